@@ -1,0 +1,106 @@
+// Numbers as the program writes and reads them in its own texts.
+//
+// Every function here is locale-independent (std::to_chars and
+// std::from_chars underneath), so a file written on one machine reads the
+// same on any other, and the same value always gives the same bytes.
+//
+// Index:
+//   formatNumber / formatNumber32   shortest form that reads back ("1e+06", "0.0001")
+//   formatFixed                     fixed number of fraction digits ("3.14")
+//   parseNumber / parseFloat32      strict decimal (optionally hexadecimal) floats
+//   parseInt<T>                     strict integers
+#pragma once
+
+#include "base/error.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace kelmor {
+
+// The shortest decimal that reads back to the same double, in plain
+// notation when the decimal exponent of the first significant digit lies in
+// -4..5 and in scientific notation with at least two exponent digits
+// otherwise: 123456, 1e+06, 1.234567e+06, 0.0001, 1e-05, -0. Not-a-number
+// and the infinities read "NaN", "+Inf" and "-Inf".
+std::string formatNumber(double value);
+// The same rule for a single-precision value, with its own shortest digits
+// (0.1f is "0.1", not "0.10000000149011612").
+std::string formatNumber32(float value);
+// Fixed notation with exactly `precision` fraction digits (0 to 100),
+// correctly rounded: formatFixed(2.675, 2) is "2.67" because the double
+// lies below 2.675. Non-finite values read as in formatNumber.
+std::string formatFixed(double value, int precision);
+
+// The number syntaxes the program's texts accept.
+enum class NumberSyntax {
+  Decimal,        // [+-] digits [. digits] [e [+-] digits]; also "5." and ".5"
+  DecimalOrHex,   // Decimal, or [+-] 0x hex-digits [. hex-digits] p [+-] digits
+};
+
+// Reads a whole text as a double, nearest value, nothing before or after
+// it: no blanks, no "inf" or "nan", no digit separators. A value too large
+// for a double fails with "number out of range %q"; one too small becomes
+// zero of the same sign. Any other text fails with "invalid number %q".
+Result<double> parseNumber(std::string_view text, NumberSyntax syntax = NumberSyntax::Decimal);
+// As parseNumber, rounded directly to the nearest single-precision value
+// (no double rounding); out of range beyond the largest float.
+Result<float> parseFloat32(std::string_view text, NumberSyntax syntax = NumberSyntax::Decimal);
+
+// Reads a whole text as an integer of type T in the given base: an optional
+// sign ("+" or "-", "-" only for signed types) and digits, nothing else.
+// Fails with "invalid integer %q" or "integer out of range %q".
+template <class T>
+Result<T> parseInt(std::string_view text, int base = 10);
+
+// ---------------------------------------------------------------------------
+
+namespace detail {
+Error invalidInteger(std::string_view text);
+Error integerOutOfRange(std::string_view text);
+}  // namespace detail
+
+template <class T>
+Result<T> parseInt(std::string_view text, int base) {
+  static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "parseInt needs an integer type");
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  // from_chars would accept a second sign after ours ("+-1"); refuse it here.
+  if (digits.empty() || digits.front() == '+' || digits.front() == '-') return tl::unexpected(detail::invalidInteger(text));
+  if (negative && std::is_unsigned_v<T>) {
+    // "-0" is zero; any other negative number is out of range.
+    std::uint64_t magnitude = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+    if (ptr != digits.data() + digits.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+      return tl::unexpected(detail::invalidInteger(text));
+    if (ec == std::errc() && magnitude == 0) return T(0);
+    return tl::unexpected(detail::integerOutOfRange(text));
+  }
+  // Parse the magnitude wide, then apply the sign, so the most negative
+  // value of a signed type reads without overflow.
+  std::uint64_t magnitude = 0;
+  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (ptr != digits.data() + digits.size()) return tl::unexpected(detail::invalidInteger(text));
+  if (ec == std::errc::result_out_of_range) return tl::unexpected(detail::integerOutOfRange(text));
+  if (ec != std::errc()) return tl::unexpected(detail::invalidInteger(text));
+  if constexpr (std::is_signed_v<T>) {
+    const std::uint64_t limit =
+        negative ? std::uint64_t(std::numeric_limits<T>::max()) + 1 : std::uint64_t(std::numeric_limits<T>::max());
+    if (magnitude > limit) return tl::unexpected(detail::integerOutOfRange(text));
+    if (negative && magnitude != 0) return T(-static_cast<std::int64_t>(magnitude - 1) - 1);
+    return T(magnitude);
+  } else {
+    if (magnitude > std::numeric_limits<T>::max()) return tl::unexpected(detail::integerOutOfRange(text));
+    return T(magnitude);
+  }
+}
+
+}  // namespace kelmor

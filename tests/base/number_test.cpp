@@ -1,0 +1,186 @@
+#include "base/number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kelmor {
+namespace {
+
+TEST(FormatNumber, ShortestFormWithPlainOrScientificNotation) {
+  struct Case {
+    double value;
+    const char* want;
+  };
+  const Case cases[] = {
+      {123456, "123456"},
+      {1e6, "1e+06"},
+      {1234567, "1.234567e+06"},
+      {0.0001, "0.0001"},
+      {1e-05, "1e-05"},
+      {0.1, "0.1"},
+      {2.5, "2.5"},
+      {-0.0, "-0"},
+      {0, "0"},
+      {123456.7, "123456.7"},
+      {-0.00012345, "-0.00012345"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1e100, "1e+100"},
+      {-2.5e-300, "-2.5e-300"},
+      {5e-324, "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {3.4028234663852886e38, "3.4028234663852886e+38"},
+      {std::nan(""), "NaN"},
+      {std::numeric_limits<double>::infinity(), "+Inf"},
+      {-std::numeric_limits<double>::infinity(), "-Inf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value), c.want) << c.want;
+}
+
+TEST(FormatNumber, Float32UsesItsOwnShortestDigits) {
+  struct Case {
+    float value;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0.1f, "0.1"},       {1.8f, "1.8"},         {16777216.0f, "1.6777216e+07"},
+      {1e6f, "1e+06"},     {123456.0f, "123456"}, {-0.0f, "-0"},
+      {3.4028235e38f, "3.4028235e+38"},           {1e-45f, "1e-45"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatNumber32(c.value), c.want) << c.want;
+  // The double of the same float carries all its binary digits.
+  EXPECT_EQ(formatNumber(double(0.1f)), "0.10000000149011612");
+}
+
+TEST(FormatNumber, ReadsBackToTheSameValue) {
+  // Walk a spread of magnitudes; every text must parse to the exact bits.
+  double v = 1.2345678901234567e-310;
+  for (int i = 0; i < 2000; ++i, v *= -1.7311) {
+    auto back = parseNumber(formatNumber(v));
+    ASSERT_TRUE(back) << formatNumber(v);
+    EXPECT_EQ(std::memcmp(&*back, &v, sizeof v), 0) << formatNumber(v);
+    float f = static_cast<float>(v);
+    if (std::isfinite(f)) {
+      auto back32 = parseFloat32(formatNumber32(f));
+      ASSERT_TRUE(back32) << formatNumber32(f);
+      EXPECT_EQ(std::memcmp(&*back32, &f, sizeof f), 0) << formatNumber32(f);
+    }
+    if (std::abs(v) > 1e300) v = 1e-300 * (i % 7 + 1);
+  }
+}
+
+TEST(FormatFixed, RoundsCorrectlyAtTheGivenPrecision) {
+  EXPECT_EQ(formatFixed(3.14159, 2), "3.14");
+  EXPECT_EQ(formatFixed(2.675, 2), "2.67");  // the double lies below 2.675
+  EXPECT_EQ(formatFixed(0.5, 0), "0");       // ties to even
+  EXPECT_EQ(formatFixed(1.5, 0), "2");
+  EXPECT_EQ(formatFixed(-0.0, 1), "-0.0");
+  EXPECT_EQ(formatFixed(1e21, 1), "1000000000000000000000.0");
+  EXPECT_EQ(formatFixed(12, 3), "12.000");
+  EXPECT_EQ(formatFixed(std::nan(""), 2), "NaN");
+}
+
+TEST(ParseNumber, AcceptsTheDecimalGrammar) {
+  struct Case {
+    const char* text;
+    double want;
+  };
+  const Case cases[] = {
+      {"+.5", 0.5},  {"5.", 5},          {"-0", -0.0},        {"1e5", 1e5},       {"1E+05", 1e5},
+      {"-2.5e-3", -2.5e-3}, {"007", 7},  {"0.1", 0.1},        {"1e-400", 0},      {"-1e-400", -0.0},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"4.9e-324", 5e-324},
+  };
+  for (const Case& c : cases) {
+    auto r = parseNumber(c.text);
+    ASSERT_TRUE(r) << c.text << ": " << r.error().message();
+    EXPECT_EQ(*r, c.want) << c.text;
+    EXPECT_EQ(std::signbit(*r), std::signbit(c.want)) << c.text;
+    auto hexToo = parseNumber(c.text, NumberSyntax::DecimalOrHex);
+    ASSERT_TRUE(hexToo) << c.text;
+    EXPECT_EQ(*hexToo, c.want) << c.text;
+  }
+}
+
+TEST(ParseNumber, HexadecimalFloatsOnlyWhereAllowed) {
+  struct Case {
+    const char* text;
+    double want;
+  };
+  const Case cases[] = {
+      {"0x1p-2", 0.25}, {"0X1.8P3", 12}, {"-0x.8p1", -1}, {"+0x10p0", 16}, {"0x1.fffffffffffffp1023", std::numeric_limits<double>::max()},
+  };
+  for (const Case& c : cases) {
+    auto r = parseNumber(c.text, NumberSyntax::DecimalOrHex);
+    ASSERT_TRUE(r) << c.text << ": " << r.error().message();
+    EXPECT_EQ(*r, c.want) << c.text;
+    auto decimal = parseNumber(c.text);
+    ASSERT_FALSE(decimal) << c.text;
+    EXPECT_EQ(decimal.error().message(), fmt::format("invalid number \"{}\"", c.text));
+  }
+  // A hexadecimal mantissa needs its binary exponent; a decimal one cannot have it.
+  for (const char* text : {"0x1", "0x1.8", "0xp1", "0x", "1p3", "0x1e3"}) {
+    EXPECT_FALSE(parseNumber(text, NumberSyntax::DecimalOrHex)) << text;
+  }
+}
+
+TEST(ParseNumber, RefusesEverythingElse) {
+  for (const char* text : {"", " 1", "1 ", "inf", "-inf", "Infinity", "nan", "NaN", ".", "+", "-", "e5", "1e", "1e+",
+                           "1.2.3", "1,5", "1_000", "--1", "+-1", "0x1p-2 ", "1f", "١"}) {
+    for (NumberSyntax syntax : {NumberSyntax::Decimal, NumberSyntax::DecimalOrHex}) {
+      auto r = parseNumber(text, syntax);
+      ASSERT_FALSE(r) << text;
+      EXPECT_EQ(r.error().kind(), ErrorKind::Invalid);
+    }
+  }
+  EXPECT_EQ(parseNumber(" 1").error().message(), "invalid number \" 1\"");
+  for (const char* text : {"1e400", "-1e400", "1.8e308", "0x1p1024"}) {
+    auto r = parseNumber(text, NumberSyntax::DecimalOrHex);
+    ASSERT_FALSE(r) << text;
+    EXPECT_EQ(r.error().message(), fmt::format("number out of range \"{}\"", text));
+  }
+}
+
+TEST(ParseNumber, Float32RoundsOnceAndKnowsItsRange) {
+  // 1.00000005960464477539 lies exactly between two floats; a trip through
+  // double would round it twice.
+  auto r = parseFloat32("1.000000059604644775390625");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, 1.0f);  // ties to even
+  auto above = parseFloat32("1.0000000596046447753906251");
+  ASSERT_TRUE(above);
+  EXPECT_EQ(*above, std::nextafter(1.0f, 2.0f));
+  EXPECT_EQ(parseFloat32("3.5e38").error().message(), "number out of range \"3.5e38\"");
+  EXPECT_EQ(*parseFloat32("0x1p-2", NumberSyntax::DecimalOrHex), 0.25f);
+}
+
+TEST(ParseInt, StrictDecimalIntegers) {
+  EXPECT_EQ(*parseInt<int>("42"), 42);
+  EXPECT_EQ(*parseInt<int>("+42"), 42);
+  EXPECT_EQ(*parseInt<int>("-42"), -42);
+  EXPECT_EQ(*parseInt<std::int64_t>("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(*parseInt<std::int64_t>("9223372036854775807"), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(*parseInt<std::uint64_t>("18446744073709551615"), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(*parseInt<std::int8_t>("-128"), -128);
+  EXPECT_EQ(*parseInt<std::uint16_t>("65535"), 65535);
+  EXPECT_EQ(*parseInt<unsigned>("-0"), 0u);
+  EXPECT_EQ(*parseInt<int>("ff", 16), 255);
+
+  for (const char* text : {"", " 1", "1 ", "1.0", "1e3", "0x10", "+-1", "--1", "+", "-", "12a"}) {
+    auto r = parseInt<int>(text);
+    ASSERT_FALSE(r) << text;
+    EXPECT_EQ(r.error().message(), fmt::format("invalid integer \"{}\"", text));
+  }
+  EXPECT_EQ(parseInt<std::int64_t>("9223372036854775808").error().message(),
+            "integer out of range \"9223372036854775808\"");
+  EXPECT_EQ(parseInt<std::uint64_t>("18446744073709551616").error().message(),
+            "integer out of range \"18446744073709551616\"");
+  EXPECT_FALSE(parseInt<std::int8_t>("128"));
+  EXPECT_FALSE(parseInt<std::uint16_t>("65536"));
+  EXPECT_EQ(parseInt<unsigned>("-1").error().message(), "integer out of range \"-1\"");
+}
+
+}  // namespace
+}  // namespace kelmor
