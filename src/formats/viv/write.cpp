@@ -1,0 +1,70 @@
+#include "formats/viv/archive.h"
+
+#include <algorithm>
+
+namespace kelmor::viv {
+namespace {
+
+constexpr std::int64_t maxArchiveEnd = 4294967295;  // every offset and the total size are 32-bit
+constexpr size_t copyChunk = 1 << 20;               // bytes copied from the source per write
+
+void putBigEndian32(std::vector<std::uint8_t>& out, std::int64_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  out.push_back(static_cast<std::uint8_t>(u >> 24));
+  out.push_back(static_cast<std::uint8_t>(u >> 16));
+  out.push_back(static_cast<std::uint8_t>(u >> 8));
+  out.push_back(static_cast<std::uint8_t>(u));
+}
+
+}  // namespace
+
+Status Archive::write(const Writer& writer, const std::vector<Entry>& entries, std::ptrdiff_t replaced,
+                      std::span<const std::uint8_t> data) const {
+  std::int64_t headerSize = 16;
+  for (const Entry& e : entries) headerSize += static_cast<std::int64_t>(e.Name.size()) + 9;
+  if (headerSize > MaxWriteHeaderSize) return fail("BIGF directory too large");
+
+  // Dense layout in list order; nothing is sorted, padded or aligned, so an
+  // unchanged rewrite keeps order, names and sizes.
+  std::vector<std::int64_t> offsets;
+  offsets.reserve(entries.size());
+  std::int64_t end = headerSize;
+  for (const Entry& e : entries) {
+    if (e.Size > maxArchiveEnd - end) return fail("BIGF exceeds 32-bit size");
+    offsets.push_back(end);
+    end += e.Size;
+  }
+
+  std::vector<std::uint8_t> head;
+  head.reserve(static_cast<size_t>(headerSize));
+  head.insert(head.end(), {'B', 'I', 'G', 'F'});
+  putBigEndian32(head, end);
+  putBigEndian32(head, static_cast<std::int64_t>(entries.size()));
+  putBigEndian32(head, headerSize);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    putBigEndian32(head, offsets[i]);
+    putBigEndian32(head, entries[i].Size);
+    head.insert(head.end(), entries[i].Name.begin(), entries[i].Name.end());
+    head.push_back(0);
+  }
+  if (auto st = writer(head); !st) return fail(st.error());
+
+  std::vector<std::uint8_t> buffer;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (static_cast<std::ptrdiff_t>(i) == replaced) {
+      if (auto st = writer(data); !st) return fail(st.error());
+      continue;
+    }
+    const Entry& e = entries[i];
+    for (std::int64_t done = 0; done < e.Size;) {
+      const auto n = static_cast<size_t>(std::min<std::int64_t>(e.Size - done, copyChunk));
+      buffer.resize(n);
+      if (auto st = readAt(buffer, e.Offset + done); !st) return fail(st.error());
+      if (auto st = writer(buffer); !st) return fail(st.error());
+      done += static_cast<std::int64_t>(n);
+    }
+  }
+  return {};
+}
+
+}  // namespace kelmor::viv
