@@ -1,5 +1,6 @@
 #include "formats/viv/archive.h"
 
+#include "base/quote.h"
 #include "formats/viv/names.h"
 #include "formats/viv/sys_error.h"
 

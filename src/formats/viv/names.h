@@ -11,6 +11,5 @@ namespace kelmor::viv {
 
 bool equalFold(std::string_view a, std::string_view b);  // equal when ASCII letters are folded
 std::string lowerASCII(std::string_view s);             // ASCII letters lower-cased, other bytes kept
-std::string quote(std::string_view s);                  // double-quoted with Go-style escapes, for messages
 
 }  // namespace kelmor::viv
