@@ -1,0 +1,53 @@
+#include "formats/carp/values.h"
+
+#include "base/number.h"
+#include "base/quote.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kelmor::carp {
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view trimSpace(std::string_view s) {
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+Result<std::vector<double>> Values(std::string_view text) {
+  constexpr double kMaxFloat32 = std::numeric_limits<float>::max();
+  std::vector<double> out;
+  std::string_view rest = trimSpace(text);
+  while (true) {
+    std::size_t comma = rest.find(',');
+    bool last = comma == std::string_view::npos;
+    std::string_view piece = trimSpace(rest.substr(0, comma));
+    if (last && piece.empty()) break;  // a trailing comma, or nothing at all
+    auto value = parseNumber(piece, NumberSyntax::DecimalOrHex);
+    // Every value must fit the game's single-precision parameter image.
+    if (!value || !(std::fabs(*value) <= kMaxFloat32)) return fail("invalid number {}", quote(piece));
+    out.push_back(*value);
+    if (last) break;
+    rest.remove_prefix(comma + 1);
+  }
+  if (out.empty()) return fail("expected at least one number");
+  return out;
+}
+
+std::string Format(std::span<const double> values) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ',';
+    out += formatNumber(values[i]);
+  }
+  return out;
+}
+
+}  // namespace kelmor::carp
