@@ -1,0 +1,37 @@
+# Records the version-control revision and whether the sources were clean at
+# build time, rewriting the output only when it changed so that an unchanged
+# tree does not relink the program.
+#   cmake -DSOURCE_DIR=... -DOUTPUT=... -P build_info.cmake
+set(revision "")
+set(modified "")
+find_program(GIT git)
+if(GIT AND EXISTS "${SOURCE_DIR}/.git")
+  execute_process(COMMAND ${GIT} -C "${SOURCE_DIR}" rev-parse HEAD
+    OUTPUT_VARIABLE revision OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    set(revision "")
+  endif()
+  execute_process(COMMAND ${GIT} -C "${SOURCE_DIR}" status --porcelain --untracked-files=normal
+    OUTPUT_VARIABLE status ERROR_QUIET RESULT_VARIABLE rc)
+  if(rc EQUAL 0 AND revision)
+    if(status STREQUAL "")
+      set(modified "false")
+    else()
+      set(modified "true")
+    endif()
+  endif()
+endif()
+set(content "// Generated at build time; do not edit.\n")
+if(revision)
+  string(APPEND content "#define KELMOR_VCS_SETTINGS {\"vcs.revision\", \"${revision}\"}, {\"vcs.modified\", \"${modified}\"}\n")
+else()
+  string(APPEND content "#define KELMOR_VCS_SETTINGS\n")
+endif()
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+else()
+  set(old "")
+endif()
+if(NOT old STREQUAL content)
+  file(WRITE "${OUTPUT}" "${content}")
+endif()
