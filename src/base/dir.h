@@ -1,0 +1,31 @@
+// Directory listings in a fixed order, so that scans and pickers give the
+// same result on every file system.
+#pragma once
+
+#include "base/error.h"
+
+#include <string>
+#include <vector>
+
+namespace kelmor {
+
+enum class FileType {
+  Regular,    // a plain file
+  Directory,  // a folder
+  Symlink,    // a symbolic link, not followed
+  Other,      // devices, pipes, sockets
+};
+
+struct DirEntry {
+  std::string name;                    // the name as stored, without the folder
+  FileType type = FileType::Other;     // the entry's own type (links are not followed)
+  bool isDir() const { return type == FileType::Directory; }
+  bool isRegular() const { return type == FileType::Regular; }
+};
+
+// The entries of a folder, without "." and "..", sorted by the bytes of
+// their names. Errors read "open PATH: reason" (kind NotExist for a missing
+// folder) or "readdir PATH: reason".
+Result<std::vector<DirEntry>> listDir(const std::string& path);
+
+}  // namespace kelmor

@@ -1,0 +1,19 @@
+// Whole-file reading with a size cap, so that no outside file can make the
+// program allocate without bound.
+#pragma once
+
+#include "base/error.h"
+
+#include <cstddef>
+#include <string>
+
+namespace kelmor {
+
+inline constexpr std::size_t kMaxFileSize = 16u << 20;  // 16 MiB, the cap on documents and settings files
+
+// The bytes of a file of at most `limit` bytes. A larger file fails with
+// "file exceeds size limit" (after reading at most limit + 1 bytes); open and
+// read errors read "open PATH: reason" (kind NotExist for a missing file).
+Result<std::string> readFileLimited(const std::string& path, std::size_t limit = kMaxFileSize);
+
+}  // namespace kelmor
