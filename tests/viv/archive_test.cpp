@@ -43,6 +43,8 @@ struct BadArchive {
   std::function<void(VivImage&)> damage;
   const char* message;
 };
+void PrintTo(const BadArchive& c, std::ostream* os) { *os << c.what; }
+
 
 class VivOpenRefuses : public ::testing::TestWithParam<BadArchive> {};
 
@@ -106,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                      i.directoryPadding.assign(2, 0);  // "fedata.eng" was two bytes longer
                    },
                    "duplicate or out-of-bounds BIGF entry \"carp.txt\""},
+        BadArchive{"names equal but for case beyond ASCII",
+                   [](VivImage& i) {
+                     i.records[0].name = "ÄRA.txt";  // 8 bytes, as long as "carp.txt"
+                     i.records[1].name = "ära.TXT";
+                     i.directoryPadding.assign(2, 0);  // "fedata.eng" was two bytes longer
+                   },
+                   "duplicate or out-of-bounds BIGF entry \"ära.TXT\""},
         BadArchive{"entry ends one byte past the file",
                    [](VivImage& i) { i.records[1].size += 1; },
                    "duplicate or out-of-bounds BIGF entry \"fedata.eng\""},
@@ -169,6 +178,10 @@ TEST(VivRead, MatchesNamesWithoutRegardToCase) {
     EXPECT_EQ(text(*data), "1,2,3\n");
   }
   EXPECT_EQ(text(*a->Read("FEDATA.ENG")), "Car Name");
+  // Letters beyond ASCII fold too.
+  auto b = Open(dir.Write("B.VIV", VivBytes(VivLayout({{"Ärger.txt", "x"}}))));
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(b->Read("äRGER.TXT"));
 }
 
 TEST(VivRead, MissingEntryIsANotExistError) {

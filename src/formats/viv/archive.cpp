@@ -1,7 +1,8 @@
 #include "formats/viv/archive.h"
 
+#include "base/os_error.h"
 #include "base/quote.h"
-#include "formats/viv/names.h"
+#include "base/text.h"
 #include "formats/viv/sys_error.h"
 
 #include <fcntl.h>
@@ -47,7 +48,7 @@ Archive& Archive::operator=(Archive&& other) noexcept {
 Status Archive::Close() {
   if (fd_ < 0) return fail(invalidArgumentError());
   int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) return fail(sysError("close", path_, errno));
+  if (::close(fd) != 0) return fail(osError("close", path_, errno));
   return {};
 }
 
@@ -58,7 +59,7 @@ Status Archive::readAt(std::span<std::uint8_t> out, std::int64_t offset) const {
     ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(sysError("read", path_, errno));
+      return fail(osError("read", path_, errno));
     }
     if (n == 0) return fail(eofError(path_));
     done += static_cast<size_t>(n);
@@ -70,10 +71,10 @@ Result<Archive> Open(const std::filesystem::path& path) {
   Archive a;
   a.path_ = path.string();
   a.fd_ = ::open(a.path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (a.fd_ < 0) return fail(sysError("open", a.path_, errno));
+  if (a.fd_ < 0) return fail(osError("open", a.path_, errno));
   // From here on a failure destroys `a`, which closes the file.
   struct stat st {};
-  if (::fstat(a.fd_, &st) != 0) return fail(sysError("stat", a.path_, errno));
+  if (::fstat(a.fd_, &st) != 0) return fail(osError("stat", a.path_, errno));
   const std::int64_t fileSize = st.st_size;
 
   std::uint8_t header[headerBytes];
@@ -102,7 +103,7 @@ Result<Archive> Open(const std::filesystem::path& path) {
     e.Offset = bigEndian32(rec);
     e.Size = bigEndian32(rec + 4);
     e.Name.assign(nameStart, static_cast<const char*>(nul));
-    if (!seen.insert(lowerASCII(e.Name)).second || e.Offset < headerSize || e.Offset > fileSize ||
+    if (!seen.insert(toLower(e.Name)).second || e.Offset < headerSize || e.Offset > fileSize ||
         fileSize - e.Offset < e.Size) {
       return fail("duplicate or out-of-bounds BIGF entry {}", quote(e.Name));
     }

@@ -1,6 +1,6 @@
 #include "formats/viv/archive.h"
 
-#include "formats/viv/names.h"
+#include "base/text.h"
 #include "formats/viv/sys_error.h"
 
 namespace kelmor::viv {
