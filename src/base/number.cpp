@@ -89,6 +89,19 @@ std::string formatShortest(F value) {
   return scientific(d);
 }
 
+// Scientific notation as JSON writes it: no padding of the exponent.
+std::string scientificShort(const Digits& d) {
+  std::string out = d.negative ? "-" : "";
+  out += d.digits[0];
+  if (d.digits.size() > 1) {
+    out += '.';
+    out.append(d.digits, 1);
+  }
+  out += d.exponent < 0 ? "e-" : "e+";
+  out += std::to_string(std::abs(d.exponent));
+  return out;
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -189,6 +202,22 @@ Result<F> parseFloating(std::string_view text, NumberSyntax syntax) {
 std::string formatNumber(double value) { return formatShortest(value); }
 
 std::string formatNumber32(float value) { return formatShortest(value); }
+
+std::string jsonNumber(double value) {
+  if (!std::isfinite(value)) return nonFinite(value);
+  Digits d = shortestDigits(value);
+  double a = std::abs(value);
+  if (a != 0 && (a < 1e-6 || a >= 1e21)) return scientificShort(d);
+  return plain(d);
+}
+
+std::string jsonNumber32(float value) {
+  if (!std::isfinite(value)) return nonFinite(value);
+  Digits d = shortestDigits(value);
+  float a = std::abs(value);
+  if (a != 0 && (a < 1e-6f || a >= 1e21f)) return scientificShort(d);
+  return plain(d);
+}
 
 std::string formatFixed(double value, int precision) {
   if (!std::isfinite(value)) return nonFinite(value);

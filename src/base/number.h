@@ -7,6 +7,7 @@
 // Index:
 //   formatNumber / formatNumber32   shortest form that reads back ("1e+06", "0.0001")
 //   formatFixed                     fixed number of fraction digits ("3.14")
+//   jsonNumber / jsonNumber32       the number form of the program's JSON ("1e+21", "1e-7")
 //   parseNumber / parseFloat32      strict decimal (optionally hexadecimal) floats
 //   parseInt<T>                     strict integers
 #pragma once
@@ -31,6 +32,15 @@ std::string formatNumber(double value);
 // The same rule for a single-precision value, with its own shortest digits
 // (0.1f is "0.1", not "0.10000000149011612").
 std::string formatNumber32(float value);
+// The number form of the program's JSON: the shortest digits that read
+// back, in fixed notation unless the magnitude is below 1e-6 or at least
+// 1e21, where it is scientific with the exponent as short as it goes:
+// 100, 100000000000000000000, 1e+21, 0.000001, 1e-7, -0. Only for finite
+// values; JsonWriter refuses the others before they get here.
+std::string jsonNumber(double value);
+// The same for a single-precision field, with its own shortest digits
+// (0.1f is "0.1") and the bounds taken in single precision.
+std::string jsonNumber32(float value);
 // Fixed notation with exactly `precision` fraction digits (0 to 100),
 // correctly rounded: formatFixed(2.675, 2) is "2.67" because the double
 // lies below 2.675. Non-finite values read as in formatNumber.

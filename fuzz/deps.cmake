@@ -1,0 +1,2 @@
+# Libraries of fuzz targets whose name is not a package of their own.
+set(KELMOR_FUZZ_DEPS_json kelmor_base)
