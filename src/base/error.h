@@ -79,6 +79,21 @@ Error errorf(fmt::format_string<Args...> format, Args&&... args) {
 // The canonical cancellation error; its text reads exactly "context canceled".
 const Error& ErrCanceled();
 
+namespace detail {
+// The value of a successful Result, or nothing for a Status: lets TRY serve
+// both without the caller spelling out which.
+template <class T>
+T tryValue(tl::expected<T, Error>&& r) {
+  return std::move(*r);
+}
+inline void tryValue(tl::expected<void, Error>&&) {}
+template <class T>
+T tryValue(tl::expected<T, Error>& r) {
+  return std::move(*r);
+}
+inline void tryValue(tl::expected<void, Error>&) {}
+}  // namespace detail
+
 }  // namespace kelmor
 
 // TRY(expr): evaluates a Result; on error returns it from the enclosing
@@ -89,7 +104,7 @@ const Error& ErrCanceled();
     if (!kelmor_try_result_)                                       \
       return ::tl::unexpected<::kelmor::Error>(                    \
           std::move(kelmor_try_result_).error());                  \
-    std::move(kelmor_try_result_).value();                         \
+    ::kelmor::detail::tryValue(kelmor_try_result_);                 \
   })
 
 // TRY_WRAP(expr, context): as TRY, with the context put in front of the
@@ -100,5 +115,5 @@ const Error& ErrCanceled();
     if (!kelmor_try_result_)                                       \
       return ::tl::unexpected<::kelmor::Error>(                    \
           kelmor_try_result_.error().wrap(context));               \
-    std::move(kelmor_try_result_).value();                         \
+    ::kelmor::detail::tryValue(kelmor_try_result_);                 \
   })

@@ -15,9 +15,15 @@ Result<int> doubled(int v) {
   return 2 * x;
 }
 
+Status mustBePositive(int v) {
+  if (v <= 0) return fail("not positive {}", v);
+  return {};
+}
+
 Status checkTwice(int v) {
   TRY(doubled(v));
-  TRY(doubled(v + 1));
+  TRY(mustBePositive(v));
+  TRY_WRAP(mustBePositive(v - 1), "second");
   return {};
 }
 
@@ -27,8 +33,9 @@ TEST(Error, TryKeepsTheHappyPathAndWrapsContext) {
   auto r = doubled(-1);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "line 4: invalid value -1");
-  EXPECT_TRUE(checkTwice(1));
+  EXPECT_TRUE(checkTwice(2));
   EXPECT_EQ(checkTwice(0).error().message(), "line 4: invalid value 0");
+  EXPECT_EQ(checkTwice(1).error().message(), "second: not positive 0");
 }
 
 TEST(Error, KindsAndSentinelsSurviveWrapping) {
