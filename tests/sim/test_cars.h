@@ -1,0 +1,39 @@
+// Cars for the physics tests, written byte by byte at the offsets of the
+// record layout (independently of the named fields under test).
+#pragma once
+
+#include "sim/engine_profile.h"
+#include "sim/params.h"
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+namespace kelmor::sim::testcars {
+
+// Writes little-endian values into a parameter image.
+struct ImageWriter {
+  std::uint8_t* bytes;
+  void putFloat(int offset, float v) { std::memcpy(bytes + offset, &v, 4); }
+  void putInt(int offset, std::int32_t v) { std::memcpy(bytes + offset, &v, 4); }
+  void putFloats(int offset, std::initializer_list<float> vs) {
+    for (float v : vs) putFloat(offset, v), offset += 4;
+  }
+  void putInts(int offset, std::initializer_list<std::int32_t> vs) {
+    for (std::int32_t v : vs) putInt(offset, v), offset += 4;
+  }
+};
+
+// A CARP car: 1,500 kg, eight gear slots (six forward gears), idle 800,
+// redline 7,000, drag calibration 65 m/s, torque 150 to 350 N·m.
+PhysicsParameters carpCar();
+
+// Three rows per gearbox, two torque samples 5,000 RPM apart (idle 100,
+// redline 5,000).
+EngineProfile smallProfile();
+
+// A ZRK engine with the given row counts: forward gear k turns 190 / (k − 1)
+// RPM per m/s; idle 800, redline 7,000, 29 torque samples 250 RPM apart.
+EngineProfile profileWithRows(int manual, int automatic);
+
+}  // namespace kelmor::sim::testcars
