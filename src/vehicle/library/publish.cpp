@@ -1,0 +1,163 @@
+#include "vehicle/library/publish.h"
+
+#include "base/os_error.h"
+#include "base/path.h"
+#include "vehicle/library/publish_internal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace kelmor::library {
+namespace {
+
+constexpr int maxTempAttempts = 10000;  // names tried before giving up on a crowded folder
+
+bool hasNul(const std::string& s) { return s.find('\0') != std::string::npos; }
+
+std::uint32_t randomNumber() {
+  thread_local std::mt19937 generator{std::random_device{}()};
+  return static_cast<std::uint32_t>(generator());
+}
+
+// The open temporary file; closes and removes itself unless told otherwise,
+// so every early return cleans up.
+class TempFile {
+ public:
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty() && !moved_) ::unlink(path_.c_str());
+  }
+
+  Status create(const std::string& folder) {
+    for (int attempt = 0; attempt < maxTempAttempts; ++attempt) {
+      std::string path = joinPath(folder, std::string(TempPrefix) + std::to_string(randomNumber()));
+      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) {
+        fd_ = fd;
+        path_ = std::move(path);
+        return {};
+      }
+      if (errno != EEXIST) return fail(osError("open", path, errno));
+    }
+    return fail("create temporary file in {}: too many attempts", folder);
+  }
+
+  Status write(std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return fail(osError("write", path_, errno));
+      }
+      bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return {};
+  }
+
+  // A replaced file keeps its permission bits. Only the plain rwx bits are
+  // taken: set-id bits do not belong on a file with new content.
+  Status takeModeOf(const std::string& destination) {
+    struct stat st;
+    if (::stat(destination.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    if (::fchmod(fd_, st.st_mode & 0777) != 0) return fail(osError("chmod", path_, errno));
+    return {};
+  }
+
+  Status sync() {
+    if (::fsync(fd_) != 0) return fail(osError("sync", path_, errno));
+    return {};
+  }
+
+  Status close() {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(osError("close", path_, errno));
+    return {};
+  }
+
+  const std::string& path() const { return path_; }
+  void markMoved() { moved_ = true; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  bool moved_ = false;
+};
+
+// Makes a rename in the folder durable; file systems that cannot sync a
+// folder lose nothing but that guarantee, so errors are not reported.
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+Error renameError(const std::string& from, const std::string& to, int errnum) {
+  return osError(fmt::format("rename {}", from), to, errnum);
+}
+
+}  // namespace
+
+namespace detail {
+
+Status linkNoReplace(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) return fail(renameError(from, to, errno));
+  // The file is in place under its new name; a leftover old name would only
+  // be a second link to the same content.
+  ::unlink(from.c_str());
+  return {};
+}
+
+}  // namespace detail
+
+Status publishNew(const std::string& from, const std::string& to) {
+  if (hasNul(from) || hasNul(to)) return fail(renameError(from, to, EINVAL));
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  int err = errno;
+  // EINVAL and ENOSYS mean the file system or kernel lacks the flag; the
+  // hard link keeps the same no-replace guarantee there.
+  if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return fail(renameError(from, to, err));
+  return detail::linkNoReplace(from, to);
+}
+
+Status Publish(const std::string& destination, bool replace, const WriteFunc& write) {
+  if (destination.empty()) return fail("missing destination");
+  if (hasNul(destination)) return fail(osError("open", destination, EINVAL));
+  const std::string folder = pathDir(destination);
+
+  TempFile temp;
+  TRY(temp.create(folder));
+  Writer writer = [&temp](std::span<const std::uint8_t> bytes) { return temp.write(bytes); };
+
+  Status written = write(writer);
+  if (written && replace) written = temp.takeModeOf(destination);
+  if (written) written = temp.sync();
+  Status closed = temp.close();
+  if (!written) return written;
+  if (!closed) return closed;
+
+  if (replace) {
+    if (::rename(temp.path().c_str(), destination.c_str()) != 0) {
+      return fail(renameError(temp.path(), destination, errno));
+    }
+  } else {
+    TRY(publishNew(temp.path(), destination));
+  }
+  temp.markMoved();
+  syncFolder(folder);
+  return {};
+}
+
+Status PublishBytes(const std::string& destination, bool replace, std::string_view bytes) {
+  return Publish(destination, replace, [bytes](const Writer& w) {
+    return w(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  });
+}
+
+}  // namespace kelmor::library
