@@ -1,5 +1,7 @@
 #include "test_cars.h"
 
+#include <gtest/gtest.h>
+
 namespace kelmor::sim::testcars {
 
 PhysicsParameters carpCar() {
@@ -75,6 +77,12 @@ EngineProfile profileWithRows(int manual, int automatic) {
   p.Automatic = rows(automatic, 0.9f);
   for (int k = 0; k < 29; ++k) p.TorqueNM.push_back(200.0f + 5.0f * static_cast<float>(k));
   return p;
+}
+
+Runtime newCar(const PhysicsParameters& p, const DriverConfig& driver) {
+  Result<Runtime> rt = NewRuntime(RuntimeSetup{p, Vector{1, 0.7f, 2.3f}, driver});
+  EXPECT_TRUE(rt) << rt.error().message();
+  return rt ? std::move(*rt) : Runtime{};
 }
 
 }  // namespace kelmor::sim::testcars

@@ -2,8 +2,10 @@
 // record layout (independently of the named fields under test).
 #pragma once
 
+#include "sim/construction.h"
 #include "sim/engine_profile.h"
 #include "sim/params.h"
+#include "sim/runtime.h"
 
 #include <cstdint>
 #include <cstring>
@@ -35,5 +37,9 @@ EngineProfile smallProfile();
 // A ZRK engine with the given row counts: forward gear k turns 190 / (k − 1)
 // RPM per m/s; idle 800, redline 7,000, 29 torque samples 250 RPM apart.
 EngineProfile profileWithRows(int manual, int automatic);
+
+// A runtime built by NewRuntime for a body box of 2 × 1.4 × 4.6 m (x, y, z); the test
+// fails if construction does.
+Runtime newCar(const PhysicsParameters& p, const DriverConfig& driver = {});
 
 }  // namespace kelmor::sim::testcars
