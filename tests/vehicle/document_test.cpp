@@ -1,0 +1,136 @@
+#include "vehicle/document.h"
+#include "vehicle/templates.h"
+
+#include "support/carp_builder.h"
+#include "support/carp_car.h"
+#include "support/zrk_builder.h"
+
+#include <gtest/gtest.h>
+
+namespace kelmor::vehicle {
+namespace {
+
+using testsupport::CarpCar;
+
+TEST(Identify, TellsConfigurationsByTheirWholeName) {
+  struct Case {
+    const char* name;
+    bool config;
+    int level;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"carp.txt", true, 0, "txt"},   {"CARP2.TXT", true, 2, "txt"}, {"carp.zrk", true, 0, "zrk"},
+      {"CARP3.ZRK", true, 3, "zrk"},  {"Carp1.Txt", true, 1, "txt"}, {"carp0.txt", false, 0, ""},
+      {"carp4.txt", false, 0, ""},    {"carp01.txt", false, 0, ""},  {"mycarp.txt", false, 0, ""},
+      {"carp.txt.bak", false, 0, ""}, {"carp.TXT.bak", false, 0, ""}, {"carp.json", false, 0, ""},
+      {"cars/carp.txt", false, 0, ""}, {"cars\\carp1.zrk", false, 0, ""}, {"carp.d/txt", false, 0, ""},
+      {"carp", false, 0, ""},         {"", false, 0, ""},            {"carp..txt", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Identification id = Identify(c.name);
+    EXPECT_EQ(id.IsConfiguration, c.config) << c.name;
+    EXPECT_EQ(id.Level, c.level) << c.name;
+    EXPECT_EQ(id.Kind, c.kind) << c.name;
+  }
+}
+
+TEST(Parse, ReadsByKindAndRefusesOtherKinds) {
+  auto t = Parse("txt", CarpCar().text());
+  ASSERT_TRUE(t) << t.error().message();
+  EXPECT_NE(t->TXT(), nullptr);
+  EXPECT_EQ(t->Kind(), "txt");
+
+  auto z = Parse("zrk", testsupport::ValidZrk().text());
+  ASSERT_TRUE(z) << z.error().message();
+  EXPECT_NE(z->ZRK(), nullptr);
+  EXPECT_EQ(z->Kind(), "zrk");
+
+  EXPECT_EQ(Document().Kind(), "txt");
+  EXPECT_TRUE(Document().IsEmpty());
+
+  auto other = Parse("TXT", CarpCar().text());
+  ASSERT_FALSE(other);
+  EXPECT_EQ(other.error().message(), "unknown format \"TXT\"");
+
+  // The formats' own errors come back unchanged.
+  auto bad = Parse("txt", "");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().message(), "empty CARP");
+  auto badZRK = Parse("zrk", "");
+  ASSERT_FALSE(badZRK);
+  EXPECT_EQ(badZRK.error().message(), "invalid ZRK text size or NUL byte");
+}
+
+TEST(Bytes, GivesTheFileBackAndRefusesTheEmptyDocument) {
+  for (const auto& [name, text] : testsupport::AwkwardCarpTexts()) {
+    auto doc = Parse("txt", text);
+    ASSERT_TRUE(doc) << name << ": " << doc.error().message();
+    auto bytes = doc->Bytes();
+    ASSERT_TRUE(bytes) << name;
+    EXPECT_EQ(*bytes, text) << name;
+  }
+  auto empty = Document().Bytes();
+  ASSERT_FALSE(empty);
+  EXPECT_EQ(empty.error().message(), "empty document");
+}
+
+TEST(Bytes, RefusesACARPTextThatGrewBeyondSixteenMebibytes) {
+  // A label line that nearly fills the limit, then a value that writes longer.
+  std::string text = std::string(MaxDocumentSize - 20, 'x') + " (2)\r\n1\r\n";
+  ASSERT_LE(text.size(), MaxDocumentSize);
+  auto doc = Parse("txt", text);
+  ASSERT_TRUE(doc) << doc.error().message();
+  ASSERT_TRUE(doc->Bytes());
+  ASSERT_TRUE(doc->Apply("2", {1234567.125}));
+  auto bytes = doc->Bytes();
+  ASSERT_FALSE(bytes);
+  EXPECT_EQ(bytes.error().message(), "CARP exceeds size limit");
+}
+
+TEST(Clone, IsIndependentOfItsSource) {
+  for (Document doc : {*Parse("txt", CarpCar().text()), *Parse("zrk", testsupport::ValidZrk().text())}) {
+    const std::string bytes = *doc.Bytes();
+    const std::string hash = Hash(bytes);
+    auto clone = doc.Clone();
+    ASSERT_TRUE(clone) << clone.error().message();
+    EXPECT_EQ(clone->Kind(), doc.Kind());
+    EXPECT_EQ(*clone->Bytes(), bytes);
+    ASSERT_TRUE(clone->Apply(doc.TXT() ? "2" : "idle", {950}));
+    EXPECT_NE(*clone->Bytes(), bytes);
+    EXPECT_EQ(*doc.Bytes(), bytes);
+    EXPECT_EQ(Hash(*doc.Bytes()), hash);
+  }
+  auto empty = Document().Clone();
+  ASSERT_FALSE(empty);
+  EXPECT_EQ(empty.error().message(), "empty document");
+}
+
+// Documents are values here: an edited copy never reaches the original.
+TEST(Document, CopiesAreIndependentValues) {
+  Document original = *Parse("txt", CarpCar().text());
+  const std::string bytes = *original.Bytes();
+  Document copy = original;
+  ASSERT_TRUE(copy.Apply("2", {999}));
+  EXPECT_EQ(*original.Bytes(), bytes);
+  EXPECT_NE(*copy.Bytes(), bytes);
+}
+
+TEST(Clone, FailsForAProfileThatCannotBeWritten) {
+  Document doc = *Parse("zrk", testsupport::ValidZrk().text());
+  ASSERT_TRUE(doc.Apply("idle", {8000}));  // above the redline: no cross-check here
+  auto clone = doc.Clone();
+  ASSERT_FALSE(clone);
+  EXPECT_EQ(clone.error().message(), "invalid engine RPM, sample count, speed or acceleration limit");
+  Status valid = doc.Validate();
+  ASSERT_FALSE(valid);
+  EXPECT_EQ(valid.error().message(), clone.error().message());
+}
+
+TEST(Hash, IsTheLowerCaseHexSHA256) {
+  EXPECT_EQ(Hash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Hash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace
+}  // namespace kelmor::vehicle
