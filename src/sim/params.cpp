@@ -1,5 +1,9 @@
 #include "sim/params.h"
 
+#include "base/base64.h"
+#include "base/json_reader.h"
+#include "base/json_writer.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +124,43 @@ Status PhysicsParameters::setBytes(std::span<const std::uint8_t> bytes) {
   std::memcpy(Native.data(), bytes.data(), param::ImageSize);
   engine_ = std::move(engine);
   return {};
+}
+
+Result<std::string> PhysicsParameters::MarshalJSON() const {
+  JsonWriter w;
+  writeJson(w, *this);
+  return w.finish();
+}
+
+Status PhysicsParameters::UnmarshalJSON(std::string_view text) {
+  Result<JsonValue> parsed = parseJson(text);
+  if (!parsed) return fail(parsed.error());
+  return readJson(JsonIn(*parsed, JsonMode::Lenient), *this);
+}
+
+void writeJson(JsonWriter& w, const PhysicsParameters& p) {
+  // Numbers, never the Base64 string the writer uses for byte vectors.
+  w.beginArray();
+  for (std::uint8_t b : p.Bytes()) w.value(b);
+  w.endArray();
+}
+
+Status readJson(const JsonIn& in, PhysicsParameters& p) {
+  std::vector<std::uint8_t> bytes;
+  if (in.value().kind() == JsonValue::Kind::String) {
+    auto decoded = base64Decode(in.value().text());
+    if (!decoded) return fail(in.valueError(decoded.error().message()));
+    bytes = std::move(*decoded);
+  } else {
+    if (!in.value().isArray()) return fail(in.typeError("[]uint8"));
+    const std::vector<JsonValue>& items = in.value().items();
+    bytes.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      // One whole number from 0 to 255 per byte.
+      if (Status s = decodeJson(in.item(i, items[i]), bytes[i]); !s) return s;
+    }
+  }
+  return p.setBytes(bytes);
 }
 
 }  // namespace kelmor::sim

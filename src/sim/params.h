@@ -20,7 +20,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
+
+namespace kelmor {
+class JsonWriter;
+class JsonIn;
+}  // namespace kelmor
 
 namespace kelmor::sim {
 
@@ -66,6 +73,12 @@ class PhysicsParameters {
   // changes on error.
   Status setBytes(std::span<const std::uint8_t> bytes);
 
+  // The JSON form: an array of the byte values of Bytes() as numbers.
+  Result<std::string> MarshalJSON() const;
+  // Reads the JSON form (a Base64 string of the bytes is accepted too); on
+  // any error the parameters stay as they were.
+  Status UnmarshalJSON(std::string_view text);
+
  private:
   const std::uint8_t* at(int offset, int width) const {
     if (offset >= 0 && offset <= param::ImageSize - width) [[likely]] return Native.data() + offset;
@@ -80,5 +93,10 @@ class PhysicsParameters {
 
   std::shared_ptr<EngineImage> engine_;
 };
+
+// The JSON form inside records written and read by the base JSON writer
+// and reader (found by argument-dependent lookup).
+void writeJson(JsonWriter& w, const PhysicsParameters& p);
+Status readJson(const JsonIn& in, PhysicsParameters& p);
 
 }  // namespace kelmor::sim

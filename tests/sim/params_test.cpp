@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace kelmor::sim {
 namespace {
@@ -151,6 +152,91 @@ TEST(PhysicsParameters, RestoreFromBytes) {
   ASSERT_FALSE(sig);
   EXPECT_EQ(sig.error().message(), "invalid engine snapshot signature, size or counts");
   EXPECT_TRUE(r.Equal(withEngine));
+}
+
+// The JSON array of a byte list, written by hand.
+std::string jsonArray(const std::vector<std::uint8_t>& bytes) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < bytes.size(); ++i) s += (i ? "," : "") + std::to_string(bytes[i]);
+  return s + "]";
+}
+
+TEST(PhysicsParameters, JsonFormIsAnArrayOfByteValues) {
+  PhysicsParameters plain = testcars::carpCar();
+  auto text = plain.MarshalJSON();
+  ASSERT_TRUE(text) << text.error().message();
+  EXPECT_EQ(*text, jsonArray(plain.Bytes()));
+  EXPECT_EQ(text->substr(0, 16), "[0,0,0,0,0,0,0,0");  // serial, class, then mass 1500 = 0x44BB8000
+  EXPECT_NE(text->find(",0,128,187,68,"), std::string::npos);
+
+  PhysicsParameters zrk = testcars::carpCar();
+  ASSERT_TRUE(zrk.SetEngineProfile(profileWithRows(10, 6)));
+  for (const PhysicsParameters* p : {&plain, &zrk}) {
+    auto json = p->MarshalJSON();
+    ASSERT_TRUE(json);
+    PhysicsParameters back;
+    ASSERT_TRUE(back.UnmarshalJSON(*json));
+    EXPECT_TRUE(back.Equal(*p));
+  }
+}
+
+TEST(PhysicsParameters, UnmarshalJsonChecksAndKeepsTheOldValueOnError) {
+  PhysicsParameters zrk = testcars::carpCar();
+  ASSERT_TRUE(zrk.SetEngineProfile(smallProfile()));
+  const std::vector<std::uint8_t> all = zrk.Bytes();
+
+  PhysicsParameters p;
+  ASSERT_TRUE(p.UnmarshalJSON(jsonArray(std::vector<std::uint8_t>(all.begin(), all.begin() + 1124))));
+  EXPECT_FALSE(p.HasEngineProfile());
+  ASSERT_TRUE(p.UnmarshalJSON(jsonArray(all)));
+  EXPECT_TRUE(p.Equal(zrk));
+
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* want;  // empty: any decoding error
+  };
+  std::vector<std::uint8_t> badSignature = all;
+  badSignature[1125] = 'Q';
+  const Case cases[] = {
+      {"1,123 numbers", jsonArray(std::vector<std::uint8_t>(all.begin(), all.begin() + 1123)), "short physics image"},
+      {"wrong signature", jsonArray(badSignature), "invalid engine snapshot signature, size or counts"},
+      {"engine image cut short", jsonArray(std::vector<std::uint8_t>(all.begin(), all.end() - 1)),
+       "invalid engine snapshot signature, size or counts"},
+      {"byte 256", "[256" + jsonArray(all).substr(2), ""},
+      {"fraction", "[0.5" + jsonArray(all).substr(2), ""},
+      {"object", "{}", ""},
+      {"not JSON", "[1,2", ""},
+      {"trailing data", jsonArray(all) + " 1", ""},
+  };
+  for (const auto& c : cases) {
+    Status s = p.UnmarshalJSON(c.text);
+    ASSERT_FALSE(s) << c.name;
+    if (std::string(c.want).size()) {
+      EXPECT_EQ(s.error().message(), c.want) << c.name;
+    }
+    EXPECT_TRUE(p.Equal(zrk)) << c.name;  // unchanged
+  }
+}
+
+TEST(PhysicsParameters, UnmarshalJsonAcceptsABase64String) {
+  PhysicsParameters zrk = testcars::carpCar();
+  ASSERT_TRUE(zrk.SetEngineProfile(smallProfile()));
+  std::vector<std::uint8_t> all = zrk.Bytes();
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string b64;
+  for (std::size_t i = 0; i < all.size(); i += 3) {  // standard padded Base64, by hand
+    std::uint32_t n = all[i] << 16;
+    if (i + 1 < all.size()) n |= all[i + 1] << 8;
+    if (i + 2 < all.size()) n |= all[i + 2];
+    b64 += alphabet[(n >> 18) & 63];
+    b64 += alphabet[(n >> 12) & 63];
+    b64 += i + 1 < all.size() ? alphabet[(n >> 6) & 63] : '=';
+    b64 += i + 2 < all.size() ? alphabet[n & 63] : '=';
+  }
+  PhysicsParameters p;
+  ASSERT_TRUE(p.UnmarshalJSON("\"" + b64 + "\""));
+  EXPECT_TRUE(p.Equal(zrk));
 }
 
 TEST(PhysicsParameters, GearValueFindsGearsFromEightInTheDerivedArea) {
