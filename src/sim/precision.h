@@ -70,11 +70,11 @@ constexpr double Round24(double x) {
   return detail::round24Special(x);
 }
 
-// The exact product a·b rounded once to 24 bits, ties to even. The binary64
-// product is already the answer unless it sits exactly halfway between two
-// 24-bit values (then the exact product may lie on either side of it) or is
-// subnormal (then it was rounded at a coarser place already); both are rare
-// and go to the slow path.
+// The exact product a·b rounded once to 24 bits, ties to even. Rounding the
+// binary64 product gives the same result unless that product sits exactly
+// halfway between two 24-bit values (the exact product may lie on either
+// side of it) or is subnormal (it was already rounded at a coarser place);
+// both are rare and go to the slow path, which is exact in every case.
 inline double fmul(double a, double b) {
   double p = a * b;
   std::uint64_t bits = std::bit_cast<std::uint64_t>(p);
