@@ -40,7 +40,7 @@ int changedLines(const std::string& a, const std::string& b) {
   return n;
 }
 
-TEST(AIAcceleration, ReadsFourteenEntriesPerRecord) {
+TEST(VehicleAIAcceleration, ReadsFourteenEntriesPerRecord) {
   auto table = txt(CarpCar()).AIAcceleration();
   ASSERT_TRUE(table) << table.error().message();
   ASSERT_EQ(table->size(), 112u);
@@ -50,7 +50,7 @@ TEST(AIAcceleration, ReadsFourteenEntriesPerRecord) {
   EXPECT_EQ((*table)[111], 0.25);
 }
 
-TEST(AIAcceleration, FallsBackOnTheStockDefaultsWhereTheTextLacksARecord) {
+TEST(VehicleAIAcceleration, FallsBackOnTheStockDefaultsWhereTheTextLacksARecord) {
   auto table = txt(CarpCar().drop(67).drop(71).drop(72)).AIAcceleration();
   ASSERT_TRUE(table) << table.error().message();
   EXPECT_EQ((*table)[0], 40);       // stock record 67
@@ -63,14 +63,14 @@ TEST(AIAcceleration, FallsBackOnTheStockDefaultsWhereTheTextLacksARecord) {
   EXPECT_EQ((*table)[84], 0.5);
 }
 
-TEST(AIAcceleration, TakesOnlyTheFirstFourteenValues) {
+TEST(VehicleAIAcceleration, TakesOnlyTheFirstFourteenValues) {
   auto table = txt(CarpCar().set(67, "1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n7,7")).AIAcceleration();
   ASSERT_TRUE(table);
   EXPECT_EQ((*table)[13], 1);
   EXPECT_EQ((*table)[14], 2.4);
 }
 
-TEST(AIAcceleration, RequiresATXTDocument) {
+TEST(VehicleAIAcceleration, RequiresATXTDocument) {
   for (Document doc : {EmptyExtended(6, 4).document, Document()}) {
     auto table = doc.AIAcceleration();
     ASSERT_FALSE(table);
@@ -80,7 +80,7 @@ TEST(AIAcceleration, RequiresATXTDocument) {
   }
 }
 
-TEST(SetAIAcceleration, RewritesOnlyTheRecordsThatChange) {
+TEST(VehicleSetAIAcceleration, RewritesOnlyTheRecordsThatChange) {
   Document doc = txt(CarpCar());
   const std::string before = *doc.Bytes();
   std::vector<double> table = *doc.AIAcceleration();
@@ -96,7 +96,7 @@ TEST(SetAIAcceleration, RewritesOnlyTheRecordsThatChange) {
   EXPECT_EQ(*doc.AIAcceleration(), table);
 }
 
-TEST(SetAIAcceleration, WritesARecordTheStockViewShadowed) {
+TEST(VehicleSetAIAcceleration, WritesARecordTheStockViewShadowed) {
   // Record 67 without a value line hides record 68 from the game's reader:
   // the table shows nothing for 67 and the stock default for 68. Writing
   // 68 gives 67 its empty line, and the game then reads the new 68.
@@ -110,7 +110,7 @@ TEST(SetAIAcceleration, WritesARecordTheStockViewShadowed) {
   EXPECT_NE(doc.Bytes()->find("Record 67 (67)\r\n,\r\n"), std::string::npos);
 }
 
-TEST(SetAIAcceleration, RefusesAWrongCountOrValue) {
+TEST(VehicleSetAIAcceleration, RefusesAWrongCountOrValue) {
   Document doc = txt(CarpCar());
   const std::string before = *doc.Bytes();
   EXPECT_EQ(errorOf(doc.SetAIAcceleration(std::vector<double>(111, 1.0))),
@@ -131,7 +131,7 @@ TEST(SetAIAcceleration, RefusesAWrongCountOrValue) {
 
 // A text lacking one of the records must not be left half-written: the
 // records before the missing one stay as they were.
-TEST(SetAIAcceleration, LeavesTheDocumentUntouchedWhenARecordIsMissing) {
+TEST(VehicleSetAIAcceleration, LeavesTheDocumentUntouchedWhenARecordIsMissing) {
   Document doc = txt(CarpCar().drop(72));
   const std::string before = *doc.Bytes();
   const std::vector<double> current = *doc.AIAcceleration();

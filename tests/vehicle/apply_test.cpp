@@ -18,7 +18,7 @@ std::string errorOf(const Status& s) { return s ? "" : s.error().message(); }
 Document txt() { return *Parse("txt", CarpCar().text()); }
 Document blankZRK() { return EmptyExtended(6, 4).document; }  // 8 manual and 6 automatic rows
 
-TEST(ApplyTXT, ChecksValuesAgainstTheRecordsNumberKind) {
+TEST(VehicleApplyTXT, ChecksValuesAgainstTheRecordsNumberKind) {
   struct Case {
     const char* key;
     std::vector<double> values;
@@ -51,13 +51,13 @@ TEST(ApplyTXT, ChecksValuesAgainstTheRecordsNumberKind) {
   }
 }
 
-TEST(ApplyTXT, LeavesRecordsOutsideTheLayoutUnchecked) {
+TEST(VehicleApplyTXT, LeavesRecordsOutsideTheLayoutUnchecked) {
   Document doc = *Parse("txt", CarpCar().set(200, "1").text());
   ASSERT_TRUE(doc.Apply("200", {0.5, -7.25}));
   EXPECT_EQ(doc.TXT()->Get(200), (std::vector<double>{0.5, -7.25}));
 }
 
-TEST(ApplyZRK, SetsEngineAndLimitValues) {
+TEST(VehicleApplyZRK, SetsEngineAndLimitValues) {
   Document doc = blankZRK();
   ASSERT_TRUE(doc.Apply("idle", {900}));
   ASSERT_TRUE(doc.Apply("redline", {6000}));
@@ -82,7 +82,7 @@ TEST(ApplyZRK, SetsEngineAndLimitValues) {
   EXPECT_EQ(doc.ZRK()->SimulationProfile().CutoffRPM, 0);
 }
 
-TEST(ApplyZRK, ResizesAGearboxFromItsEnd) {
+TEST(VehicleApplyZRK, ResizesAGearboxFromItsEnd) {
   Document doc = blankZRK();
   ASSERT_TRUE(doc.Apply("manual.count", {10}));
   const auto& rows = doc.ZRK()->Manual;
@@ -100,7 +100,7 @@ TEST(ApplyZRK, ResizesAGearboxFromItsEnd) {
   EXPECT_EQ(doc.ZRK()->Automatic.size(), 3u);
 }
 
-TEST(ApplyZRK, SetsOneGearRow) {
+TEST(VehicleApplyZRK, SetsOneGearRow) {
   Document doc = blankZRK();
   ASSERT_TRUE(doc.Apply("auto.2", {120, 0.95, 250, 250}));
   EXPECT_EQ(doc.ZRK()->Automatic[2], (zrk::Gear{120, 0.95f, 250, 250}));
@@ -108,7 +108,7 @@ TEST(ApplyZRK, SetsOneGearRow) {
   EXPECT_EQ(doc.ZRK()->Manual[7], (zrk::Gear{20, 1, -20000, 20000}));
 }
 
-TEST(ApplyZRK, RefusesUnknownKeysAndValuesBreakingTheirKeysRule) {
+TEST(VehicleApplyZRK, RefusesUnknownKeysAndValuesBreakingTheirKeysRule) {
   struct Case {
     const char* key;
     std::vector<double> values;
@@ -132,7 +132,7 @@ TEST(ApplyZRK, RefusesUnknownKeysAndValuesBreakingTheirKeysRule) {
   }
 }
 
-TEST(ApplyZRK, ReadsTheValuesAsAValueLineFirst) {
+TEST(VehicleApplyZRK, ReadsTheValuesAsAValueLineFirst) {
   Document doc = blankZRK();
   EXPECT_EQ(errorOf(doc.Apply("idle", {std::numeric_limits<double>::infinity()})), "invalid number \"+Inf\"");
   EXPECT_EQ(errorOf(doc.Apply("calibration", {4e38})), "invalid number \"4e+38\"");
@@ -143,7 +143,7 @@ TEST(ApplyZRK, ReadsTheValuesAsAValueLineFirst) {
   EXPECT_EQ(errorOf(empty.Apply("idle", {std::numeric_limits<double>::quiet_NaN()})), "invalid number \"NaN\"");
 }
 
-TEST(ApplyZRK, ResamplesTheTorqueCurveOnANewStep) {
+TEST(VehicleApplyZRK, ResamplesTheTorqueCurveOnANewStep) {
   Document doc = blankZRK();
   ASSERT_TRUE(doc.Apply("torque", {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300}));
   const std::string before = *doc.Bytes();
@@ -159,7 +159,7 @@ TEST(ApplyZRK, ResamplesTheTorqueCurveOnANewStep) {
   EXPECT_TRUE(doc.Validate());
 }
 
-TEST(ApplyZRK, AFailedResampleLeavesTheProfileUnchanged) {
+TEST(VehicleApplyZRK, AFailedResampleLeavesTheProfileUnchanged) {
   zrk::Profile p = *EmptyExtended(6, 4).document.ZRK();
   p.Step = 65535;
   p.Torque.assign(100, 0.0f);

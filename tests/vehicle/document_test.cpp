@@ -12,7 +12,7 @@ namespace {
 
 using testsupport::CarpCar;
 
-TEST(Identify, TellsConfigurationsByTheirWholeName) {
+TEST(VehicleIdentify, TellsConfigurationsByTheirWholeName) {
   struct Case {
     const char* name;
     bool config;
@@ -35,7 +35,7 @@ TEST(Identify, TellsConfigurationsByTheirWholeName) {
   }
 }
 
-TEST(Parse, ReadsByKindAndRefusesOtherKinds) {
+TEST(VehicleParse, ReadsByKindAndRefusesOtherKinds) {
   auto t = Parse("txt", CarpCar().text());
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_NE(t->TXT(), nullptr);
@@ -62,7 +62,7 @@ TEST(Parse, ReadsByKindAndRefusesOtherKinds) {
   EXPECT_EQ(badZRK.error().message(), "invalid ZRK text size or NUL byte");
 }
 
-TEST(Bytes, GivesTheFileBackAndRefusesTheEmptyDocument) {
+TEST(VehicleBytes, GivesTheFileBackAndRefusesTheEmptyDocument) {
   for (const auto& [name, text] : testsupport::AwkwardCarpTexts()) {
     auto doc = Parse("txt", text);
     ASSERT_TRUE(doc) << name << ": " << doc.error().message();
@@ -75,7 +75,7 @@ TEST(Bytes, GivesTheFileBackAndRefusesTheEmptyDocument) {
   EXPECT_EQ(empty.error().message(), "empty document");
 }
 
-TEST(Bytes, RefusesACARPTextThatGrewBeyondSixteenMebibytes) {
+TEST(VehicleBytes, RefusesACARPTextThatGrewBeyondSixteenMebibytes) {
   // A label line that nearly fills the limit, then a value that writes longer.
   std::string text = std::string(MaxDocumentSize - 20, 'x') + " (2)\r\n1\r\n";
   ASSERT_LE(text.size(), MaxDocumentSize);
@@ -88,7 +88,7 @@ TEST(Bytes, RefusesACARPTextThatGrewBeyondSixteenMebibytes) {
   EXPECT_EQ(bytes.error().message(), "CARP exceeds size limit");
 }
 
-TEST(Clone, IsIndependentOfItsSource) {
+TEST(VehicleClone, IsIndependentOfItsSource) {
   for (Document doc : {*Parse("txt", CarpCar().text()), *Parse("zrk", testsupport::ValidZrk().text())}) {
     const std::string bytes = *doc.Bytes();
     const std::string hash = Hash(bytes);
@@ -107,7 +107,7 @@ TEST(Clone, IsIndependentOfItsSource) {
 }
 
 // Documents are values here: an edited copy never reaches the original.
-TEST(Document, CopiesAreIndependentValues) {
+TEST(VehicleDocument, CopiesAreIndependentValues) {
   Document original = *Parse("txt", CarpCar().text());
   const std::string bytes = *original.Bytes();
   Document copy = original;
@@ -116,7 +116,7 @@ TEST(Document, CopiesAreIndependentValues) {
   EXPECT_NE(*copy.Bytes(), bytes);
 }
 
-TEST(Clone, FailsForAProfileThatCannotBeWritten) {
+TEST(VehicleClone, FailsForAProfileThatCannotBeWritten) {
   Document doc = *Parse("zrk", testsupport::ValidZrk().text());
   ASSERT_TRUE(doc.Apply("idle", {8000}));  // above the redline: no cross-check here
   auto clone = doc.Clone();
@@ -127,7 +127,7 @@ TEST(Clone, FailsForAProfileThatCannotBeWritten) {
   EXPECT_EQ(valid.error().message(), clone.error().message());
 }
 
-TEST(Hash, IsTheLowerCaseHexSHA256) {
+TEST(VehicleHash, IsTheLowerCaseHexSHA256) {
   EXPECT_EQ(Hash(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(Hash("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }

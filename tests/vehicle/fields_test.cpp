@@ -9,7 +9,7 @@
 namespace kelmor::vehicle {
 namespace {
 
-TEST(Fields, ListsTXTRecordsInFileOrderWithTheirGroups) {
+TEST(VehicleFields, ListsTXTRecordsInFileOrderWithTheirGroups) {
   testsupport::CarpBuilder b("\n");
   struct Row {
     int record;
@@ -42,7 +42,7 @@ TEST(Fields, ListsTXTRecordsInFileOrderWithTheirGroups) {
   EXPECT_EQ(fields.back(), (Field{"30", "Grip (30)", "Chassis / assists", {3.5, 4, 5}}));
 }
 
-TEST(Fields, ListsTheZRKEngineLimitsAndGearboxes) {
+TEST(VehicleFields, ListsTheZRKEngineLimitsAndGearboxes) {
   auto doc = Parse("zrk", testsupport::ValidZrk().text());
   ASSERT_TRUE(doc) << doc.error().message();
   auto fields = doc->Fields();
@@ -71,7 +71,7 @@ TEST(Fields, ListsTheZRKEngineLimitsAndGearboxes) {
   EXPECT_EQ(fields[22].Group, "Automatic transmission");
 }
 
-TEST(Fields, ShowsTheRedlineAsCutoffWithoutOneAndLeavesOverridesOut) {
+TEST(VehicleFields, ShowsTheRedlineAsCutoffWithoutOneAndLeavesOverridesOut) {
   ValidatedDocument blank = EmptyExtended(2, 2);
   ASSERT_TRUE(blank.error);
   ASSERT_TRUE(blank.document.ZRK()->SetOverride(2, {1200}));
@@ -82,7 +82,7 @@ TEST(Fields, ShowsTheRedlineAsCutoffWithoutOneAndLeavesOverridesOut) {
   EXPECT_EQ(fields.size(), 8u + 1 + 4 + 1 + 4);
 }
 
-TEST(Fields, OfTheEmptyDocumentAreNone) { EXPECT_TRUE(Document().Fields().empty()); }
+TEST(VehicleFields, OfTheEmptyDocumentAreNone) { EXPECT_TRUE(Document().Fields().empty()); }
 
 }  // namespace
 }  // namespace kelmor::vehicle

@@ -36,7 +36,7 @@ Document zrkDoc(const testsupport::ZrkSketch& sketch = testsupport::ValidZrk()) 
 
 std::string errorOf(const Result<sim::PhysicsParameters>& r) { return r ? "" : r.error().message(); }
 
-TEST(Physics, BuildsTheImageOfAValidCarByTheLayout) {
+TEST(VehiclePhysics, BuildsTheImageOfAValidCarByTheLayout) {
   auto image = txt(CarpCar().text()).Physics();
   ASSERT_TRUE(image) << image.error().message();
   EXPECT_FALSE(image->HasEngineProfile());
@@ -54,7 +54,7 @@ TEST(Physics, BuildsTheImageOfAValidCarByTheLayout) {
   for (int pad = 393; pad <= 395; ++pad) EXPECT_EQ(image->Native[pad], 0) << pad;
 }
 
-TEST(Physics, FillsMissingMultiValueRecordsFromTheStockDefaults) {
+TEST(VehiclePhysics, FillsMissingMultiValueRecordsFromTheStockDefaults) {
   // Without record 10 the engine runs on the 21 stock torque values.
   auto noTorque = txt(CarpCar().drop(10).text()).Physics();
   ASSERT_TRUE(noTorque) << noTorque.error().message();
@@ -76,7 +76,7 @@ TEST(Physics, FillsMissingMultiValueRecordsFromTheStockDefaults) {
   for (int i = 0; i < 14; ++i) EXPECT_EQ(noACC5->Float(param::ACC5[i]), 0) << i;
 }
 
-TEST(Physics, CutsLongRecordsAndZeroFillsShortOnes) {
+TEST(VehiclePhysics, CutsLongRecordsAndZeroFillsShortOnes) {
   std::string thirty;
   for (int i = 0; i < 30; ++i) thirty += (i ? "," : "") + std::to_string(100 + i);
   auto image = txt(CarpCar().set(10, thirty).set(22, "5,6,7").text()).Physics();
@@ -87,7 +87,7 @@ TEST(Physics, CutsLongRecordsAndZeroFillsShortOnes) {
   EXPECT_EQ(image->Float(param::BrakeRiseCurve[3]), 0);
 }
 
-TEST(Physics, OnlyTheFirstValueLineCountsForAnUneditedRecord) {
+TEST(VehiclePhysics, OnlyTheFirstValueLineCountsForAnUneditedRecord) {
   CarpCar car;
   car.set(22, "1,2,3,4,5,6,7,8\r\n9,9,9,9,9,9,9,9");
   auto image = txt(car.text()).Physics();
@@ -96,7 +96,7 @@ TEST(Physics, OnlyTheFirstValueLineCountsForAnUneditedRecord) {
   EXPECT_EQ(image->Float(param::BrakeFallCurve[0]), 32);
 }
 
-TEST(Physics, RefusesRecordsTheImageCannotHold) {
+TEST(VehiclePhysics, RefusesRecordsTheImageCannotHold) {
   struct Case {
     const char* name;
     CarpCar car;
@@ -133,24 +133,24 @@ TEST(Physics, RefusesRecordsTheImageCannotHold) {
   }
 }
 
-TEST(Physics, NeutralNeedsNoEfficiencyAndUnusedSlotsAreIgnored) {
+TEST(VehiclePhysics, NeutralNeedsNoEfficiencyAndUnusedSlotsAreIgnored) {
   // Only 4 manual slots: the zero slots behind them are not checked.
   auto image = txt(CarpCar().set(3, "4").set(7, "-250,0,400,260,0,0,0,0").text()).Physics();
   EXPECT_TRUE(image) << image.error().message();
 }
 
-TEST(Physics, ATXTDocumentTakesNoChassis) {
+TEST(VehiclePhysics, ATXTDocumentTakesNoChassis) {
   carp::Document other = chassis();
   EXPECT_EQ(errorOf(txt(CarpCar().text()).Physics(&other)), "Legacy uses its own chassis");
 }
 
-TEST(Physics, AZRKDocumentNeedsItsChassis) {
+TEST(VehiclePhysics, AZRKDocumentNeedsItsChassis) {
   EXPECT_EQ(errorOf(zrkDoc().Physics()), "the paired Legacy CARP is required");
   Status valid = Document().Validate();
   EXPECT_EQ(valid ? "" : valid.error().message(), "the paired Legacy CARP is required");
 }
 
-TEST(Physics, AZRKDocumentGetsItsChassisOverridesAndEngineImage) {
+TEST(VehiclePhysics, AZRKDocumentGetsItsChassisOverridesAndEngineImage) {
   Document doc = zrkDoc(testsupport::ValidZrk().add(2, {"1234"}, "CARP override").add(17, {"0"}, "CARP override"));
   const carp::Document pair = chassis();
   const std::string before = pair.Bytes();
@@ -170,7 +170,7 @@ TEST(Physics, AZRKDocumentGetsItsChassisOverridesAndEngineImage) {
   EXPECT_EQ(pair.Bytes(), before);
 }
 
-TEST(Physics, AZRKDocumentSkipsTheLegacyEngineCheck) {
+TEST(VehiclePhysics, AZRKDocumentSkipsTheLegacyEngineCheck) {
   // A chassis whose own gearbox the legacy check refuses still carries a
   // ZRK engine, which brings its own gearboxes.
   const carp::Document pair = chassis(CarpCar().set(3, "9"));
@@ -178,7 +178,7 @@ TEST(Physics, AZRKDocumentSkipsTheLegacyEngineCheck) {
   EXPECT_TRUE(image) << image.error().message();
 }
 
-TEST(Physics, PassesChassisAndOverrideErrorsOn) {
+TEST(VehiclePhysics, PassesChassisAndOverrideErrorsOn) {
   const carp::Document noMass = chassis(CarpCar().drop(37));
   EXPECT_EQ(errorOf(zrkDoc().Physics(&noMass)), "CARP record 37 has 0 values, expected 1");
 
@@ -188,7 +188,7 @@ TEST(Physics, PassesChassisAndOverrideErrorsOn) {
   EXPECT_EQ(errorOf(doc.Physics(&noWear)), "unknown record 38");
 }
 
-TEST(EffectiveLegacy, IsTheChassisWhenThereIsNothingToApply) {
+TEST(VehicleEffectiveLegacy, IsTheChassisWhenThereIsNothingToApply) {
   const carp::Document pair = chassis();
   for (const Document& doc : {zrkDoc(), txt(CarpCar().text())}) {
     auto effective = doc.EffectiveLegacy(&pair);
@@ -200,7 +200,7 @@ TEST(EffectiveLegacy, IsTheChassisWhenThereIsNothingToApply) {
   EXPECT_FALSE(none->has_value());
 }
 
-TEST(CARPRecord, LooksInTheOverridesThenTheOwnTextThenTheChassis) {
+TEST(VehicleCARPRecord, LooksInTheOverridesThenTheOwnTextThenTheChassis) {
   const carp::Document pair = chassis(CarpCar().set(24, "2.7"));
   Document zrk = zrkDoc(testsupport::ValidZrk().add(2, {"1234"}, "CARP override"));
   EXPECT_EQ(zrk.CARPRecord(&pair, 2), std::vector<double>{1234});
@@ -215,7 +215,7 @@ TEST(CARPRecord, LooksInTheOverridesThenTheOwnTextThenTheChassis) {
   EXPECT_TRUE(own.CARPRecord(nullptr, 999).empty());
 }
 
-TEST(LegacyGearTables, GivesEightValuesForEachGearRecord) {
+TEST(VehicleLegacyGearTables, GivesEightValuesForEachGearRecord) {
   Document doc = txt(CarpCar().drop(5).drop(7).set(8, "1,2,3,4,5,6,7,8,9,10").set(77, "1,2").text());
   auto tables = doc.LegacyGearTables();
   ASSERT_EQ(tables.size(), 8u);
@@ -228,7 +228,7 @@ TEST(LegacyGearTables, GivesEightValuesForEachGearRecord) {
   EXPECT_TRUE(zrkDoc().LegacyGearTables().empty());
 }
 
-TEST(LegacyTorqueWarning, ReportsSamplesThePhysicsDoesNotRead) {
+TEST(VehicleLegacyTorqueWarning, ReportsSamplesThePhysicsDoesNotRead) {
   std::string thirty, twentyOne;
   for (int i = 0; i < 30; ++i) thirty += (i ? "," : "") + std::to_string(100 + i);
   for (int i = 0; i < 21; ++i) twentyOne += (i ? "," : "") + std::to_string(100 + i);
@@ -240,7 +240,7 @@ TEST(LegacyTorqueWarning, ReportsSamplesThePhysicsDoesNotRead) {
   EXPECT_EQ(zrkDoc().LegacyTorqueWarning(), "");
 }
 
-TEST(LegacyDragSampleOffset, FindsTheTorqueSampleTheCalibrationReads) {
+TEST(VehicleLegacyDragSampleOffset, FindsTheTorqueSampleTheCalibrationReads) {
   struct Case {
     double speed, rpmPerMPS;
     int offset;
@@ -276,7 +276,7 @@ TEST(LegacyDragSampleOffset, FindsTheTorqueSampleTheCalibrationReads) {
   }
 }
 
-TEST(EmptyLegacy, IsAValidBlankCarWithEightSlotGearboxesAndNoTorque) {
+TEST(VehicleEmptyLegacy, IsAValidBlankCarWithEightSlotGearboxesAndNoTorque) {
   auto doc = EmptyLegacy();
   ASSERT_TRUE(doc) << doc.error().message();
   ASSERT_NE(doc->TXT(), nullptr);
@@ -299,7 +299,7 @@ TEST(EmptyLegacy, IsAValidBlankCarWithEightSlotGearboxesAndNoTorque) {
   EXPECT_EQ(doc->Fields().size(), 81u);
 }
 
-TEST(EmptyExtended, BuildsBothGearboxesAndValidates) {
+TEST(VehicleEmptyExtended, BuildsBothGearboxesAndValidates) {
   ValidatedDocument made = EmptyExtended(6, 4);
   ASSERT_TRUE(made.error) << made.error.error().message();
   const zrk::Profile* p = made.document.ZRK();

@@ -11,7 +11,7 @@
 namespace kelmor::vehicle {
 namespace {
 
-TEST(RecordLayout, CoversEveryByteOfTheImageOnceExceptThePadAfterABS) {
+TEST(VehicleRecordLayout, CoversEveryByteOfTheImageOnceExceptThePadAfterABS) {
   std::vector<int> owners(1124, 0);
   for (const RecordLayout& row : RecordLayouts()) {
     for (int b = row.offset; b < row.offset + row.count * row.width(); ++b) {
@@ -25,7 +25,7 @@ TEST(RecordLayout, CoversEveryByteOfTheImageOnceExceptThePadAfterABS) {
   }
 }
 
-TEST(RecordLayout, HoldsRecordsZeroToEightyOnceAndFindsThem) {
+TEST(VehicleRecordLayout, HoldsRecordsZeroToEightyOnceAndFindsThem) {
   auto rows = RecordLayouts();
   ASSERT_EQ(rows.size(), 81u);
   std::set<int> records;
@@ -42,7 +42,7 @@ TEST(RecordLayout, HoldsRecordsZeroToEightyOnceAndFindsThem) {
 
 // The table order is the build order: record 75 follows 3, and the
 // automatic tables sit beside their manual partners.
-TEST(RecordLayout, KeepsItsTableOrder) {
+TEST(VehicleRecordLayout, KeepsItsTableOrder) {
   std::vector<int> head;
   for (const RecordLayout& row : RecordLayouts().first(17)) head.push_back(row.record);
   EXPECT_EQ(head, (std::vector<int>{0, 1, 2, 3, 75, 4, 5, 6, 7, 76, 8, 77, 9, 78, 10, 11, 79}));
@@ -51,14 +51,14 @@ TEST(RecordLayout, KeepsItsTableOrder) {
 
 // The CARP text package cuts and wraps multi-value records by its own
 // table; both tables must agree on every record's size.
-TEST(RecordLayout, AgreesWithTheTextsNativeArraySizes) {
+TEST(VehicleRecordLayout, AgreesWithTheTextsNativeArraySizes) {
   for (const RecordLayout& row : RecordLayouts()) {
     EXPECT_EQ(carp::NativeArraySize(row.record), row.count > 1 ? row.count : 0) << "record " << row.record;
     EXPECT_EQ(row.blankDefaults.size(), static_cast<std::size_t>(row.count)) << "record " << row.record;
   }
 }
 
-TEST(StockDefaults, HasEighteenMultiValueRecordsNoneLongerThanItsPlace) {
+TEST(VehicleStockDefaults, HasEighteenMultiValueRecordsNoneLongerThanItsPlace) {
   const auto& defaults = StockDefaults();
   ASSERT_EQ(defaults.size(), 18u);
   for (const auto& [record, values] : defaults) {

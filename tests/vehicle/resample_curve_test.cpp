@@ -19,7 +19,7 @@ Document profile(uint16_t step, std::vector<float> torque, int32_t redline) {
   return Document(std::move(p));
 }
 
-TEST(ResampleCurve, InterpolatesTheOldCurveOnTheNewStep) {
+TEST(VehicleResampleCurve, InterpolatesTheOldCurveOnTheNewStep) {
   Document doc = profile(1000, {0, 100, 300, 200, 200, 200, 200, 150}, 6500);
   ASSERT_TRUE(doc.Validate());
   const std::string before = *doc.Bytes();
@@ -37,7 +37,7 @@ TEST(ResampleCurve, InterpolatesTheOldCurveOnTheNewStep) {
   EXPECT_EQ(*doc.Bytes(), before);  // the input is not touched
 }
 
-TEST(ResampleCurve, CoversTheTopGearsAtTheCalibrationSpeed) {
+TEST(VehicleResampleCurve, CoversTheTopGearsAtTheCalibrationSpeed) {
   Document doc = profile(500, std::vector<float>(14, 100), 6500);
   ASSERT_TRUE(doc.Apply("calibration", {250}));  // 250 m/s x 40 RPM per m/s (automatic top) = 10000 RPM
   ASSERT_TRUE(doc.Apply("torque", std::vector<double>(21, 100)));
@@ -47,7 +47,7 @@ TEST(ResampleCurve, CoversTheTopGearsAtTheCalibrationSpeed) {
   EXPECT_EQ(out.document.ZRK()->Torque.size(), 35u);  // ceil(10000 / 300) = 34
 }
 
-TEST(ResampleCurve, RefusesWhatItCannotResample) {
+TEST(VehicleResampleCurve, RefusesWhatItCannotResample) {
   auto txt = Parse("txt", testsupport::CarpCar().text());
   ASSERT_TRUE(txt);
   for (const auto& [doc, step] : {std::pair{*txt, 250}, {profile(500, std::vector<float>(14, 1), 6500), 0},
@@ -64,7 +64,7 @@ TEST(ResampleCurve, RefusesWhatItCannotResample) {
   EXPECT_EQ(errorOf(invalid.error), "invalid engine RPM, sample count, speed or acceleration limit");
 }
 
-TEST(ResampleCurve, ReturnsTheCloneTogetherWithItsValidation) {
+TEST(VehicleResampleCurve, ReturnsTheCloneTogetherWithItsValidation) {
   // The automatic top gear at the calibration speed needs 30 x 220 = 6600
   // RPM, a whole number: on a step of 1 the new curve ends exactly there,
   // and the engine check wants it strictly inside.
