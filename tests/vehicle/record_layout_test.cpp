@@ -2,6 +2,7 @@
 #include "vehicle/stock_defaults.h"
 
 #include "formats/carp/native_array.h"
+#include "sim/parameter_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,41 @@ TEST(VehicleRecordLayout, AgreesWithTheTextsNativeArraySizes) {
   for (const RecordLayout& row : RecordLayouts()) {
     EXPECT_EQ(carp::NativeArraySize(row.record), row.count > 1 ? row.count : 0) << "record " << row.record;
     EXPECT_EQ(row.blankDefaults.size(), static_cast<std::size_t>(row.count)) << "record " << row.record;
+  }
+}
+
+// The image is written by this layout and read back through the physics'
+// own field names; the two must place every field they share alike.
+TEST(VehicleRecordLayout, PlacesTheFieldsThePhysicsReadsWhereThePhysicsLooks) {
+  namespace param = sim::param;
+  struct Case {
+    int record;
+    std::string_view field;
+    int offset;
+  };
+  const Case cases[] = {
+      {2, "Mass", param::Mass.offset},
+      {3, "ManualGearCount", param::ManualGearCount.offset},
+      {75, "AutomaticGearCount", param::AutomaticGearCount.offset},
+      {7, "ManualRPMPerMPS", param::ManualRPMPerMPS.offset},
+      {76, "AutomaticRPMPerMPS", param::AutomaticRPMPerMPS.offset},
+      {9, "ManualEfficiency", param::ManualEfficiency.offset},
+      {78, "AutomaticEfficiency", param::AutomaticEfficiency.offset},
+      {10, "EngineTorque", param::EngineTorque.offset},
+      {12, "IdleRPM", param::IdleRPM.offset},
+      {13, "RedlineRPM", param::RedlineRPM.offset},
+      {14, "DragCalibrationSpeed", param::DragCalibrationSpeed.offset},
+      {17, "ABSEnabled", param::ABSEnabled.offset},
+      {24, "Wheelbase", param::Wheelbase.offset},
+      {30, "LateralGripMultiplier", param::LateralGripMultiplier.offset},
+      {67, "ACC0", param::ACC0.offset},
+      {74, "ACC7", param::ACC7.offset},
+  };
+  for (const Case& c : cases) {
+    const RecordLayout* row = FindRecordLayout(c.record);
+    ASSERT_NE(row, nullptr) << c.record;
+    EXPECT_EQ(row->field, c.field);
+    EXPECT_EQ(row->offset, c.offset) << c.field;
   }
 }
 
