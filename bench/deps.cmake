@@ -1,0 +1,2 @@
+# Libraries of benchmarks that need more than their own package.
+set(KELMOR_BENCH_DEPS_library kelmor_library kelmor_test_support)
