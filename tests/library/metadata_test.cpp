@@ -29,7 +29,7 @@ FedataImage fedata(std::uint16_t serial, std::uint8_t cls, std::string name) {
   return f;
 }
 
-TEST(Metadata, FrontEndDataFallbacks) {
+TEST(LibraryMetadata, FrontEndDataFallbacks) {
   FedataImage shortFile = fedata(7, 0, "Short");
   shortFile.size = 959;
   FedataImage wrongFormat = fedata(8, 0, "Wrong");
@@ -76,7 +76,7 @@ TEST(Metadata, FrontEndDataFallbacks) {
 }
 
 // Where the name is looked for, and how it is decoded.
-TEST(Metadata, Names) {
+TEST(LibraryMetadata, Names) {
   auto nameOf = [](const FedataImage& f) {
     return readMetadata(readerOf({{"fedata.eng", FedataBytes(f)}})).Name;
   };
@@ -114,7 +114,7 @@ TEST(Metadata, Names) {
   EXPECT_EQ(m.Name, "");
 }
 
-TEST(Metadata, ExtraFolderCarIDs) {
+TEST(LibraryMetadata, ExtraFolderCarIDs) {
   struct Case {
     std::string path;
     std::uint32_t id;
@@ -138,7 +138,7 @@ TEST(Metadata, ExtraFolderCarIDs) {
   for (const Case& c : cases) EXPECT_EQ(extraFolderID(c.path), c.id) << c.path;
 }
 
-TEST(Metadata, FolderClassAndFallbackName) {
+TEST(LibraryMetadata, FolderClassAndFallbackName) {
   const std::pair<std::string, std::string> classes[] = {
       {"/g/DATA/CARS/TRAFFIC/bus", "Traffic"},
       {"/g/data/cars/traffic/pursuit/cop", "Regular Pursuit"},

@@ -25,7 +25,7 @@ bool hasTempFile(const GameTree& tree, std::string_view folder = "") {
   return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(TempPrefix); });
 }
 
-TEST(Publish, WritesNewFileInPiecesWithPrivateMode) {
+TEST(LibraryPublish, WritesNewFileInPiecesWithPrivateMode) {
   GameTree tree;
   const std::string dest = tree.path("out.txt");
   Status s = Publish(dest, false, [](const Writer& w) -> Status {
@@ -39,7 +39,7 @@ TEST(Publish, WritesNewFileInPiecesWithPrivateMode) {
   EXPECT_EQ(tree.names(), std::vector<std::string>{"out.txt"});
 }
 
-TEST(Publish, ReplaceKeepsPermissionBits) {
+TEST(LibraryPublish, ReplaceKeepsPermissionBits) {
   for (unsigned mode : {0644u, 0640u, 0755u}) {
     GameTree tree;
     const std::string dest = tree.file("cars/carp.txt", "old");
@@ -51,7 +51,7 @@ TEST(Publish, ReplaceKeepsPermissionBits) {
   }
 }
 
-TEST(Publish, LargeWriteArrivesWhole) {
+TEST(LibraryPublish, LargeWriteArrivesWhole) {
   GameTree tree;
   std::string big(3 << 20, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
@@ -62,7 +62,7 @@ TEST(Publish, LargeWriteArrivesWhole) {
 // A callback that fails after writing part of the file, and one that fails
 // at once: either way the destination is as it was and no temporary file
 // is left, whether it existed or not.
-TEST(Publish, FailingCallbackLeavesNothingBehind) {
+TEST(LibraryPublish, FailingCallbackLeavesNothingBehind) {
   const Error boom("boom");
   const std::vector<WriteFunc> callbacks = {
       [&](const Writer&) -> Status { return fail(boom); },
@@ -86,7 +86,7 @@ TEST(Publish, FailingCallbackLeavesNothingBehind) {
   }
 }
 
-TEST(Publish, NewFileNeverReplaces) {
+TEST(LibraryPublish, NewFileNeverReplaces) {
   GameTree tree;
   tree.file("carp.txt", "original");
   Status s = PublishBytes(tree.path("carp.txt"), false, "intruder");
@@ -96,7 +96,7 @@ TEST(Publish, NewFileNeverReplaces) {
   EXPECT_EQ(tree.names(), std::vector<std::string>{"carp.txt"});
 }
 
-TEST(Publish, Errors) {
+TEST(LibraryPublish, Errors) {
   GameTree tree;
   Status s = PublishBytes("", true, "x");
   ASSERT_FALSE(s);
@@ -119,7 +119,7 @@ TEST(Publish, Errors) {
 
 // Both no-replace moves, the kernel's and the hard-link fallback, keep the
 // same promise: the file appears under the new name, or nothing changes.
-TEST(PublishNew, MovesOnlyToAFreeName) {
+TEST(LibraryPublishNew, MovesOnlyToAFreeName) {
   using Move = Status (*)(const std::string&, const std::string&);
   for (Move move : {Move(&publishNew), Move(&detail::linkNoReplace)}) {
     GameTree tree;
@@ -142,7 +142,7 @@ TEST(PublishNew, MovesOnlyToAFreeName) {
   }
 }
 
-TEST(PublishNew, RefusesNulInPath) {
+TEST(LibraryPublishNew, RefusesNulInPath) {
   GameTree tree;
   const std::string from = tree.file("a", "A");
   Status s = publishNew(from, tree.path(std::string("b\0c", 3)));

@@ -13,7 +13,7 @@ namespace {
 
 using testsupport::GameTree;
 
-TEST(Read, LooseFilesAndEntries) {
+TEST(LibraryRead, LooseFilesAndEntries) {
   GameTree tree;
   const std::string loose = tree.file("f40/carp.txt", "loose bytes");
   const std::string viv = tree.archive("f40/CAR.VIV", {{"carp.txt", "entry bytes"}, {"fedata.eng", "x"}});
@@ -41,7 +41,7 @@ TEST(Read, LooseFilesAndEntries) {
   EXPECT_EQ(pipe.error().message(), "not a regular file: " + fifo);
 }
 
-TEST(Read, SizeLimit) {
+TEST(LibraryRead, SizeLimit) {
   GameTree tree;
   const std::string atLimit = tree.file("a.txt", "");
   ASSERT_EQ(::truncate(atLimit.c_str(), MaxConfigurationSize), 0);
@@ -54,7 +54,7 @@ TEST(Read, SizeLimit) {
   EXPECT_EQ(r.error().message(), "file exceeds size limit");
 }
 
-TEST(PairedLegacy, LooseSpellings) {
+TEST(LibraryPairedLegacy, LooseSpellings) {
   struct Case {
     std::vector<std::string> beside;  // files next to carp1.zrk
     std::string pairedName;           // the answer's file name, or empty
@@ -84,7 +84,7 @@ TEST(PairedLegacy, LooseSpellings) {
   }
 }
 
-TEST(PairedLegacy, FolderNamedLikeThePairIsNoPair) {
+TEST(LibraryPairedLegacy, FolderNamedLikeThePairIsNoPair) {
   GameTree tree;
   const std::string zrk = tree.file("car/carp2.zrk", zrkText());
   tree.folder("car/carp2.txt");
@@ -94,7 +94,7 @@ TEST(PairedLegacy, FolderNamedLikeThePairIsNoPair) {
   EXPECT_EQ(paired.error().message(), "same-level chassis carp2.txt not found in " + tree.path("car"));
 }
 
-TEST(PairedLegacy, ArchivesAndErrors) {
+TEST(LibraryPairedLegacy, ArchivesAndErrors) {
   GameTree tree;
   const std::string viv = tree.archive("car/car.viv", {{"CARP3.ZRK", zrkText()}});
   // The archive's pair is named, not looked for.

@@ -33,7 +33,7 @@ FedataImage fedata(std::uint16_t serial, std::uint8_t cls, std::string name) {
   return f;
 }
 
-TEST(Scan, RootErrors) {
+TEST(LibraryScan, RootErrors) {
   GameTree tree;
   const std::string file = tree.file("carp.txt", carpText());
   Context ctx;
@@ -58,7 +58,7 @@ TEST(Scan, RootErrors) {
   EXPECT_EQ(shownSources(r.catalog.Rows, ""), std::vector<std::string>{file});
 }
 
-TEST(GameCarFolders, Spellings) {
+TEST(LibraryGameCarFolders, Spellings) {
   struct Case {
     std::vector<std::string> folders;  // created under the root
     std::vector<std::string> found;    // relative to the root
@@ -87,7 +87,7 @@ TEST(GameCarFolders, Spellings) {
 // A small installation: an archive with front-end data, a traffic car, a
 // broken archive, loose files in the extra car folder, and a save folder
 // that links to the car folder.
-class GameScan : public ::testing::Test {
+class LibraryGameScan : public ::testing::Test {
  protected:
   void SetUp() override {
     tree.archive("DATA/CARS/f40/CAR.VIV", {{"carp.txt", carpText()},
@@ -106,7 +106,7 @@ class GameScan : public ::testing::Test {
   GameTree tree;
 };
 
-TEST_F(GameScan, RowsAndDiagnostics) {
+TEST_F(LibraryGameScan, RowsAndDiagnostics) {
   ScanResult r = ScanGame(Context(), tree.root());
   ASSERT_TRUE(r.error) << r.error.error().message();
   const std::vector<Row>& rows = r.catalog.Rows;
@@ -155,7 +155,7 @@ TEST_F(GameScan, RowsAndDiagnostics) {
   EXPECT_EQ(encodeJson(ScanGame(Context(), tree.root()).catalog).value(), encodeJson(r.catalog).value());
 }
 
-TEST_F(GameScan, CancelledBeforeTheFirstPath) {
+TEST_F(LibraryGameScan, CancelledBeforeTheFirstPath) {
   Context ctx;
   ctx.cancel();
   ScanResult r = ScanGame(ctx, tree.root());
@@ -165,7 +165,7 @@ TEST_F(GameScan, CancelledBeforeTheFirstPath) {
   EXPECT_TRUE(r.catalog.Rows.empty());
 }
 
-TEST(Scan, LowerCaseGameFoldersShowTheirSpelling) {
+TEST(LibraryScan, LowerCaseGameFoldersShowTheirSpelling) {
   GameTree tree;
   tree.file("data/cars/f40/carp.txt", carpText());
   ScanResult r = ScanGame(Context(), tree.root());
@@ -175,7 +175,7 @@ TEST(Scan, LowerCaseGameFoldersShowTheirSpelling) {
 
 // A scan root behind a link shows the link's name; a link inside the tree
 // is not followed, so nothing is listed twice.
-TEST(Scan, Links) {
+TEST(LibraryScan, Links) {
   GameTree tree;
   tree.file("real/f40/carp.txt", carpText());
   tree.link("real/f40-link", "f40");
@@ -186,7 +186,7 @@ TEST(Scan, Links) {
   EXPECT_EQ(shownSources(r.catalog.Rows, ""), std::vector<std::string>{tree.path("view/f40/carp.txt")});
 }
 
-TEST(Scan, CaseOnlyNameClashes) {
+TEST(LibraryScan, CaseOnlyNameClashes) {
   struct Case {
     std::vector<std::string> files;  // in one folder
     std::string listed;
@@ -220,7 +220,7 @@ TEST(Scan, CaseOnlyNameClashes) {
   EXPECT_EQ(r.catalog.Diagnostics[0].Path, tree.path("car/car.viv") + "::carp.txt");
 }
 
-TEST(Inspect, ConfigurationIssues) {
+TEST(LibraryInspect, ConfigurationIssues) {
   GameTree tree;
   const std::string torqueWarning =
       "Torque curve (record 10): 22 samples in the file. Stock TXT physics uses only the first 21; conversion to "
@@ -263,7 +263,7 @@ TEST(Inspect, ConfigurationIssues) {
   EXPECT_EQ((*rows)[0].Hash, "");
 }
 
-TEST(Inspect, FilesAndErrors) {
+TEST(LibraryInspect, FilesAndErrors) {
   GameTree tree;
   EXPECT_TRUE(Inspect(tree.archive("empty/car.viv", {{"fedata.eng", "x"}})).value().empty());
 

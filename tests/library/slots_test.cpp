@@ -55,7 +55,7 @@ void expectError(const Status& s, const std::string& message) {
   EXPECT_EQ(s.error().message(), message);
 }
 
-TEST(Slot, SiblingRows) {
+TEST(LibrarySlot, SiblingRows) {
   Row row;
   row.Source = {"/g/cars/f40/car.viv", "carp.txt"};
   row.ID = ConfigurationID(row.Source.Path, row.Source.Entry);
@@ -89,7 +89,7 @@ TEST(Slot, SiblingRows) {
   EXPECT_EQ(s.ID, ConfigurationID("/g/cars/f40/carp.zrk", ""));
 }
 
-TEST(Load, Outcomes) {
+TEST(LibraryLoad, Outcomes) {
   GameTree tree;
   const std::string txt = tree.file("a/carp.txt", carpText());
   Loaded l = Load(txt, "");
@@ -126,7 +126,7 @@ TEST(Load, Outcomes) {
   EXPECT_EQ(l.bytes, "");
 }
 
-TEST(HalfSize, Models) {
+TEST(LibraryHalfSize, Models) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     std::array<float, 3> half;
@@ -173,7 +173,7 @@ TEST(HalfSize, Models) {
   EXPECT_EQ(r.error().message(), "standalone document has no FCE");
 }
 
-class Saving : public ::testing::Test {
+class LibrarySaving : public ::testing::Test {
  protected:
   void SetUp() override {
     loose = tree.file("loose/carp.txt", carpText());
@@ -189,7 +189,7 @@ class Saving : public ::testing::Test {
   const std::string editedText = testsupport::CarpCar().set(2, "1500").text();
 };
 
-TEST_F(Saving, InPlace) {
+TEST_F(LibrarySaving, InPlace) {
   ASSERT_TRUE(Save({loose, ""}, edited, loose, true, "", carpHash));
   EXPECT_EQ(tree.read("loose/carp.txt"), editedText);
   EXPECT_EQ(tree.mode("loose/carp.txt"), 0644u);
@@ -201,7 +201,7 @@ TEST_F(Saving, InPlace) {
   EXPECT_EQ(tree.names("f40"), std::vector<std::string>{"car.viv"});
 }
 
-TEST_F(Saving, CopiesAndNewFiles) {
+TEST_F(LibrarySaving, CopiesAndNewFiles) {
   // A copy of the archive with the entry replaced; the source stays.
   const auto before = entriesOf(tree, "f40/car.viv");
   const std::string copy = tree.path("f40/copy.viv");
@@ -220,7 +220,7 @@ TEST_F(Saving, CopiesAndNewFiles) {
 }
 
 // Every refused save leaves the tree exactly as it was.
-TEST_F(Saving, Refusals) {
+TEST_F(LibrarySaving, Refusals) {
   tree.file("loose/CARP2.TXT", carpText());
   struct Case {
     std::string what;
@@ -281,7 +281,7 @@ TEST_F(Saving, Refusals) {
   }
 }
 
-TEST_F(Saving, SaveSlot) {
+TEST_F(LibrarySaving, SaveSlot) {
   // With a hash: in place.
   ASSERT_TRUE(SaveSlot({loose, ""}, edited, carpHash));
   EXPECT_EQ(tree.read("loose/carp.txt"), editedText);
@@ -312,7 +312,7 @@ TEST_F(Saving, SaveSlot) {
   EXPECT_EQ(entriesOf(tree, "g/car.viv").back(), std::make_pair(std::string("carp3.zrk"), zrkText()));
 }
 
-TEST(DeleteSlot, PairedTextGoesLast) {
+TEST(LibraryDeleteSlot, PairedTextGoesLast) {
   for (bool archive : {true, false}) {
     GameTree tree;
     Source txt, zrk;
@@ -347,7 +347,7 @@ TEST(DeleteSlot, PairedTextGoesLast) {
   }
 }
 
-TEST(RestoreSlot, CreateReplaceDelete) {
+TEST(LibraryRestoreSlot, CreateReplaceDelete) {
   for (bool archive : {true, false}) {
     GameTree tree;
     Source slot;
@@ -382,7 +382,7 @@ TEST(RestoreSlot, CreateReplaceDelete) {
   }
 }
 
-TEST(RestoreSlot, Refusals) {
+TEST(LibraryRestoreSlot, Refusals) {
   GameTree tree;
   const std::string viv = tree.archive("car.viv", {{"carp.txt", carpText()}});
   tree.file("car/carp.txt", carpText());

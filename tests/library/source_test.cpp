@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(Source, StringNameDisplay) {
+TEST(LibrarySource, StringNameDisplay) {
   const Source loose{"/games/qrx/cars/f40/carp1.txt", ""};
   const Source entry{"/games/qrx/cars/f40/CAR.VIV", "CARP2.ZRK"};
   EXPECT_EQ(loose.String(), "/games/qrx/cars/f40/carp1.txt");
@@ -41,7 +41,7 @@ TEST(Source, StringNameDisplay) {
   for (const Case& c : cases) EXPECT_EQ(c.source.Display(c.root), c.shown) << c.root;
 }
 
-TEST(Source, ConfigurationIdentity) {
+TEST(LibrarySource, ConfigurationIdentity) {
   // The hash of the cleaned, lower-cased path, a NUL and the lower-cased
   // entry, computed here from the literal key.
   EXPECT_EQ(ConfigurationID("/Games/QRX/Cars/F40/CAR.VIV", "CARP2.ZRK"),
@@ -62,7 +62,7 @@ TEST(Source, ConfigurationIdentity) {
   EXPECT_EQ(VehicleID("/games/qrx/car.viv#42"), sha256Hex("/games/qrx/car.viv#42"s));
 }
 
-TEST(Source, SlotNamesAndArchivePaths) {
+TEST(LibrarySource, SlotNamesAndArchivePaths) {
   EXPECT_EQ(Name(0, "txt"), "carp.txt");
   EXPECT_EQ(Name(0, "zrk"), "carp.zrk");
   EXPECT_EQ(Name(2, "zrk"), "carp2.zrk");
@@ -75,7 +75,7 @@ TEST(Source, SlotNamesAndArchivePaths) {
   EXPECT_FALSE(IsArchivePath("/cars/viv"));
 }
 
-TEST(Source, Json) {
+TEST(LibrarySource, Json) {
   EXPECT_EQ(encodeJson(Source{"/a/carp.txt", ""}).value(), R"({"path":"/a/carp.txt"})");
   EXPECT_EQ(encodeJson(Source{"/a/car.viv", "carp.txt"}).value(), R"({"path":"/a/car.viv","entry":"carp.txt"})");
 
@@ -85,7 +85,7 @@ TEST(Source, Json) {
   EXPECT_EQ(back, (Source{"/a/car.viv", "carp.txt"}));
 }
 
-TEST(Row, JsonLeavesOutEmptyMembers) {
+TEST(LibraryRow, JsonLeavesOutEmptyMembers) {
   Row row;
   row.Source = {"/c/car.viv", "carp1.zrk"};
   row.ID = "id";
