@@ -201,6 +201,20 @@ TEST_F(LibrarySaving, InPlace) {
   EXPECT_EQ(tree.names("f40"), std::vector<std::string>{"car.viv"});
 }
 
+// The in-place destination may be spelled in another case; only the
+// source, whose hash was checked, is written, never a file of the other
+// spelling.
+TEST_F(LibrarySaving, InPlaceWritesTheCheckedFile) {
+  tree.file("loose/CARP.TXT", "another file");
+  ASSERT_TRUE(Save({loose, ""}, edited, tree.path("loose/CARP.TXT"), true, "", carpHash));
+  EXPECT_EQ(tree.read("loose/carp.txt"), editedText);
+  EXPECT_EQ(tree.read("loose/CARP.TXT"), "another file");
+
+  ASSERT_TRUE(Save({viv, "carp.txt"}, edited, tree.path("F40/CAR.VIV"), true, "carp.txt", carpHash));
+  EXPECT_EQ(entriesOf(tree, "f40/car.viv")[0].second, editedText);
+  EXPECT_EQ(tree.names(), (std::vector<std::string>{"f40", "loose"}));
+}
+
 TEST_F(LibrarySaving, CopiesAndNewFiles) {
   // A copy of the archive with the entry replaced; the source stays.
   const auto before = entriesOf(tree, "f40/car.viv");

@@ -43,6 +43,10 @@ Status Save(const Source& source, const vehicle::Document& document, const std::
   } else {
     TRY(checkNoCaseTwin(destinationPath));
   }
+  // In place means the source itself. The identity check lets the two
+  // spellings differ in case, which here may name two different files:
+  // only the one that was checked is written.
+  const std::string& target = inPlace ? source.Path : destinationPath;
 
   if (!destinationEntry.empty()) {
     viv::Archive archive = TRY(viv::Open(source.Path));
@@ -54,7 +58,7 @@ Status Save(const Source& source, const vehicle::Document& document, const std::
     }
     // The source stays open until the new archive is written, then closes
     // before the new file takes the destination's name.
-    return Publish(destinationPath, inPlace, [&](const Writer& w) -> Status {
+    return Publish(target, inPlace, [&](const Writer& w) -> Status {
       Status repacked = archive.Repack(w, destinationEntry, byteSpan(bytes));
       (void)archive.Close();
       return repacked;
@@ -62,11 +66,11 @@ Status Save(const Source& source, const vehicle::Document& document, const std::
   }
 
   if (kind == vehicle::KindZRK) {
-    if (Result<std::string> pair = ReadPair(destinationPath, ""); !pair) {
+    if (Result<std::string> pair = ReadPair(target, ""); !pair) {
       return fail(pair.error().wrap("cannot write unpaired ZRK"));
     }
   }
-  return Publish(destinationPath, inPlace, [&](const Writer& w) { return w(byteSpan(bytes)); });
+  return Publish(target, inPlace, [&](const Writer& w) { return w(byteSpan(bytes)); });
 }
 
 }  // namespace kelmor::library
