@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -285,6 +287,15 @@ TEST(LibraryInspect, FilesAndErrors) {
   EXPECT_EQ((*r)[0].Class, "B");
   EXPECT_EQ((*r)[0].Serial, 7);
   EXPECT_EQ((*r)[0].VehicleID, sha256Hex(toLower(tree.path("loose"))));
+  EXPECT_EQ((*r)[0].Source, (Source{tree.path("loose/CARP.TXT"), ""}));
+
+  // A relative path is taken from the working folder and made absolute.
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(tree.path("loose").c_str()), 0);
+  r = Inspect("../loose/./CARP.TXT");
+  ASSERT_EQ(::chdir(cwd), 0);
+  ASSERT_TRUE(r);
   EXPECT_EQ((*r)[0].Source, (Source{tree.path("loose/CARP.TXT"), ""}));
 }
 
