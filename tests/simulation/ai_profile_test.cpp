@@ -9,7 +9,7 @@
 namespace kelmor::simulation {
 namespace {
 
-TEST(AIProfiles, SortedBySkillHighestFirstKeepingIDOrder) {
+TEST(SimulationAIProfiles, SortedBySkillHighestFirstKeepingIDOrder) {
   const std::vector<AIProfile> profiles = AIProfiles();
   ASSERT_EQ(profiles.size(), 72u);
   const std::int32_t head[] = {0, 1, 2, 8, 9, 11};
@@ -35,7 +35,7 @@ TEST(AIProfiles, SortedBySkillHighestFirstKeepingIDOrder) {
                                                      [](const AIProfile& p) { return p.ID == 61; }));
 }
 
-TEST(AIProfiles, DifficultySpeedFactors) {
+TEST(SimulationAIProfiles, DifficultySpeedFactors) {
   EXPECT_EQ(AIDifficultySpeedFactor(0), 0.8299999833106995);
   EXPECT_EQ(AIDifficultySpeedFactor(1), 0.8799999952316284);
   EXPECT_EQ(AIDifficultySpeedFactor(2), 0.949999988079071);

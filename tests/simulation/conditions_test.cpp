@@ -13,7 +13,7 @@ Scenario standard(const std::string& id) {
   return {};
 }
 
-TEST(ResolveCourse, FillsTimeLimitHillGradeAndClearsLaunchOnRollingStarts) {
+TEST(SimulationResolveCourse, FillsTimeLimitHillGradeAndClearsLaunchOnRollingStarts) {
   Conditions c;
   c.LaunchRPM = 4000;
   c.AILaunchOverride = true;
@@ -52,7 +52,7 @@ TEST(ResolveCourse, FillsTimeLimitHillGradeAndClearsLaunchOnRollingStarts) {
   EXPECT_TRUE(Validate(standard("0-100"), ResolveCourse(standard("0-100"), zero), {}));
 }
 
-TEST(Conditions, LaunchRPMInForce) {
+TEST(SimulationConditions, LaunchRPMInForce) {
   Conditions c;
   c.LaunchRPM = 4500;
   const Scenario standing = standard("0-100");
@@ -71,7 +71,7 @@ TEST(Conditions, LaunchRPMInForce) {
   EXPECT_EQ(PlayerLaunchRPM(rolling, c, ai), 0);
 }
 
-TEST(Conditions, PaceSourceOfTheComputerDriver) {
+TEST(SimulationConditions, PaceSourceOfTheComputerDriver) {
   EXPECT_TRUE(IsAIMode("ai"));
   EXPECT_TRUE(IsAIMode("ai-manual"));
   EXPECT_FALSE(IsAIMode("AI"));
@@ -95,7 +95,7 @@ TEST(Conditions, PaceSourceOfTheComputerDriver) {
   EXPECT_EQ(c.AISPD(ai), 60);
 }
 
-TEST(Conditions, TrackLabel) {
+TEST(SimulationConditions, TrackLabel) {
   struct Case {
     const char* frd;
     bool reverse;

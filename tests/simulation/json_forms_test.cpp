@@ -17,7 +17,7 @@ T roundTrip(const T& value) {
   return back;
 }
 
-TEST(JsonForms, ConditionsWriteRequiredKeysAndLeaveOutTheRest) {
+TEST(SimulationJson, ConditionsWriteRequiredKeysAndLeaveOutTheRest) {
   EXPECT_EQ(*encodeJson(Conditions{}),
             R"({"grade_percent":0,"max_seconds":0,"material":0,"weather":0,"half_size_m":[0,0,0],"model_serial":0})");
 
@@ -48,7 +48,7 @@ TEST(JsonForms, ConditionsWriteRequiredKeysAndLeaveOutTheRest) {
   EXPECT_EQ(roundTrip(c), c);
 }
 
-TEST(JsonForms, ConditionsRefuseOutOfTypeValues) {
+TEST(SimulationJson, ConditionsRefuseOutOfTypeValues) {
   struct Case {
     const char* text;
     const char* want;
@@ -75,7 +75,7 @@ TEST(JsonForms, ConditionsRefuseOutOfTypeValues) {
   EXPECT_EQ(kept.HalfSize, (std::array<float, 3>{1, 2, 3}));
 }
 
-TEST(JsonForms, StrategyWritesTheModeAlways) {
+TEST(SimulationJson, StrategyWritesTheModeAlways) {
   EXPECT_EQ(*encodeJson(Strategy{}), R"({"mode":""})");
   Strategy s{"manual-preset", 3, 0.95, 2, 71, 4000000000u};
   s.ShiftRPM = ShiftSchedule("6500 7000");
@@ -90,7 +90,7 @@ TEST(JsonForms, StrategyWritesTheModeAlways) {
   EXPECT_EQ(bad.error().message(), "json: cannot unmarshal number into \"shift_rpm\" of type string");
 }
 
-TEST(JsonForms, RunPointAndShift) {
+TEST(SimulationJson, RunPointAndShift) {
   simulation::Run unreached;
   unreached.Status = "unreached";
   unreached.Unit = "s";

@@ -32,7 +32,7 @@ vehicle::Document zrkWith(std::map<int64_t, std::vector<double>> overrides) {
 
 const Scenario quarterMile{"1/4mile", 0, 0, 402.336};
 
-TEST(Resolve, HalfSizeFromTheWheelbase) {
+TEST(SimulationResolve, HalfSizeFromTheWheelbase) {
   const Conditions c = Resolve(vehicle::Document(carpWith("7", "2.55")), nullptr, quarterMile, {});
   EXPECT_EQ(c.HalfSize, (std::array<float, 3>{0.88f, 0.55f, static_cast<float>(0.8 * 2.55)}));
   EXPECT_EQ(c.ModelSerial, 7u);
@@ -51,7 +51,7 @@ TEST(Resolve, HalfSizeFromTheWheelbase) {
             (std::array<float, 3>{0, 0, 1.2f}));
 }
 
-TEST(Resolve, WhereTheValuesComeFrom) {
+TEST(SimulationResolve, WhereTheValuesComeFrom) {
   const carp::Document chassis = carpWith("11", "3");
   struct Case {
     const char* name;
@@ -79,7 +79,7 @@ TEST(Resolve, WhereTheValuesComeFrom) {
   }
 }
 
-TEST(Resolve, SerialMustFitAnUnsigned32BitInteger) {
+TEST(SimulationResolve, SerialMustFitAnUnsigned32BitInteger) {
   struct Case {
     double serial;
     std::uint32_t want;
@@ -96,7 +96,7 @@ TEST(Resolve, SerialMustFitAnUnsigned32BitInteger) {
   EXPECT_EQ(Resolve(vehicle::Document(carpWith("123456789", "2")), nullptr, quarterMile, {}).ModelSerial, 123456789u);
 }
 
-TEST(Resolve, WheelbaseBeyondSinglePrecisionGivesAnInfiniteHalfLength) {
+TEST(SimulationResolve, WheelbaseBeyondSinglePrecisionGivesAnInfiniteHalfLength) {
   // A CARP text holds only single-precision values; an override set in code
   // can hold more. The product is narrowed to single precision: beyond its
   // range it is an infinity, which validation then refuses.

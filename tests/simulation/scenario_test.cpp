@@ -5,7 +5,7 @@
 namespace kelmor::simulation {
 namespace {
 
-TEST(Scenario, StandardTestsInTheirOrder) {
+TEST(SimulationScenario, StandardTestsInTheirOrder) {
   struct Row {
     const char* id;
     double from, to, meters;
@@ -28,7 +28,7 @@ TEST(Scenario, StandardTestsInTheirOrder) {
   }
 }
 
-TEST(Scenario, StandardGivesAFreshListEachCall) {
+TEST(SimulationScenario, StandardGivesAFreshListEachCall) {
   std::vector<Scenario> first = Standard();
   first[0].ID = "changed";
   first.pop_back();
@@ -36,7 +36,7 @@ TEST(Scenario, StandardGivesAFreshListEachCall) {
   EXPECT_EQ(Standard()[0].ID, "0-60mph");
 }
 
-TEST(Scenario, JsonLeavesOutZeroGatesAndFalseFlags) {
+TEST(SimulationScenario, JsonLeavesOutZeroGatesAndFalseFlags) {
   const std::vector<Scenario> tests = Standard();
   EXPECT_EQ(*encodeJson(tests[0]), R"({"id":"0-60mph","to_kmh":96.56064})");
   EXPECT_EQ(*encodeJson(tests[4]), R"({"id":"100-200","from_kmh":100,"to_kmh":200})");

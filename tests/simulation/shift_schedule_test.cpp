@@ -11,7 +11,7 @@ std::string repeated(const std::string& value, int count) {
   return text;
 }
 
-TEST(ShiftSchedule, ParsesWhitespaceSeparatedThresholds) {
+TEST(SimulationShiftSchedule, ParsesWhitespaceSeparatedThresholds) {
   struct Case {
     std::string text;
     std::vector<int> want;
@@ -33,7 +33,7 @@ TEST(ShiftSchedule, ParsesWhitespaceSeparatedThresholds) {
   EXPECT_EQ(full->size(), 252u);
 }
 
-TEST(ShiftSchedule, RefusesCountsAndValuesOutOfRange) {
+TEST(SimulationShiftSchedule, RefusesCountsAndValuesOutOfRange) {
   struct Case {
     std::string text;
     const char* want;
@@ -59,7 +59,7 @@ TEST(ShiftSchedule, RefusesCountsAndValuesOutOfRange) {
   }
 }
 
-TEST(ShiftSchedule, CanonicalTextReadsBack) {
+TEST(SimulationShiftSchedule, CanonicalTextReadsBack) {
   const std::vector<int> values = {6500, 7000};
   EXPECT_EQ(Schedule(values).Text, "6500 7000");
   EXPECT_EQ(Schedule(std::vector<int>{}).Text, "");

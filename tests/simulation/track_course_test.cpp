@@ -93,7 +93,7 @@ std::string littleEndian(double v) {
   return out;
 }
 
-TEST(TrackCourse, FindsTheGeometryFileOfAFolder) {
+TEST(SimulationTrackCourse, FindsTheGeometryFileOfAFolder) {
   {
     TempDir dir;
     const std::string file = dir.write("tr.frd", FrdBytes(straightTrack(5)));
@@ -122,7 +122,7 @@ TEST(TrackCourse, FindsTheGeometryFileOfAFolder) {
   }
 }
 
-TEST(TrackCourse, PathsAndExtensions) {
+TEST(SimulationTrackCourse, PathsAndExtensions) {
   TempDir dir;
   const std::string upper = dir.write("a/TRACK.FRD", FrdBytes(straightTrack(5)));
   const std::string lower = dir.write("a/track.frd", FrdBytes(straightTrack(5)));
@@ -145,7 +145,7 @@ TEST(TrackCourse, PathsAndExtensions) {
   EXPECT_EQ(relative->Path(), upper);
 }
 
-TEST(TrackCourse, GeometryFailuresNameThePath) {
+TEST(SimulationTrackCourse, GeometryFailuresNameThePath) {
   TempDir dir;
   std::vector<std::uint8_t> cut = FrdBytes(straightTrack(5));
   cut.resize(100);
@@ -164,7 +164,7 @@ TEST(TrackCourse, GeometryFailuresNameThePath) {
   EXPECT_EQ(errorOf(LoadTrackCourse(bare, false)), bare + ": no usable road contact surfaces");
 }
 
-TEST(TrackCourse, RoadDistancesAreTheRunningSumInThreeDimensions) {
+TEST(SimulationTrackCourse, RoadDistancesAreTheRunningSumInThreeDimensions) {
   std::vector<frd::VRoadBlock> road(4);
   road[1].RefPt = {3, 0, 4};     // 5 m
   road[2].RefPt = {3, 12, 4};    // 12 m up
@@ -178,7 +178,7 @@ TEST(TrackCourse, RoadDistancesAreTheRunningSumInThreeDimensions) {
   EXPECT_EQ(roadDistances(road).error().message(), "invalid virtual-road point 2");
 }
 
-TEST(TrackCourse, SurfaceSharesLargestFirst) {
+TEST(SimulationTrackCourse, SurfaceSharesLargestFirst) {
   struct Case {
     const char* name;
     std::vector<Quad> quads;
@@ -201,7 +201,7 @@ TEST(TrackCourse, SurfaceSharesLargestFirst) {
   }
 }
 
-TEST(TrackCourse, SurfaceRecordsCountEachPolygonOncePerMaterialAndBlock) {
+TEST(SimulationTrackCourse, SurfaceRecordsCountEachPolygonOncePerMaterialAndBlock) {
   frd::Mesh mesh;
   mesh.Blocks.resize(2);
   for (frd::MeshBlock& b : mesh.Blocks) {
@@ -227,7 +227,7 @@ TEST(TrackCourse, SurfaceRecordsCountEachPolygonOncePerMaterialAndBlock) {
   EXPECT_EQ(shares, (std::vector<SurfaceShare>{{1, 12.0 * 100 / 18}, {2, 6.0 * 100 / 18}}));
 }
 
-TEST(TrackCourse, SpeedFileLengthsAndBytes) {
+TEST(SimulationTrackCourse, SpeedFileLengthsAndBytes) {
   // Five segments: h = 3 speed bytes, files of 8 to 28 bytes.
   TempDir dir;
   dir.write("TR0.FRD", FrdBytes(straightTrack(5)));
@@ -257,7 +257,7 @@ TEST(TrackCourse, SpeedFileLengthsAndBytes) {
   EXPECT_NE(LoadTrackCourse(dir.path(), false)->Hash(), a);
 }
 
-TEST(TrackCourse, SpeedFileOfTheDirection) {
+TEST(SimulationTrackCourse, SpeedFileOfTheDirection) {
   TempDir dir;
   dir.write("TR0.FRD", FrdBytes(straightTrack(6)));
   auto none = LoadTrackCourse(dir.path(), false);
@@ -276,7 +276,7 @@ TEST(TrackCourse, SpeedFileOfTheDirection) {
   EXPECT_EQ(forward->start(), 0);
 }
 
-TEST(TrackCourse, HashCoversFileSpeedsStartGridAndSprintFlag) {
+TEST(SimulationTrackCourse, HashCoversFileSpeedsStartGridAndSprintFlag) {
   TempDir dir;
   const std::vector<std::uint8_t> frd = FrdBytes(straightTrack(6));
   dir.write("TR0.FRD", frd);
@@ -310,7 +310,7 @@ struct SprintFolder {
   }
 };
 
-TEST(TrackCourse, SprintStartGridAndOffsets) {
+TEST(SimulationTrackCourse, SprintStartGridAndOffsets) {
   SprintFolder f;
   auto forward = LoadTrackCourse(f.dir.path(), false);
   auto reverse = LoadTrackCourse(f.dir.path(), true);
@@ -334,7 +334,7 @@ TEST(TrackCourse, SprintStartGridAndOffsets) {
   }
 }
 
-TEST(TrackCourse, StartOffsetNeedsASprintTrack) {
+TEST(SimulationTrackCourse, StartOffsetNeedsASprintTrack) {
   TempDir dir;
   dir.write("TR0.FRD", FrdBytes(straightTrack(6)));
   auto course = LoadTrackCourse(dir.path(), true);
@@ -346,7 +346,7 @@ TEST(TrackCourse, StartOffsetNeedsASprintTrack) {
   EXPECT_EQ(course->SprintGridAt(0).error().message(), "a Sprint track is required");
 }
 
-TEST(TrackCourse, SprintSettingsFile) {
+TEST(SimulationTrackCourse, SprintSettingsFile) {
   struct Case {
     const char* name;
     std::string ini;
@@ -379,7 +379,7 @@ TEST(TrackCourse, SprintSettingsFile) {
   }
 }
 
-TEST(TrackCourse, SprintRouteErrors) {
+TEST(SimulationTrackCourse, SprintRouteErrors) {
   struct Case {
     const char* name;
     SprintRoute route;
@@ -417,7 +417,7 @@ TEST(TrackCourse, SprintRouteErrors) {
   EXPECT_EQ(errorOf(LoadTrackCourse(still.path(), false)), "invalid Sprint.route lines");
 }
 
-TEST(TrackCourse, SprintGridCenterOfAFolder) {
+TEST(SimulationTrackCourse, SprintGridCenterOfAFolder) {
   SprintFolder f(SprintIniText({{"Sprint", {{"start", "3"}, {"finish", "46.5"}}}}));
   EXPECT_EQ(*SprintGridCenter(f.dir.path(), false), 13);
   EXPECT_EQ(*SprintGridCenter(f.dir.path(), true), 3.5);  // finish 76.5, point 80
@@ -433,7 +433,7 @@ TEST(TrackCourse, SprintGridCenterOfAFolder) {
   EXPECT_TRUE(missing.error().is(ErrorKind::NotExist));
 }
 
-TEST(TrackCourse, GridSetbackLooksAtInnerPointsOnly) {
+TEST(SimulationTrackCourse, GridSetbackLooksAtInnerPointsOnly) {
   const std::vector<double> d = {0, 10, 20, 30, 40};
   struct Case {
     bool reverse;
@@ -456,7 +456,7 @@ TEST(TrackCourse, GridSetbackLooksAtInnerPointsOnly) {
   EXPECT_EQ(sprintGrid({}, true, 10), 0);
 }
 
-TEST(TrackCourse, SegmentAtTheNearestPoint) {
+TEST(SimulationTrackCourse, SegmentAtTheNearestPoint) {
   TempDir dir;
   dir.write("TR0.FRD", FrdBytes(straightTrack(6)));  // 0, 10, ..., 50 m
   auto forward = LoadTrackCourse(dir.path(), false);
@@ -477,7 +477,7 @@ TEST(TrackCourse, SegmentAtTheNearestPoint) {
   }
 }
 
-TEST(TrackCourse, TrackFileMatchesNamesIgnoringCaseInListingOrder) {
+TEST(SimulationTrackCourse, TrackFileMatchesNamesIgnoringCaseInListingOrder) {
   TempDir dir;
   dir.write("b/x", "");
   dir.write("sprint.ini", "");

@@ -110,7 +110,7 @@ const Case cases[] = {
     {"hill flag unchecked", [](Input& in) { in.test.Hill = true; }, ""},
 };
 
-TEST(Validate, EveryMessageInTable) {
+TEST(SimulationValidate, EveryMessageInTable) {
   for (const Case& c : cases) {
     Input in;
     c.change(in);
@@ -119,7 +119,7 @@ TEST(Validate, EveryMessageInTable) {
 }
 
 // With everything wrong at once, each fix uncovers the next check in order.
-TEST(Validate, ChecksRunTestThenConditionsThenStrategy) {
+TEST(SimulationValidate, ChecksRunTestThenConditionsThenStrategy) {
   Input in;
   in.test = {"", 0, 0, 400, 0, true};
   in.conditions = {};
