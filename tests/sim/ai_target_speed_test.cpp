@@ -43,7 +43,7 @@ AiDecisionInput unscaledDecision(const TrackAiProfile* profile, std::int32_t dif
   return d;
 }
 
-TEST(AiDecisionCadence, EveryFourthPhysicsTickShiftedByTheCarSlot) {
+TEST(SimAiDecisionCadence, EveryFourthPhysicsTickShiftedByTheCarSlot) {
   struct Case {
     std::int32_t carIndex;
     std::vector<std::uint32_t> decisionTicks;
@@ -61,7 +61,7 @@ TEST(AiDecisionCadence, EveryFourthPhysicsTickShiftedByTheCarSlot) {
   }
 }
 
-TEST(AiDecisionCadence, AHoldSuppressesDecisionsAndItsEndDecidesAtOnce) {
+TEST(SimAiDecisionCadence, AHoldSuppressesDecisionsAndItsEndDecidesAtOnce) {
   Runtime rt = newCar(carpCar());
   EXPECT_EQ(rt.i(state::AiDecisionState), 0);
   EXPECT_TRUE(ShouldUpdateAiDecision(rt, 0));
@@ -77,7 +77,7 @@ TEST(AiDecisionCadence, AHoldSuppressesDecisionsAndItsEndDecidesAtOnce) {
   EXPECT_TRUE(ShouldUpdateAiDecision(rt, 8));
 }
 
-TEST(AiTargetSpeed, DifficultyFractions) {
+TEST(SimAiTargetSpeed, DifficultyFractions) {
   EXPECT_EQ(*AiDifficultySpeedScale(0), 0.83f);
   EXPECT_EQ(*AiDifficultySpeedScale(1), 0.88f);
   EXPECT_EQ(*AiDifficultySpeedScale(2), 0.95f);
@@ -88,7 +88,7 @@ TEST(AiTargetSpeed, DifficultyFractions) {
   }
 }
 
-TEST(AiTargetSpeed, DriverScaleBySkillRaceModeControlStyleAndAggression) {
+TEST(SimAiTargetSpeed, DriverScaleBySkillRaceModeControlStyleAndAggression) {
   struct Case {
     std::int32_t skill, raceMode, controlStyle, aggression;
     std::uint32_t tick;
@@ -124,7 +124,7 @@ TEST(AiTargetSpeed, DriverScaleBySkillRaceModeControlStyleAndAggression) {
   }
 }
 
-TEST(AiTargetSpeed, SurfaceScaleByMaterialAndWeather) {
+TEST(SimAiTargetSpeed, SurfaceScaleByMaterialAndWeather) {
   Runtime rt = newCar(carpCar());
   struct Case {
     std::int32_t surface, weather;
@@ -152,7 +152,7 @@ TEST(AiTargetSpeed, SurfaceScaleByMaterialAndWeather) {
   }
 }
 
-TEST(AiTargetSpeed, RaceBalanceWithoutARivalIsOneAndTheIndexIsAlwaysChecked) {
+TEST(SimAiTargetSpeed, RaceBalanceWithoutARivalIsOneAndTheIndexIsAlwaysChecked) {
   Runtime rt = newCar(carpCar());
   AiDecisionInput d;
   d.BalanceEnabled = 1;
@@ -169,7 +169,7 @@ TEST(AiTargetSpeed, RaceBalanceWithoutARivalIsOneAndTheIndexIsAlwaysChecked) {
   }
 }
 
-TEST(AiTargetSpeed, RaceBalanceAgainstARival) {
+TEST(SimAiTargetSpeed, RaceBalanceAgainstARival) {
   struct Case {
     const char* name;
     std::int32_t index, ownPosition, rivalPosition, ownProgress, rivalProgress, handlingLevel, carCount;
@@ -207,7 +207,7 @@ TEST(AiTargetSpeed, RaceBalanceAgainstARival) {
   }
 }
 
-TEST(AiTargetSpeed, DefaultProfileIsCappedByTopSpeedAndDifficulty) {
+TEST(SimAiTargetSpeed, DefaultProfileIsCappedByTopSpeedAndDifficulty) {
   TrackAiProfile profile;
   profile.Defaults = true;
   struct Case {
@@ -233,7 +233,7 @@ TEST(AiTargetSpeed, DefaultProfileIsCappedByTopSpeedAndDifficulty) {
   EXPECT_EQ(static_cast<float>(fmul(85, fp(0.88f))), 74.8f);
 }
 
-TEST(AiTargetSpeed, SpeedsAboveThePaceScaleAreStretched) {
+TEST(SimAiTargetSpeed, SpeedsAboveThePaceScaleAreStretched) {
   struct Case {
     std::uint8_t speed;
     float stretch;
@@ -252,7 +252,7 @@ TEST(AiTargetSpeed, SpeedsAboveThePaceScaleAreStretched) {
   }
 }
 
-TEST(AiTargetSpeed, DirectionAndReverseNegateTheTarget) {
+TEST(SimAiTargetSpeed, DirectionAndReverseNegateTheTarget) {
   TrackAiProfile profile;
   profile.SpeedBytes = {20, 45, 30};
   profile.BandBytes = {0x70, 0x70, 0x70, 0x70, 0x70, 0x70};
@@ -281,7 +281,7 @@ TEST(AiTargetSpeed, DirectionAndReverseNegateTheTarget) {
   }
 }
 
-TEST(AiTargetSpeed, ScaleCombinesDriverRaceModeTrackAndSurface) {
+TEST(SimAiTargetSpeed, ScaleCombinesDriverRaceModeTrackAndSurface) {
   TrackAiProfile profile;
   profile.Defaults = true;
   struct Case {
@@ -320,7 +320,7 @@ TEST(AiTargetSpeed, ScaleCombinesDriverRaceModeTrackAndSurface) {
   }
 }
 
-TEST(AiTargetSpeed, FailuresKeepWhatWasWrittenBefore) {
+TEST(SimAiTargetSpeed, FailuresKeepWhatWasWrittenBefore) {
   TrackAiProfile profile = oneByteProfile(40);
   {
     // A bad difficulty fails first and writes nothing.
@@ -371,7 +371,7 @@ TEST(AiTargetSpeed, FailuresKeepWhatWasWrittenBefore) {
   }
 }
 
-TEST(AiReferenceSpeed, RangesAreInclusive) {
+TEST(SimAiReferenceSpeed, RangesAreInclusive) {
   struct Case {
     std::int32_t track;
     std::uint32_t segment;
