@@ -85,6 +85,9 @@ inline double fmul(double a, double b) {
     // exponent (up to infinity) as it should.
     return std::bit_cast<double>((bits + detail::kHalf29) & ~detail::kLow29);
   }
+  // A zero operand is common in the physics (vectors along one axis, the
+  // identity orientation) and its product is exact as it stands.
+  if (p == 0) return p;
   return detail::fmulSlow(a, b, p);
 }
 
