@@ -1,0 +1,259 @@
+#include "sim/force_step.h"
+
+#include "sim/parameter_layout.h"
+#include "sim/precision.h"
+#include "sim/state_layout.h"
+
+#include <cmath>
+
+namespace kelmor::sim {
+namespace {
+
+constexpr float f32(double v) { return static_cast<float>(v); }
+
+// (1 − damage/4) · x, the derating of a damaged wheel.
+double derate(const Runtime& rt, int wheel, double x) {
+  return fmul(fsub(1, fmul(rt.f(state::WheelDamage[wheel]), 0.25)), x);
+}
+
+// ω scaled by the yaw limiter: toward the rate the car's own speed allows
+// when the body turns faster than it, else a flat factor.
+double limitYaw(double omega, double r, double x, double z, double vz, double flat) {
+  if (r > z && r > x) return fmul(omega, min(fp(0.9800000190734863f), std::fabs(fdiv(vz, r))));
+  return fmul(omega, flat);
+}
+
+}  // namespace
+
+std::array<WheelRecord, 4> prepareHumanWheels(Runtime& rt) {
+  rt.sv(state::LocalAcceleration, Vector{});
+  const double bias = YawVelocityBias(rt);
+  const Vector v = rt.vec(state::LocalVelocity);
+  const bool airborne = rt.word(state::Airborne) != 0;
+
+  std::array<WheelRecord, 4> wheels{};
+  for (int i = 0; i < 4; ++i) {
+    WheelRecord& w = wheels[i];
+    w.Front = i < 2 ? 1 : 0;
+    if (airborne) continue;
+    // The acceleration that cancels the velocity within one tick, shared
+    // by the two wheels of an axle.
+    const double d = -fmul(fmul(v.x, 32), 0.5);
+    w.DemandX = f32(w.Front != 0 ? fadd(d, bias) : fsub(d, bias));
+    w.DemandY = f32(-fmul(fmul(v.y, 32), 0.5));
+    w.DemandZ = f32(-fmul(fmul(v.z, 32), 0.5));
+  }
+
+  if (rt.Parameters.Int(param::SpoilerMode) == 1) {
+    rt.sf(state::SpoilerPosition, 0);
+    const double threshold = fp(11.175749778747559f);
+    if (v.z > threshold) {
+      rt.sf(state::SpoilerPosition,
+            fadd(fp(0.02777777798473835f), fdiv(fp(0.0694444477558136f), fsub(v.z, threshold))));
+    }
+  }
+  return wheels;
+}
+
+void correctDriveAcceleration(Runtime& rt, const TickInput& in) {
+  Vector a = rt.vec(state::LocalAcceleration);
+  a.z = f32(fdiv(a.z, rt.Parameters.Float(param::LateralGripMultiplier)));
+  const std::int32_t weather = rt.i(state::Weather);
+  if (weather != 1 && weather != 2 && in.HandlingLevel <= 1 && in.HandlingMode != 1 && in.HandlingMode != 2) {
+    const double t = rt.Driver.TractionAdjustment;
+    const double tenth = fp(0.10000000149011612f);
+    if (t > 1 && rt.Gear() <= 3) {
+      a.z = f32(fmul(fadd(fmul(t, tenth), 1), a.z));
+    } else if (t < 1) {
+      a.z = f32(fmul(fadd(fmul(fsub(t, 1), tenth), 1), a.z));
+    }
+  }
+  a.y = 0;
+  rt.sv(state::LocalAcceleration, a);
+}
+
+bool burnoutStopped(const Runtime& rt) {
+  return rt.f(state::ThrottleFraction) >= 0.5 && rt.f(state::BrakeFraction) >= 0.75 &&
+         wrapAbs(rt.i(state::Steer)) > 64 && std::fabs(rt.vec(state::LocalVelocity).z) <= 5;
+}
+
+void correctBurnoutVelocity(Runtime& rt) {
+  if (burnoutStopped(rt)) rt.sv(state::Velocity, Vector{});
+}
+
+void correctLocalYawVelocity(Runtime& rt) {
+  Vector w = rt.vec(state::LocalAngularVelocity);
+  const Vector v = rt.vec(state::LocalVelocity);
+  double omega = w.y;
+  const std::int32_t steer = wrapAbs(rt.i(state::Steer));
+  if (burnoutStopped(rt)) {
+    omega = 0;
+  } else if (steer < 4 && rt.Gear() == 0) {
+    omega = fmul(omega, fp(0.949999988079071f));
+  }
+
+  const double x = std::fabs(v.x);
+  const double z = std::fabs(v.z);
+  const double r = fmul(fmul(fmul(std::fabs(omega), fp(6.2831854820251465f)),
+                             rt.Parameters.Float(param::TurningCircleRadius)),
+                        0.5);
+  const bool slipping = !(std::fabs(rt.f(state::SlipRatio)) < fp(0.20000000298023224f));
+  if (z > x) {
+    omega = limitYaw(omega, r, x, z, v.z, slipping ? fp(0.9900000095367432f) : fp(0.949999988079071f));
+  } else if (x > z && vectorLength(v) < 2) {
+    // Sliding sideways at a crawl: the spin and the drift die away.
+    omega = limitYaw(omega, r, x, z, v.z, slipping ? fp(0.949999988079071f) : fp(0.8999999761581421f));
+    scaleVector(rt, state::Velocity, z < 5 ? fp(0.699999988079071f) : fp(0.800000011920929f));
+  }
+  w.y = f32(omega);
+  rt.sv(state::LocalAngularVelocity, w);
+}
+
+void correctNeutralVelocity(Runtime& rt, const Vector& gravity) {
+  if (rt.Gear() != 1 || !(std::fabs(gravity.z) < 0.5)) return;
+  const double vz = std::fabs(rt.vec(state::LocalVelocity).z);
+  const double f = vz < 20 || wrapAbs(rt.i(state::Steer)) > 32 ? fp(0.9900000095367432f) : fp(0.9980000257492065f);
+  scaleVector(rt, state::Velocity, f);
+  scaleVector(rt, state::AngularVelocity, f);
+}
+
+void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRecord& rec) {
+  const PhysicsParameters& p = rt.Parameters;
+  const TickInput& in = rec.Input;
+  const Vector& g = rec.Gravity;
+  auto& wheels = rec.Wheels;
+
+  // 1. Drive split between the axles.
+  const double front = store(fmul(drive, p.Float(param::FrontDriveShare)));
+  const double rear = fsub(drive, front);
+  for (int j = 0; j < 4; ++j) wheels[j].Drive = f32(j < 2 ? front : rear);
+
+  // 2. In the air, switched off or tilted by more than 60°: no forces.
+  if (rt.word(state::Airborne) != 0 || rt.i(state::ForcesDisabled) != 0 ||
+      rt.matrix(state::StopOrientation).at(1, 1) < 0.5) {
+    rt.sf(state::RearSkid, 0);
+    rt.sf(state::FrontSkid, 0);
+    rt.sv(state::AngularAcceleration, Vector{});
+    Vector a = rt.vec(state::Acceleration);
+    a.x = 0;
+    a.z = 0;
+    rt.sv(state::Acceleration, a);
+    return;
+  }
+
+  // 3.
+  rt.si(state::ThrottleCut, 0);
+
+  // 4. Braking, never more than stops the car within the tick.
+  const double vz = rt.vec(state::LocalVelocity).z;
+  const double brakeFraction = rt.f(state::BrakeFraction);
+  double b = store(fmul(brakeFraction, p.Float(param::MaxBrakeDeceleration)));
+  if (in.BrakeBoost) b = store(fmul(b, 1.2));
+  if (brakeFraction > fp(0.15000000596046448f) && p.Int(param::SpoilerMode) == 1) {
+    b = fadd(b, fmul(std::fabs(vz), p.Float(param::UndersteerGradient)));
+  }
+  b = min(b, store(std::fabs(fmul(vz, 32))));
+  const double brake = vz > 0 ? -b : b;
+
+  // 5, 6. Brake shares; the handbrake moves a little more to the front.
+  const double frontShare = p.Float(param::FrontBrakeShare);
+  double fb = store(fmul(brake, frontShare));
+  if (rt.b(state::Handbrake) != 0) fb = store(fmul(fadd(fp(0.05000000074505806f), frontShare), brake));
+  for (int j = 0; j < 4; ++j) {
+    WheelRecord& w = wheels[j];
+    w.Drive = f32(j < 2 ? fadd(w.Drive, fb) : fadd(fsub(brake, fb), w.Drive));
+    if (damageApplies(in)) w.Drive = f32(derate(rt, j, w.Drive));
+  }
+
+  // 7, 8. Grip budgets.
+  UpdateGrip(rt, in);
+  const double lateralGrip = p.Float(param::LateralGripMultiplier);
+  double budget[4];
+  bool noGrip = true;
+  for (int j = 0; j < 4; ++j) {
+    double l = store(fmul(-static_cast<double>(g.y), lateralGrip));
+    l = store(fmul(rt.f(state::WheelGrip[j]), l));
+    if (damageApplies(in)) l = store(derate(rt, j, l));
+    budget[j] = l;
+    noGrip = noGrip && l <= 0;
+  }
+
+  // 9. No grip anywhere (or gravity pointing up): nothing more this tick.
+  if (noGrip) return;
+
+  // 10, 11. Loads with the last tick's weight transfer and the speed grip.
+  CorrectWeightTransfer(rt);
+  const double transfer = rt.f(state::WeightTransfer);
+  const double frontGrip = p.Float(param::FrontGripShare);
+  for (int j = 0; j < 4; ++j) {
+    WheelRecord& w = wheels[j];
+    const double m = rt.f(state::SpeedGrip[j]);
+    if (j < 2) {
+      w.Load = f32(fmul(fsub(store(fmul(budget[j], frontGrip)), transfer), m));
+      w.SteerAngle = f32(steer);
+    } else {
+      w.Load = f32(fmul(fadd(fsub(budget[j], store(fmul(fsub(1, frontGrip), budget[j]))), transfer), m));
+    }
+    w.SpeedGrip = f32(m);
+  }
+
+  // 12.
+  rt.si(state::LockedWheelCount, 0);
+  for (int j = 0; j < 4; ++j) WheelForces(rt, wheels[j], in);
+
+  // 13. A tilted body puts down less and skids more.
+  const double up = rt.matrix(state::Orientation).at(1, 1);
+  for (WheelRecord& w : wheels) {
+    w.ForceX = f32(fmul(up, w.ForceX));
+    w.ForceZ = f32(fmul(up, w.ForceZ));
+  }
+  const double k = fsub(2, up);
+  rt.sf(state::FrontSkid, fmul(k, rt.f(state::FrontSkid)));
+  rt.sf(state::RearSkid, fmul(k, rt.f(state::RearSkid)));
+
+  // 14. Axle averages.
+  const double fx = fmul(fadd(wheels[0].ForceX, wheels[1].ForceX), 0.5);
+  const double rx = fmul(fadd(wheels[2].ForceX, wheels[3].ForceX), 0.5);
+  const double fz = fmul(fadd(wheels[0].ForceZ, wheels[1].ForceZ), 0.5);
+  const double rz = fmul(fadd(wheels[2].ForceZ, wheels[3].ForceZ), 0.5);
+  Vector local = rt.vec(state::LocalAcceleration);
+  local.z = f32(fadd(rz, fz));
+  local.x = f32(fadd(rx, fx));
+  rt.sv(state::LocalAcceleration, local);
+
+  // 15, 16. The weight transfer of the next tick.
+  correctDriveAcceleration(rt, in);
+  rt.sf(state::WeightTransfer, fadd(fmul(rt.vec(state::LocalAcceleration).z, p.Float(param::LiftOffFactor)),
+                                    store(fmul(-static_cast<double>(g.z), fp(0.10000000149011612f)))));
+
+  // 17. Integrate the velocity.
+  const Matrix toWorld = rt.matrix(state::Orientation);
+  const Matrix toBody = Transpose(toWorld);
+  const Vector acceleration = Transform(toWorld, rt.vec(state::LocalAcceleration));
+  rt.sv(state::Acceleration, acceleration);
+  Vector velocity = rt.vec(state::Velocity);
+  for (int a = 0; a < 3; ++a) velocity[a] = f32(fadd(fmul(acceleration[a], 0.03125), velocity[a]));
+  rt.sv(state::Velocity, velocity);
+
+  // 18 to 21.
+  correctBurnoutVelocity(rt);
+  rt.sv(state::LocalVelocity, Transform(toBody, rt.vec(state::Velocity)));
+  CorrectLocalVelocity(rt);
+  rt.sv(state::Velocity, Transform(toWorld, rt.vec(state::LocalVelocity)));
+
+  // 22. Yaw from the difference of the axles' lateral forces.
+  const double yaw = fmul(fmul(fmul(fmul(rt.f(state::Mass), rt.vec(state::InverseInertia).y), 4), 0.03125), fsub(fx, rx));
+  const Vector angularAcceleration = Transform(toWorld, Vector{0, f32(yaw), 0});
+  rt.sv(state::AngularAcceleration, angularAcceleration);
+  Vector spin = rt.vec(state::AngularVelocity);
+  for (int a = 0; a < 3; ++a) spin[a] = f32(fadd(fmul(angularAcceleration[a], 0.03125), spin[a]));
+  rt.sv(state::AngularVelocity, spin);
+
+  // 23 to 26.
+  rt.sv(state::LocalAngularVelocity, Transform(toBody, rt.vec(state::AngularVelocity)));
+  correctLocalYawVelocity(rt);
+  rt.sv(state::AngularVelocity, Transform(toWorld, rt.vec(state::LocalAngularVelocity)));
+  correctNeutralVelocity(rt, g);
+}
+
+}  // namespace kelmor::sim
