@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # fuzz.sh [seconds]: builds the libFuzzer targets with clang and runs each
-# for the given time (default 30 s) from its seed corpus.
+# for the given time (default 30 s) from its seed corpus, as many at once as
+# there are cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -9,12 +10,23 @@ ls fuzz/fuzz_*.cpp >/dev/null 2>&1 || { echo "no fuzz targets"; exit 0; }
 bash scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELMOR_FUZZ=ON -DKELMOR_TESTS=OFF -DKELMOR_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all"
-for f in build-fuzz/fuzz/fuzz_*; do
-  [ -x "$f" ] || continue
+
+run_one() {
+  local f=$1 seconds=$2 name corpus log rc
   name=$(basename "$f")
   corpus=$(mktemp -d)
+  log=$(mktemp)
   [ -d "fuzz/corpus/${name#fuzz_}" ] && cp -r "fuzz/corpus/${name#fuzz_}/." "$corpus/"
-  echo "== $name for ${seconds}s"
-  "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
-  rm -rf "$corpus"
-done
+  rc=0
+  "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" >"$log" 2>&1 || rc=$?
+  if [ $rc -eq 0 ]; then
+    echo "== $name: $(grep -E '^Done' "$log" | tail -n 1)"
+  else
+    echo "== $name FAILED (exit $rc)"
+    tail -n 40 "$log"
+  fi
+  rm -rf "$corpus" "$log"
+  return $rc
+}
+export -f run_one
+ls build-fuzz/fuzz/fuzz_* | grep -v '\.' | xargs -P "$(nproc)" -I{} bash -c 'run_one "$1" "$2"' _ {} "$seconds"
