@@ -11,6 +11,9 @@ namespace {
 
 constexpr float f32(double v) { return static_cast<float>(v); }
 
+// Byte offset of the middle element of a matrix (row 1, column 1).
+constexpr int kMiddle = 16;
+
 // (1 − damage/4) · x, the derating of a damaged wheel.
 double derate(const Runtime& rt, int wheel, double x) {
   return fmul(fsub(1, fmul(rt.f(state::WheelDamage[wheel]), 0.25)), x);
@@ -130,7 +133,7 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
 
   // 2. In the air, switched off or tilted by more than 60°: no forces.
   if (rt.word(state::Airborne) != 0 || rt.i(state::ForcesDisabled) != 0 ||
-      rt.matrix(state::StopOrientation).at(1, 1) < 0.5) {
+      rt.f(state::StopOrientation.offset + kMiddle) < 0.5) {
     rt.sf(state::RearSkid, 0);
     rt.sf(state::FrontSkid, 0);
     rt.sv(state::AngularAcceleration, Vector{});
@@ -202,7 +205,7 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
   for (int j = 0; j < 4; ++j) WheelForces(rt, wheels[j], in);
 
   // 13. A tilted body puts down less and skids more.
-  const double up = rt.matrix(state::Orientation).at(1, 1);
+  const double up = rt.f(state::Orientation.offset + kMiddle);
   for (WheelRecord& w : wheels) {
     w.ForceX = f32(fmul(up, w.ForceX));
     w.ForceZ = f32(fmul(up, w.ForceZ));

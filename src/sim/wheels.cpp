@@ -18,6 +18,9 @@ constexpr float kSurfaceGrip[32] = {
 
 constexpr float f32(double v) { return static_cast<float>(v); }
 
+// Byte offset of the middle element of a matrix (row 1, column 1).
+constexpr int kMiddle = 16;
+
 double absVz(const Runtime& rt) { return std::fabs(rt.vec(state::LocalVelocity).z); }
 
 // RollingLoss[Weather]. The program only sets weathers 0 to 2; like the game,
@@ -61,7 +64,7 @@ void scaleVector(Runtime& rt, Field<Vector> field, double factor) {
 
 void UpdateGrip(Runtime& rt, const TickInput& in) {
   // Ground contact: 1 on a level road, the cosine of the grade on a slope.
-  const double c = max(0.75, min(1.0, static_cast<double>(rt.matrix(state::StopOrientation).at(1, 1))));
+  const double c = max(0.75, min(1.0, rt.f(state::StopOrientation.offset + kMiddle)));
   const std::int32_t weather = rt.i(state::Weather);
   const bool boost = in.GripBoost || (in.AssistFlags & 0x01) != 0;
   for (int i = 0; i < 4; ++i) {
@@ -302,11 +305,16 @@ void WheelForces(Runtime& rt, WheelRecord& w, const TickInput& in) {
     if ((in.Tick & 3) == 0) w.Skid = 3;
   }
 
-  // 8. Lateral capacity from the slip angle.
-  const double slip = std::atan2(static_cast<double>(w.DemandX), std::fabs(static_cast<double>(w.DemandZ)));
+  // 8. Lateral capacity from the slip angle. A wheel without sideways
+  // demand (every wheel of a car running straight) skips the two library
+  // calls: atan2(±0, z) is ±0 for any z ≥ +0 and sin(±0) is ±0.
+  const double demandX = w.DemandX;
+  const double demandZ = std::fabs(static_cast<double>(w.DemandZ));
+  const double slip = demandX == 0 && !std::isnan(demandZ) ? demandX : std::atan2(demandX, demandZ);
   const double alpha = fmul(store(fmul(slip, 0.159154958)), 0.5);
+  const double turn = store(alpha) * 6.283184714;
   const double k = gear == 0 ? 2 : 4;
-  const double cap = store(std::fabs(fmul(fmul(std::sin(store(alpha) * 6.283184714), store(budget)), k)));
+  const double cap = store(std::fabs(fmul(fmul(turn == 0 ? turn : std::sin(turn), store(budget)), k)));
   double f = store(min(cap, fmul(p.Float(param::MinSteeringAcceleration), 2)));
 
   // 9. A crawling car with the pedals up lets go sideways.
