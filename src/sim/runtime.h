@@ -31,6 +31,7 @@
 #include "sim/params.h"
 #include "sim/state_layout.h"
 #include "sim/vector.h"
+#include "sim/zrk_ai_state.h"
 
 #include <array>
 #include <cstdint>
@@ -83,6 +84,7 @@ struct Runtime {
   PhysicsParameters Parameters;  // private copy of the parameters, edited during construction
   DriverConfig Driver;           // the driver settings
   TrackContact Contact;          // track contact
+  zrkAIState zrkAI;              // the ZRK computer driver's transmission, launch and error-model state
   bool zrkStockUpshift = false;  // a ZRK upshift holds the limiter at redline while the change runs
 
   // --- State image by raw offset --------------------------------------
