@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/json_writer.h"
+#include "vehicle/engine.h"
 #include "vehicle/library/source.h"
 
 #include <cstdint>
@@ -24,8 +25,7 @@ struct Row {
   int Level = 0;                        // upgrade: 0 to 3
   std::string Kind;                     // format: "txt" or "zrk"
   std::string Hash;                     // hash: of the bytes; empty when they could not be read
-  // specs: the engine figures join here once the engine analysis exists;
-  // row_specs.cpp is the one place that fills and writes them.
+  std::optional<vehicle::Specs> Specs;  // specs: the engine's headline figures; absent when it cannot be analysed
   std::string Issue;                    // issue: warnings and the error that make it unusable, one a line
   int OverrideCount = 0;                // override_count: CARP overrides of a ZRK profile
 };

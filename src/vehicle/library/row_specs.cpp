@@ -1,20 +1,28 @@
 #include "vehicle/library/row_specs.h"
 
-// The engine analysis (Engine, Specs) of package vehicle is not there yet.
-// When it is: Row gets `std::optional<vehicle::Specs> Specs;`, fillSpecs
-// sets it from doc.Engine() when that succeeds, hasSpecs tests it,
-// applyChassisMass parses the CARP text (record 2, one value above 0: mass,
-// and KWPerTonne = 1000 * PeakKW / mass when the mass is not positive yet),
-// and writeSpecsField writes it with fieldOmitEmpty("specs", ...).
+#include "formats/carp/document.h"
+#include "vehicle/engine.h"
 
 namespace kelmor::library {
 
-void fillSpecs(Row&, const vehicle::Document&) {}
+void fillSpecs(Row& row, const vehicle::Document& doc) {
+  // An engine that cannot be analysed leaves the row without figures; the
+  // validation that follows says why.
+  if (Result<vehicle::Engine> engine = vehicle::EngineOf(doc)) row.Specs = engine->Specs();
+}
 
-bool hasSpecs(const Row&) { return false; }
+bool hasSpecs(const Row& row) { return row.Specs.has_value(); }
 
-void applyChassisMass(Row&, std::string_view) {}
+void applyChassisMass(Row& row, std::string_view carpBytes) {
+  if (!row.Specs || row.Specs->MassKg > 0) return;
+  Result<carp::Document> chassis = carp::Parse(carpBytes);
+  if (!chassis) return;
+  const std::vector<double> mass = chassis->Get(2);
+  if (mass.size() != 1 || !(mass[0] > 0)) return;
+  row.Specs->MassKg = mass[0];
+  row.Specs->KWPerTonne = 1000 * row.Specs->PeakKW / mass[0];
+}
 
-void writeSpecsField(JsonWriter&, const Row&) {}
+void writeSpecsField(JsonWriter& w, const Row& row) { w.fieldOmitEmpty("specs", row.Specs); }
 
 }  // namespace kelmor::library
