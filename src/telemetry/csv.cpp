@@ -1,0 +1,106 @@
+#include "telemetry/csv.h"
+
+#include <fmt/format.h>
+
+#include <string_view>
+
+namespace kelmor::telemetry {
+
+namespace {
+
+constexpr std::string_view kBareQuote = "bare \" in non-quoted field";
+constexpr std::string_view kQuote = "extraneous or missing \" in quoted-field";
+
+// True when what is left of the line from `pos` is nothing or only its end.
+bool atLineEnd(const std::string& line, std::size_t pos) {
+  return pos == line.size() || (pos + 1 == line.size() && line[pos] == '\n');
+}
+
+}  // namespace
+
+CsvReader::CsvReader(std::istream& in) : in_(in) {}
+
+bool CsvReader::readLine(std::string& out) {
+  out.clear();
+  std::getline(in_, out, '\n');
+  const bool newline = !in_.eof() && !in_.fail();
+  if (!newline && out.empty()) return false;
+  // A CR before the line feed, or before the end of the input, belongs to
+  // the line end, not to the last field.
+  if (!out.empty() && out.back() == '\r') out.pop_back();
+  if (newline) out.push_back('\n');
+  ++line_;
+  return true;
+}
+
+Error CsvReader::parseError(int startLine, int line, std::size_t column, std::string_view what) const {
+  if (startLine != line)
+    return errorf("record on line {}; parse error on line {}, column {}: {}", startLine, line, column, what);
+  return errorf("parse error on line {}, column {}: {}", line, column, what);
+}
+
+Result<bool> CsvReader::next(std::vector<std::string>& record) {
+  record.clear();
+  std::string line;
+  for (;;) {
+    if (!readLine(line)) {
+      if (in_.bad()) return fail("read error");
+      return false;
+    }
+    if (!atLineEnd(line, 0)) break;  // blank lines carry no record
+  }
+  const int startLine = line_;
+  std::size_t pos = 0;
+  for (bool more = true; more;) {
+    if (pos >= line.size() || line[pos] != '"') {
+      std::size_t end = line.find(',', pos);
+      more = end != std::string::npos;
+      if (!more) end = line.size() - (!line.empty() && line.back() == '\n' ? 1 : 0);
+      std::string_view field(line.data() + pos, end - pos);
+      if (std::size_t q = field.find('"'); q != std::string_view::npos)
+        return fail(parseError(startLine, line_, pos + q + 1, kBareQuote));
+      record.emplace_back(field);
+      pos = end + 1;
+      continue;
+    }
+    // A quoted field: runs to the quote that is followed by a comma or the
+    // end of the line, and may span lines.
+    std::string field;
+    ++pos;
+    for (;;) {
+      const std::size_t q = line.find('"', pos);
+      if (q != std::string::npos) {
+        field.append(line, pos, q - pos);
+        pos = q + 1;
+        if (pos < line.size() && line[pos] == '"') {
+          field.push_back('"');
+          ++pos;
+          continue;
+        }
+        if (pos < line.size() && line[pos] == ',') {
+          ++pos;
+          break;
+        }
+        if (atLineEnd(line, pos)) {
+          more = false;
+          break;
+        }
+        return fail(parseError(startLine, line_, pos + 1, kQuote));
+      }
+      if (line.empty()) return fail(parseError(startLine, line_, 1, kQuote));
+      field.append(line, pos, std::string::npos);
+      const std::size_t column = line.size() - (line.back() == '\n' ? 1 : 0) + 1;  // just past the line's text
+      if (!readLine(line)) {
+        if (in_.bad()) return fail("read error");
+        return fail(parseError(startLine, line_, column, kQuote));  // the input ends inside the quotes
+      }
+      pos = 0;
+    }
+    record.push_back(std::move(field));
+  }
+  if (fields_ != 0 && record.size() != fields_)
+    return fail("record on line {}: wrong number of fields", startLine);
+  return true;
+}
+
+}  // namespace kelmor::telemetry
