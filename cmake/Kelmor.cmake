@@ -5,6 +5,13 @@
 # tree so that helpers shared with the physics cannot differ either.
 add_compile_options(-Wall -Wextra -Werror -ffp-contract=off -fno-fast-math)
 
+# g++ 12 at -O3 reports overlapping copies inside its own std::string
+# concatenation that cannot happen (a known false positive of that release);
+# with -Werror it would break optimised builds of correct code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
+
 if(KELMOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
