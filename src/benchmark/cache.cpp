@@ -1,0 +1,116 @@
+#include "benchmark/cache.h"
+
+#include "appinfo/appinfo.h"
+#include "base/json_reader.h"
+#include "base/json_writer.h"
+#include "base/os_error.h"
+#include "base/path.h"
+#include "base/sha256.h"
+#include "benchmark/record.h"
+#include "vehicle/library/publish.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace kelmor::benchmark {
+namespace {
+
+constexpr mode_t cacheFolderMode = 0700;  // results are per-user data
+
+// What one cache file holds.
+struct cacheEntry {
+  std::string BuildRevision;  // "build_revision"
+  std::string Model;          // "model"
+  simulation::Run Result;     // "result"
+};
+
+void writeJson(JsonWriter& w, const cacheEntry& e) {
+  w.beginObject();
+  w.field("build_revision", e.BuildRevision);
+  w.field("model", e.Model);
+  w.field("result", e.Result);
+  w.endObject();
+}
+
+Status readJson(const JsonIn& in, cacheEntry& e) {
+  JsonFields f(in);
+  f.field("build_revision", e.BuildRevision);
+  f.field("model", e.Model);
+  f.field("result", e.Result);
+  return f.done();
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Makes a folder and every missing parent with the given mode; an existing
+// folder is fine, anything else in its place fails as mkdir does.
+Status makeFolders(const std::string& path, mode_t mode) {
+  if (isFolder(path)) return {};
+  if (exists(path)) return fail(osError("mkdir", path, ENOTDIR));
+  const std::string parent = pathDir(path);
+  if (parent != path && parent != "." && parent != "/") TRY(makeFolders(parent, mode));
+  if (::mkdir(path.c_str(), mode) != 0) {
+    const int err = errno;
+    if (err == EEXIST && isFolder(path)) return {};  // made meanwhile by another worker
+    return fail(osError("mkdir", path, err));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string Cache::path(std::string_view key) const { return joinPath(Folder, std::string(key) + ".json"); }
+
+std::optional<simulation::Run> Cache::get(std::string_view key) const { return get(key, appinfo::BuildRevision()); }
+
+std::optional<simulation::Run> Cache::get(std::string_view key, std::string_view revision) const {
+  if (Folder.empty()) return std::nullopt;
+  cacheEntry entry;
+  if (!readJsonFileLenient(path(key), entry)) return std::nullopt;
+  if (entry.BuildRevision.empty() || entry.BuildRevision != revision) return std::nullopt;
+  if (entry.Model != ModelIdentifier) return std::nullopt;
+  const simulation::Run& r = entry.Result;
+  if ((r.Status == simulation::StatusOK && r.Value) || r.Status == simulation::StatusUnreached) return r;
+  return std::nullopt;
+}
+
+Status Cache::put(std::string_view key, const simulation::Run& run) const {
+  return put(key, run, appinfo::BuildRevision());
+}
+
+Status Cache::put(std::string_view key, const simulation::Run& run, std::string_view revision) const {
+  if (Folder.empty() || revision.empty()) return {};
+  TRY(makeFolders(Folder, cacheFolderMode));
+  const std::string text = TRY(encodeJsonLine(cacheEntry{std::string(revision), std::string(ModelIdentifier), run},
+                                              JsonStyle::Compact));
+  return library::PublishBytes(path(key), true, text);
+}
+
+Result<std::string> CacheKey(std::string_view model, int stepHz, std::string_view kind, std::string_view documentHash,
+                             std::string_view chassisHash, const simulation::Scenario& test,
+                             const simulation::Strategy& strategy, const simulation::Conditions& conditions) {
+  JsonWriter w(JsonStyle::Compact);
+  w.beginArray();
+  w.value(model);
+  w.value(stepHz);
+  w.value(kind);
+  w.value(documentHash);
+  w.value(chassisHash);
+  w.write(test);
+  w.write(strategy);
+  w.write(conditions);
+  w.endArray();
+  const std::string text = TRY(w.finish());
+  return sha256Hex(text);
+}
+
+}  // namespace kelmor::benchmark

@@ -1,0 +1,92 @@
+#include "benchmark/run.h"
+
+#include "appinfo/appinfo.h"
+#include "benchmark/run_internal.h"
+#include "benchmark/simulate.h"
+#include "formats/carp/document.h"
+#include "simulation/resolve.h"
+#include "simulation/validate.h"
+#include "vehicle/document.h"
+
+#include <optional>
+
+namespace kelmor::benchmark {
+namespace detail {
+namespace {
+
+// Ends a job on a failed step: the status tells a cancelled context from an
+// error, and the error's text becomes the last diagnostic line.
+Record failed(const Context& ctx, Record record, const Error& error) {
+  record.Run.Status = ctx.cancelled() ? StatusCancelled : StatusError;
+  record.Run.Diagnostics.push_back(error.message());
+  return record;
+}
+
+}  // namespace
+
+Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job) {
+  Record record;
+  record.Job = job;
+  record.When = Time::now();
+  record.buildRevision = appinfo::BuildRevision();
+  Input& input = record.Job.Input;
+
+  if (Status s = ctx.err(); !s) return failed(ctx, std::move(record), s.error());
+  if (!input.Issue.empty()) return failed(ctx, std::move(record), Error(input.Issue));
+  Result<vehicle::Document> doc = vehicle::Parse(input.Row.Kind, input.Raw);
+  if (!doc) return failed(ctx, std::move(record), doc.error());
+  std::optional<carp::Document> chassis;
+  if (!input.ChassisRaw.empty()) {
+    Result<carp::Document> parsed = carp::Parse(input.ChassisRaw);
+    if (!parsed) return failed(ctx, std::move(record), parsed.error());
+    chassis.emplace(std::move(*parsed));
+  }
+  const carp::Document* chassisDoc = chassis ? &*chassis : nullptr;
+
+  input.Row.Hash = vehicle::Hash(input.Raw);
+  if (chassis) input.ChassisHash = vehicle::Hash(input.ChassisRaw);
+
+  simulation::Conditions conditions = simulation::Resolve(*doc, chassisDoc, job.Test, input.Conditions);
+
+  const simulation::TrackCourse* course = nullptr;
+  courseLoader privateLoader;
+  if (!conditions.TrackFRD.empty()) {
+    if (loader == nullptr) loader = &privateLoader;
+    Result<const simulation::TrackCourse*> loaded = loader->load({conditions.TrackFRD, conditions.TrackReverse});
+    if (!loaded) return failed(ctx, std::move(record), loaded.error());
+    course = *loaded;
+    conditions.TrackFRD = course->Path();
+    conditions.TrackHash = course->Hash();
+  }
+  input.Conditions = conditions;
+
+  if (Status s = simulation::Validate(job.Test, conditions, job.Strategy); !s)
+    return failed(ctx, std::move(record), s.error());
+
+  Result<std::string> key = CacheKey(record.Model, record.StepHz, input.Row.Kind, input.Row.Hash, input.ChassisHash,
+                                     job.Test, job.Strategy, conditions);
+  if (!key) return failed(ctx, std::move(record), key.error());
+  record.CacheKey = *key;
+
+  if (std::optional<simulation::Run> hit = cache.get(record.CacheKey, record.buildRevision)) {
+    record.Run = std::move(*hit);
+    record.Cached = true;
+    return record;
+  }
+
+  Simulated simulated = simulate(ctx, *doc, chassisDoc, job.Test, conditions, job.Strategy, course);
+  record.Run = std::move(simulated.run);
+  if (!simulated.error) return failed(ctx, std::move(record), simulated.error.error());
+
+  if (Status s = cache.put(record.CacheKey, record.Run, record.buildRevision); !s)
+    record.Run.Diagnostics.push_back("cache: " + s.error().message());
+  return record;
+}
+
+}  // namespace detail
+
+Record Run(const Context& ctx, const std::string& cache, const Job& job) {
+  return detail::run(ctx, Cache{cache}, nullptr, job);
+}
+
+}  // namespace kelmor::benchmark

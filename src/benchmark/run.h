@@ -1,0 +1,19 @@
+// Running one benchmark job into its stamped record.
+#pragma once
+
+#include "base/context.h"
+#include "benchmark/job.h"
+#include "benchmark/record.h"
+
+#include <string>
+
+namespace kelmor::benchmark {
+
+// Runs one job on the calling thread and returns its record; `cache` is the
+// result-cache folder (empty: none). A track the conditions name is loaded
+// for this job alone. Never fails: every problem ends in the record, with
+// status "error" (or "cancelled") and the error's text as its last
+// diagnostic line.
+Record Run(const Context& ctx, const std::string& cache, const Job& job);
+
+}  // namespace kelmor::benchmark
