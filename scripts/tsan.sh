@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The benchmark batch-queue tests under ThreadSanitizer: workers, the
+# finisher, pause and resume on the wake channel, cancellation and the
+# shared track courses.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELMOR_TSAN=ON -DKELMOR_BENCH=OFF >/dev/null
+cmake --build build-tsan --target benchmark_test
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^BenchmarkQueue'

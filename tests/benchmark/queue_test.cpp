@@ -1,0 +1,346 @@
+#include "benchmark/queue.h"
+
+#include "benchmark/fixtures.h"
+#include "benchmark/prepare.h"
+#include "benchmark/queue_internal.h"
+#include "support/game_tree_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace kelmor::benchmark {
+namespace {
+
+using testing::eventually;
+using testing::Gate;
+using testing::okRun;
+using testing::StandIn;
+using testsupport::GameTree;
+
+// The index a job carries in its test's name ("job-7").
+int indexOf(const simulation::Scenario& test) { return std::stoi(test.ID.substr(4)); }
+
+std::vector<Job> jobsOn(const Input& input, int count) {
+  std::vector<Job> jobs;
+  for (int i = 0; i < count; ++i) jobs.push_back(testing::jobOf(input, "job-" + std::to_string(i)));
+  return jobs;
+}
+
+// Jobs that wait at the gate and answer their index; a cancelled job ends
+// with the context's error and the run so far.
+StandIn::Answer gated(Gate& gate) {
+  return [&gate](const Context& ctx, const simulation::Scenario& test, const simulation::TrackCourse*) {
+    if (!gate.pass(ctx)) {
+      simulation::Run partial = okRun(0);
+      partial.Status = "unreached";
+      partial.Value.reset();
+      return detail::Simulated{partial, ctx.err()};
+    }
+    return detail::Simulated{okRun(indexOf(test)), {}};
+  };
+}
+
+class BenchmarkQueue : public ::testing::Test {
+ protected:
+  GameTree tree;
+  Input input = Prepare(testing::looseCarp(tree), {});
+};
+
+TEST(BenchmarkQueueWorkers, CountIsClamped) {
+  struct Case {
+    int requested;
+    std::size_t jobs, want;
+  } cases[] = {{0, 10, 1}, {-3, 10, 1}, {1, 10, 1}, {8, 10, 8}, {64, 100, 64}, {100, 100, 64},
+               {8, 3, 3},  {100, 1, 1}, {4, 0, 0},  {0, 0, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(detail::workerCount(c.requested, c.jobs), c.want) << c.requested << " for " << c.jobs << " jobs";
+}
+
+TEST_F(BenchmarkQueue, ZeroJobsFinishAtOnce) {
+  Queue q = Start(Context(), {}, 8, "");
+  EXPECT_TRUE(eventually([&] { return q.Done().closed(); }));
+  EXPECT_TRUE(q.Results().empty());
+  EXPECT_EQ(q.Progress().Total, 0u);
+}
+
+TEST_F(BenchmarkQueue, NoMoreThanSixtyFourJobsRunAtOnce) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  Queue q = Start(Context(), jobsOn(input, 100), 100, "");
+  ASSERT_TRUE(eventually([&] { return gate.waiting() == 64; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(gate.entered(), 64);
+  EXPECT_EQ(q.Progress().Active.size(), 64u);
+  gate.open();
+  const std::vector<Record> records = q.Results();
+  ASSERT_EQ(records.size(), 100u);
+  for (const Record& r : records) EXPECT_EQ(r.Run.Status, "ok");
+}
+
+TEST_F(BenchmarkQueue, ZeroWorkersRunOneJobAtATime) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  Queue q = Start(Context(), jobsOn(input, 4), 0, "");
+  ASSERT_TRUE(eventually([&] { return gate.waiting() == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(gate.entered(), 1);
+  gate.open();
+  EXPECT_EQ(q.Results().size(), 4u);
+  EXPECT_EQ(standIn.calls(), 4);
+}
+
+TEST_F(BenchmarkQueue, ThreeJobsWithEightWorkersAllRunTogether) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  Queue q = Start(Context(), jobsOn(input, 3), 8, "");
+  EXPECT_TRUE(eventually([&] { return gate.waiting() == 3; }));
+  EXPECT_EQ(q.Progress().Active.size(), 3u);
+  gate.open();
+  EXPECT_EQ(q.Results().size(), 3u);
+}
+
+TEST_F(BenchmarkQueue, ResultsAreInJobOrderWhateverOrderTheyEndIn) {
+  // Later jobs end sooner.
+  StandIn standIn([](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * (12 - indexOf(test))));
+    return detail::Simulated{okRun(indexOf(test)), {}};
+  });
+  Queue q = Start(Context(), jobsOn(input, 12), 4, "");
+  const std::vector<Record> records = q.Results();
+  ASSERT_EQ(records.size(), 12u);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(records[std::size_t(i)].Job.Test.ID, "job-" + std::to_string(i));
+    EXPECT_EQ(records[std::size_t(i)].Run.Value, i);
+  }
+  const Progress p = q.Progress();
+  EXPECT_EQ(p.Total, 12u);
+  EXPECT_EQ(p.Done, 12u);
+  EXPECT_EQ(p.Errors, 0u);
+  EXPECT_TRUE(p.Active.empty());
+}
+
+TEST_F(BenchmarkQueue, PauseHoldsNewJobsUntilResume) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  Queue q = Start(Context(), jobsOn(input, 6), 2, "");
+  ASSERT_TRUE(eventually([&] { return gate.waiting() == 2; }));
+
+  q.Resume();  // without a pause: nothing changes
+  EXPECT_FALSE(q.Progress().Paused);
+
+  q.Pause();
+  Progress p = q.Progress();
+  EXPECT_TRUE(p.Paused);
+  EXPECT_EQ(p.Active.size(), 2u);
+  std::set<std::string> running;
+  for (const Job& job : p.Active) running.insert(job.Test.ID);
+  EXPECT_EQ(running, (std::set<std::string>{"job-0", "job-1"}));
+
+  gate.open();  // the running jobs go on to their end
+  ASSERT_TRUE(eventually([&] { return q.Progress().Done == 2; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  p = q.Progress();
+  EXPECT_TRUE(p.Active.empty());
+  EXPECT_EQ(p.Done, 2u);
+  EXPECT_EQ(gate.entered(), 2) << "no new job while paused";
+  EXPECT_FALSE(q.Done().closed());
+
+  q.Resume();
+  const std::vector<Record> records = q.Results();
+  for (const Record& r : records) EXPECT_EQ(r.Run.Status, "ok");
+  EXPECT_EQ(standIn.calls(), 6);
+  EXPECT_FALSE(q.Progress().Paused);
+}
+
+TEST_F(BenchmarkQueue, EachPauseNeedsItsOwnResume) {
+  StandIn standIn([](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return detail::Simulated{okRun(indexOf(test)), {}};
+  });
+  Queue q = Start(Context(), jobsOn(input, 40), 2, "");
+  q.Pause();
+  q.Resume();
+  q.Pause();  // the workers now wait on a fresh wake channel
+  ASSERT_TRUE(eventually([&] { return q.Progress().Active.empty(); }));
+  const std::size_t done = q.Progress().Done;
+  EXPECT_LT(done, 40u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(q.Progress().Done, done);
+  q.Resume();
+  EXPECT_EQ(q.Results().size(), 40u);
+  EXPECT_EQ(q.Progress().Done, 40u);
+}
+
+// Running jobs end "cancelled" with their run so far; untaken jobs get a
+// stamped "cancelled" record without a cache key; nothing counts as an error.
+void expectCancelled(Queue& q, std::size_t ran, std::size_t total) {
+  ASSERT_TRUE(eventually([&] { return q.Done().closed(); }));
+  const std::vector<Record> records = q.Results();
+  ASSERT_EQ(records.size(), total);
+  for (std::size_t i = 0; i < total; ++i) {
+    const Record& r = records[i];
+    EXPECT_EQ(r.Run.Status, "cancelled") << i;
+    EXPECT_EQ(r.Job.Test.ID, "job-" + std::to_string(i));
+    EXPECT_EQ(r.Model, ModelIdentifier);
+    EXPECT_FALSE(r.When.isZero());
+    ASSERT_FALSE(r.Run.Diagnostics.empty());
+    EXPECT_EQ(r.Run.Diagnostics.back(), "context canceled");
+    if (i < ran) {
+      EXPECT_EQ(r.CacheKey.size(), 64u) << i;
+    } else {
+      EXPECT_EQ(r.CacheKey, "") << i;
+      EXPECT_EQ(r.Run.Diagnostics.size(), 1u) << i;
+    }
+  }
+  const Progress p = q.Progress();
+  EXPECT_EQ(p.Done, total);
+  EXPECT_EQ(p.Errors, 0u);
+  EXPECT_TRUE(p.Active.empty());
+}
+
+TEST_F(BenchmarkQueue, CancelEndsRunningJobsAndMarksTheRest) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  Queue q = Start(Context(), jobsOn(input, 6), 2, tree.path("cache"));
+  ASSERT_TRUE(eventually([&] { return gate.waiting() == 2; }));
+  q.Cancel();
+  expectCancelled(q, 2, 6);
+  EXPECT_EQ(standIn.calls(), 2);
+  EXPECT_FALSE(tree.exists("cache"));
+}
+
+TEST_F(BenchmarkQueue, CancellingTheCallersContextCancelsTheBatch) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  Context caller;
+  Queue q = Start(caller, jobsOn(input, 5), 3, "");
+  ASSERT_TRUE(eventually([&] { return gate.waiting() == 3; }));
+  caller.cancel();
+  expectCancelled(q, 3, 5);
+}
+
+TEST_F(BenchmarkQueue, CancelWhilePausedWakesTheWorkers) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  Queue q = Start(Context(), jobsOn(input, 6), 2, "");
+  ASSERT_TRUE(eventually([&] { return gate.waiting() == 2; }));
+  q.Pause();
+  gate.open();
+  ASSERT_TRUE(eventually([&] {
+    const Progress p = q.Progress();
+    return p.Done == 2 && p.Active.empty();
+  }));
+  q.Cancel();
+  ASSERT_TRUE(eventually([&] { return q.Done().closed(); }));
+  const std::vector<Record> records = q.Results();
+  for (std::size_t i = 0; i < records.size(); ++i)
+    EXPECT_EQ(records[i].Run.Status, i < 2 ? "ok" : "cancelled") << i;
+  EXPECT_EQ(q.Progress().Errors, 0u);
+}
+
+TEST_F(BenchmarkQueue, ErrorsAreCounted) {
+  StandIn standIn;
+  std::vector<Job> jobs = jobsOn(input, 7);
+  for (std::size_t i = 0; i < jobs.size(); i += 2) jobs[i].Input.Issue = "broken " + std::to_string(i);
+  Queue q = Start(Context(), jobs, 3, "");
+  const std::vector<Record> records = q.Results();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].Run.Status, i % 2 == 0 ? "error" : "ok") << i;
+    if (i % 2 == 0) {
+      EXPECT_EQ(records[i].Run.Diagnostics, std::vector<std::string>{"broken " + std::to_string(i)});
+    }
+  }
+  EXPECT_EQ(q.Progress().Errors, 4u);
+  EXPECT_EQ(q.Progress().Done, 7u);
+}
+
+TEST_F(BenchmarkQueue, SeveralPartiesCanWaitForTheFinish) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  Queue q = Start(Context(), jobsOn(input, 4), 2, "");
+  std::atomic<int> woken{0};
+  {
+    std::vector<std::jthread> waiters;
+    for (int i = 0; i < 3; ++i)
+      waiters.emplace_back([done = q.Done(), &woken]() mutable {
+        (void)done.receive();
+        ++woken;
+      });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(woken.load(), 0);
+    gate.open();
+  }
+  EXPECT_EQ(woken.load(), 3);
+  EXPECT_EQ(q.Progress().Done, 4u);
+}
+
+TEST_F(BenchmarkQueue, DroppingARunningQueueCancelsItAndJoinsItsThreads) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  {
+    Queue q = Start(Context(), jobsOn(input, 10), 4, "");
+    ASSERT_TRUE(eventually([&] { return gate.waiting() == 4; }));
+    Queue moved = std::move(q);
+  }
+  EXPECT_EQ(gate.waiting(), 0);
+  EXPECT_EQ(standIn.calls(), 4);
+}
+
+TEST_F(BenchmarkQueue, TwelveJobsOnOneTrackLoadTheCourseOnce) {
+  const std::string folder = testing::writeTrack(tree, "tracks/t1");
+  std::once_flag removed;
+  std::mutex mu;
+  std::set<const simulation::TrackCourse*> courses;
+  // Once the first job runs, the track is gone from disk: any later load would fail.
+  StandIn standIn([&](const Context&, const simulation::Scenario& test, const simulation::TrackCourse* course) {
+    std::call_once(removed, [&] { std::filesystem::remove_all(folder); });
+    std::lock_guard lock(mu);
+    courses.insert(course);
+    return detail::Simulated{okRun(indexOf(test)), {}};
+  });
+  Input onTrack = input;
+  onTrack.Conditions.TrackFRD = folder;
+  Queue q = Start(Context(), jobsOn(onTrack, 12), 4, "");
+  const std::vector<Record> records = q.Results();
+  for (const Record& r : records) {
+    EXPECT_EQ(r.Run.Status, "ok") << r.Job.Test.ID << ": " << r.Run.Diagnostics.back();
+    EXPECT_EQ(r.Job.Input.Conditions.TrackFRD, folder + "/TR0.FRD");
+    EXPECT_EQ(r.Job.Input.Conditions.TrackHash, records[0].Job.Input.Conditions.TrackHash);
+  }
+  EXPECT_EQ(courses.size(), 1u);
+  EXPECT_EQ(courses.count(nullptr), 0u);
+}
+
+TEST_F(BenchmarkQueue, ATrackThatFailsToLoadFailsEveryJobOnItWithOneLoad) {
+  const std::string folder = tree.path("tracks/late");
+  // The job on the ideal road makes the track; the jobs after it must not
+  // try to load it again.
+  StandIn standIn([&](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
+    if (test.ID == "job-1") testing::writeTrack(tree, "tracks/late");
+    return detail::Simulated{okRun(indexOf(test)), {}};
+  });
+  std::vector<Job> jobs = jobsOn(input, 7);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (i == 1) continue;
+    jobs[i].Input.Conditions.TrackFRD = folder;
+  }
+  jobs[6].Input.Conditions.TrackReverse = true;  // another direction has a loader of its own
+  Queue q = Start(Context(), jobs, 1, "");
+  const std::vector<Record> records = q.Results();
+  const std::vector<std::string> loadError{"stat " + folder + ": no such file or directory"};
+  for (std::size_t i : {0, 2, 3, 4, 5}) {
+    EXPECT_EQ(records[i].Run.Status, "error") << i;
+    EXPECT_EQ(records[i].Run.Diagnostics, loadError) << i;
+  }
+  EXPECT_EQ(records[1].Run.Status, "ok");
+  EXPECT_EQ(records[6].Run.Status, "ok");
+  EXPECT_EQ(q.Progress().Errors, 5u);
+}
+
+}  // namespace
+}  // namespace kelmor::benchmark
