@@ -1,0 +1,42 @@
+// Rankings of benchmark records: the records that ran the same test with
+// the same driver under the same effective conditions form one group, its
+// results ordered best first. A group compares different cars.
+#pragma once
+
+#include "base/error.h"
+#include "base/json_reader.h"
+#include "base/json_writer.h"
+#include "benchmark/record.h"
+#include "simulation/strategy.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelmor::benchmark {
+
+// One ranking group.
+struct Rank {
+  std::string Name;                  // "name": test · strategy · grade · surface · time limit, and what else applies
+  std::string Unit;                  // "unit": "km/h" for a top-speed test, else "s"
+  std::vector<int> Ordered;          // "ordered_result_indexes": records with a value, best first; null when none
+  std::vector<int> Unavailable;      // "unavailable_result_indexes": records without a usable value, in order; left out when none
+
+  friend bool operator==(const Rank&, const Rank&) = default;
+};
+
+// The groups of the records, in the order of each group's first record.
+std::vector<Rank> Rankings(const std::vector<Record>& records);
+
+// The display label of a driver strategy: "Automatic", "Fixed gear 3",
+// "Manual redline · 95%", "AI · Pro · #12" ...
+std::string StrategyLabel(const simulation::Strategy& strategy);
+
+// The name of a computer-driver difficulty: "Amateur", "Pro", "Champion",
+// "Legend", or "AI" for any other value.
+std::string AIDifficultyName(std::int32_t difficulty);
+
+void writeJson(JsonWriter& w, const Rank& r);
+Status readJson(const JsonIn& in, Rank& r);
+
+}  // namespace kelmor::benchmark
