@@ -52,7 +52,7 @@ struct Folders {
     for (int i = 0; i < sessions; ++i) {
       const Time when = Time::fromUnixNanos(1'800'000'000'000'000'000 + std::int64_t(i) * 1'000'000'007);
       Saved a = detail::saveAt(full, records, when);
-      // The same head: write the session, then drop its records.
+      // The same sessions without their records.
       Saved b = detail::saveAt(heads, {}, when);
       if (!a.error || !b.error) {
         std::fprintf(stderr, "cannot build the history folders\n");
