@@ -98,6 +98,10 @@ Result<double> TrackCourse::startAt(double offset) const {
   return position;
 }
 
+bool TrackCourse::HasSurface(std::uint8_t material) const {
+  return std::any_of(surfaces_.begin(), surfaces_.end(), [&](const SurfaceShare& s) { return s.Material == material; });
+}
+
 Result<double> TrackCourse::SprintGridAt(double offset) const {
   if (!sprint_) return fail("a Sprint track is required");
   const double position = TRY(startAt(offset));

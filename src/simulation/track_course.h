@@ -37,6 +37,7 @@ class TrackCourse {
   const std::string& Hash() const { return hash_; }                        // 64 lower-case hex digits
   SprintGridInfo SprintGrid() const { return {grid_, sprint_}; }           // grid setback and Sprint flag
   const std::vector<SurfaceShare>& Surfaces() const { return surfaces_; }  // never empty, largest share first
+  bool HasSurface(std::uint8_t material) const;                            // the material is one of Surfaces
   // The grid setback for the Sprint start line moved by offset metres.
   // "a Sprint track is required" on other tracks; startAt's errors.
   Result<double> SprintGridAt(double offset) const;

@@ -1,0 +1,400 @@
+#include "simulation/execute.h"
+
+#include "sim/ai_driver_traits.h"
+#include "sim/parameter_layout.h"
+#include "sim/player_tick.h"
+#include "sim/state_layout.h"
+#include "simulation/ai_straight.h"
+#include "simulation/gear_rules.h"
+#include "simulation/launch.h"
+#include "simulation/resolve.h"
+#include "simulation/run_car.h"
+#include "simulation/stand_runtime.h"
+#include "simulation/validate.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelmor::simulation {
+namespace {
+
+namespace param = sim::param;
+namespace state = sim::state;
+
+constexpr int ticksPerSecond = 32;
+constexpr double dt = 1.0 / ticksPerSecond;
+constexpr double gravity = 9.81;
+constexpr double maxSpeed = 300;           // m/s; anything faster is a broken car
+constexpr int maxGearChangeDelay = 4096;   // ticks
+constexpr double defaultHalfLength = 2.5;  // m, for a body without a usable half length
+constexpr std::uint8_t carpAICarFlags = 9;
+
+RunResult failed(Error e) { return RunResult{Run{}, tl::unexpected(std::move(e))}; }
+
+// The half length of the body for the grid setback.
+double halfLengthOf(const Conditions& c) {
+  const double h = c.HalfSize[2];
+  return h > 0 && h < 15 ? h : defaultHalfLength;
+}
+
+// The start: the release of the launch and who made it.
+struct Launch {
+  Release release;
+  std::string_view label;  // the diagnostic's name of the launch
+};
+
+// Everything the tick loop reads that the set-up decided.
+struct Setup {
+  bool ai = false;           // a computer driver
+  bool zrkAI = false;        // a computer driver of a ZRK profile
+  bool carpAI = false;       // a computer driver of a CARP-only car
+  bool trackPaced = false;   // a computer driver paced by the course's speed file
+  bool zrkPaced = false;     // a ZRK computer driver that holds a pace with its pedals
+  sim::AiDriverTraits traits;
+  double startMPS = 0;
+  double nose = 0;           // nose setback behind the line, m
+  double startDistance = 0;  // course position of the start
+  double startOffset = 0;    // offset of the car's centre from it, m
+};
+
+std::vector<float> rowsOf(const std::vector<zrk::Gear>& gears) {
+  std::vector<float> rows;
+  rows.reserve(gears.size());
+  for (const zrk::Gear& g : gears) rows.push_back(g.VelocityRPM);
+  return rows;
+}
+
+}  // namespace
+
+Result<RunCar> runCar(const vehicle::Document& doc, const carp::Document* chassis) {
+  Result<RunCar> car{tl::in_place};
+  car->params = TRY(doc.Physics(chassis));
+  car->engine = TRY(vehicle::EngineOf(doc));
+  car->zrk = doc.ZRK() != nullptr;
+  return car;
+}
+
+RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test, const Conditions& conditions,
+                     const Strategy& strategy, std::span<const int> thresholds, bool detailed,
+                     const TrackCourse* course) {
+  const vehicle::Engine& engine = car.engine;
+  const std::int32_t delay = car.params.Int(param::GearChangeDelay);
+  if (delay < 0 || delay > maxGearChangeDelay) return failed(Error("unsafe shift delay in CARP record 4"));
+
+  // The driver.
+  const std::string_view mode = strategy.Mode.empty() ? ModeAuto : std::string_view(strategy.Mode);
+  Setup s;
+  s.ai = IsAIMode(mode);
+  s.zrkAI = s.ai && car.zrk;
+  s.carpAI = s.ai && !car.zrk;
+  if (s.ai) {
+    auto traits = sim::GetAiDriverTraits(strategy.AIProfile);
+    if (!traits) return failed(traits.error());
+    s.traits = *traits;
+  }
+  const bool automatic = automaticGearbox(mode, car.zrk, s.traits.Aggression);
+
+  // The car on its stand.
+  auto stand = standRuntime(automatic, !car.zrk, car.params, conditions);
+  if (!stand) return failed(stand.error());
+  sim::Runtime& rt = stand->runtime;
+  const double sinA = stand->sin;
+  const double cosA = stand->cos;
+  if (car.zrk) rt.Driver.ZRKOpenDrivetrain = true;
+
+  GearRules rules;
+  rules.mode = mode;
+  rules.automatic = automatic;
+  rules.zrkDocument = car.zrk;
+  rules.zrkAI = s.zrkAI;
+  rules.carpAI = s.carpAI;
+  rules.fixedGear = strategy.Gear;
+  rules.shiftFraction = strategy.ShiftFraction;
+  rules.idle = engine.Idle;
+  rules.redline = engine.Redline;
+  rules.rows = rowsOf(automatic ? engine.Automatic : engine.Manual);
+  rules.thresholds.assign(thresholds.begin(), thresholds.end());
+  rules.difficulty = strategy.Difficulty;
+  rules.seed = strategy.AISeed;
+  rules.detailed = detailed;
+
+  s.startMPS = test.StartKMH / 3.6;
+  auto slot = startGearSlot(rt, rules, s.startMPS);
+  if (!slot) return failed(slot.error());
+  const int startSlot = *slot;
+  {
+    const double row = static_cast<std::size_t>(startSlot) < rules.rows.size() ? rules.rows[startSlot] : 0;
+    double rpm = s.startMPS * row;
+    if (!car.zrk) rpm = std::min(rpm, static_cast<double>(engine.Redline));
+    rpm = std::max(rpm, static_cast<double>(engine.Idle));
+    rt.si(state::EngineRPM, sim::chop(rpm));
+  }
+
+  sim::TickInput in;
+  in.ControlsLive = true;
+  in.DamageMode = conditions.EngineDamage ? 0 : 1;
+  in.WeatherActive = conditions.Weather != 0;
+  in.WeatherCode = conditions.Weather;
+  for (auto& surface : in.WheelSurfaces) surface = conditions.Material;
+
+  // The launch.
+  Launch launch;
+  const int launchRPM = PlayerLaunchRPM(test, conditions, strategy);
+  if (launchRPM > 0) {
+    if (s.carpAI) {
+      const std::int32_t rpm = std::max(engine.Idle, std::min(engine.Redline, launchRPM));
+      rt.si(state::EngineRPM, rpm);
+      launch = {{0, rpm}, "TXT AI tachometer at release (drive from ACC)"};
+    } else {
+      auto release = preparePlayerLaunch(ctx, rt, conditions.Material, startSlot, launchRPM, in);
+      if (!release) return failed(release.error());
+      launch = {*release, "Handbrake launch"};
+    }
+  } else if (s.zrkAI && test.StartKMH == 0 && !conditions.AILaunchOverride) {
+    launch = {prepareAILaunch(rt, strategy, startSlot), "Seeded AI grid launch"};
+  }
+  in.StartTick = launch.release.tick;
+
+  // The manual gearbox's upshift points.
+  if (rules.wantsZRKUpshiftTable()) {
+    rules.zrkUpshift = zrkUpshiftTable(rt, rules.thresholds);
+  } else if (rules.force() && !car.zrk) {
+    for (const vehicle::GearAnalysis& g : engine.Gears(false)) rules.forceShiftRPM.push_back(g.ShiftRPM);
+  }
+
+  // The computer driver.
+  aiStraight driver;
+  driver.standingStart = test.StartKMH == 0;
+  driver.spd = conditions.StraightSPD();
+  if (s.carpAI) rt.sb(state::CarFlags, carpAICarFlags);
+
+  // The grid and the course.
+  const double halfLength = halfLengthOf(conditions);
+  if (conditions.GridCenterMeters > 0) s.nose = std::max(0.0, conditions.GridCenterMeters - halfLength);
+  s.trackPaced = s.ai && course != nullptr && conditions.UsesTrackSPD();
+  if (s.trackPaced) {
+    s.startOffset = course->sprint() && conditions.GridCenterMeters == 0 && test.StartKMH == 0
+                        ? -halfLength
+                        : -conditions.GridCenterMeters;
+    auto start = course->startAt(conditions.SprintStartOffset);
+    if (!start) return failed(start.error());
+    s.startDistance = *start;
+    driver.profile = course->profile();
+  }
+  s.zrkPaced = s.zrkAI && (s.trackPaced || conditions.AIStraightSPD != 0);
+
+  // The start point and the diagnostics of the set-up.
+  RunResult result;
+  Run& run = result.run;
+  run.Status = StatusUnreached;
+  run.Unit = test.Top ? UnitKMH : UnitSeconds;
+  run.PeakKMH = test.StartKMH;
+  run.FinishKMH = test.StartKMH;
+  Point q{0, 0, test.StartKMH, 0, rt.RPM(), rt.Gear() - 1};
+  const int ticks = static_cast<int>(std::ceil(ticksPerSecond * conditions.Seconds));
+  if (detailed) {
+    run.Series.reserve(static_cast<std::size_t>(ticks) + 1);
+    run.Series.push_back(q);
+  }
+
+  auto& diag = run.Diagnostics;
+  if (s.zrkAI) {
+    diag.push_back(fmt::format("ZRK AI: shared player drivetrain and {} gearbox ({} forward gears)",
+                               automatic ? "automatic" : "manual", static_cast<int>(rules.rows.size()) - 2));
+  }
+  if (rules.zrkUpshift.size() > 3) {
+    const std::vector<int> nominal(rules.zrkUpshift.begin() + 2, rules.zrkUpshift.end() - 1);
+    diag.push_back("ZRK nominal upshift RPM (1→2 onward): " + Schedule(nominal).Text);
+  }
+  if (course != nullptr) {
+    diag.push_back(fmt::format("FRD course: {}; selected surface {}; test grade {:g}%", course->Path(),
+                               static_cast<int>(conditions.Material), conditions.GradePercent));
+    if (course->sprint()) {
+      diag.push_back(fmt::format("Sprint start offset: {:+.3f} m from the authored line", conditions.SprintStartOffset));
+    }
+  }
+  if (s.trackPaced) {
+    diag.push_back(course->profile().Defaults ? "No directional SPD file; using native 64 m/s pace fallback"
+                                              : "AI pace sampled from the directional SPD file");
+  } else if (s.ai && conditions.AIStraightSPD == 0) {
+    diag.push_back(s.zrkAI ? "ZRK open straight: full throttle, no AI pace constraint"
+                           : "AI open straight: no track pace constraint; vehicle, difficulty, driver, surface and "
+                             "weather still apply");
+  } else if (s.ai) {
+    diag.push_back(fmt::format(
+        "AI track pace: SPD {} m/s before difficulty, driver, surface and weather adjustments", conditions.AIStraightSPD));
+  }
+  if (s.carpAI && test.StartKMH == 0) diag.push_back("Race-grid launch: first gear at idle, native low-speed AI forces");
+  if (launch.release.rpm > 0) {
+    diag.push_back(fmt::format("{}: {} RPM at release", launch.label, launch.release.rpm));
+  } else if (s.ai && conditions.AILaunchOverride) {
+    diag.push_back("AI launch override: idle");
+  }
+  if (conditions.GridCenterMeters > 0) {
+    diag.push_back(fmt::format(
+        "Game Grid: center {:.3f} m and nose {:.3f} m behind the line; distance-test clock starts at the line",
+        conditions.GridCenterMeters, s.nose));
+  }
+
+  // The clocks: -1 while they wait.
+  double distanceClock = s.nose > 0 ? -1 : 0;
+  double speedClock = test.FromKMH > test.StartKMH ? -1 : 0;
+  double v = s.startMPS;
+  std::uint32_t upshifts = 0;
+  std::int32_t lateWait = 0;
+
+  auto stop = [&](Error e) {
+    if (!detailed) run.Series.assign(1, q);
+    result.error = tl::unexpected(std::move(e));
+    return std::move(result);
+  };
+
+  for (int i = 1; i <= ticks; ++i) {
+    if (ctx.cancelled()) return stop(ErrCanceled());
+    in.Tick = 2 * static_cast<std::uint32_t>(i) + launch.release.tick;
+
+    if (s.trackPaced) {
+      driver.segment = course->segmentAt(s.startDistance, q.Meters + s.startOffset);
+      if (s.zrkAI) {
+        auto sample = driver.profile.At(driver.segment);
+        if (!sample) return stop(sample.error());
+        driver.spd = static_cast<int>(sample->Speed);
+      }
+    }
+
+    rt.sv(state::Velocity, {0, static_cast<float>(v * sinA), static_cast<float>(v * cosA)});
+    double next;
+    if (s.carpAI) {
+      auto a = driver.acceleration(rt, strategy.Difficulty, s.traits, v, q.Meters, in);
+      if (!a) return stop(a.error());
+      next = v + (*a - gravity * sinA) / ticksPerSecond;
+    } else {
+      rt.sb(state::ThrottleRequest, 255);
+      if (s.zrkPaced) {
+        if (Status pedals = driver.zrkPedals(rt, strategy.Difficulty, s.traits, v, in); !pedals) {
+          return stop(pedals.error());
+        }
+      }
+      requestUpshift(rt, rules, v, upshifts, lateWait);
+      if (Status ticked = sim::UpdateHumanPhysics32Hz(rt, in); !ticked) return stop(ticked.error());
+      const sim::Vector vel = rt.Velocity();
+      next = static_cast<double>(vel.y) * sinA + static_cast<double>(vel.z) * cosA - gravity * sinA / ticksPerSecond;
+      holdFixedGear(rt, rules);
+    }
+    if (next < 0) next = 0;
+    if (!(next >= 0 && next <= maxSpeed)) return stop(errorf("non-finite or out-of-range speed at tick {}", i));
+
+    Point p;
+    p.Time = static_cast<double>(i) / ticksPerSecond;
+    p.Meters = q.Meters + (q.KMH / 3.6 + next) / (2 * ticksPerSecond);
+    p.KMH = 3.6 * next;
+    p.Acceleration = (next - q.KMH / 3.6) * ticksPerSecond;
+    p.RPM = rt.RPM();
+    p.Gear = rt.Gear() - 1;
+
+    if (p.Gear != q.Gear) {
+      run.Shifts.push_back(Shift{p.Time, q.Gear, p.Gear, p.RPM});
+      if (p.Gear > q.Gear && q.Gear >= 1) ++upshifts;
+      lateWait = 0;
+    }
+
+    // The gates, with the crossing interpolated inside the tick.
+    if (distanceClock < 0 && p.Meters >= s.nose) {
+      distanceClock = q.Time + (s.nose - q.Meters) / (p.Meters - q.Meters) * dt;
+      if (test.Meters > 0) {
+        run.TimingStartSeconds = distanceClock;
+        run.TimingStartMeters = s.nose;
+      }
+    }
+    if (speedClock < 0 && p.KMH >= test.FromKMH) {
+      speedClock = q.Time + (test.FromKMH - q.KMH) / (p.KMH - q.KMH) * dt;
+    }
+    if (test.Meters > 0 && p.Meters >= test.Meters + s.nose) {
+      const double goal = test.Meters + s.nose;
+      const double tf = q.Time + (goal - q.Meters) / (p.Meters - q.Meters) * dt;
+      p.KMH = q.KMH + (p.KMH - q.KMH) * (tf - q.Time) * ticksPerSecond;
+      p.Meters = goal;
+      p.Time = tf;
+      run.Value = tf - distanceClock;
+      run.Status = StatusOK;
+    }
+    if (test.ToKMH > 0 && speedClock >= 0 && p.KMH >= test.ToKMH) {
+      const double tf = q.Time + (test.ToKMH - q.KMH) / (p.KMH - q.KMH) * dt;
+      p.Meters = q.Meters + (p.Meters - q.Meters) * (tf - q.Time) * ticksPerSecond;
+      p.KMH = test.ToKMH;
+      p.Time = tf;
+      run.Value = tf - speedClock;
+      run.Status = StatusOK;
+    }
+
+    run.PeakKMH = std::max(run.PeakKMH, p.KMH);
+    run.FinishKMH = p.KMH;
+    if (detailed) run.Series.push_back(p);
+    q = p;
+    v = next;
+    if (run.Value) break;
+  }
+
+  if (conditions.EngineDamage) {
+    run.EngineDamage = rt.EngineDamage();
+    diag.push_back(fmt::format("Final engine damage: {:.6f}", run.EngineDamage));
+  }
+  if (test.Top) {
+    run.Value = run.PeakKMH;
+    run.Status = StatusOK;
+    diag.push_back("maximum observed speed over the configured duration");
+  }
+  if (!run.Value) diag.push_back("finish gate not reached within the configured duration");
+  if (!detailed) run.Series.assign(1, q);
+  return result;
+}
+
+RunResult execute(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                  const Scenario& test, const Conditions& conditions, const Strategy& strategy,
+                  std::span<const int> thresholds, bool detailed, const TrackCourse* course) {
+  auto car = runCar(doc, chassis);
+  if (!car) return failed(car.error());
+  return executeCar(ctx, *car, test, conditions, strategy, thresholds, detailed, course);
+}
+
+RunResult ExecuteOnCourse(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                          const Scenario& test, const Conditions& given, const Strategy& strategy,
+                          const TrackCourse* course) {
+  if ((course != nullptr) != !given.TrackFRD.empty() || (course != nullptr && course->reverse() != given.TrackReverse)) {
+    return failed(Error("loaded road does not match the test conditions"));
+  }
+  if (course != nullptr) {
+    if (!course->HasSurface(given.Material)) {
+      return failed(errorf("surface {} is not present on this track", static_cast<int>(given.Material)));
+    }
+    if (auto start = course->startAt(given.SprintStartOffset); !start) return failed(start.error());
+  }
+  const Conditions conditions = Resolve(doc, chassis, test, given);
+  if (Status valid = Validate(test, conditions, strategy); !valid) return failed(valid.error());
+
+  bool search = strategy.Mode == ModeManualOptimized;
+  if (IsAIMode(strategy.Mode) && doc.ZRK() != nullptr && conditions.AIStraightSPD == 0 && !conditions.UsesTrackSPD()) {
+    auto traits = sim::GetAiDriverTraits(strategy.AIProfile);
+    if (!traits) return failed(traits.error());
+    search = strategy.Mode == ModeAIManual || traits->Aggression >= ZRKAIManualAggression;
+  }
+  if (search) return optimizeManual(ctx, doc, chassis, test, conditions, strategy, course);
+
+  std::vector<int> thresholds;
+  if (auto parsed = strategy.ShiftRPM.RPM(); parsed) thresholds = std::move(*parsed);
+  RunResult result = execute(ctx, doc, chassis, test, conditions, strategy, thresholds, true, course);
+  if (result.ok()) result.run.ShiftRPM = strategy.ShiftRPM;
+  return result;
+}
+
+RunResult Execute(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis, const Scenario& test,
+                  const Conditions& conditions, const Strategy& strategy) {
+  if (conditions.TrackFRD.empty()) return ExecuteOnCourse(ctx, doc, chassis, test, conditions, strategy, nullptr);
+  auto course = LoadTrackCourse(conditions.TrackFRD, conditions.TrackReverse);
+  if (!course) return failed(course.error());
+  return ExecuteOnCourse(ctx, doc, chassis, test, conditions, strategy, &*course);
+}
+
+}  // namespace kelmor::simulation
