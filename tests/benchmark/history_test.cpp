@@ -400,11 +400,10 @@ struct HistoryRestoreTest : HistoryTest {
     const Input input = Prepare(rows->front(), {});
     EXPECT_EQ(input.Issue, "");
     std::vector<Record> records;
-    for (const char* test : {"0-100", "0-160", "0-200"}) {
+    for (double to : {100, 160, 200}) {
       Record r;
       r.Job.Input = input;
-      r.Job.Test = {test, 0, test == std::string("0-100") ? 100.0 : test == std::string("0-160") ? 160.0 : 200.0,
-                    0, 0, false, false};
+      r.Job.Test = {"0-" + std::to_string(int(to)), 0, to, 0, 0, false, false};
       r.When = at(2026, 1, 1);
       r.Run.Status = "ok";
       r.Run.Value = 9;
