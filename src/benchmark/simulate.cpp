@@ -1,5 +1,7 @@
 #include "benchmark/simulate.h"
 
+#include "simulation/execute.h"
+
 #include <memory>
 #include <mutex>
 
@@ -14,9 +16,11 @@ std::shared_ptr<const Simulator> standIn() {
   return installed;
 }
 
-Simulated straightLineRun(const Context&, const vehicle::Document&, const carp::Document*, const simulation::Scenario&,
-                          const simulation::Conditions&, const simulation::Strategy&, const simulation::TrackCourse*) {
-  return {{}, fail("the straight-line run is not part of this build yet")};
+Simulated straightLineRun(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                          const simulation::Scenario& test, const simulation::Conditions& conditions,
+                          const simulation::Strategy& strategy, const simulation::TrackCourse* course) {
+  simulation::RunResult r = simulation::ExecuteOnCourse(ctx, doc, chassis, test, conditions, strategy, course);
+  return {std::move(r.run), std::move(r.error)};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "benchmark/fixtures.h"
 #include "benchmark/prepare.h"
 #include "benchmark/queue_internal.h"
+#include "benchmark/run.h"
 #include "support/game_tree_builder.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +341,40 @@ TEST_F(BenchmarkQueue, ATrackThatFailsToLoadFailsEveryJobOnItWithOneLoad) {
   EXPECT_EQ(records[1].Run.Status, "ok");
   EXPECT_EQ(records[6].Run.Status, "ok");
   EXPECT_EQ(q.Progress().Errors, 5u);
+}
+
+// Real runs: a batch gives the records that running each job alone gives,
+// whatever the number of workers, on an ideal road and on a shared course.
+TEST_F(BenchmarkQueue, RealJobsGiveTheSameRecordsOnAnyNumberOfWorkers) {
+  const std::string track = testing::writeTrack(tree, "tracks/t1");
+  std::vector<Job> jobs;
+  for (const char* id : {"0-100", "60-120", "400m", "0-60mph"}) {
+    for (const char* mode : {"auto", "redline"}) {
+      for (bool onTrack : {false, true}) {
+        Job job = testing::jobOf(input, id);
+        for (const simulation::Scenario& s : simulation::Standard())
+          if (s.ID == id) job.Test = s;
+        job.Strategy.Mode = mode;
+        if (onTrack) {
+          job.Input.Conditions.TrackFRD = track;
+          job.Input.Conditions.Material = 1;
+        }
+        jobs.push_back(job);
+      }
+    }
+  }
+  std::vector<Record> alone;
+  for (const Job& job : jobs) alone.push_back(benchmark::Run(Context(), "", job));
+  for (int workers : {1, 4}) {
+    Queue q = Start(Context(), jobs, workers, "");
+    const std::vector<Record> records = q.Results();
+    ASSERT_EQ(records.size(), jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      EXPECT_EQ(records[i].Run.Status, "ok") << i << ": " << records[i].Run.Diagnostics.back();
+      EXPECT_EQ(records[i].Run, alone[i].Run) << i << " with " << workers << " workers";
+      EXPECT_EQ(records[i].CacheKey, alone[i].CacheKey) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -291,5 +291,29 @@ TEST(BenchmarkRun, ATrackJobRecordsTheCourseFileAndHash) {
   EXPECT_NE(benchmark::Run(Context(), "", job).CacheKey, r.CacheKey);
 }
 
+// The real straight-line run behind the job, without a stand-in.
+TEST(BenchmarkRun, RealRunIsStoredAndTakenFromTheCache) {
+  GameTree tree;
+  const std::string cache = tree.path("cache");
+  const Job job = jobOf(Prepare(looseCarp(tree), {}));
+
+  const Record first = benchmark::Run(Context(), cache, job);
+  ASSERT_EQ(first.Run.Status, "ok") << first.Run.Diagnostics.back();
+  ASSERT_TRUE(first.Run.Value);
+  EXPECT_GT(*first.Run.Value, 2);
+  EXPECT_LT(*first.Run.Value, 20);
+  EXPECT_EQ(first.Run.Unit, "s");
+  EXPECT_EQ(first.Run.Series.back().KMH, 100);
+  EXPECT_FALSE(first.Cached);
+
+  const Record second = benchmark::Run(Context(), cache, job);
+  EXPECT_TRUE(second.Cached);
+  EXPECT_EQ(second.Run, first.Run) << "the stored run reads back exactly";
+
+  const Record again = benchmark::Run(Context(), "", job);
+  EXPECT_FALSE(again.Cached);
+  EXPECT_EQ(again.Run, first.Run) << "runs are deterministic";
+}
+
 }  // namespace
 }  // namespace kelmor::benchmark
