@@ -2,5 +2,7 @@
 set(KELMOR_BENCH_DEPS_avatar kelmor_avatar kelmor_test_support)
 set(KELMOR_BENCH_DEPS_library kelmor_library kelmor_test_support)
 set(KELMOR_BENCH_DEPS_tick kelmor_sim kelmor_vehicle kelmor_test_support)
+set(KELMOR_BENCH_DEPS_benchmark kelmor_benchmark kelmor_test_support)
 set(KELMOR_BENCH_DEPS_history kelmor_benchmark kelmor_test_support)
 set(KELMOR_BENCH_DEPS_simulation kelmor_simulation kelmor_test_support)
+set(KELMOR_BENCH_DEPS_accfit kelmor_simulation kelmor_test_support)

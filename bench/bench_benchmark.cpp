@@ -1,0 +1,127 @@
+// Speed of benchmark batches and of the result cache.
+//
+// BM_Batch64/<workers>: a batch of 64 short jobs (a CARP car from standstill
+// to 100 km/h, automatic gearbox) on 1, 2 and all cores; items_per_second is
+// jobs per second, and should grow by at least 0.9 times the single-worker
+// rate per added core.
+// BM_JobUncached and BM_JobCached: the same job simulated, and answered
+// from the result cache (which runs no simulation; "cached" reads 1), for a
+// short run, a 90-second run and a manual shift search; a hit should be at
+// least 50 times faster.
+#include "base/context.h"
+#include "benchmark/job.h"
+#include "benchmark/prepare.h"
+#include "benchmark/queue.h"
+#include "benchmark/record.h"
+#include "benchmark/run.h"
+#include "simulation/scenario.h"
+#include "support/carp_car.h"
+#include "support/game_tree_builder.h"
+#include "vehicle/library/scan.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kelmor::benchmark {
+namespace {
+
+struct Fixture {
+  testsupport::GameTree tree;  // removed when the program ends
+  Job job;
+  std::string cache;
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  static const bool built = [] {
+    const std::string path = f.tree.file("cars/k/carp.txt", testsupport::CarpCar().text());
+    const library::Row row = library::Inspect(path).value().at(0);
+    f.job.Input = Prepare(row, {});
+    f.job.Test.ID = "0-100";
+    f.job.Test.ToKMH = 100;
+    f.cache = f.tree.path("cache");
+    return true;
+  }();
+  (void)built;
+  return f;
+}
+
+// Fails the benchmark when a job did not give a time: a figure of failing
+// jobs would measure nothing.
+bool check(::benchmark::State& state, const Record& r) {
+  if (r.Run.Status == "ok" && r.Run.Value) return true;
+  state.SkipWithError(("job ended " + r.Run.Status + ": " +
+                       (r.Run.Diagnostics.empty() ? std::string() : r.Run.Diagnostics.back()))
+                          .c_str());
+  return false;
+}
+
+void BM_Batch64(::benchmark::State& state) {
+  const int workers = static_cast<int>(state.range(0));
+  const std::vector<Job> jobs(64, fixture().job);
+  for (auto _ : state) {
+    Queue q = Start(Context(), jobs, workers, "");
+    const std::vector<Record> records = q.Results();
+    if (!check(state, records.front())) return;
+  }
+  state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_Batch64)
+    ->Apply([](::benchmark::internal::Benchmark* b) {
+      b->Arg(1)->Arg(2);
+      const int cores = static_cast<int>(std::thread::hardware_concurrency());
+      if (cores > 2) b->Arg(cores);
+    })
+    ->ArgName("workers")
+    ->UseRealTime()
+    ->Unit(::benchmark::kMillisecond);
+
+// The fixture's car on a standard test with a driver mode.
+Job jobOf(const std::string& test, const std::string& mode) {
+  Job job = fixture().job;
+  for (const simulation::Scenario& s : simulation::Standard())
+    if (s.ID == test) job.Test = s;
+  job.Strategy.Mode = mode;
+  return job;
+}
+
+void BM_JobUncached(::benchmark::State& state, const std::string& test, const std::string& mode) {
+  const Job job = jobOf(test, mode);
+  for (auto _ : state) {
+    const Record r = Run(Context(), "", job);
+    if (!check(state, r)) return;
+  }
+  state.counters["cached"] = 0;
+}
+
+void BM_JobCached(::benchmark::State& state, const std::string& test, const std::string& mode) {
+  const Job job = jobOf(test, mode);
+  const std::string& cache = fixture().cache;
+  if (!check(state, Run(Context(), cache, job))) return;  // fills the cache
+  bool cached = true;
+  for (auto _ : state) {
+    const Record r = Run(Context(), cache, job);
+    cached = cached && r.Cached;
+    if (!check(state, r)) return;
+  }
+  state.counters["cached"] = cached ? 1 : 0;
+}
+
+// A short run (215 points), a full 90-second run (2881 points), and a
+// manual shift search (up to 74 quick runs before its detailed run).
+BENCHMARK_CAPTURE(BM_JobUncached, 0-100 auto, "0-100", "auto")->Unit(::benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JobCached, 0-100 auto, "0-100", "auto")->Unit(::benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JobUncached, top-speed auto, "top-speed", "auto")->Unit(::benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JobCached, top-speed auto, "top-speed", "auto")->Unit(::benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JobUncached, 0-100 manual-optimized, "0-100", "manual-optimized")
+    ->Unit(::benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JobCached, 0-100 manual-optimized, "0-100", "manual-optimized")
+    ->Unit(::benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kelmor::benchmark
+
+BENCHMARK_MAIN();
