@@ -227,9 +227,10 @@ TEST(SimulationRun, SameInputsSameSeries) {
 }
 
 // Every standard test in every mode on the test car and on its ZRK twin,
-// one test per mode and car. The time limit is 15 s: enough for the fast
-// tests to finish and for the slow ones to end "unreached", and it keeps
-// the shift searches affordable under the sanitizers.
+// one test per mode and car, with the default 90 s limit. The shift
+// searches (up to 75 runs each) get 15 s instead, which keeps them
+// affordable under the sanitizers: enough for the fast tests to finish and
+// for the slow ones to end "unreached".
 class SimulationEveryTest : public ::testing::TestWithParam<std::tuple<std::string_view, bool>> {};
 
 TEST_P(SimulationEveryTest, RunsWithoutError) {
@@ -237,7 +238,7 @@ TEST_P(SimulationEveryTest, RunsWithoutError) {
   const carp::Document chassis = testcars::carpText();
   const vehicle::Document car = isZrk ? testcars::zrkCar() : testcars::txtCar();
   Conditions c;
-  c.Seconds = 15;
+  if (m == ModeManualOptimized || (m == ModeAIManual && isZrk)) c.Seconds = 15;
   Strategy s = mode(m);
   if (m == ModeFixed) s.Gear = 2;
   if (m == ModeManualPreset) s.ShiftRPM = ShiftSchedule("6500 6800 7000 7000 7000");
