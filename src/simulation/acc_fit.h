@@ -91,7 +91,7 @@ struct ACCFitTest {
 struct ACCFitResult {
   vehicle::Document CARP;                // the target with the fitted table (no JSON form)
   std::string Model;                     // "model": ACCFitModel
-  Strategy Driver;                       // "ai_driver": mode "ai" with the spec's difficulty, profile and seed
+  Strategy Driver;                       // "ai_driver": mode "ai" with the ACCFitSpec driver's difficulty, profile and seed
   Strategy Player;                       // "player_strategy": mode "manual-optimized"
   double SpeedCapKMH = 0;                // "target_ai_cap_kmh": 3.6 × the target's record 14
   ACCTable Before{};                     // "acc_before_mps2": the table before the fit
@@ -100,12 +100,12 @@ struct ACCFitResult {
   double LossBefore = 0;                 // "loss_before": mean loss of Before over the tests
   double LossAfter = 0;                  // "loss_after": mean loss of After
   int Trials = 0;                        // "trials": tables evaluated, Before included
-  bool Smooth = false;                   // "smoothed": the spec's switch
+  bool Smooth = false;                   // "smoothed": ACCFitSpec::Smooth
   double StepBefore = 0;                 // "max_observed_step_before_mps2": largest step between observed neighbours
   double StepAfter = 0;                  // "max_observed_step_after_mps2": the same for After
   std::optional<double> StepRaw;         // "max_observed_step_unsmoothed_mps2": the best table before smoothing, only when smoothed
   std::optional<double> LossRaw;         // "loss_unsmoothed": its loss, only when smoothed
-  std::vector<ACCFitTest> Tests;         // "tests": in spec order
+  std::vector<ACCFitTest> Tests;         // "tests": in the order of ACCFitSpec::Tests
 };
 
 // Fits the acceleration table of `target` (a TXT configuration) to
