@@ -564,6 +564,28 @@ TEST(DesignCARP, EmptyLegacyBecomesAFifteenHundredKiloCarThatReachesItsTargets) 
   EXPECT_EQ(ai->Checks.at(0).Runs[0].Status, "ok");
 }
 
+TEST(DesignCARP, GearingNeverLowersTheDragCalibrationSpeedBelowThePlainDesign) {
+  // With a drag calibration speed of 100 m/s, record 14 is held to 10490 /
+  // the longer top gear: the automatic's 130 RPM per m/s, moved to the new
+  // redline, makes the floor about 83 m/s. A 0-100 target this short wants
+  // short gears; no candidate whose top gear would pull record 14 below the
+  // floor is taken.
+  const vehicle::Document car = testcars::txtCar(CarpCar().set(14, "100"));
+  DesignSpec s = plainSpec();
+  auto plain = DesignCARP(Context(), car, vehicle::Document(), s, {});
+  ASSERT_TRUE(plain) << errorOf(plain);
+  const double floor = recordValue(plain->CARP, 14);
+  EXPECT_NEAR(floor, 10490 / (130 * 7000.0 / 7200), 0.01);
+  s.Target100 = 3;
+  auto r = DesignCARP(Context(), car, vehicle::Document(), s, {});
+  ASSERT_TRUE(r) << errorOf(r);
+  EXPECT_GE(recordValue(r->CARP, 14), floor - 1e-6);
+  // The manual gears got shorter, but no top gear beyond 10490 / floor.
+  EXPECT_GT(recordValue(r->CARP, 7, 2), recordValue(plain->CARP, 7, 2));
+  EXPECT_LE(recordValue(r->CARP, 7, 7), 10490 / floor + 1e-3);
+  EXPECT_LE(recordValue(r->CARP, 76, 5), 10490 / floor + 1e-3);
+}
+
 TEST(DesignCARP, CancelledBeforeTheNextCandidate) {
   Context ctx;
   ctx.cancel();
