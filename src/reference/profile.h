@@ -1,6 +1,6 @@
 // Measured figures of real cars, and their comparison with benchmark
 // records: a figure either belongs to a test run under stated conditions
-// (an acceleration time, a top speed) or is a static specification (mass,
+// (an acceleration time, a top speed) or is a static figure of the car (mass,
 // power, torque, redline).
 //
 // Profiles are settings files: read strictly (unknown keys refused) and
