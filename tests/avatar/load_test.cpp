@@ -1,5 +1,6 @@
 #include "vehicle/avatar/avatar.h"
 
+#include "support/temp_dir.h"
 #include "support/fce_builder.h"
 #include "support/tga_builder.h"
 #include "support/viv_builder.h"
@@ -25,32 +26,13 @@ using testsupport::TgaSolid;
 using Bytes4 = std::array<std::uint8_t, 4>;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-class TempDir {
+// A scratch folder that also writes car archives.
+class TempDir : public testsupport::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kelmor-avatar-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    const fs::path p = path_ / name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return p.string();
-  }
+  TempDir() : testsupport::TempDir("avatar") {}
   std::string Archive(const Entries& entries, const std::string& name = "CAR.VIV") const {
     return Write(name, testsupport::VivBytes(testsupport::VivLayout(entries)));
   }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
 };
 
 std::string str(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }

@@ -2,6 +2,7 @@
 
 #include "base/sha256.h"
 #include "simulation/track_course_internal.h"
+#include "support/temp_dir.h"
 #include "support/frd_builder.h"
 #include "support/spd_builder.h"
 #include "support/sprint_builder.h"
@@ -22,34 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testsupport;
 
-// A scratch folder for one test, removed with everything in it afterwards.
-class TempDir {
+// A scratch folder whose files are written by path below it.
+class TempDir : public testsupport::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kelmor-course-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    return write(name, std::string(bytes.begin(), bytes.end()));
-  }
-  std::string write(const std::string& name, const std::string& bytes) const {
-    const fs::path p = path_ / name;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return p.string();
-  }
-  std::string path(const std::string& name = "") const { return name.empty() ? path_.string() : (path_ / name).string(); }
-
- private:
-  fs::path path_;
+  TempDir() : testsupport::TempDir("course") {}
+  std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const { return Write(name, bytes); }
+  std::string write(const std::string& name, const std::string& bytes) const { return Write(name, bytes); }
 };
 
 // A road quad of the mesh: its corners on the horizontal plane and the

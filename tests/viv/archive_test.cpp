@@ -1,7 +1,7 @@
 #include "formats/viv/archive.h"
 
 #include "support/viv_builder.h"
-#include "viv/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 namespace kelmor::viv {
 namespace {
 
+using testsupport::TempDir;
 using testsupport::VivBytes;
 using testsupport::VivImage;
 using testsupport::VivLayout;
