@@ -5,7 +5,8 @@
 // new archive to a Writer that the caller supplies (in practice the
 // temporary file of the atomic publisher), copying the unchanged entries
 // from the open source archive, so the source must stay open and unchanged
-// until the write has finished.
+// until the write has finished. Create streams a new archive made only of
+// entries held in memory.
 //
 // Entry names are matched without regard to case, the first match in
 // directory order winning.
@@ -36,6 +37,20 @@ struct Entry {
   std::int64_t Offset = 0;  // first byte of the entry's data, from the start of the file
   std::int64_t Size = 0;    // length of the entry's data in bytes
 };
+
+// An entry of a new archive: its name and the bytes it holds, which must
+// stay alive until Create returns.
+struct NewEntry {
+  std::string Name;                         // stored as given
+  std::span<const std::uint8_t> Data;       // the entry's bytes
+};
+
+// Writes a complete archive of `entries`, densely in list order, as Repack
+// lays out its archives. Names must be non-empty, free of NUL, "/" and "\"
+// and unique without regard to case, and each entry at most MaxEntrySize
+// bytes ("invalid archive entry %q", "duplicate archive entry %q"); nothing
+// is written when a check fails.
+Status Create(const Writer& writer, std::span<const NewEntry> entries);
 
 class Archive;
 

@@ -2,20 +2,16 @@
 
 #include "base/text.h"
 #include "formats/viv/sys_error.h"
+#include "formats/viv/write_internal.h"
 
 namespace kelmor::viv {
-namespace {
 
-// A name that could leave the archive's flat namespace or end early in the
-// directory is never written.
-bool validReplacementName(std::string_view name) {
+bool validEntryName(std::string_view name) {
   return !name.empty() && name.find_first_of(std::string_view("\0/\\", 3)) == std::string_view::npos;
 }
 
-}  // namespace
-
 Status Archive::Repack(const Writer& writer, std::string_view name, std::span<const std::uint8_t> data) const {
-  if (!validReplacementName(name) || static_cast<std::int64_t>(data.size()) > MaxEntrySize) {
+  if (!validEntryName(name) || static_cast<std::int64_t>(data.size()) > MaxEntrySize) {
     return fail("invalid replacement entry");
   }
   std::vector<Entry> entries = entries_;

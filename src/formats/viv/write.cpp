@@ -1,4 +1,5 @@
 #include "formats/viv/archive.h"
+#include "formats/viv/write_internal.h"
 
 #include <algorithm>
 
@@ -18,8 +19,7 @@ void putBigEndian32(std::vector<std::uint8_t>& out, std::int64_t v) {
 
 }  // namespace
 
-Status Archive::write(const Writer& writer, const std::vector<Entry>& entries, std::ptrdiff_t replaced,
-                      std::span<const std::uint8_t> data) const {
+Result<std::vector<std::uint8_t>> directoryBytes(const std::vector<Entry>& entries) {
   std::int64_t headerSize = 16;
   for (const Entry& e : entries) headerSize += static_cast<std::int64_t>(e.Name.size()) + 9;
   if (headerSize > MaxWriteHeaderSize) return fail("BIGF directory too large");
@@ -47,6 +47,12 @@ Status Archive::write(const Writer& writer, const std::vector<Entry>& entries, s
     head.insert(head.end(), entries[i].Name.begin(), entries[i].Name.end());
     head.push_back(0);
   }
+  return head;
+}
+
+Status Archive::write(const Writer& writer, const std::vector<Entry>& entries, std::ptrdiff_t replaced,
+                      std::span<const std::uint8_t> data) const {
+  const std::vector<std::uint8_t> head = TRY(directoryBytes(entries));
   if (auto st = writer(head); !st) return fail(st.error());
 
   std::vector<std::uint8_t> buffer;
