@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace kelmor::benchmark {
@@ -32,7 +33,7 @@ struct Queue::State {
 
   mutable std::mutex mu;  // guards everything below
   std::vector<Record> results;         // one slot per job
-  std::map<std::size_t, Job> active;   // jobs running now, by index
+  std::set<std::size_t> active;        // indices of the jobs running now
   std::size_t next = 0;                // the next job to hand out
   std::size_t done = 0;                // records stored
   std::size_t errors = 0;              // stored records with status "error"
@@ -69,7 +70,7 @@ struct Queue::State {
         continue;
       }
       const std::size_t i = next++;
-      active.emplace(i, jobs[i]);
+      active.insert(i);
       lock.unlock();
 
       Record record = detail::run(ctx, cache, loaderOf(jobs[i]), jobs[i]);
@@ -135,7 +136,7 @@ Progress Queue::Progress() const {
   p.Errors = state_->errors;
   p.Paused = state_->paused;
   p.Active.reserve(state_->active.size());
-  for (const auto& [index, job] : state_->active) p.Active.push_back(job);
+  for (std::size_t index : state_->active) p.Active.push_back(state_->jobs[index]);
   return p;
 }
 

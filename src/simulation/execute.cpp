@@ -194,10 +194,12 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
   run.FinishKMH = test.StartKMH;
   Point q{0, 0, test.StartKMH, 0, rt.RPM(), rt.Gear() - 1};
   const int ticks = static_cast<int>(std::ceil(ticksPerSecond * conditions.Seconds));
-  if (detailed) {
-    run.Series.reserve(static_cast<std::size_t>(ticks) + 1);
-    run.Series.push_back(q);
-  }
+  // The series grows as the run goes rather than being reserved for the
+  // whole time limit: most runs end at their gate long before it, and a
+  // block sized for the limit (115 kB at 90 s) is mostly never touched yet
+  // stays with the record, so a batch's heap keeps growing and being handed
+  // back to the system between jobs.
+  if (detailed) run.Series.push_back(q);
 
   auto& diag = run.Diagnostics;
   if (s.zrkAI) {
