@@ -1,5 +1,6 @@
 #include "benchmark/queue.h"
 
+#include "base/heap.h"
 #include "benchmark/cache.h"
 #include "benchmark/course_loader.h"
 #include "benchmark/queue_internal.h"
@@ -141,6 +142,9 @@ Progress Queue::Progress() const {
 }
 
 Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::string& cache) {
+  // Without it the workers spend a good part of a short job giving memory
+  // back to the system and faulting it in again; see the function.
+  KeepFreedHeapMemory();
   auto state = std::make_unique<Queue::State>();
   Queue::State& s = *state;
   s.ctx = ctx.child();
