@@ -2,6 +2,7 @@
 #include "formats/viv/write_internal.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kelmor::viv {
 namespace {
@@ -9,12 +10,13 @@ namespace {
 constexpr std::int64_t maxArchiveEnd = 4294967295;  // every offset and the total size are 32-bit
 constexpr size_t copyChunk = 1 << 20;               // bytes copied from the source per write
 
-void putBigEndian32(std::vector<std::uint8_t>& out, std::int64_t v) {
+// Stores v big-endian at out[at], moving `at` past it.
+void putBigEndian32(std::vector<std::uint8_t>& out, size_t& at, std::int64_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  out.push_back(static_cast<std::uint8_t>(u >> 24));
-  out.push_back(static_cast<std::uint8_t>(u >> 16));
-  out.push_back(static_cast<std::uint8_t>(u >> 8));
-  out.push_back(static_cast<std::uint8_t>(u));
+  out[at++] = static_cast<std::uint8_t>(u >> 24);
+  out[at++] = static_cast<std::uint8_t>(u >> 16);
+  out[at++] = static_cast<std::uint8_t>(u >> 8);
+  out[at++] = static_cast<std::uint8_t>(u);
 }
 
 }  // namespace
@@ -35,17 +37,19 @@ Result<std::vector<std::uint8_t>> directoryBytes(const std::vector<Entry>& entri
     end += e.Size;
   }
 
-  std::vector<std::uint8_t> head;
-  head.reserve(static_cast<size_t>(headerSize));
-  head.insert(head.end(), {'B', 'I', 'G', 'F'});
-  putBigEndian32(head, end);
-  putBigEndian32(head, static_cast<std::int64_t>(entries.size()));
-  putBigEndian32(head, headerSize);
+  // Sized once and filled in place: growing it piece by piece made g++ 12
+  // at -O2 with -fsanitize=thread warn of overflows that cannot happen.
+  std::vector<std::uint8_t> head(static_cast<size_t>(headerSize));
+  size_t at = 0;
+  for (char c : std::string_view("BIGF")) head[at++] = static_cast<std::uint8_t>(c);
+  putBigEndian32(head, at, end);
+  putBigEndian32(head, at, static_cast<std::int64_t>(entries.size()));
+  putBigEndian32(head, at, headerSize);
   for (size_t i = 0; i < entries.size(); ++i) {
-    putBigEndian32(head, offsets[i]);
-    putBigEndian32(head, entries[i].Size);
-    head.insert(head.end(), entries[i].Name.begin(), entries[i].Name.end());
-    head.push_back(0);
+    putBigEndian32(head, at, offsets[i]);
+    putBigEndian32(head, at, entries[i].Size);
+    for (char c : entries[i].Name) head[at++] = static_cast<std::uint8_t>(c);
+    head[at++] = 0;
   }
   return head;
 }
