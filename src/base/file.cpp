@@ -2,33 +2,51 @@
 
 #include "base/os_error.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <limits>
 
 namespace kelmor {
 
 Result<std::string> readFileLimited(const std::string& path, std::size_t limit) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return fail(osError("open", path, errno));
-  std::string out;
-  char buf[65536];
-  for (;;) {
-    std::size_t want = std::min(sizeof buf, limit + 1 - out.size());
-    std::size_t n = std::fread(buf, 1, want, f);
-    out.append(buf, n);
-    if (out.size() > limit) {
-      std::fclose(f);
-      return fail("file exceeds size limit");
-    }
-    if (n < want) {
-      int err = std::ferror(f) ? errno : 0;
-      std::fclose(f);
-      // Reading a folder fails here with EISDIR.
-      if (err != 0) return fail(osError("read", path, err));
-      return out;
-    }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(osError("open", path, errno));
+  // Read straight into the result, sized by the file's length when it has
+  // one, so that a large file is neither copied through a buffer nor grown
+  // step by step. The loop still reads to the end: a file that is growing
+  // meanwhile is read whole, or fails the limit.
+  struct stat st {};
+  std::size_t want = 64 << 10;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+    want = static_cast<std::size_t>(st.st_size) + 1;  // + 1 to see the end in the same read
   }
+  const std::size_t cap = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;  // bytes read at most
+  std::string out(std::min(want, cap), '\0');
+  std::size_t size = 0;
+  for (;;) {
+    if (size == out.size()) {
+      if (size > limit) break;
+      out.resize(std::min(std::max(size * 2, std::size_t{64} << 10), cap));
+    }
+    const ssize_t n = ::read(fd, out.data() + size, out.size() - size);
+    if (n < 0) {
+      const int err = errno;
+      if (err == EINTR) continue;
+      ::close(fd);
+      // Reading a folder fails here with EISDIR.
+      return fail(osError("read", path, err));
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (size > limit) return fail("file exceeds size limit");
+  out.resize(size);
+  return out;
 }
 
 }  // namespace kelmor

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <thread>
 
 namespace kelmor {
 namespace {
@@ -113,6 +115,28 @@ TEST_F(TempDir, ReadFileKeepsToItsLimit) {
   auto folder = readFileLimited(root_.string());
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error().message(), "read " + root_.string() + ": is a directory");
+}
+
+// Files are read whole whatever their size says: a large one in one piece,
+// one whose size is unknown (a pipe) to its end, each stopping at the limit.
+TEST_F(TempDir, ReadFileTakesLargeAndSizelessFiles) {
+  std::string big(300000, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>('a' + i % 26);
+  write("big", big);
+  EXPECT_EQ(*readFileLimited((root_ / "big").string(), big.size()), big);
+  EXPECT_FALSE(readFileLimited((root_ / "big").string(), big.size() - 1));
+  EXPECT_EQ(*readFileLimited((root_ / "big").string(), std::numeric_limits<std::size_t>::max()), big);
+
+  const std::string fifo = (root_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    out << big;
+  });
+  Result<std::string> piped = readFileLimited(fifo, big.size());
+  writer.join();
+  ASSERT_TRUE(piped);
+  EXPECT_EQ(*piped, big);
 }
 
 }  // namespace
