@@ -1,5 +1,7 @@
 // Settings files come from users; the readers must refuse bad input with an
-// error, never crash, and the writer must give back what it read.
+// error, never crash, and the writer must give back what it read. Cache
+// entries and history sessions are decoded straight from their text where
+// possible: whatever that takes must decode exactly as through the tree.
 #include "base/json_reader.h"
 #include "base/json_stream.h"
 #include "base/json_writer.h"
@@ -45,10 +47,79 @@ Status readJson(const JsonIn& in, Outer& v) {
   return f.done();
 }
 
+// The shapes of a cache entry without a raw JsonValue, so that the direct
+// reader takes it whole.
+struct Point {
+  double Seconds = 0;
+  std::int32_t RPM = 0;
+  float Grip = 0;
+};
+
+Status readJson(const JsonIn& in, Point& p) {
+  JsonFields f(in);
+  f.field("seconds", p.Seconds).field("rpm", p.RPM).field("grip", p.Grip);
+  return f.done();
+}
+
+void writeJson(JsonWriter& w, const Point& p) {
+  w.beginObject();
+  w.field("seconds", p.Seconds).field("rpm", p.RPM).field("grip", p.Grip);
+  w.endObject();
+}
+
+struct Entry {
+  std::string Status;
+  std::optional<double> Value;
+  std::int8_t Small = 0;
+  std::uint64_t U = 0;
+  bool B = false;
+  std::vector<std::string> Notes;
+  std::vector<Point> Series;
+  std::array<std::uint8_t, 2> Fixed{};
+  std::map<std::string, std::vector<std::uint8_t>> Blobs;
+  std::map<int, Time> Times;
+};
+
+Status readJson(const JsonIn& in, Entry& e) {
+  JsonFields f(in);
+  f.field("status", e.Status).field("value", e.Value).field("small", e.Small).field("u", e.U).field("b", e.B);
+  f.field("notes", e.Notes).field("series", e.Series).field("fixed", e.Fixed).field("blobs", e.Blobs);
+  f.field("times", e.Times);
+  return f.done();
+}
+
+void writeJson(JsonWriter& w, const Entry& e) {
+  w.beginObject();
+  w.field("status", e.Status).field("value", e.Value).field("small", e.Small).field("u", e.U).field("b", e.B);
+  w.field("notes", e.Notes).field("series", e.Series).field("fixed", e.Fixed).field("blobs", e.Blobs);
+  w.field("times", e.Times);
+  w.endObject();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  // The direct reader against the tree: where it succeeds the tree must
+  // succeed with the very same record, and where the tree fails it must too.
+  {
+    Entry direct;
+    const bool taken = json_detail::decodeDirectly(text, JsonMode::Lenient, direct);
+    Entry tree;
+    bool treeOk = false;
+    if (auto parsed = json_detail::parseDocument(text, false)) {
+      treeOk = decodeJson(JsonIn(parsed->value, JsonMode::Lenient), tree).has_value();
+    }
+    if (taken) {
+      if (!treeOk) std::abort();
+      auto once = encodeJson(direct);
+      auto other = encodeJson(tree);
+      if (!once || !other || *once != *other) std::abort();
+    }
+    Entry lenient;
+    if (decodeJsonLenient(text, lenient).has_value() != treeOk) std::abort();
+  }
 
   Outer strict;
   (void)decodeJsonStrict(text, strict);

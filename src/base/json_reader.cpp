@@ -5,6 +5,8 @@
 #include "base/quote.h"
 #include "base/utf8.h"
 
+#include <cassert>
+#include <charconv>
 #include <limits>
 
 namespace kelmor {
@@ -82,6 +84,39 @@ Result<std::string> readWhole(const std::string& path, bool capped) {
 
 Error trailingData() { return Error("expected exactly one JSON document", ErrorKind::Invalid); }
 
+Error abandon(JsonScanner& scanner) {
+  scanner.fail();
+  return Error("json: read through the document tree instead", ErrorKind::Invalid);
+}
+
+namespace {
+
+// from_chars reads a literal of the JSON grammar to the same nearest value
+// as parseNumber, sign included; only where it reports a range error does
+// parseNumber decide (too large fails, too small is a signed zero).
+template <class F>
+bool floatOf(std::string_view literal, F& out) {
+  F value = 0;
+  const char* end = literal.data() + literal.size();
+  auto [ptr, ec] = std::from_chars(literal.data(), end, value);
+  if (ec == std::errc() && ptr == end) {
+    out = value;
+    return true;
+  }
+  Result<F> slow = [&] {
+    if constexpr (std::is_same_v<F, float>) return parseFloat32(literal);
+    else return parseNumber(literal);
+  }();
+  if (!slow) return false;
+  out = *slow;
+  return true;
+}
+
+}  // namespace
+
+bool directFloat(std::string_view literal, double& out) { return floatOf(literal, out); }
+bool directFloat(std::string_view literal, float& out) { return floatOf(literal, out); }
+
 Error numberError(const JsonIn& in, std::string_view typeName) {
   std::string where = in.path().empty() ? "value" : quote(in.path());
   return Error(fmt::format("json: cannot unmarshal number {} into {} of type {}", in.value().text(), where, typeName),
@@ -89,6 +124,19 @@ Error numberError(const JsonIn& in, std::string_view typeName) {
 }
 
 }  // namespace json_detail
+
+const JsonValue& JsonIn::abandoned() const {
+  static const JsonValue null;
+  scanner_->fail();
+  return null;
+}
+
+bool JsonIn::untouched() const {
+  for (const char* p = start_; p != scanner_->position(); ++p) {
+    if (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') return false;
+  }
+  return true;
+}
 
 JsonIn JsonIn::member(std::string_view key, const JsonValue& v) const {
   std::string path = path_;
@@ -116,18 +164,96 @@ Error JsonIn::valueError(std::string_view message) const {
 }
 
 JsonFields::JsonFields(const JsonIn& in) : in_(in) {
+  if (in.scanner() != nullptr) return;  // done() finds out what the value is
   if (!in.value().isObject() && !in.value().isNull()) error_ = in.typeError("object");
 }
 
-void JsonFields::declare(std::string_view key) { declared_.push_back(key); }
+void JsonFields::declare(std::string_view key) {
+  if (in_.scanner() != nullptr) {
+    note(key, nullptr, nullptr);
+  } else if (in_.mode() == JsonMode::Strict) {
+    declared_.push_back(key);
+  }
+}
 
-const JsonValue* JsonFields::find(std::string_view key) const { return in_.value().find(key); }
+const JsonValue* JsonFields::find(std::string_view key) const {
+  if (in_.scanner() != nullptr) {
+    in_.scanner()->fail();  // a member by hand needs the tree
+    return nullptr;
+  }
+  return in_.value().find(key);
+}
+
+void JsonFields::note(std::string_view key, void* target, DecodeFn decode) {
+  JsonScanner& s = *in_.scanner();
+  if (directCount_ == kMaxDirect) {
+    s.fail();
+    return;
+  }
+#ifndef NDEBUG
+  // A key declared twice would be read into both targets by the tree and
+  // into one here; readers declare each key once.
+  for (std::size_t i = 0; i < directCount_; ++i) assert(std::string_view(direct_[i].key, direct_[i].keySize) != key);
+#endif
+  direct_[directCount_++] = Direct{key.data(), key.size(), target, decode, false};
+}
+
+Status JsonFields::doneDirect() {
+  using Kind = JsonScanner::Kind;
+  JsonScanner& s = *in_.scanner();
+  if (error_) {
+    s.fail();
+    return fail(*error_);
+  }
+  if (s.failed() || !in_.untouched()) return fail(json_detail::abandon(s));
+  const Kind kind = s.peek();
+  if (kind == Kind::Null) {
+    if (!s.null()) return fail(json_detail::abandon(s));
+    return {};
+  }
+  if (!s.enterObject()) return fail(json_detail::abandon(s));
+  std::string_view key;
+  // Writers put the keys in the order their readers declare them, so the
+  // key after the last one found is tried first, straight on the text.
+  std::size_t expected = 0;
+  for (bool first = true; s.member(first); first = false) {
+    Direct* d = nullptr;
+    if (expected < directCount_ && s.keyIs(std::string_view(direct_[expected].key, direct_[expected].keySize))) {
+      d = &direct_[expected];
+    } else {
+      if (!s.key(key)) break;
+      for (std::size_t i = 0; i < directCount_; ++i) {
+        if (std::string_view(direct_[i].key, direct_[i].keySize) == key) {
+          d = &direct_[i];
+          break;
+        }
+      }
+    }
+    if (d != nullptr) expected = static_cast<std::size_t>(d - direct_) + 1;
+    if (d == nullptr) {
+      if (in_.mode() == JsonMode::Strict) return fail(json_detail::abandon(s));  // the tree names the key
+      if (!s.skip()) break;
+      continue;
+    }
+    // A key given twice counts with its last value alone in the tree.
+    if (d->seen) return fail(json_detail::abandon(s));
+    d->seen = true;
+    if (d->decode == nullptr) {
+      if (!s.skip()) break;
+      continue;
+    }
+    TRY(d->decode(s, in_.mode(), d->target));
+  }
+  if (s.failed()) return fail(json_detail::abandon(s));
+  return {};
+}
 
 void JsonFields::addError(Error error) {
   if (!error_) error_ = std::move(error);
 }
 
 Status JsonFields::done() {
+  if (in_.scanner() != nullptr) return doneDirect();
   if (!error_ && in_.mode() == JsonMode::Strict && in_.value().isObject()) {
     for (const JsonValue::Member& m : in_.value().members()) {
       bool known = false;

@@ -19,10 +19,21 @@
 // their type, float fields read at their own precision, std::vector<uint8_t>
 // reads Base64, Time reads RFC 3339. Decoding goes on after a field fails,
 // so the fields before and after it are filled, and reports the first error.
+//
+// Lenient reading first decodes straight from the text with JsonScanner,
+// without a tree: JsonFields then only notes each declared key and its
+// target, and done() reads the object's members into them. Anything this
+// cannot do exactly as the tree would (a fault in the text, a key given
+// twice, a reader that looks at value() or find(), a JsonValue field)
+// abandons that attempt, and the text is read again through the tree, which
+// gives the result and the messages described above. So a reader must not
+// look at its targets before done(), as they may not be filled yet, and
+// declares each key once.
 #pragma once
 
 #include "base/base64.h"
 #include "base/error.h"
+#include "base/json_scan.h"
 #include "base/json_traits.h"
 #include "base/json_value.h"
 #include "base/number.h"
@@ -51,8 +62,14 @@ class JsonIn {
  public:
   JsonIn(const JsonValue& value, JsonMode mode, std::string path = {})
       : value_(&value), mode_(mode), path_(std::move(path)) {}
+  // The value that comes next in a scan (see the file comment).
+  JsonIn(JsonScanner& scanner, JsonMode mode) : scanner_(&scanner), start_(scanner.position()), mode_(mode) {}
 
-  const JsonValue& value() const { return *value_; }
+  // The value; when decoding straight from text there is none, and asking
+  // for it abandons that attempt (a null value is returned).
+  const JsonValue& value() const { return scanner_ == nullptr ? *value_ : abandoned(); }
+  JsonScanner* scanner() const { return scanner_; }           // set when decoding straight from text
+  bool untouched() const;  // nothing of the value read yet, white space before it aside
   JsonMode mode() const { return mode_; }
   const std::string& path() const { return path_; }
   JsonIn member(std::string_view key, const JsonValue& v) const;   // a member below this value
@@ -64,7 +81,11 @@ class JsonIn {
   Error valueError(std::string_view message) const;
 
  private:
-  const JsonValue* value_;
+  const JsonValue& abandoned() const;
+
+  const JsonValue* value_ = nullptr;
+  JsonScanner* scanner_ = nullptr;
+  const char* start_ = nullptr;
   JsonMode mode_;
   std::string path_;
 };
@@ -86,9 +107,26 @@ class JsonFields {
   Status done();
 
  private:
+  using DecodeFn = Status (*)(JsonScanner& scanner, JsonMode mode, void* target);
+  // A declared key when decoding straight from text; kept trivial so that
+  // the table costs nothing to set up.
+  struct Direct {
+    const char* key;
+    std::size_t keySize;
+    void* target;
+    DecodeFn decode;  // null for a key that is only declared
+    bool seen;
+  };
+  static constexpr std::size_t kMaxDirect = 32;  // a record with more keys is read through the tree
+
+  void note(std::string_view key, void* target, DecodeFn decode);
+  Status doneDirect();
+
   const JsonIn& in_;
-  std::vector<std::string_view> declared_;
+  std::vector<std::string_view> declared_;  // strict mode only
   std::optional<Error> error_;
+  std::size_t directCount_ = 0;
+  Direct direct_[kMaxDirect];
 };
 
 // Decodes a value into any supported type (see the file comment).
@@ -153,12 +191,136 @@ const char* integerName() {
 
 Error numberError(const JsonIn& in, std::string_view typeName);
 
+// Marks a scan as abandoned and returns an error that says so; its text is
+// never shown, as the tree reads the input again.
+Error abandon(JsonScanner& scanner);
+
+// The value of a number literal that JsonScanner read, exactly as
+// parseNumber and parseFloat32 give it; false where they fail.
+bool directFloat(std::string_view literal, double& out);
+bool directFloat(std::string_view literal, float& out);
+
+template <class T>
+Status decodeDirect(const JsonIn& in, T& out);
+
+template <class T>
+Status decodeDirectField(JsonScanner& scanner, JsonMode mode, void* target) {
+  return decodeDirect(JsonIn(scanner, mode), *static_cast<T*>(target));
+}
+
+// Decodes the first document of a text straight into out; false when the
+// text or the record is one to read through the tree instead, with out then
+// partly decoded.
+template <class T>
+bool decodeDirectly(std::string_view text, JsonMode mode, T& out) {
+  JsonScanner scanner(text);
+  Status s = decodeDirect(JsonIn(scanner, mode), out);
+  return s && !scanner.failed();
+}
+
+template <class T>
+Status decodeDirect(const JsonIn& in, T& out) {
+  using Kind = JsonScanner::Kind;
+  JsonScanner& s = *in.scanner();
+  if (s.failed() || !in.untouched()) return fail(abandon(s));  // read twice
+  const Kind kind = s.peek();
+  if constexpr (IsOptional<T>::value) {
+    if (kind == Kind::Null) {
+      out.reset();
+      if (!s.null()) return fail(abandon(s));
+      return {};
+    }
+    if (!out) out.emplace();
+    return decodeDirect(JsonIn(s, in.mode()), *out);
+  } else if constexpr (std::is_same_v<T, JsonValue>) {
+    return fail(abandon(s));
+  } else {
+    if (kind == Kind::Null) {
+      if constexpr (IsVector<T>::value || IsMap<T>::value) out.clear();
+      if (!s.null()) return fail(abandon(s));
+      return {};
+    }
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!s.boolean(out)) return fail(abandon(s));
+      return {};
+    } else if constexpr (std::is_integral_v<T>) {
+      std::string_view literal;
+      if (!s.number(literal)) return fail(abandon(s));
+      auto n = parseInt<T>(literal);
+      if (!n) return fail(abandon(s));
+      out = *n;
+      return {};
+    } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) {
+      std::string_view literal;
+      if (!s.number(literal) || !directFloat(literal, out)) return fail(abandon(s));
+      return {};
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      if (!s.string(out)) return fail(abandon(s));
+      return {};
+    } else if constexpr (std::is_same_v<T, Time> || IsByteVector<T>::value) {
+      std::string text;
+      if (!s.string(text)) return fail(abandon(s));
+      auto v = [&] {
+        if constexpr (std::is_same_v<T, Time>) return parseRFC3339(text);
+        else return base64Decode(text);
+      }();
+      if (!v) return fail(abandon(s));
+      out = std::move(*v);
+      return {};
+    } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
+      if (!s.enterArray()) return fail(abandon(s));
+      std::size_t n = 0;
+      if constexpr (IsVector<T>::value) out.clear();
+      else out = T{};
+      for (bool first = true; s.item(first); first = false, ++n) {
+        if constexpr (IsVector<T>::value) {
+          TRY(decodeDirect(JsonIn(s, in.mode()), out.emplace_back()));
+        } else if (n < out.size()) {
+          TRY(decodeDirect(JsonIn(s, in.mode()), out[n]));
+        } else if (!s.skip()) {
+          // A fixed-size array takes what fits and ignores the rest.
+          return fail(abandon(s));
+        }
+      }
+      if (s.failed()) return fail(abandon(s));
+      return {};
+    } else if constexpr (IsMap<T>::value) {
+      using K = typename T::key_type;
+      if (!s.enterObject()) return fail(abandon(s));
+      std::string_view name;
+      for (bool first = true; s.member(first); first = false) {
+        if (!s.key(name)) return fail(abandon(s));
+        K key{};
+        if constexpr (std::is_same_v<K, std::string>) {
+          key = name;
+        } else {
+          static_assert(std::is_integral_v<K>, "JSON map keys are strings or integers");
+          auto k = parseInt<K>(name);
+          if (!k) return fail(abandon(s));
+          key = *k;
+        }
+        typename T::mapped_type item{};
+        TRY(decodeDirect(JsonIn(s, in.mode()), item));
+        out.insert_or_assign(std::move(key), std::move(item));
+      }
+      if (s.failed()) return fail(abandon(s));
+      return {};
+    } else {
+      TRY(readJson(in, out));  // a record type's own reader, found by ADL
+      // A reader that returned without reading its value cannot be followed.
+      if (in.untouched() || s.failed()) return fail(abandon(s));
+      return {};
+    }
+  }
+}
+
 }  // namespace json_detail
 
 template <class T>
 Status decodeJson(const JsonIn& in, T& out) {
   using namespace json_detail;
   using Kind = JsonValue::Kind;
+  if (in.scanner() != nullptr) return decodeDirect(in, out);
   const JsonValue& v = in.value();
   if constexpr (IsOptional<T>::value) {
     if (v.isNull()) {
@@ -262,7 +424,11 @@ Status decodeJson(const JsonIn& in, T& out) {
 
 template <class T>
 JsonFields& JsonFields::field(std::string_view key, T& target) {
-  declared_.push_back(key);
+  if (in_.scanner() != nullptr) {
+    note(key, &target, &json_detail::decodeDirectField<T>);
+    return *this;
+  }
+  if (in_.mode() == JsonMode::Strict) declared_.push_back(key);
   if (!in_.value().isObject()) return *this;
   if (const JsonValue* v = find(key)) {
     Status s = decodeJson(in_.member(key, *v), target);
@@ -284,6 +450,13 @@ Status decodeJsonStrict(std::string_view text, T& out) {
 
 template <class T>
 Status decodeJsonLenient(std::string_view text, T& out) {
+  {
+    T direct = out;
+    if (json_detail::decodeDirectly(text, JsonMode::Lenient, direct)) {
+      out = std::move(direct);
+      return {};
+    }
+  }
   auto parsed = json_detail::parseDocument(text, false);
   if (!parsed) return fail(parsed.error());
   return decodeJson(JsonIn(parsed->value, JsonMode::Lenient), out);
