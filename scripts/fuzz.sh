@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 bash scripts/deps.sh --fuzz
 ls fuzz/fuzz_*.cpp >/dev/null 2>&1 || { echo "no fuzz targets"; exit 0; }
-bash scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELMOR_FUZZ=ON -DKELMOR_TESTS=OFF -DKELMOR_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all"
+  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all" >/dev/null
+cmake --build build-fuzz --target fuzzers
 
 run_one() {
   local f=$1 seconds=$2 name corpus log rc
