@@ -6,7 +6,7 @@
 // under the context that was added on the way up.
 #pragma once
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <tl/expected.hpp>
 
 #include <memory>
