@@ -6,7 +6,6 @@
 #include "base/utf8.h"
 
 #include <cassert>
-#include <charconv>
 #include <limits>
 
 namespace kelmor {
@@ -89,34 +88,6 @@ Error abandon(JsonScanner& scanner) {
   return Error("json: read through the document tree instead", ErrorKind::Invalid);
 }
 
-namespace {
-
-// from_chars reads a literal of the JSON grammar to the same nearest value
-// as parseNumber, sign included; only where it reports a range error does
-// parseNumber decide (too large fails, too small is a signed zero).
-template <class F>
-bool floatOf(std::string_view literal, F& out) {
-  F value = 0;
-  const char* end = literal.data() + literal.size();
-  auto [ptr, ec] = std::from_chars(literal.data(), end, value);
-  if (ec == std::errc() && ptr == end) {
-    out = value;
-    return true;
-  }
-  Result<F> slow = [&] {
-    if constexpr (std::is_same_v<F, float>) return parseFloat32(literal);
-    else return parseNumber(literal);
-  }();
-  if (!slow) return false;
-  out = *slow;
-  return true;
-}
-
-}  // namespace
-
-bool directFloat(std::string_view literal, double& out) { return floatOf(literal, out); }
-bool directFloat(std::string_view literal, float& out) { return floatOf(literal, out); }
-
 Error numberError(const JsonIn& in, std::string_view typeName) {
   std::string where = in.path().empty() ? "value" : quote(in.path());
   return Error(fmt::format("json: cannot unmarshal number {} into {} of type {}", in.value().text(), where, typeName),
@@ -131,7 +102,7 @@ const JsonValue& JsonIn::abandoned() const {
   return null;
 }
 
-bool JsonIn::untouched() const {
+bool JsonIn::onlySpaceRead() const {
   for (const char* p = start_; p != scanner_->position(); ++p) {
     if (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') return false;
   }
@@ -184,18 +155,15 @@ const JsonValue* JsonFields::find(std::string_view key) const {
   return in_.value().find(key);
 }
 
-void JsonFields::note(std::string_view key, void* target, DecodeFn decode) {
-  JsonScanner& s = *in_.scanner();
-  if (directCount_ == kMaxDirect) {
-    s.fail();
-    return;
-  }
+void JsonFields::checkNote([[maybe_unused]] std::string_view key) const {
 #ifndef NDEBUG
+  // keyIs compares a declared key with the text as it stands, which is the
+  // key itself only for plain ASCII without quotes or backslashes.
+  for (char c : key) assert(c >= 0x20 && c < 0x7F && c != '"' && c != '\\');
   // A key declared twice would be read into both targets by the tree and
   // into one here; readers declare each key once.
   for (std::size_t i = 0; i < directCount_; ++i) assert(std::string_view(direct_[i].key, direct_[i].keySize) != key);
 #endif
-  direct_[directCount_++] = Direct{key.data(), key.size(), target, decode, false};
 }
 
 Status JsonFields::doneDirect() {

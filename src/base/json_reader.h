@@ -69,7 +69,9 @@ class JsonIn {
   // for it abandons that attempt (a null value is returned).
   const JsonValue& value() const { return scanner_ == nullptr ? *value_ : abandoned(); }
   JsonScanner* scanner() const { return scanner_; }           // set when decoding straight from text
-  bool untouched() const;  // nothing of the value read yet, white space before it aside
+  bool untouched() const {  // nothing of the value read yet, white space before it aside
+    return scanner_->position() == start_ || onlySpaceRead();
+  }
   JsonMode mode() const { return mode_; }
   const std::string& path() const { return path_; }
   JsonIn member(std::string_view key, const JsonValue& v) const;   // a member below this value
@@ -82,6 +84,7 @@ class JsonIn {
 
  private:
   const JsonValue& abandoned() const;
+  bool onlySpaceRead() const;
 
   const JsonValue* value_ = nullptr;
   JsonScanner* scanner_ = nullptr;
@@ -119,7 +122,17 @@ class JsonFields {
   };
   static constexpr std::size_t kMaxDirect = 32;  // a record with more keys is read through the tree
 
-  void note(std::string_view key, void* target, DecodeFn decode);
+  void note(std::string_view key, void* target, DecodeFn decode) {
+    if (directCount_ == kMaxDirect) {
+      in_.scanner()->fail();  // read through the tree
+      return;
+    }
+#ifndef NDEBUG
+    checkNote(key);
+#endif
+    direct_[directCount_++] = Direct{key.data(), key.size(), target, decode, false};
+  }
+  void checkNote(std::string_view key) const;
   Status doneDirect();
 
   const JsonIn& in_;
@@ -195,17 +208,24 @@ Error numberError(const JsonIn& in, std::string_view typeName);
 // never shown, as the tree reads the input again.
 Error abandon(JsonScanner& scanner);
 
-// The value of a number literal that JsonScanner read, exactly as
-// parseNumber and parseFloat32 give it; false where they fail.
-bool directFloat(std::string_view literal, double& out);
-bool directFloat(std::string_view literal, float& out);
-
 template <class T>
 Status decodeDirect(const JsonIn& in, T& out);
 
 template <class T>
 Status decodeDirectField(JsonScanner& scanner, JsonMode mode, void* target) {
-  return decodeDirect(JsonIn(scanner, mode), *static_cast<T*>(target));
+  T& out = *static_cast<T*>(target);
+  if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) {
+    // The bulk of a large record: the same as decodeDirect, without its
+    // checks of a value that is fresh here.
+    if (scanner.peek() == JsonScanner::Kind::Null) {
+      if (!scanner.null()) return fail(abandon(scanner));
+      return {};
+    }
+    if (!scanner.number(out)) return fail(abandon(scanner));
+    return {};
+  } else {
+    return decodeDirect(JsonIn(scanner, mode), out);
+  }
 }
 
 // Decodes the first document of a text straight into out; false when the
@@ -251,8 +271,7 @@ Status decodeDirect(const JsonIn& in, T& out) {
       out = *n;
       return {};
     } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) {
-      std::string_view literal;
-      if (!s.number(literal) || !directFloat(literal, out)) return fail(abandon(s));
+      if (!s.number(out)) return fail(abandon(s));
       return {};
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (!s.string(out)) return fail(abandon(s));

@@ -3,8 +3,11 @@
 #include "base/number.h"
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <type_traits>
 
 namespace kelmor {
 namespace {
@@ -149,6 +152,52 @@ bool JsonScanner::number(std::string_view& out) {
   return true;
 }
 
+// A number for a floating-point field is checked as far as from_chars
+// would read it otherwise and then read by from_chars, so that its digits
+// are gone through once. from_chars also reads a few forms JSON does not
+// have ("01", "1.", "1.e5", an exponent without digits): the checks before
+// and after it refuse those, and anything they are unsure of.
+template <class F>
+bool JsonScanner::floating(F& out) {
+  if (peek() != Kind::Number) return failWith();
+  const char* const start = p_;
+  const char* p = start;
+  if (*p == '-') ++p;
+  if (p == end_ || !isDigit(*p)) return failWith();
+  if (*p == '0') {
+    ++p;
+    if (p < end_ && isDigit(*p)) return failWith();
+  } else {
+    p = skipDigits(p, end_);
+  }
+  if (p < end_ && *p == '.' && (p + 1 == end_ || !isDigit(p[1]))) return failWith();
+  F value = 0;
+  auto [ptr, ec] = std::from_chars(start, end_, value);
+  if (ptr < p) return failWith();
+  if (ptr < end_ && (*ptr == '.' || *ptr == 'e' || *ptr == 'E' || isDigit(*ptr))) return failWith();
+  const std::string_view literal(start, static_cast<std::size_t>(ptr - start));
+  if (ec == std::errc::result_out_of_range) {
+    // Too large fails and too small is a signed zero, for the document
+    // parser as for parseNumber and parseFloat32.
+    Result<F> slow = [&] {
+      if constexpr (std::is_same_v<F, float>) return parseFloat32(literal);
+      else return parseNumber(literal);
+    }();
+    if (!slow) return failWith();
+    value = *slow;
+  } else if (ec != std::errc()) {
+    return failWith();
+  }
+  // The document parser reads "-0" as an integer, which has no sign.
+  if (literal == "-0") value = 0;
+  p_ = ptr;
+  out = value;
+  return true;
+}
+
+bool JsonScanner::number(double& out) { return floating(out); }
+bool JsonScanner::number(float& out) { return floating(out); }
+
 bool JsonScanner::stringBody(std::string* out, std::string_view* view) {
   // p_ is just past the opening quote. The value goes to out when given;
   // a key (view given) is handed out as a view of the text until an escape
@@ -249,14 +298,10 @@ bool JsonScanner::key(std::string_view& out) {
 }
 
 bool JsonScanner::keyIs(std::string_view plain) {
-  // Text equal to the key's bytes is the key only when nothing in it could
-  // be read otherwise: no quote, backslash, control or non-ASCII byte.
   const std::size_t n = plain.size();
-  if (failed_ || static_cast<std::size_t>(end_ - p_) < n + 2 || p_[n + 1] != '"') return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = p_[i + 1];
-    if (c != plain[i] || stringStops.stop[static_cast<unsigned char>(c)]) return false;
-  }
+  if (failed_ || static_cast<std::size_t>(end_ - p_) < n + 2 || p_[n + 1] != '"' ||
+      std::memcmp(p_ + 1, plain.data(), n) != 0)
+    return false;
   p_ += n + 2;
   return colon();
 }

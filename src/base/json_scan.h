@@ -38,13 +38,18 @@ class JsonScanner {
   bool null();                                 // reads null
   bool boolean(bool& out);                     // reads true or false
   bool number(std::string_view& literal);      // reads a number and gives its literal as written
+  bool number(double& out);                    // reads a number as parseNumber reads its literal
+  bool number(float& out);                     // reads a number as parseFloat32 reads its literal
   bool string(std::string& out);               // reads a string, unescaped, into out (replacing it)
   bool skip();                                 // reads past one value of any kind, checking it whole
 
   bool enterObject();                          // reads "{"
   bool member(bool first);                     // true when a member follows (a comma before all but the first), false at "}" (read)
   bool key(std::string_view& key);             // reads a member's key and colon; valid until the next key
-  bool keyIs(std::string_view plain);          // reads the key and colon only if the key is exactly plain
+  // Reads the key and colon only if the key is exactly `plain`, which must
+  // be printable ASCII without quotes or backslashes (the text is compared
+  // as it stands, and such bytes would read otherwise there).
+  bool keyIs(std::string_view plain);
   bool enterArray();                           // reads "["
   bool item(bool first);                       // true when an element follows (a comma before all but the first), false at "]" (read)
 
@@ -57,6 +62,8 @@ class JsonScanner {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
   bool literal(std::string_view word);
+  template <class F>
+  bool floating(F& out);
   bool colon();
   bool stringBody(std::string* out, std::string_view* view);
   bool close() {
