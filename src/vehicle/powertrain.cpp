@@ -166,7 +166,9 @@ Result<Document> build(const Engine& base, const PowertrainRequest& req, const D
   if (extended) {
     const double n = std::ceil(reach / p.Step) + 1;
     if (!(n <= p.MaxTorqueSamples())) return fail("torque grid is too large");
-    samples = static_cast<std::size_t>(n);
+    // A redline below zero pulls the grid below one sample; one sample at
+    // 0 RPM gives no power, which the power scaling below reports.
+    samples = static_cast<std::size_t>(std::max(1.0, n));
   }
   p.Torque = shapeCurve(base, newRedline, p.Step, samples);
 

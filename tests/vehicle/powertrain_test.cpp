@@ -166,9 +166,12 @@ TEST(VehicleBuildPowertrain, RefusesWhatItCannotBuild) {
   PowertrainRequest huge = request(6500, 100, 1, 4);
   huge.ManualRPMPerMPS = {20000};
   EXPECT_EQ(errorOf(BuildPowertrain(Engine(fine), huge, zrkKind(), Document()).error), "torque grid is too large");
-  // No redline: no sample and no dyno point gives power.
-  EXPECT_EQ(errorOf(BuildPowertrain(base, request(0, 100), zrkKind(), Document()).error),
-            "torque curve cannot produce the requested power");
+  // No redline, or one below zero (whose gears and grid would reach below
+  // 0 RPM): no sample and no dyno point gives power.
+  for (int redline : {0, -100000})
+    EXPECT_EQ(errorOf(BuildPowertrain(base, request(redline, 100), zrkKind(), Document()).error),
+              "torque curve cannot produce the requested power")
+        << redline;
 
   struct Case {
     PowertrainRequest request;
