@@ -1,4 +1,4 @@
-// Quoting of texts in messages: `fail("invalid number {}", quote(piece))`.
+// Quoting of texts in messages: `fail("invalid number {}", quote(field))`.
 #pragma once
 
 #include <string>

@@ -18,9 +18,9 @@ Sha256Digest sha256(std::span<const std::uint8_t> bytes);       // the raw diges
 Sha256Digest sha256(std::string_view bytes);
 std::string sha256Hex(std::span<const std::uint8_t> bytes);     // e3b0c442...b855 for no bytes
 std::string sha256Hex(std::string_view bytes);
-Result<std::string> sha256FileHex(const std::string& path);     // of a file's bytes, read in pieces; open and read errors returned
+Result<std::string> sha256FileHex(const std::string& path);     // of a file's bytes, read in chunks; open and read errors returned
 
-// Incremental hashing of data that arrives in pieces.
+// Incremental hashing of data that arrives in parts.
 class Sha256 {
  public:
   Sha256();

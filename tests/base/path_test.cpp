@@ -117,7 +117,7 @@ TEST_F(TempDir, ReadFileKeepsToItsLimit) {
   EXPECT_EQ(folder.error().message(), "read " + root_.string() + ": is a directory");
 }
 
-// Files are read whole whatever their size says: a large one in one piece,
+// Files are read whole whatever their size says: a large one in a single read,
 // one whose size is unknown (a pipe) to its end, each stopping at the limit.
 TEST_F(TempDir, ReadFileTakesLargeAndSizelessFiles) {
   std::string big(300000, 'x');
