@@ -1,5 +1,6 @@
 #include "simulation/execute.h"
 
+#include "base/number.h"
 #include "sim/ai_driver_traits.h"
 #include "sim/parameter_layout.h"
 #include "sim/player_tick.h"
@@ -211,8 +212,10 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
     diag.push_back("ZRK nominal upshift RPM (1→2 onward): " + Schedule(nominal).Text);
   }
   if (course != nullptr) {
-    diag.push_back(fmt::format("FRD course: {}; selected surface {}; test grade {:g}%", course->Path(),
-                               static_cast<int>(conditions.Material), conditions.GradePercent));
+    // The grade in its shortest exact form: a typed 1.2345678 % reads back
+    // as typed, not cut to six digits.
+    diag.push_back(fmt::format("FRD course: {}; selected surface {}; test grade {}%", course->Path(),
+                               static_cast<int>(conditions.Material), formatNumber(conditions.GradePercent)));
     if (course->sprint()) {
       diag.push_back(fmt::format("Sprint start offset: {:+.3f} m from the authored line", conditions.SprintStartOffset));
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace kelmor::simulation {
 namespace {
@@ -126,10 +127,14 @@ TEST(SimulationRunOnCourse, PlayerDrivesTheIdealStraight) {
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded.run, on.run);
 
-  c.GradePercent = 2.5;
-  const RunResult graded = ExecuteOnCourse(Context(), car, nullptr, topSpeed(), c, s, &*course);
-  ASSERT_TRUE(graded.ok());
-  EXPECT_EQ(graded.run.Diagnostics.front(), "FRD course: " + course->Path() + "; selected surface 1; test grade 2.5%");
+  // The grade in its shortest form that reads back, never cut to six digits.
+  for (auto [grade, text] : {std::pair{2.5, "2.5"}, {-1.2345678, "-1.2345678"}, {0.00001, "1e-05"}}) {
+    c.GradePercent = grade;
+    const RunResult graded = ExecuteOnCourse(Context(), car, nullptr, topSpeed(), c, s, &*course);
+    ASSERT_TRUE(graded.ok());
+    EXPECT_EQ(graded.run.Diagnostics.front(),
+              "FRD course: " + course->Path() + "; selected surface 1; test grade " + text + "%");
+  }
 }
 
 TEST(SimulationRunOnCourse, TrackPacedComputerDrivers) {
