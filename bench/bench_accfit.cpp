@@ -32,15 +32,15 @@ void FitTwoTests(benchmark::State& state) {
     state.SkipWithError("test car does not parse");
     return;
   }
-  ACCFitSpec spec;
-  spec.Tests = {standard("0-100"), standard("1/4mile")};
-  spec.Reference.Seconds = 30;
-  spec.Target.Seconds = 30;
-  spec.Smooth = state.range(0) != 0;
+  ACCFitSpec request;
+  request.Tests = {standard("0-100"), standard("1/4mile")};
+  request.Reference.Seconds = 30;
+  request.Target.Seconds = 30;
+  request.Smooth = state.range(0) != 0;
 
   int trials = 0;
   for (auto _ : state) {
-    auto fit = FitACC(Context(), *target, *reference, &*chassis, spec);
+    auto fit = FitACC(Context(), *target, *reference, &*chassis, request);
     if (!fit) {
       state.SkipWithError(fit.error().message().c_str());
       return;

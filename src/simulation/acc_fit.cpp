@@ -295,21 +295,21 @@ Status smoothingStage(Search& search, ACCFitResult& result) {
 }  // namespace
 
 Result<ACCFitResult> FitACC(const Context& ctx, const vehicle::Document& target, const vehicle::Document& reference,
-                            const carp::Document* referenceChassis, const ACCFitSpec& spec) {
+                            const carp::Document* referenceChassis, const ACCFitSpec& request) {
   Result<ACCFitResult> out{tl::in_place};
   ACCFitResult& result = *out;
   result.Model = std::string(ACCFitModel);
   result.Driver.Mode = std::string(ModeAI);
-  result.Driver.Difficulty = spec.Driver.Difficulty;
-  result.Driver.AIProfile = spec.Driver.AIProfile;
-  result.Driver.AISeed = spec.Driver.AISeed;
+  result.Driver.Difficulty = request.Driver.Difficulty;
+  result.Driver.AIProfile = request.Driver.AIProfile;
+  result.Driver.AISeed = request.Driver.AISeed;
   result.Player.Mode = std::string(ModeManualOptimized);
-  result.Smooth = spec.Smooth;
+  result.Smooth = request.Smooth;
 
   if (target.TXT() == nullptr || reference.IsEmpty()) {
     return fail("ACC fitting requires a TXT destination and a TXT or ZRK reference");
   }
-  if (spec.Tests.empty()) return fail("select at least one test");
+  if (request.Tests.empty()) return fail("select at least one test");
 
   const std::vector<double> before = TRY(target.AIAcceleration());
   if (before.size() != ACCBins) return fail("AI acceleration table holds {} values, not {}", before.size(), ACCBins);
@@ -322,12 +322,12 @@ Result<ACCFitResult> FitACC(const Context& ctx, const vehicle::Document& target,
   // The player runs of the reference and what they say about each bin.
   Seed seed;
   std::set<std::string> seen;
-  for (const Scenario& test : spec.Tests) {
+  for (const Scenario& test : request.Tests) {
     if (!seen.insert(test.ID).second) return fail("duplicate test {}", quote(test.ID));
     ACCFitTest record;
     record.Scenario = test;
-    record.ReferenceSetup = Resolve(reference, referenceChassis, test, spec.Reference);
-    record.TargetSetup = Resolve(target, nullptr, test, spec.Target);
+    record.ReferenceSetup = Resolve(reference, referenceChassis, test, request.Reference);
+    record.TargetSetup = Resolve(target, nullptr, test, request.Target);
     record.TargetSetup.LaunchRPM = 0;
     if (Status valid = Validate(test, record.TargetSetup, result.Driver); !valid) {
       return fail(valid.error().wrap(test.ID));
@@ -359,7 +359,7 @@ Result<ACCFitResult> FitACC(const Context& ctx, const vehicle::Document& target,
   TRY(search.evaluate(result.Before, true));
   TRY(blendStage(search, result.Before, seedTable));
   TRY(blockStage(search));
-  if (spec.Smooth) TRY(smoothingStage(search, result));
+  if (request.Smooth) TRY(smoothingStage(search, result));
 
   result.After = search.best();
   result.LossAfter = search.bestLoss();

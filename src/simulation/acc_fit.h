@@ -113,7 +113,7 @@ struct ACCFitResult {
 // The context is checked at every evaluation and every tick of every run.
 // On error the result is not to be used; the target is never changed.
 Result<ACCFitResult> FitACC(const Context& ctx, const vehicle::Document& target, const vehicle::Document& reference,
-                            const carp::Document* referenceChassis, const ACCFitSpec& spec);
+                            const carp::Document* referenceChassis, const ACCFitSpec& request);
 
 // Package use: the measures of the fit.
 

@@ -36,13 +36,13 @@ Scenario rolling(double from, double to) {
 }
 
 // One test, both cars held to 20 s.
-ACCFitSpec specOf(const Scenario& test, bool smooth = false) {
-  ACCFitSpec spec;
-  spec.Tests = {test};
-  spec.Reference.Seconds = 20;
-  spec.Target.Seconds = 20;
-  spec.Smooth = smooth;
-  return spec;
+ACCFitSpec requestOf(const Scenario& test, bool smooth = false) {
+  ACCFitSpec request;
+  request.Tests = {test};
+  request.Reference.Seconds = 20;
+  request.Target.Seconds = 20;
+  request.Smooth = smooth;
+  return request;
 }
 
 std::vector<int> observedBins(const ACCFitResult& r) {
@@ -118,21 +118,21 @@ TEST(SimulationACCFit, RefusesWhatItCannotFit) {
        "no usable acceleration samples: check the reference, road conditions and TXT speed cap"},
   };
   for (const Case& c : cases) {
-    ACCFitSpec spec = specOf(zeroToHundred());
-    if (c.edit) c.edit(spec);
-    auto r = FitACC(Context(), c.target, c.reference, nullptr, spec);
+    ACCFitSpec request = requestOf(zeroToHundred());
+    if (c.edit) c.edit(request);
+    auto r = FitACC(Context(), c.target, c.reference, nullptr, request);
     ASSERT_FALSE(r) << c.name;
     EXPECT_EQ(r.error().message(), c.want) << c.name;
   }
 
   // A failed player run names the test; a ZRK reference needs its chassis.
-  auto noChassis = FitACC(Context(), txt, testcars::zrkCar(), nullptr, specOf(zeroToHundred()));
+  auto noChassis = FitACC(Context(), txt, testcars::zrkCar(), nullptr, requestOf(zeroToHundred()));
   ASSERT_FALSE(noChassis);
   EXPECT_TRUE(noChassis.error().message().starts_with("0-100 (player): ")) << noChassis.error().message();
 
   Context cancelled;
   cancelled.cancel();
-  auto stopped = FitACC(cancelled, txt, testcars::zrkCar(), &chassis, specOf(zeroToHundred()));
+  auto stopped = FitACC(cancelled, txt, testcars::zrkCar(), &chassis, requestOf(zeroToHundred()));
   ASSERT_FALSE(stopped);
   EXPECT_EQ(stopped.error().message(), "0-100 (player): context canceled");
   EXPECT_TRUE(stopped.error().is(ErrorKind::Cancelled));
@@ -158,7 +158,7 @@ TEST(SimulationACCFit, CountsOnlyEvaluatedTables) {
   const std::string targetBytes = *target.Bytes();
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} smooth {}", c.test.ID, c.smooth));
-    auto r = FitACC(Context(), target, testcars::txtCar(), nullptr, specOf(c.test, c.smooth));
+    auto r = FitACC(Context(), target, testcars::txtCar(), nullptr, requestOf(c.test, c.smooth));
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(r->Trials, c.trials);
     EXPECT_EQ(observedBins(*r), c.observed);
@@ -173,8 +173,8 @@ TEST(SimulationACCFit, CountsOnlyEvaluatedTables) {
 
 TEST(SimulationACCFit, SmoothingReplacesTheBestTableAndKeepsItsFigures) {
   const Scenario test = rolling(95, 100);
-  auto raw = FitACC(Context(), testcars::txtCar(), testcars::txtCar(), nullptr, specOf(test, false));
-  auto smooth = FitACC(Context(), testcars::txtCar(), testcars::txtCar(), nullptr, specOf(test, true));
+  auto raw = FitACC(Context(), testcars::txtCar(), testcars::txtCar(), nullptr, requestOf(test, false));
+  auto smooth = FitACC(Context(), testcars::txtCar(), testcars::txtCar(), nullptr, requestOf(test, true));
   ASSERT_TRUE(raw) << raw.error().message();
   ASSERT_TRUE(smooth) << smooth.error().message();
 
@@ -198,15 +198,15 @@ TEST(SimulationACCFit, FitsTheTestCarToItsPlayerRun) {
   const vehicle::Document target = testcars::txtCar();
   const std::string targetBytes = *target.Bytes();
   const carp::Document chassis = testcars::carpText();
-  ACCFitSpec spec = specOf(zeroToHundred());
-  spec.Target.LaunchRPM = 4000;  // the computer driver never launches by the player's rule
-  spec.Driver.Mode = std::string(ModeAuto);
-  spec.Driver.ShiftFraction = 0.8;
-  spec.Driver.Difficulty = 3;
-  spec.Driver.AIProfile = 7;
-  spec.Driver.AISeed = 11;
+  ACCFitSpec request = requestOf(zeroToHundred());
+  request.Target.LaunchRPM = 4000;  // the computer driver never launches by the player's rule
+  request.Driver.Mode = std::string(ModeAuto);
+  request.Driver.ShiftFraction = 0.8;
+  request.Driver.Difficulty = 3;
+  request.Driver.AIProfile = 7;
+  request.Driver.AISeed = 11;
 
-  auto r = FitACC(Context(), target, testcars::zrkCar(), &chassis, spec);
+  auto r = FitACC(Context(), target, testcars::zrkCar(), &chassis, request);
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(*target.Bytes(), targetBytes);
   EXPECT_EQ(r->Model, "straight-stand/32 (optimized ZRK manual AI shifts)");
