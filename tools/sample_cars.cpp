@@ -70,13 +70,13 @@ Result<vehicle::Document> chassisOf(const SampleCar& car, double dragScale) {
 Result<std::pair<std::string, std::string>> designLevel(const Context& ctx, const SampleCar& car, double powerFactor) {
   const double dragScale = std::cbrt(powerFactor);
   const vehicle::Document blank = TRY(chassisOf(car, dragScale));
-  simulation::DesignSpec spec;
-  spec.Mass = car.massKg;
-  spec.PowerKW = car.powerKW * powerFactor;
-  spec.Redline = car.redline;
-  spec.Forward = car.forward;
+  simulation::DesignSpec goal;
+  goal.Mass = car.massKg;
+  goal.PowerKW = car.powerKW * powerFactor;
+  goal.Redline = car.redline;
+  goal.Forward = car.forward;
   const simulation::DesignResult designed =
-      TRY(simulation::DesignCARP(ctx, blank, vehicle::Document(), spec, simulation::Conditions{}));
+      TRY(simulation::DesignCARP(ctx, blank, vehicle::Document(), goal, simulation::Conditions{}));
   const simulation::DesignResult ai = TRY(simulation::DesignAI(ctx, designed.CARP, vehicle::Document(), 1, 1, {},
                                                                simulation::Strategy{}, simulation::Conditions{}));
   TRY_WRAP(ai.CARP.Validate(), "designed car");
@@ -113,8 +113,8 @@ Result<std::vector<SampleFile>> carFiles(const Context& ctx, const SampleCar& ca
   for (const auto& [name, bytes] : entries) archive.push_back({name, bytesOf(bytes)});
   std::string out;
   TRY(viv::Create(
-      [&](std::span<const std::uint8_t> piece) -> Status {
-        out.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+      [&](std::span<const std::uint8_t> chunk) -> Status {
+        out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
         return {};
       },
       archive));

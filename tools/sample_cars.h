@@ -36,8 +36,8 @@ struct SampleCar {
   std::string name;            // the front-end name
   std::uint8_t classByte = 0;  // front-end class: 0 AAA, 1 AA, 2 A, 3 B
   std::uint16_t serial = 0;    // front-end serial, also CARP record 0
-  double massKg = 0;           // DesignSpec mass
-  double powerKW = 0;          // DesignSpec peak power at level 0
+  double massKg = 0;           // the designed car's mass, kg
+  double powerKW = 0;          // the designed peak power at level 0
   int redline = 0;             // RPM
   std::array<int, 2> forward{};  // forward gears, manual then automatic
   double frontDrive = 0;       // CARP record 16: 0 rear-driven, 1 front-driven

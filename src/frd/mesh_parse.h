@@ -1,4 +1,4 @@
-// The mesh parser's pieces, private to the package.
+// The mesh parser's helpers, private to the package.
 #pragma once
 
 #include "base/error.h"

@@ -35,9 +35,9 @@ TEST(CarpValues, ReadsValueLines) {
   EXPECT_TRUE(std::signbit((*negZero)[0]));
 }
 
-TEST(CarpValues, RefusesBadNumbersQuotingThePiece) {
+TEST(CarpValues, RefusesBadNumbersQuotingTheItem) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1,,2", "invalid number \"\""},  // an empty piece before the last one
+      {"1,,2", "invalid number \"\""},  // an empty item before the last one
       {",", "invalid number \"\""},
       {"1, abc ,2", "invalid number \"abc\""},
       {"1 2", "invalid number \"1 2\""},

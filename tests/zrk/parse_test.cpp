@@ -145,7 +145,7 @@ TEST(ZrkParse, RefusesBadTexts) {
       {"NaN", with([](ZrkSketch& z) { z.set(14, {"NaN"}); }), line(v.labelLine(14) + 1, "invalid number \"NaN\"")},
       {"above single precision", with([](ZrkSketch& z) { z.set(14, {"3.5e38"}); }),
        line(v.labelLine(14) + 1, "invalid number \"3.5e38\"")},
-      {"empty middle piece", with([](ZrkSketch& z) { z.set(10, {"1,,2"}); }), line(torque + 1, "invalid number \"\"")},
+      {"empty middle item", with([](ZrkSketch& z) { z.set(10, {"1,,2"}); }), line(torque + 1, "invalid number \"\"")},
       {"single comma", with([](ZrkSketch& z) { z.set(10, {","}); }), line(torque + 1, "invalid number \"\"")},
       {"bare exponent", with([](ZrkSketch& z) { z.set(10, {"1,2e"}); }), line(torque + 1, "invalid number \"2e\"")},
       {"missing cutoff", with([](ZrkSketch& z) { z.remove(1002); }), "missing mandatory ZRK record 1002"},

@@ -28,11 +28,11 @@ Result<std::vector<double>> Values(std::string_view text) {
   while (true) {
     std::size_t comma = rest.find(',');
     bool last = comma == std::string_view::npos;
-    std::string_view piece = trimSpace(rest.substr(0, comma));
-    if (last && piece.empty()) break;  // a trailing comma, or nothing at all
-    auto value = parseNumber(piece, NumberSyntax::DecimalOrHex);
+    std::string_view item = trimSpace(rest.substr(0, comma));
+    if (last && item.empty()) break;  // a trailing comma, or nothing at all
+    auto value = parseNumber(item, NumberSyntax::DecimalOrHex);
     // Every value must fit the game's single-precision parameter image.
-    if (!value || !(std::fabs(*value) <= kMaxFloat32)) return fail("invalid number {}", quote(piece));
+    if (!value || !(std::fabs(*value) <= kMaxFloat32)) return fail("invalid number {}", quote(item));
     out.push_back(*value);
     if (last) break;
     rest.remove_prefix(comma + 1);

@@ -28,7 +28,7 @@ inline constexpr std::int64_t MaxEntrySize = 16777216;        // largest entry R
 inline constexpr std::int64_t MaxReadDirectorySize = 1048560; // directory bytes accepted by Open (header size minus 16)
 inline constexpr std::int64_t MaxWriteHeaderSize = 1048576;   // header plus directory accepted when writing
 
-// Receives the new archive's bytes piece by piece, in file order; an error
+// Receives the new archive's bytes chunk by chunk, in file order; an error
 // it returns ends the write and is returned unchanged.
 using Writer = std::function<Status(std::span<const std::uint8_t>)>;
 

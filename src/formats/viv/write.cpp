@@ -37,7 +37,7 @@ Result<std::vector<std::uint8_t>> directoryBytes(const std::vector<Entry>& entri
     end += e.Size;
   }
 
-  // Sized once and filled in place: growing it piece by piece made g++ 12
+  // Sized once and filled in place: growing it a few bytes at a time made g++ 12
   // at -O2 with -fsanitize=thread warn of overflows that cannot happen.
   std::vector<std::uint8_t> head(static_cast<size_t>(headerSize));
   size_t at = 0;

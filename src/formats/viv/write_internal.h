@@ -1,4 +1,4 @@
-// The archive writer's pieces shared by Repack, Remove and Create.
+// The archive writer's parts shared by Repack, Remove and Create.
 #pragma once
 
 #include "base/error.h"

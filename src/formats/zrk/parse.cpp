@@ -172,16 +172,16 @@ Status Parser::valueLine(int64_t lineNo, std::string_view line) {
   while (true) {
     std::size_t comma = rest.find(',');
     bool last = comma == std::string_view::npos;
-    std::string_view piece = trimBlanks(rest.substr(0, comma));
-    if (last && piece.empty() && valuesOnLine > 0) break;  // a trailing comma
+    std::string_view item = trimBlanks(rest.substr(0, comma));
+    if (last && item.empty() && valuesOnLine > 0) break;  // a trailing comma
     std::optional<double> value;
-    if (decimalSyntax(piece)) {
-      if (auto r = parseNumber(piece); r && std::fabs(*r) <= kMaxFloat32) value = *r;
+    if (decimalSyntax(item)) {
+      if (auto r = parseNumber(item); r && std::fabs(*r) <= kMaxFloat32) value = *r;
     }
-    if (!value) return fail("line {}: invalid number {}", lineNo, quote(piece));
+    if (!value) return fail("line {}: invalid number {}", lineNo, quote(item));
     ++valuesOnLine;
     // Within the single-precision range as a double, so it cannot fail.
-    const Number n{*value, parseFloat32(piece).value_or(static_cast<float>(*value))};
+    const Number n{*value, parseFloat32(item).value_or(static_cast<float>(*value))};
     if (current_ == 10) {
       if (profile_.Torque.size() >= maxSamples) return fail("line {}: too many torque samples", lineNo);
       profile_.Torque.push_back(n.single);
