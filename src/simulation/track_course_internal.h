@@ -1,4 +1,4 @@
-// The pieces a track course is built from, shared inside the package (the
+// The building blocks of a track course, shared inside the package (the
 // course loader, the Sprint grid lookup and their tests).
 #pragma once
 

@@ -25,7 +25,7 @@ bool hasTempFile(const GameTree& tree, std::string_view folder = "") {
   return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(TempPrefix); });
 }
 
-TEST(LibraryPublish, WritesNewFileInPiecesWithPrivateMode) {
+TEST(LibraryPublish, WritesNewFileInChunksWithPrivateMode) {
   GameTree tree;
   const std::string dest = tree.path("out.txt");
   Status s = Publish(dest, false, [](const Writer& w) -> Status {

@@ -20,7 +20,7 @@
 
 namespace kelmor::library {
 
-// Takes the new file's bytes piece by piece, in file order; a write error
+// Takes the new file's bytes chunk by chunk, in file order; a write error
 // ("write PATH: reason") ends the publish.
 using Writer = std::function<Status(std::span<const std::uint8_t>)>;
 

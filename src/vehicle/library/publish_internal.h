@@ -1,4 +1,4 @@
-// Pieces of the publisher that tests reach directly.
+// Internals of the publisher that tests reach directly.
 #pragma once
 
 #include "base/error.h"
