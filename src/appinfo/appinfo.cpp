@@ -5,8 +5,6 @@
 #include "vcs_info.inc"
 
 #include <mutex>
-#include <system_error>
-#include <filesystem>
 
 namespace kelmor::appinfo {
 
@@ -39,12 +37,9 @@ std::string BuildRevision() {
   static std::string computed;
   std::call_once(once, [] {
     static const std::vector<BuildSetting> settings = {KELMOR_VCS_SETTINGS};
-    computed = ResolveRevision("", settings, []() -> std::optional<std::string> {
-      std::error_code ec;
-      auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-      if (ec) return std::nullopt;
-      return ExecutableDigest(self.string());
-    });
+    // The link itself opens the file this process runs from, even after a
+    // rebuild has replaced or removed the file at its path.
+    computed = ResolveRevision("", settings, [] { return ExecutableDigest("/proc/self/exe"); });
   });
   return computed;
 }

@@ -11,7 +11,8 @@ std::span<const std::uint8_t> byteSpan(const std::string& s) {
 }
 
 // The library writes rows but has no reader of its own yet; stored jobs are
-// read back here with the keys its writer uses.
+// read back here with the keys its writer uses. The figures come back too:
+// reports of a stored session compare them with reference profiles.
 Status readRow(const JsonIn& in, library::Row& row) {
   JsonFields f(in);
   f.field("source", row.Source);
@@ -24,7 +25,7 @@ Status readRow(const JsonIn& in, library::Row& row) {
   f.field("upgrade", row.Level);
   f.field("format", row.Kind);
   f.field("hash", row.Hash);
-  f.declare("specs");  // figures recomputed by Prepare; not read back
+  f.field("specs", row.Specs);
   f.field("issue", row.Issue);
   f.field("override_count", row.OverrideCount);
   return f.done();

@@ -1,4 +1,4 @@
-// Pieces of the batch queue that tests reach directly.
+// What tests of the batch queue reach directly.
 #pragma once
 
 #include <cstddef>

@@ -71,6 +71,10 @@ TEST(BuildRevision, ComputedOnceAndSharedByAllThreads) {
     for (auto& s : seen) threads.emplace_back([&s] { s = BuildRevision(); });
   }
   for (const auto& s : seen) EXPECT_EQ(s, first);
+  // Without a clean version-control revision it names this very binary.
+  if (first.starts_with("exe-")) {
+    EXPECT_EQ(first, ExecutableDigest(std::filesystem::read_symlink("/proc/self/exe").string()));
+  }
 }
 
 TEST(PrintVersion, WritesNameVersionAndNotice) {

@@ -73,6 +73,7 @@ TEST(BenchmarkRecord, ReadsBackWhatItWrote) {
   full.Job.Card = 3;
   full.Job.Input.Row.Car = "Kestrel";
   full.Job.Input.Row.Level = 2;
+  full.Job.Input.Row.Specs = vehicle::Specs{1250, 147.5, 265, 118, 6500, 4200, 5400, 6900, 5, 4, 7000};
   full.Job.Input.ChassisRaw = std::string("\0\xff", 2);
   full.CacheKey = std::string(64, 'b');
   full.Cached = true;
@@ -86,6 +87,9 @@ TEST(BenchmarkRecord, ReadsBackWhatItWrote) {
   EXPECT_EQ(back.Job.Input.ChassisRaw, full.Job.Input.ChassisRaw);
   EXPECT_EQ(back.When, full.When);
   EXPECT_EQ(back.Run, full.Run);
+  // A stored job keeps the car's figures: reports of a stored session set
+  // them against reference profiles.
+  EXPECT_EQ(back.Job.Input.Row.Specs, full.Job.Input.Row.Specs);
 
   Record bad;
   Status s = decodeJsonLenient(R"({"job":{"input":{"document":"not base64!"}}})", bad);

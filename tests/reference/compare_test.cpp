@@ -111,7 +111,7 @@ TEST(ReferenceCompare, TestAndConditionsMustMatch) {
   }
 }
 
-TEST(ReferenceCompare, MatchesTestNeedsEveryPiece) {
+TEST(ReferenceCompare, MatchesTestNeedsTestAndEveryCondition) {
   const benchmark::Record r = recordOf(zeroTo100(), 4.62);
   Metric figure = figureOf(zeroTo100(), 4.5, 0.2);
   EXPECT_TRUE(figure.MatchesTest(r));
