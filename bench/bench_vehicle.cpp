@@ -1,7 +1,12 @@
 // Cost of the document operations a benchmark worker or an editor repeats:
 // the parameter image of a TXT car and of a ZRK car on its chassis, a clone
-// through the file form, and the field list.
+// through the file form, and the field list; and of the analyses the
+// library scan and the car designer repeat: the engine view with its
+// headline figures, a conversion to ZRK, and one designed powertrain.
+#include "vehicle/conversions.h"
 #include "vehicle/document.h"
+#include "vehicle/engine.h"
+#include "vehicle/powertrain.h"
 #include "vehicle/templates.h"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +58,37 @@ void BM_FieldsTXT(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(doc.Fields());
 }
 BENCHMARK(BM_FieldsTXT);
+
+// What the library scan computes for every TXT row.
+void BM_EngineSpecsTXT(benchmark::State& state) {
+  const Document& doc = cars().txt;
+  for (auto _ : state) benchmark::DoNotOptimize(EngineOf(doc)->Specs());
+}
+BENCHMARK(BM_EngineSpecsTXT);
+
+void BM_ToExtendedGears(benchmark::State& state) {
+  const Document& doc = cars().txt;
+  for (auto _ : state) benchmark::DoNotOptimize(ToExtendedGears(doc, 0, 0));
+}
+BENCHMARK(BM_ToExtendedGears);
+
+// One candidate of the car designer: a five-speed TXT powertrain.
+void BM_BuildPowertrainTXT(benchmark::State& state) {
+  const Document& doc = cars().txt;
+  const Engine base = *EngineOf(doc);
+  PowertrainRequest request;
+  request.ManualForward = 5;
+  request.AutomaticForward = 4;
+  request.Manual = {1.05, 0.9};
+  request.Redline = 7500;
+  request.PeakKW = 180;
+  if (Status built = BuildPowertrain(base, request, doc, doc).error; !built) {
+    state.SkipWithError(built.error().message().c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(BuildPowertrain(base, request, doc, doc));
+}
+BENCHMARK(BM_BuildPowertrainTXT);
 
 }  // namespace
 }  // namespace kelmor::vehicle
