@@ -152,6 +152,72 @@ TEST(SimAiTargetSpeed, SurfaceScaleByMaterialAndWeather) {
   }
 }
 
+// The surface speed table as the game's data lists it: runs of materials
+// sharing one row of three weathers.
+TEST(SimAiTargetSpeed, SurfaceSpeedTableEntryByEntry) {
+  struct Run {
+    std::int32_t first, last;
+    float dry, damp, wet;
+  };
+  const Run runs[] = {
+      {0, 2, 1, 0.87f, 0.75f},       {3, 3, 0.9f, 0.783f, 0.675f},  {4, 5, 1, 0.87f, 0.75f},
+      {6, 6, 0.8f, 0.696f, 0.6f},    {7, 7, 1, 0.87f, 0.75f},       {8, 8, 0.6f, 0.522f, 0.45f},
+      {9, 9, 0.9f, 0.783f, 0.675f},  {10, 12, 1, 0.87f, 0.75f},     {13, 13, 0.9f, 0.783f, 0.675f},
+      {14, 14, 1, 0.87f, 0.75f},     {15, 15, 0.9f, 0.783f, 0.675f}, {16, 23, 1, 0.87f, 0.75f},
+  };
+  Runtime rt = newCar(carpCar());
+  int checked = 0;
+  for (const Run& run : runs) {
+    for (std::int32_t material = run.first; material <= run.last; ++material) {
+      const float want[3] = {run.dry, run.damp, run.wet};
+      for (std::int32_t weather = 0; weather < 3; ++weather) {
+        rt.si(state::SurfaceIndex, material);
+        rt.si(state::Weather, weather);
+        EXPECT_EQ(*AiSurfaceSpeedScale(rt), want[weather]) << material << "/" << weather;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 24 * 3);
+}
+
+// Every row of the race balance table: with the two cars side by side in
+// the standings (closeness 1) and the rival not leading, a car exactly one
+// gap ahead gets the ahead factor and one a step short of it none; the
+// same behind. The gaps count in units of 0.21666… progress, truncated.
+TEST(SimAiTargetSpeed, RaceBalanceTableRowByRow) {
+  struct Row {
+    float aheadFactor, aheadGap, behindFactor, behindGap;
+  };
+  const Row rows[7] = {
+      {-0.3f, 80, 0, 150},    {-0.25f, 90, 0.05f, 140}, {-0.2f, 100, 0.1f, 130}, {-0.15f, 110, 0.15f, 120},
+      {-0.1f, 120, 0.2f, 100}, {-0.05f, 130, 0.25f, 90}, {0, 140, 0.3f, 80},
+  };
+  auto balance = [](std::int32_t index, std::int32_t ownProgress, std::int32_t rivalProgress) {
+    Runtime own = newCar(carpCar());
+    Runtime rival = newCar(carpCar());
+    own.si(state::RacePosition, 3);
+    rival.si(state::RacePosition, 3);
+    own.si(state::AiProgress, ownProgress);
+    rival.si(state::AiProgress, rivalProgress);
+    AiDecisionInput d;
+    d.Rival = &rival;
+    d.BalanceEnabled = 1;
+    d.CarCount = 8;
+    d.BalanceIndex = index;
+    return *AiRaceBalanceMultiplier(own, d);
+  };
+  for (std::int32_t index = 0; index < 7; ++index) {
+    const Row& row = rows[index];
+    const auto ahead = static_cast<std::int32_t>(static_cast<double>(row.aheadGap) * 0.21666666666666667);
+    const auto behind = static_cast<std::int32_t>(static_cast<double>(row.behindGap) * 0.21666666666666667);
+    EXPECT_EQ(balance(index, 1000 + ahead, 1000), 1.0f + row.aheadFactor) << index;
+    EXPECT_EQ(balance(index, 1000 + ahead - 1, 1000), 1.0f) << index;
+    EXPECT_EQ(balance(index, 1000 - behind, 1000), 1.0f + row.behindFactor) << index;
+    EXPECT_EQ(balance(index, 1000 - behind + 1, 1000), 1.0f) << index;
+  }
+}
+
 TEST(SimAiTargetSpeed, RaceBalanceWithoutARivalIsOneAndTheIndexIsAlwaysChecked) {
   Runtime rt = newCar(carpCar());
   AiDecisionInput d;

@@ -24,6 +24,14 @@ using testcars::withTorque;
 using testcars::zrkCar;
 using testcars::zrkProfile;
 
+// A tick of the wait before a start.
+TickInput beforeStart(std::uint32_t tick, std::uint32_t start) {
+  TickInput in;
+  in.Tick = tick;
+  in.StartTick = start;
+  return in;
+}
+
 TEST(SimZrkAiMix, KnownValuesAndWrapAround) {
   // Worked out with an independent implementation of the hash.
   EXPECT_EQ(zrkAIMix(0, 0, 0, 0), 0u);
@@ -56,6 +64,64 @@ TEST(SimZrkAiErrors, UpshiftOffsetsAreRepeatableClampedAndBounded) {
   for (std::uint32_t seed = 0; seed < 2000; ++seed) {
     EXPECT_EQ(ZRKAIUpshiftRPMOffset(seed, 1, 2, -1), ZRKAIUpshiftRPMOffset(seed, 1, 2, 0));
     EXPECT_EQ(ZRKAIUpshiftRPMOffset(seed, 1, 2, 5), ZRKAIUpshiftRPMOffset(seed, 1, 2, 3));
+  }
+}
+
+// The error table row by row: for many seeds each mistake is drawn exactly
+// as the row's chance, spread and band say.
+TEST(SimZrkAiErrors, ErrorTableRowByRow) {
+  struct Row {
+    std::uint32_t upshiftChance, upshiftSpread, shiftTickChance, launchChance, launchSpread;
+    std::int64_t launchBand;
+  };
+  const Row rows[4] = {
+      {380, 1001, 260, 680, 1401, 260},
+      {210, 701, 125, 460, 1001, 200},
+      {95, 451, 85, 210, 701, 145},
+      {5, 251, 5, 6, 301, 80},
+  };
+  for (std::int32_t difficulty = 0; difficulty < 4; ++difficulty) {
+    const Row& row = rows[difficulty];
+    for (std::uint32_t seed = 0; seed < 300; ++seed) {
+      // Upshift n = 3 of car 2.
+      const std::uint32_t u = zrkAIMix(seed, 2, 3, 0xA1B2C3D4u);
+      std::int32_t offset = 0;
+      if (u % 1000 < row.upshiftChance) {
+        offset = static_cast<std::int32_t>((u >> 12) % row.upshiftSpread) + 100;
+        if (u >> 31) offset = -offset;
+      }
+      ASSERT_EQ(ZRKAIUpshiftRPMOffset(seed, 2, 3, difficulty), offset) << difficulty << " " << seed;
+
+      DriverConfig d;
+      d.ZRKAISeed = seed;
+      d.ZRKAIDifficulty = difficulty;
+      d.ZRKAIGridLaunch = true;
+      Runtime car = zrkCar(zrkProfile(), d);
+
+      // The first drawn gear change of a neutral driver (skill 1, control
+      // style 1, aggression 2) with a base of 10 ticks: 9, or 4 to 11 more.
+      const std::uint32_t s = zrkAIMix(seed, 0, 1, 0);
+      const int ticks = s % 1000 < 9 * row.shiftTickChance / 12 ? 9 + static_cast<int>((s >> 16) & 7) + 4 : 9;
+      ASSERT_EQ(zrkAIShiftTicks(car, 1, 1, 2, 10, false), ticks) << difficulty << " " << seed;
+
+      // The held launch RPM 100 ticks before the start around a target of
+      // 4,000 (idle 800, ceiling 7,000): with the engine already there the
+      // call leaves it, anywhere else it moves.
+      const std::uint32_t h = zrkAIMix(seed, 0, 0, 0x24BE37A1u);
+      std::int64_t m = 4000;
+      if (h % 1000 < row.launchChance) {
+        const std::int64_t e = (h >> 12) % row.launchSpread + 240;
+        m = h >> 31 ? m - e : m + e;
+      }
+      m = std::min(std::max(800 + row.launchBand, m), 7000 - row.launchBand);
+      const std::int64_t p = (((h >> 22) & 31) + 100) % 32;
+      m += row.launchBand * ((p > 16 ? 32 - p : p) - 8) / 8;
+      m = std::min<std::int64_t>(std::max<std::int64_t>(800, m), 7000);
+      car.zrkAI.launchTarget = 4000;
+      car.si(state::EngineRPM, static_cast<std::int32_t>(m));
+      ASSERT_TRUE(UpdateZRKAIGridLaunch(car, beforeStart(412, 512)));
+      ASSERT_EQ(car.RPM(), m) << difficulty << " " << seed;
+    }
   }
 }
 
@@ -267,13 +333,6 @@ TEST(SimZrkAiLaunch, OptimalLaunchRPMIsTheFirstWithin2PercentOfTheBestPull) {
   // A cut-off just above idle leaves idle alone.
   e.CutoffRPM = 801;
   EXPECT_EQ(ZRKAIOptimalLaunchRPM(zrkCar(e)), 800);
-}
-
-TickInput beforeStart(std::uint32_t tick, std::uint32_t start) {
-  TickInput in;
-  in.Tick = tick;
-  in.StartTick = start;
-  return in;
 }
 
 TEST(SimZrkAiLaunch, GridLaunchOnlyHoldsAComputerDriverBeforeTheStart) {
