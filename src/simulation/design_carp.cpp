@@ -22,7 +22,7 @@ Strategy strategyOf(std::string_view mode, double shiftFraction = 0) {
   return s;
 }
 
-// The gear counts and explicit gearing of the spec, for a format that holds
+// The gear counts and explicit gearing asked for, for a format that holds
 // at most `most` forward gears.
 Status checkGearboxes(const DesignSpec& spec, int most) {
   for (int box = 0; box < 2; ++box) {

@@ -19,8 +19,8 @@ using simulation::Scenario;
 using simulation::Strategy;
 using testsupport::CarpCar;
 
-vehicle::Document car(const CarpCar& spec = {}) {
-  auto doc = vehicle::Parse("txt", spec.text());
+vehicle::Document car(const CarpCar& fields = {}) {
+  auto doc = vehicle::Parse("txt", fields.text());
   EXPECT_TRUE(doc) << doc.error().message();
   return doc ? *doc : vehicle::Document{};
 }

@@ -325,10 +325,10 @@ TEST(DesignAI, AllZeroTableComesFromTheRoadLoadPreview) {
   // the bins up to its last speed, and the rest keep their stored values.
   const std::string zeros = "0,0,0,0,0,0,0,0,0,0,0,0,0,0";
   const std::string marked = "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-2";
-  CarpCar spec;
-  for (int r = 67; r <= 73; ++r) spec.set(r, zeros);
-  spec.set(74, marked);
-  const vehicle::Document car = testcars::txtCar(spec);
+  CarpCar zeroed;
+  for (int r = 67; r <= 73; ++r) zeroed.set(r, zeros);
+  zeroed.set(74, marked);
+  const vehicle::Document car = testcars::txtCar(zeroed);
   auto engine = vehicle::EngineOf(car);
   ASSERT_TRUE(engine);
   auto base = designAIBase(car, *engine);
