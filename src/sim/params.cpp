@@ -4,6 +4,7 @@
 #include "base/json_reader.h"
 #include "base/json_writer.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,14 @@ const std::uint8_t* PhysicsParameters::engineAt(int offset, int width) const {
 
 std::uint8_t* PhysicsParameters::mutableEngineAt(int offset, int width) {
   engineAt(offset, width);  // the same checks
-  if (engine_.use_count() != 1) engine_ = std::make_shared<EngineImage>(*engine_);
+  if (engine_.use_count() != 1) {
+    engine_ = std::make_shared<EngineImage>(*engine_);
+  } else {
+    // The last other owner may have released the image on another thread
+    // (a runtime of another run); use_count reads the count without
+    // ordering, so order its reads of the image before these writes.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
   return engine_->data.data() + (offset - param::ImageSize);
 }
 
