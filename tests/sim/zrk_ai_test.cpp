@@ -250,6 +250,67 @@ TEST(SimZrkAi, SelectByPullAndRPM) {
   for (const Case& c : cases) EXPECT_EQ(zrkAISelect(rt, c.gear, false, c.v, c.demand), c.want) << c.gear << " " << c.v;
 }
 
+TEST(SimZrkAi, ManualGearWithErrorsUpshiftsAtItsTargetAndDownshiftsBelowWhereItLeft) {
+  // Seed 0 makes no mistake on the first upshift at difficulty 3; rising
+  // torque puts every upshift target at the redline, 7,000.
+  DriverConfig d;
+  d.ZRKAIShiftPolicy = true;
+  d.ZRKAIManualErrors = true;
+  d.ZRKAIDifficulty = 3;
+  ASSERT_EQ(ZRKAIUpshiftRPMOffset(0, 0, 1, 3), 0);
+  struct Case {
+    const char* name;
+    int gear;
+    double v, demand;
+    int lastGear;
+    std::int32_t lastRPM;
+    int want;
+  };
+  const Case cases[] = {
+      {"below the target", 4, 30, 0.3, 0, 0, 4},                    // 5,100 RPM
+      {"at the target", 4, 41.2, 0.3, 0, 0, 5},                     // 7,004 RPM
+      {"light demand, next gear above 2.2 idle", 4, 14, 0.1, 0, 0, 5},  // 1,820 in gear 5
+      {"light demand, next gear below it", 4, 13, 0.1, 0, 0, 4},     // 1,690 in gear 5
+      {"lugging", 4, 6, 0.3, 0, 0, 3},                               // 1,020 < 1.35 · 800
+      {"lugging, left gear 3 lower", 4, 6, 0.3, 3, 2000, 4},         // gear 3 would turn 2,040
+      {"lugging, left gear 3 higher", 4, 6, 0.3, 3, 2100, 3},
+      {"lugging, left another gear lower", 4, 6, 0.3, 2, 2000, 3},
+      {"first gear has no gear below", 2, 2, 0.3, 0, 0, 2},
+      {"top gear has none above", 7, 90, 0.3, 0, 0, 7},              // 7,650 RPM
+  };
+  for (const Case& c : cases) {
+    Runtime rt = zrkCar(zrkProfile(), d);
+    rt.zrkAI.lastUpshiftGear = c.lastGear;
+    rt.zrkAI.lastUpshiftRPM = c.lastRPM;
+    EXPECT_EQ(zrkAIManualGear(rt, c.gear, 1, c.v, c.demand, live()), c.want) << c.name;
+    if (c.gear < 7) {
+      EXPECT_EQ(rt.zrkAI.targetGear, c.gear) << c.name;
+      EXPECT_EQ(rt.zrkAI.targetRPM, 7000) << c.name;
+    }
+  }
+
+  // Full demand in first gear shifts at 5,950 RPM where first gear would
+  // only spin its wheels; less demand waits for the target.
+  Runtime first = zrkCar(zrkProfile(), d);
+  EXPECT_EQ(zrkAIManualGear(first, 2, 1, 17.2, 0.85, live()), 3);  // 6,020 RPM
+  EXPECT_EQ(zrkAIManualGear(first, 2, 1, 17.2, 0.8, live()), 2);
+
+  // An early upshift lowers the RPM the driver would come back down at:
+  // with idle at 3,000, gear 4 at 23 m/s lugs, and gear 3 would turn 6,120.
+  std::uint32_t seed = 0;
+  while (ZRKAIUpshiftRPMOffset(seed, 0, 1, 0) > -1000) ++seed;
+  d.ZRKAISeed = seed;
+  d.ZRKAIDifficulty = 0;
+  Runtime lugging = zrkCar(zrkProfile(), d);
+  lugging.Parameters.SetInt(param::IdleRPM, 3000);
+  const std::int32_t target = ZRKManualUpshiftRPM(lugging, 3);
+  ASSERT_GT(target, 6120);
+  ASSERT_LT(target + ZRKAIUpshiftRPMOffset(seed, 0, 1, 0), 6120);
+  EXPECT_EQ(zrkAIManualGear(lugging, 4, 1, 23, 0.3, live()), 3);  // no upshift made yet
+  lugging.zrkAI.upshifts = 1;
+  EXPECT_EQ(zrkAIManualGear(lugging, 4, 1, 23, 0.3, live()), 4);
+}
+
 TEST(SimZrkAi, AutomaticSelectionDecidesOnAScratchBasis) {
   EngineProfile e = testcars::profileWithRows(8, 8);
   DriverConfig automatic;
