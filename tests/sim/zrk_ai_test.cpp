@@ -115,6 +115,36 @@ TEST(SimZrkAi, GearChangeLengthFromTheDelayAndTheTraits) {
   }
 }
 
+TEST(SimZrkAi, GameShiftPointsMoveWithTheTraits) {
+  // Without the shift policy: up from gear 3 (240 RPM per m/s) once it
+  // turns U · 7,000, down from gear 4 once gear 3 would turn less than
+  // (U − 0.18) · 7,000; U = 0.967 for the neutral driver.
+  struct Case {
+    const char* name;
+    AiDriverTraits traits;
+    int gear;
+    float v;
+    int want;
+  };
+  const Case cases[] = {
+      {"neutral, 6,780 RPM", {1, 1, 2}, 3, 28.25f, 4},
+      {"neutral, 6,756 RPM", {1, 1, 2}, 3, 28.15f, 3},
+      {"aggressive waits for 6,853", {1, 1, 5}, 3, 28.25f, 3},
+      {"aggressive, 6,864 RPM", {1, 1, 5}, 3, 28.6f, 4},
+      {"calm leaves at 6,671", {0, 0, 0}, 3, 27.85f, 4},
+      {"calm, 6,660 RPM", {0, 0, 0}, 3, 27.75f, 3},
+      {"neutral, gear 3 would turn 5,472", {1, 1, 2}, 4, 22.8f, 3},
+      {"neutral, gear 3 would turn 5,544", {1, 1, 2}, 4, 23.1f, 4},
+  };
+  for (const Case& c : cases) {
+    Runtime rt = zrkCar(zrkProfile());
+    roll(rt, c.v, c.v + 1);
+    rt.zrkAI.gear = c.gear;
+    ASSERT_TRUE(stepZRKAI(rt, 1, c.traits, live()));
+    EXPECT_EQ(rt.zrkAI.gear, c.want) << c.name;
+  }
+}
+
 TEST(SimZrkAi, ClutchClosesAnEighthPerTickWhileMoving) {
   Runtime rt = zrkCar(zrkProfile());
   rt.zrkAI.gear = 2;
