@@ -5,3 +5,11 @@ cd "$(dirname "$0")/.."
 dir=$1; shift
 cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 cmake --build "$dir"
+# The physics is exact to the bit only without contracted multiply-adds:
+# show how it was compiled, and stop if the flag went missing.
+physics=$(grep -o '"command": "[^"]*src/sim/precision\.cpp' "$dir/compile_commands.json" | head -n 1 | cut -c13-)
+echo "== physics compiled with: $physics"
+case "$physics" in
+  *-ffp-contract=off*) ;;
+  *) echo "the physics was compiled without -ffp-contract=off" >&2; exit 1 ;;
+esac

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the summary benchmark and
-# runs it over the bundled sample cars (samples/), printing the program's
-# speed figures.
+# The main job: installs what is missing, builds everything (libraries,
+# tools, tests and benchmarks), then runs the summary benchmark over the bundled
+# sample cars (samples/) and after it every other benchmark in bench/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target bench_summary
-build/bench/bench_summary "$@"
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build/bench/bench_summary
+for b in build/bench/bench_*; do
+  [ -x "$b" ] && [ "$(basename "$b")" != bench_summary ] || continue
+  echo "== $(basename "$b")"
+  "$b"
+done
