@@ -32,7 +32,16 @@ std::uint8_t* PhysicsParameters::mutableEngineAt(int offset, int width) {
     // The last other owner may have released the image on another thread
     // (a runtime of another run); use_count reads the count without
     // ordering, so order its reads of the image before these writes.
+    // g++ warns that ThreadSanitizer does not model fences; it checks the
+    // same accesses either way.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
     std::atomic_thread_fence(std::memory_order_acquire);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   }
   return engine_->data.data() + (offset - param::ImageSize);
 }
