@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The concurrent code under ThreadSanitizer: the cancellation context and
-# one-slot channel, and the benchmark batch queue (workers, the finisher,
-# pause and resume on the wake channel, cancellation, shared track courses).
+# The concurrent code under ThreadSanitizer: the cancellation context, the
+# one-slot channel, the thread cache, and the benchmark batch queue (workers,
+# the finisher, pause and resume on the wake channel, cancellation, shared
+# track courses).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELMOR_TSAN=ON -DKELMOR_BENCH=OFF >/dev/null
 cmake --build build-tsan --target benchmark_test base_test
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^(BenchmarkQueue|Context|Channel)'
+  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^(BenchmarkQueue|Context|Channel|ThreadCache)'

@@ -1,6 +1,7 @@
 #include "benchmark/queue.h"
 
 #include "base/heap.h"
+#include "base/thread_cache.h"
 #include "benchmark/cache.h"
 #include "benchmark/course_loader.h"
 #include "benchmark/queue_internal.h"
@@ -10,8 +11,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <thread>
 
 namespace kelmor::benchmark {
 
@@ -41,13 +42,15 @@ struct Queue::State {
   bool paused = false;                 // no job is handed out while set
   Signal wake;                         // closed and replaced by Resume
 
-  // Declared last: destroyed first, while everything they use still exists.
-  std::vector<std::jthread> workers;   // joined by the finisher
-  std::jthread finisher;               // joined by the destructor
+  // Closed when each worker, and the finisher after them, has returned;
+  // they run on cached threads, as a batch of short jobs would otherwise
+  // spend a good part of its time starting and ending threads.
+  std::vector<Signal> workers;         // awaited by the finisher
+  std::optional<Signal> finisher;      // awaited by the destructor
 
   ~State() {
     ctx.cancel();
-    if (finisher.joinable()) finisher.join();
+    if (finisher) (void)finisher->receive();
   }
 
   // The loader of a job's track, or null when it names none.
@@ -85,7 +88,7 @@ struct Queue::State {
   }
 
   void finish() {
-    for (std::jthread& w : workers) w.join();
+    for (Signal& w : workers) (void)w.receive();
     {
       // Workers stop early only when the batch is cancelled, so each of
       // these records says "cancelled".
@@ -160,8 +163,8 @@ Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::s
   }
   const std::size_t n = detail::workerCount(workers, s.jobs.size());
   s.workers.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) s.workers.emplace_back([&s] { s.work(); });
-  s.finisher = std::jthread([&s] { s.finish(); });
+  for (std::size_t i = 0; i < n; ++i) s.workers.push_back(RunOnCachedThread([&s] { s.work(); }));
+  s.finisher = RunOnCachedThread([&s] { s.finish(); });
   return Queue(std::move(state));
 }
 

@@ -44,7 +44,7 @@ class Queue {
  public:
   Queue(Queue&&) noexcept;
   Queue& operator=(Queue&&) noexcept;
-  ~Queue();  // cancels a batch still running and joins its threads
+  ~Queue();  // cancels a batch still running and waits for its workers to return
 
   void Pause();   // stops handing out jobs; running jobs go on to their end
   void Resume();  // hands out jobs again; nothing without a Pause before it

@@ -1,0 +1,21 @@
+// Threads kept for the rest of the process: a task runs on a thread an
+// earlier task left idle, or on a new one when none is idle, so every task
+// handed over starts at once and none waits behind another.
+//
+// A batch of short jobs would otherwise spend as long starting and ending
+// its threads (mapping their stacks, and unmapping them with a TLB flush on
+// every core) as it spends on some of its jobs.
+#pragma once
+
+#include "base/channel.h"
+
+#include <functional>
+#include <variant>
+
+namespace kelmor {
+
+// Runs task on a cached thread; the channel returned is closed once task
+// has returned and what it captured is destroyed. Nothing is ever sent on it.
+Channel<std::monostate> RunOnCachedThread(std::function<void()> task);
+
+}  // namespace kelmor
