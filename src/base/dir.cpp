@@ -55,4 +55,27 @@ Result<std::vector<DirEntry>> listDir(const std::string& path) {
   return entries;
 }
 
+namespace {
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Status makeFolders(const std::string& path, unsigned mode) {
+  if (isFolder(path)) return {};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return fail(osError("mkdir", path, ENOTDIR));
+  const std::string parent = pathDir(path);
+  if (parent != path && parent != "." && parent != "/") TRY(makeFolders(parent, mode));
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) {
+    const int err = errno;
+    if (err == EEXIST && isFolder(path)) return {};
+    return fail(osError("mkdir", path, err));
+  }
+  return {};
+}
+
 }  // namespace kelmor

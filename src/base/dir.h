@@ -28,4 +28,9 @@ struct DirEntry {
 // folder) or "readdir PATH: reason".
 Result<std::vector<DirEntry>> listDir(const std::string& path);
 
+// Makes a folder and every missing parent with the given mode (as mkdir -p
+// does). An existing folder is fine, also one made meanwhile by another
+// thread; anything else in its place fails as "mkdir PATH: not a directory".
+Status makeFolders(const std::string& path, unsigned mode);
+
 }  // namespace kelmor

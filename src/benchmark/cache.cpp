@@ -1,6 +1,7 @@
 #include "benchmark/cache.h"
 
 #include "appinfo/appinfo.h"
+#include "base/dir.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
 #include "base/os_error.h"
@@ -39,31 +40,6 @@ Status readJson(const JsonIn& in, cacheEntry& e) {
   f.field("model", e.Model);
   f.field("result", e.Result);
   return f.done();
-}
-
-bool isFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-// Makes a folder and every missing parent with the given mode; an existing
-// folder is fine, anything else in its place fails as mkdir does.
-Status makeFolders(const std::string& path, mode_t mode) {
-  if (isFolder(path)) return {};
-  if (exists(path)) return fail(osError("mkdir", path, ENOTDIR));
-  const std::string parent = pathDir(path);
-  if (parent != path && parent != "." && parent != "/") TRY(makeFolders(parent, mode));
-  if (::mkdir(path.c_str(), mode) != 0) {
-    const int err = errno;
-    if (err == EEXIST && isFolder(path)) return {};  // made meanwhile by another worker
-    return fail(osError("mkdir", path, err));
-  }
-  return {};
 }
 
 }  // namespace

@@ -24,24 +24,6 @@ constexpr mode_t historyFolderMode = 0700;  // sessions are per-user data
 
 Error invalidID() { return Error("invalid history ID", ErrorKind::Invalid); }
 
-bool isFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Makes a folder and its missing parents; an existing folder is fine.
-Status makeFolders(const std::string& path) {
-  if (isFolder(path)) return {};
-  const std::string parent = pathDir(path);
-  if (parent != path && parent != "." && parent != "/") TRY(makeFolders(parent));
-  if (::mkdir(path.c_str(), historyFolderMode) != 0) {
-    const int err = errno;
-    if (err == EEXIST && isFolder(path)) return {};
-    return fail(osError("mkdir", path, err));
-  }
-  return {};
-}
-
 // A session file as stored: the schema stays 0 when the file has none, and
 // the cars are told apart from an absent or null "cars".
 struct sessionFile {
@@ -91,7 +73,7 @@ namespace detail {
 
 Saved saveAt(const History& h, const std::vector<Record>& records, Time when) {
   if (h.Folder.empty()) return {"", fail("no history directory")};
-  if (Status s = makeFolders(h.Folder); !s) return {"", s};
+  if (Status s = makeFolders(h.Folder, historyFolderMode); !s) return {"", s};
   Saved saved{HistoryID(when), {}};
   Session s;
   s.When = when;

@@ -101,6 +101,25 @@ TEST_F(TempDir, ListingIsSortedByNameBytesWithTypes) {
   EXPECT_EQ(notDir.error().message(), "open " + (root_ / "a.txt").string() + ": not a directory");
 }
 
+// Parents are made with the same mode; a file standing where a folder
+// should be is refused whichever level it is at.
+TEST_F(TempDir, MakeFoldersMakesParentsAndRefusesAFileInTheWay) {
+  const std::string deep = (root_ / "a" / "b" / "c").string();
+  ASSERT_TRUE(makeFolders(deep, 0700));
+  ASSERT_TRUE(makeFolders(deep, 0700));  // already there
+  struct stat st {};
+  ASSERT_EQ(::stat((root_ / "a" / "b").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  write("plain", "x");
+  for (const fs::path& p : {root_ / "plain", root_ / "plain" / "below"}) {
+    auto s = makeFolders(p.string(), 0700);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().message(), "mkdir " + (root_ / "plain").string() + ": not a directory");
+  }
+}
+
 TEST_F(TempDir, ReadFileKeepsToItsLimit) {
   write("five", "12345");
   write("empty", "");
