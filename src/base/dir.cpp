@@ -65,9 +65,11 @@ bool isFolder(const std::string& path) {
 }  // namespace
 
 Status makeFolders(const std::string& path, unsigned mode) {
-  if (isFolder(path)) return {};
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return fail(osError("mkdir", path, ENOTDIR));
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return fail(osError("mkdir", path, ENOTDIR));
+  }
   const std::string parent = pathDir(path);
   if (parent != path && parent != "." && parent != "/") TRY(makeFolders(parent, mode));
   if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) {
