@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The concurrent code under ThreadSanitizer: the cancellation context, the
 # one-slot channel, the thread cache, and the benchmark batch queue (workers,
-# the finisher, pause and resume on the wake channel, cancellation, shared
+# the last worker finishing the batch, pause and resume on the wake channel, cancellation, shared
 # track courses).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,9 +1,11 @@
 #include "base/thread_cache.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kelmor {
 namespace {
@@ -40,24 +42,39 @@ ThreadCache& cache() {
 
 }  // namespace
 
-Channel<std::monostate> RunOnCachedThread(std::function<void()> task) {
-  Channel<std::monostate> done;
+std::vector<Channel<std::monostate>> RunOnCachedThreads(std::vector<std::function<void()>> tasks) {
+  std::vector<Channel<std::monostate>> done(tasks.size());
   ThreadCache& c = cache();
-  std::unique_lock lock(c.mu);
-  c.tasks.push_back([task = std::move(task), done]() mutable {
-    task();
-    task = nullptr;
-    done.close();
-  });
-  // A woken thread counts as idle until it runs, so comparing with all the
-  // tasks not yet taken never leaves one without a thread to take it.
-  if (c.idle >= c.tasks.size()) {
-    c.wake.notify_one();
-    return done;
+  std::size_t wake = 0, spawn = 0;
+  {
+    std::lock_guard lock(c.mu);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      c.tasks.push_back([task = std::move(tasks[i]), d = done[i]]() mutable {
+        task();
+        task = nullptr;
+        d.close();
+      });
+    }
+    // A woken thread counts as idle until it runs, so comparing with all the
+    // tasks not yet taken never leaves one without a thread to take it.
+    wake = std::min(c.idle, c.tasks.size());
+    spawn = c.tasks.size() - wake;
   }
-  lock.unlock();
-  std::thread([&c] { c.serve(); }).detach();
+  // Woken outside the lock, and all with one call: a thread woken one by one
+  // can take the caller's core before the caller has woken the rest.
+  if (wake > 1) {
+    c.wake.notify_all();
+  } else if (wake == 1) {
+    c.wake.notify_one();
+  }
+  for (std::size_t i = 0; i < spawn; ++i) std::thread([&c] { c.serve(); }).detach();
   return done;
+}
+
+Channel<std::monostate> RunOnCachedThread(std::function<void()> task) {
+  std::vector<std::function<void()>> tasks;
+  tasks.push_back(std::move(task));
+  return std::move(RunOnCachedThreads(std::move(tasks)).front());
 }
 
 }  // namespace kelmor

@@ -11,11 +11,16 @@
 
 #include <functional>
 #include <variant>
+#include <vector>
 
 namespace kelmor {
 
 // Runs task on a cached thread; the channel returned is closed once task
 // has returned and what it captured is destroyed. Nothing is ever sent on it.
 Channel<std::monostate> RunOnCachedThread(std::function<void()> task);
+
+// As RunOnCachedThread for each task, handed over together so that they all
+// start at once; the channels are in the order of the tasks.
+std::vector<Channel<std::monostate>> RunOnCachedThreads(std::vector<std::function<void()>> tasks);
 
 }  // namespace kelmor

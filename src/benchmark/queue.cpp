@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <set>
 
 namespace kelmor::benchmark {
@@ -42,15 +41,16 @@ struct Queue::State {
   bool paused = false;                 // no job is handed out while set
   Signal wake;                         // closed and replaced by Resume
 
-  // Closed when each worker, and the finisher after them, has returned;
-  // they run on cached threads, as a batch of short jobs would otherwise
-  // spend a good part of its time starting and ending threads.
-  std::vector<Signal> workers;         // awaited by the finisher
-  std::optional<Signal> finisher;      // awaited by the destructor
+  std::size_t running = 0;             // workers that have not ended
+
+  // Closed when each worker has returned; they run on cached threads, as a
+  // batch of short jobs would otherwise spend a good part of its time
+  // starting and ending threads.
+  std::vector<Signal> workers;  // awaited by the destructor
 
   ~State() {
     ctx.cancel();
-    if (finisher) (void)finisher->receive();
+    for (Signal& w : workers) (void)w.receive();
   }
 
   // The loader of a job's track, or null when it names none.
@@ -87,18 +87,23 @@ struct Queue::State {
     }
   }
 
-  void finish() {
-    for (Signal& w : workers) (void)w.receive();
-    {
-      // Workers stop early only when the batch is cancelled, so each of
-      // these records says "cancelled".
-      std::lock_guard lock(mu);
-      for (std::size_t i = next; i < jobs.size(); ++i) {
-        results[i] = Run(ctx, std::string(), jobs[i]);
-        ++done;
-      }
-      next = jobs.size();
+  // The worker that ends last finishes the batch, so the caller waiting on
+  // the finish channel is not also waiting for one more thread to wake up.
+  void workerEnded() {
+    std::unique_lock lock(mu);
+    if (--running > 0) return;
+    finishLocked(lock);
+  }
+
+  void finishLocked(std::unique_lock<std::mutex>& lock) {
+    // Workers stop early only when the batch is cancelled, so each of these
+    // records says "cancelled".
+    for (std::size_t i = next; i < jobs.size(); ++i) {
+      results[i] = Run(ctx, std::string(), jobs[i]);
+      ++done;
     }
+    next = jobs.size();
+    lock.unlock();
     ctx.cancel();
     fin.close();
   }
@@ -162,9 +167,16 @@ Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::s
     if (!loader) loader = std::make_unique<detail::courseLoader>();
   }
   const std::size_t n = detail::workerCount(workers, s.jobs.size());
-  s.workers.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) s.workers.push_back(RunOnCachedThread([&s] { s.work(); }));
-  s.finisher = RunOnCachedThread([&s] { s.finish(); });
+  s.running = n;
+  if (n == 0) {
+    std::unique_lock lock(s.mu);
+    s.finishLocked(lock);
+  } else {
+    s.workers = RunOnCachedThreads(std::vector<std::function<void()>>(n, [&s] {
+      s.work();
+      s.workerEnded();
+    }));
+  }
   return Queue(std::move(state));
 }
 

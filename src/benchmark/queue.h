@@ -1,9 +1,9 @@
 // Batches of benchmark jobs on a pool of worker threads.
 //
 // Start hands the jobs to 1 to 64 workers (never more than the jobs) and
-// returns at once; a finishing thread waits for the workers, gives every
-// job nobody took a "cancelled" record and closes the finish channel. The
-// records land in the order of the jobs, whatever order they end in.
+// returns at once; the worker that ends last gives every job nobody took a
+// "cancelled" record and closes the finish channel. The records land in the
+// order of the jobs, whatever order they end in.
 //
 //   Queue q = Start(ctx, jobs, 8, cacheFolder);
 //   q.Done().receive();                      // or poll q.Done().closed() once a frame
