@@ -26,7 +26,14 @@ struct ThreadCache {
       }
       std::function<void()> task = std::move(tasks.front());
       tasks.pop_front();
+      const std::size_t more = std::min({tasks.size(), idle, std::size_t{2}});
       lock.unlock();
+      // Each thread that takes a task wakes up to two more, so a batch wakes
+      // as a tree. Woken all from the caller's core, the kernel sometimes
+      // stacks two threads on one core while the caller's own goes idle, and
+      // leaves them so for milliseconds; a wakeup from a core that is busy
+      // with its own task finds the idle cores.
+      for (std::size_t i = 0; i < more; ++i) wake.notify_one();
       task();
       task = nullptr;
       lock.lock();
@@ -60,13 +67,8 @@ std::vector<Channel<std::monostate>> RunOnCachedThreads(std::vector<std::functio
     wake = std::min(c.idle, c.tasks.size());
     spawn = c.tasks.size() - wake;
   }
-  // Woken outside the lock, and all with one call: a thread woken one by one
-  // can take the caller's core before the caller has woken the rest.
-  if (wake > 1) {
-    c.wake.notify_all();
-  } else if (wake == 1) {
-    c.wake.notify_one();
-  }
+  // Two at most are woken here, outside the lock; they wake the rest (see serve).
+  for (std::size_t i = 0; i < std::min(wake, std::size_t{2}); ++i) c.wake.notify_one();
   for (std::size_t i = 0; i < spawn; ++i) std::thread([&c] { c.serve(); }).detach();
   return done;
 }
