@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 
 namespace kelmor::carp {
 namespace {
@@ -70,7 +69,6 @@ Result<Document> Parse(std::string_view bytes) {
                      ? "\n"
                      : "\r\n";
 
-  std::unordered_set<int64_t> seen;
   Field* current = nullptr;
   int64_t lineNo = 0;
   std::size_t pos = 0;
@@ -88,29 +86,26 @@ Result<Document> Parse(std::string_view bytes) {
     if (auto digits = labelDigits(line)) {
       int64_t id = 0;
       auto [ptr, ec] = std::from_chars(digits->data(), digits->data() + digits->size(), id);
-      if (ec != std::errc() || !seen.insert(id).second) {
+      if (ec != std::errc() || !doc.index_.emplace(id, doc.fields_.size()).second) {
         return fail("line {}: invalid or duplicate record {}", lineNo, *digits);
       }
-      Field f;
+      Field& f = doc.fields_.emplace_back();
       f.ID = id;
       f.Label.assign(line);
       f.start_ = f.end_ = static_cast<int64_t>(next);
-      doc.index_.emplace(id, doc.fields_.size());
-      doc.fields_.push_back(std::move(f));
       current = &doc.fields_.back();
       continue;
     }
 
     if (current == nullptr) return fail("line {}: expected a numbered record", lineNo);
-    std::vector<double> values;
+    const std::size_t before = current->Values.size();
     if (!(line == "," && NativeArraySize(current->ID) != 0)) {
-      values = TRY_WRAP(Values(line), fmt::format("line {}", lineNo));
+      TRY_WRAP(AppendValues(line, current->Values), fmt::format("line {}", lineNo));
     }
     if (!current->hasValueLine()) {
       current->start_ = static_cast<int64_t>(lineStart);
-      current->firstCount_ = values.size();
+      current->firstCount_ = current->Values.size() - before;
     }
-    current->Values.insert(current->Values.end(), values.begin(), values.end());
     current->end_ = static_cast<int64_t>(next);
   }
   if (doc.fields_.empty()) return fail("empty CARP");

@@ -21,9 +21,9 @@ std::string_view trimSpace(std::string_view s) {
 
 }  // namespace
 
-Result<std::vector<double>> Values(std::string_view text) {
+Status AppendValues(std::string_view text, std::vector<double>& out) {
   constexpr double kMaxFloat32 = std::numeric_limits<float>::max();
-  std::vector<double> out;
+  const std::size_t before = out.size();
   std::string_view rest = trimSpace(text);
   while (true) {
     std::size_t comma = rest.find(',');
@@ -37,7 +37,13 @@ Result<std::vector<double>> Values(std::string_view text) {
     if (last) break;
     rest.remove_prefix(comma + 1);
   }
-  if (out.empty()) return fail("expected at least one number");
+  if (out.size() == before) return fail("expected at least one number");
+  return {};
+}
+
+Result<std::vector<double>> Values(std::string_view text) {
+  std::vector<double> out;
+  TRY(AppendValues(text, out));
   return out;
 }
 

@@ -18,6 +18,10 @@ namespace kelmor::carp {
 // a line without a number fails with "expected at least one number".
 Result<std::vector<double>> Values(std::string_view text);
 
+// As Values, appending the numbers to out; on a failure out may hold some of
+// them.
+Status AppendValues(std::string_view text, std::vector<double>& out);
+
 // The written form of one value line: each value in its shortest
 // round-tripping form, joined by "," without blanks.
 std::string Format(std::span<const double> values);
