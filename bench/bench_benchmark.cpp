@@ -20,6 +20,7 @@
 #include "vehicle/library/scan.h"
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <string>
 #include <thread>
@@ -59,6 +60,15 @@ bool check(::benchmark::State& state, const Record& r) {
   return false;
 }
 
+// The cores this process may run on, so that a run under taskset measures
+// "all cores" as the cores it was given.
+int usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 void BM_Batch64(::benchmark::State& state) {
   const int workers = static_cast<int>(state.range(0));
   const std::vector<Job> jobs(64, fixture().job);
@@ -72,7 +82,7 @@ void BM_Batch64(::benchmark::State& state) {
 BENCHMARK(BM_Batch64)
     ->Apply([](::benchmark::internal::Benchmark* b) {
       b->Arg(1)->Arg(2);
-      const int cores = static_cast<int>(std::thread::hardware_concurrency());
+      const int cores = usableCores();
       if (cores > 2) b->Arg(cores);
     })
     ->ArgName("workers")
