@@ -24,6 +24,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kelmor::benchmark {
@@ -74,7 +75,7 @@ void BM_Batch64(::benchmark::State& state) {
   const std::vector<Job> jobs(64, fixture().job);
   for (auto _ : state) {
     Queue q = Start(Context(), jobs, workers, "");
-    const std::vector<Record> records = q.Results();
+    const std::vector<Record> records = std::move(q).Results();
     if (!check(state, records.front())) return;
   }
   state.SetItemsProcessed(state.iterations() * 64);

@@ -44,6 +44,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kelmor::summary {
@@ -246,7 +247,7 @@ void Batch(::benchmark::State& state) {
   const int workers = static_cast<int>(state.range(0));
   for (auto _ : state) {
     benchmark::Queue q = benchmark::Start(Context(), zeroToHundredJobs(), workers, "");
-    for (const benchmark::Record& r : q.Results()) {
+    for (const benchmark::Record& r : std::move(q).Results()) {
       if (jobFailed(state, r)) return;
     }
   }

@@ -3,6 +3,8 @@
 #include "benchmark/history_internal.h"
 #include "benchmark/queue.h"
 
+#include <utility>
+
 namespace kelmor::benchmark {
 
 namespace {
@@ -29,7 +31,7 @@ Restored History::Restore(const Context& ctx, std::string_view id, int workers, 
   jobs.reserve(s.Results.size());
   for (const Record& r : s.Results) jobs.push_back(r.Job);
   Queue q = Start(ctx, std::move(jobs), workers, cache);
-  std::vector<Record> records = q.Results();
+  std::vector<Record> records = std::move(q).Results();
   if (ctx.cancelled()) return {Session{}, false, ctx.err()};
   s.BuildRevision = detail::historyRevision(records);
   s.Results = std::move(records);

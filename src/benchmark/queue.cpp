@@ -131,10 +131,16 @@ void Queue::Cancel() { state_->ctx.cancel(); }
 
 Signal Queue::Done() const { return state_->fin; }
 
-std::vector<Record> Queue::Results() {
+std::vector<Record> Queue::Results() & {
   (void)state_->fin.receive();
   std::lock_guard lock(state_->mu);
   return state_->results;
+}
+
+std::vector<Record> Queue::Results() && {
+  (void)state_->fin.receive();
+  std::lock_guard lock(state_->mu);
+  return std::move(state_->results);
 }
 
 Progress Queue::Progress() const {

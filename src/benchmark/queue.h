@@ -7,7 +7,7 @@
 //
 //   Queue q = Start(ctx, jobs, 8, cacheFolder);
 //   q.Done().receive();                      // or poll q.Done().closed() once a frame
-//   std::vector<Record> records = q.Results();
+//   std::vector<Record> records = std::move(q).Results();  // or q.Results() for a copy
 //
 // A queue that is destroyed before its batch is over cancels the batch and
 // waits for its threads; it never leaves one running.
@@ -51,7 +51,11 @@ class Queue {
   void Cancel();  // cancels the batch: running jobs end "cancelled", the rest are marked so
 
   Signal Done() const;                     // closed once every job has its record; never send on it
-  std::vector<Record> Results();           // waits for Done, then a copy of the records in job order
+  std::vector<Record> Results() &;         // waits for Done, then a copy of the records in job order
+  // As Results, for a queue that is done with: the records are moved out
+  // instead of copied, which saves copying every run's series.
+  //   std::vector<Record> records = std::move(q).Results();
+  std::vector<Record> Results() &&;
   benchmark::Progress Progress() const;    // taken under the queue's lock
 
  private:

@@ -374,6 +374,13 @@ TEST_F(BenchmarkQueue, RealJobsGiveTheSameRecordsOnAnyNumberOfWorkers) {
       EXPECT_EQ(records[i].Run, alone[i].Run) << i << " with " << workers << " workers";
       EXPECT_EQ(records[i].CacheKey, alone[i].CacheKey) << i;
     }
+    // Moving the records out of a finished queue gives what the copy gave.
+    const std::vector<Record> moved = std::move(q).Results();
+    ASSERT_EQ(moved.size(), records.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      EXPECT_EQ(moved[i].Run, records[i].Run) << i;
+      EXPECT_EQ(moved[i].Job.Input.Raw, records[i].Job.Input.Raw) << i;
+    }
   }
 }
 
