@@ -15,9 +15,11 @@ struct ThreadCache {
   std::condition_variable wake;
   std::deque<std::function<void()>> tasks;  // handed over, not yet taken
   std::size_t idle = 0;                     // threads waiting for a task
+  std::size_t starting = 0;                 // threads made that have not yet looked for a task
 
   void serve() {
     std::unique_lock lock(mu);
+    --starting;
     for (;;) {
       while (tasks.empty()) {
         ++idle;
@@ -62,14 +64,24 @@ std::vector<Channel<std::monostate>> RunOnCachedThreads(std::vector<std::functio
         d.close();
       });
     }
-    // A woken thread counts as idle until it runs, so comparing with all the
-    // tasks not yet taken never leaves one without a thread to take it.
+    // A woken thread counts as idle until it runs, and a new one as starting
+    // until it looks for a task; comparing both with all the tasks not yet
+    // taken never leaves one without a thread, nor makes more than needed.
     wake = std::min(c.idle, c.tasks.size());
-    spawn = c.tasks.size() - wake;
+    spawn = c.tasks.size() - std::min(c.idle + c.starting, c.tasks.size());
+    c.starting += spawn;
   }
   // Two at most are woken here, outside the lock; they wake the rest (see serve).
   for (std::size_t i = 0; i < std::min(wake, std::size_t{2}); ++i) c.wake.notify_one();
-  for (std::size_t i = 0; i < spawn; ++i) std::thread([&c] { c.serve(); }).detach();
+  for (std::size_t i = 0; i < spawn; ++i) {
+    try {
+      std::thread([&c] { c.serve(); }).detach();
+    } catch (...) {
+      std::lock_guard lock(c.mu);
+      c.starting -= spawn - i;
+      throw;
+    }
+  }
   return done;
 }
 

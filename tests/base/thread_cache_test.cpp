@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -67,6 +68,37 @@ TEST(ThreadCache, ABatchStartsAllItsTasksAtOnce) {
   release.count_down();
   for (auto& d : busy) (void)d.receive();
   EXPECT_TRUE(RunOnCachedThreads({}).empty());
+}
+
+int threadsOfThisProcess() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Two batches handed over back to back, before the threads made for the
+// first have started: the second must not make threads for the first
+// batch's tasks again.
+TEST(ThreadCache, BatchesHandedOverTogetherMakeNoMoreThreadsThanTasks) {
+  constexpr int n = 24;
+  // A sanitizer's runtime may start a thread of its own with the first one.
+  (void)RunOnCachedThread([] {}).receive();
+  const int before = threadsOfThisProcess();
+  std::latch release(1);
+  std::latch running(2 * n);
+  auto batch = [&] {
+    return RunOnCachedThreads(std::vector<std::function<void()>>(n, [&] {
+      running.count_down();
+      release.wait();
+    }));
+  };
+  std::vector<Channel<std::monostate>> first = batch();
+  std::vector<Channel<std::monostate>> second = batch();
+  running.wait();  // every task has a thread of its own
+  EXPECT_LE(threadsOfThisProcess() - before, 2 * n);
+  release.count_down();
+  for (auto& d : first) (void)d.receive();
+  for (auto& d : second) (void)d.receive();
 }
 
 }  // namespace
