@@ -3,7 +3,8 @@
 // BM_Batch64/<workers>: a batch of 64 short jobs (a CARP car from standstill
 // to 100 km/h, automatic gearbox) on 1, 2 and all cores; items_per_second is
 // jobs per second, and should grow by at least 0.9 times the single-worker
-// rate per added core.
+// rate per added core. bench/ceiling.sh shows what the cores manage
+// running jobs with nothing shared, for comparison.
 // BM_JobUncached and BM_JobCached: the same job simulated, and answered
 // from the result cache (which runs no simulation; "cached" reads 1), for a
 // short run, a 90-second run and a manual shift search; a hit should be at
