@@ -18,6 +18,8 @@ namespace kelmor::sim {
 namespace {
 
 using testcars::carpCar;
+using testcars::ExpectPerSurfaceAndWeather;
+using testcars::SurfaceRun;
 using testcars::newCar;
 using testcars::zrkCar;
 using testcars::zrkProfile;
@@ -196,11 +198,7 @@ TEST(SimAiGrip, TableAveragingAndBounds) {
 // The grip table as the game's data lists it: runs of materials sharing
 // one row of three weathers.
 TEST(SimAiGrip, TableEntryByEntry) {
-  struct Run {
-    std::int32_t first, last;
-    float dry, damp, wet;
-  };
-  const Run runs[] = {
+  const SurfaceRun runs[] = {
       {0, 1, 1, 0.87f, 0.75f},          {2, 2, 0.75f, 0.6525f, 0.5625f},   {3, 3, 0.8f, 0.696f, 0.6f},
       {4, 4, 0.98f, 0.8526f, 0.735f},   {5, 5, 0.8f, 0.696f, 0.6f},        {6, 6, 0.75f, 0.6525f, 0.5625f},
       {7, 7, 0.95f, 0.8265f, 0.7125f},  {8, 9, 0.75f, 0.6525f, 0.5625f},   {10, 10, 0.98f, 0.8526f, 0.735f},
@@ -208,19 +206,7 @@ TEST(SimAiGrip, TableEntryByEntry) {
       {15, 15, 0.75f, 0.6525f, 0.5625f}, {16, 17, 0.98f, 0.8526f, 0.735f}, {18, 23, 0.8f, 0.696f, 0.6f},
   };
   Runtime rt = aiCar();
-  int checked = 0;
-  for (const Run& run : runs) {
-    for (std::int32_t material = run.first; material <= run.last; ++material) {
-      const float want[3] = {run.dry, run.damp, run.wet};
-      for (std::int32_t weather = 0; weather < 3; ++weather) {
-        rt.si(state::SurfaceIndex, material);
-        rt.si(state::Weather, weather);
-        EXPECT_EQ(*AiGripCoefficient(rt), want[weather]) << material << "/" << weather;
-        ++checked;
-      }
-    }
-  }
-  EXPECT_EQ(checked, 24 * 3);
+  EXPECT_EQ(ExpectPerSurfaceAndWeather(rt, runs, AiGripCoefficient), 24 * 3);
 }
 
 TEST(SimAiBrake, DecelerationAndBrakeLight) {

@@ -14,6 +14,8 @@ namespace kelmor::sim {
 namespace {
 
 using testcars::carpCar;
+using testcars::ExpectPerSurfaceAndWeather;
+using testcars::SurfaceRun;
 using testcars::newCar;
 
 // A car on dry asphalt (material 1) with the given top speed (record 15).
@@ -155,30 +157,14 @@ TEST(SimAiTargetSpeed, SurfaceScaleByMaterialAndWeather) {
 // The surface speed table as the game's data lists it: runs of materials
 // sharing one row of three weathers.
 TEST(SimAiTargetSpeed, SurfaceSpeedTableEntryByEntry) {
-  struct Run {
-    std::int32_t first, last;
-    float dry, damp, wet;
-  };
-  const Run runs[] = {
+  const SurfaceRun runs[] = {
       {0, 2, 1, 0.87f, 0.75f},       {3, 3, 0.9f, 0.783f, 0.675f},  {4, 5, 1, 0.87f, 0.75f},
       {6, 6, 0.8f, 0.696f, 0.6f},    {7, 7, 1, 0.87f, 0.75f},       {8, 8, 0.6f, 0.522f, 0.45f},
       {9, 9, 0.9f, 0.783f, 0.675f},  {10, 12, 1, 0.87f, 0.75f},     {13, 13, 0.9f, 0.783f, 0.675f},
       {14, 14, 1, 0.87f, 0.75f},     {15, 15, 0.9f, 0.783f, 0.675f}, {16, 23, 1, 0.87f, 0.75f},
   };
   Runtime rt = newCar(carpCar());
-  int checked = 0;
-  for (const Run& run : runs) {
-    for (std::int32_t material = run.first; material <= run.last; ++material) {
-      const float want[3] = {run.dry, run.damp, run.wet};
-      for (std::int32_t weather = 0; weather < 3; ++weather) {
-        rt.si(state::SurfaceIndex, material);
-        rt.si(state::Weather, weather);
-        EXPECT_EQ(*AiSurfaceSpeedScale(rt), want[weather]) << material << "/" << weather;
-        ++checked;
-      }
-    }
-  }
-  EXPECT_EQ(checked, 24 * 3);
+  EXPECT_EQ(ExpectPerSurfaceAndWeather(rt, runs, AiSurfaceSpeedScale), 24 * 3);
 }
 
 // Every row of the race balance table: with the two cars side by side in

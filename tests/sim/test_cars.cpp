@@ -1,5 +1,7 @@
 #include "test_cars.h"
 
+#include "sim/state_layout.h"
+
 #include <gtest/gtest.h>
 
 namespace kelmor::sim::testcars {
@@ -83,6 +85,23 @@ Runtime newCar(const PhysicsParameters& p, const DriverConfig& driver) {
   Result<Runtime> rt = NewRuntime(RuntimeSetup{p, Vector{1, 0.7f, 2.3f}, driver});
   EXPECT_TRUE(rt) << rt.error().message();
   return rt ? std::move(*rt) : Runtime{};
+}
+
+int ExpectPerSurfaceAndWeather(Runtime& rt, std::span<const SurfaceRun> runs,
+                               const std::function<Result<double>(const Runtime&)>& value) {
+  int checked = 0;
+  for (const SurfaceRun& run : runs) {
+    for (std::int32_t material = run.first; material <= run.last; ++material) {
+      const float want[3] = {run.dry, run.damp, run.wet};
+      for (std::int32_t weather = 0; weather < 3; ++weather) {
+        rt.si(state::SurfaceIndex, material);
+        rt.si(state::Weather, weather);
+        EXPECT_EQ(*value(rt), want[weather]) << material << "/" << weather;
+        ++checked;
+      }
+    }
+  }
+  return checked;
 }
 
 }  // namespace kelmor::sim::testcars

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <span>
 
 namespace kelmor::sim::testcars {
 
@@ -41,5 +43,17 @@ EngineProfile profileWithRows(int manual, int automatic);
 // A runtime built by NewRuntime for a body box of 2 × 1.4 × 4.6 m (x, y, z); the test
 // fails if construction does.
 Runtime newCar(const PhysicsParameters& p, const DriverConfig& driver = {});
+
+// Consecutive surface materials that share one value per weather (dry,
+// damp, wet), as the driver's per-surface tables are laid out.
+struct SurfaceRun {
+  std::int32_t first, last;
+  float dry, damp, wet;
+};
+
+// Sets each material of the runs and each weather on rt in turn and expects
+// value to give that run's entry; returns how many entries it checked.
+int ExpectPerSurfaceAndWeather(Runtime& rt, std::span<const SurfaceRun> runs,
+                               const std::function<Result<double>(const Runtime&)>& value);
 
 }  // namespace kelmor::sim::testcars
