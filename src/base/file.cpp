@@ -44,9 +44,14 @@ Result<std::string> readFileLimited(const std::string& path, std::size_t limit) 
     size += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  if (size > limit) return fail("file exceeds size limit");
+  if (size > limit) return fail(ErrFileTooLarge());
   out.resize(size);
   return out;
+}
+
+const Error& ErrFileTooLarge() {
+  static const Error tooLarge = Error::sentinel("file exceeds size limit");
+  return tooLarge;
 }
 
 }  // namespace kelmor

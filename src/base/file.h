@@ -12,8 +12,12 @@ namespace kelmor {
 inline constexpr std::size_t kMaxFileSize = 16u << 20;  // 16 MiB, the cap on documents and settings files
 
 // The bytes of a file of at most `limit` bytes. A larger file fails with
-// "file exceeds size limit" (after reading at most limit + 1 bytes); open and
-// read errors read "open PATH: reason" (kind NotExist for a missing file).
+// "file exceeds size limit" (after reading at most limit + 1 bytes), the
+// sentinel ErrFileTooLarge; open and read errors read "open PATH: reason"
+// (kind NotExist for a missing file).
 Result<std::string> readFileLimited(const std::string& path, std::size_t limit = kMaxFileSize);
+
+// The error of a file over its limit, for callers that word it their own way.
+const Error& ErrFileTooLarge();
 
 }  // namespace kelmor

@@ -128,6 +128,7 @@ TEST_F(TempDir, ReadFileKeepsToItsLimit) {
   auto over = readFileLimited((root_ / "five").string(), 4);
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().message(), "file exceeds size limit");
+  EXPECT_TRUE(over.error().is(ErrFileTooLarge()));
   auto missing = readFileLimited((root_ / "none").string());
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().is(ErrorKind::NotExist));
