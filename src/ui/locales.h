@@ -1,0 +1,50 @@
+// Translation of interface texts, the parameter help texts and the few
+// product texts the interface prepares once at start.
+//
+// Every text the interface draws is an English literal; it is looked up by
+// that literal only when drawn. Formats are keys too ("Gear %d → %d (RPM)")
+// and are translated before their values are filled in, so a translation
+// keeps the placeholders of its key in the same order.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kelmor::ui {
+
+// One row of the German and Japanese table.
+struct GermanJapanese {
+  std::string_view de;  // German text
+  std::string_view ja;  // Japanese text
+};
+
+// The text in the interface language ("de", "ja", "ru"; anything else is
+// English): the German or Japanese entry first, else a non-empty Russian
+// entry for "ru", else the text as it is.
+std::string tr(std::string_view language, std::string_view text);
+
+// Both tables, built once on first use (safe from any thread).
+const std::unordered_map<std::string_view, GermanJapanese>& germanJapaneseTable();
+const std::unordered_map<std::string_view, std::string_view>& russianTable();
+
+// A help text that only English and Russian readers get in their language.
+struct helpText {
+  std::string en;  // English text
+  std::string ru;  // Russian text; may be empty
+  // The Russian text for "ru" when there is one, otherwise the English.
+  const std::string& text(std::string_view language) const;
+};
+
+// Help texts of CARP records by record number, for the editor's parameter help.
+const std::map<int, helpText>& parameterHelp();
+
+// Product texts fixed when the program is built.
+std::string windowTitle();         // "kelmor", the version, " — " and the subtitle
+std::string headerSubtitle();      // "QRX5 " and the subtitle in capitals
+std::string_view donationLabel();  // the donation button's label (a key of the tables)
+std::string_view donationHint();   // its hover hint (a key of the tables)
+std::string_view donationAddress();  // the page the donation button opens (https)
+
+}  // namespace kelmor::ui

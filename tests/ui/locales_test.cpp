@@ -1,0 +1,103 @@
+#include "ui/locales.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelmor::ui {
+namespace {
+
+TEST(Translate, LookupOrder) {
+  struct Case {
+    std::string language, text, want;
+  };
+  const std::vector<Case> cases = {
+      {"de", "Cancel", "Abbrechen"},
+      {"ja", "Cancel", "キャンセル"},
+      {"ru", "Cancel", "Отмена"},
+      {"", "Cancel", "Cancel"},
+      {"en", "Cancel", "Cancel"},
+      {"fr", "Cancel", "Cancel"},
+      // German keeps "Value" and never falls through to Russian.
+      {"de", "Value", "Value"},
+      {"ru", "Value", "Value"},
+      // Only Russian translates this one: German shows English.
+      {"de", "Drag to set any scale from 0.50× to 4.00×.", "Drag to set any scale from 0.50× to 4.00×."},
+      {"ru", "Drag to set any scale from 0.50× to 4.00×.", "Перетащите, чтобы задать масштаб от 0.50× до 4.00×."},
+      // The second Russian step replaces the first.
+      {"ru", "Conditions…", "Условия…"},
+      {"ru", "a text put together at run time", "a text put together at run time"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tr(c.language, c.text), c.want) << c.language << " " << c.text;
+}
+
+TEST(Translate, FormatIsTranslatedBeforeItIsFilled) {
+  const std::string format = tr("de", "Gear %d → %d (RPM)");
+  EXPECT_EQ(format, "Gang %d → %d (U/min)");
+  char out[64];
+  std::snprintf(out, sizeof out, format.c_str(), 2, 3);
+  EXPECT_STREQ(out, "Gang 2 → 3 (U/min)");
+}
+
+// The printf verbs of a text in order ("%d", "%.2f", ...), "%%" left out.
+std::vector<std::string> verbs(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    std::size_t j = i + 1;
+    if (j < text.size() && text[j] == '%') {
+      i = j;
+      continue;
+    }
+    while (j < text.size() && std::string_view("-+ #0123456789.*").find(text[j]) != std::string_view::npos) ++j;
+    if (j < text.size()) ++j;
+    out.emplace_back(text.substr(i, j - i));
+    i = j - 1;
+  }
+  return out;
+}
+
+TEST(Translate, EveryTranslationKeepsThePlaceholdersOfItsKey) {
+  EXPECT_EQ(verbs("%d–%.2f of %s 100%%"), (std::vector<std::string>{"%d", "%.2f", "%s"}));
+  for (const auto& [key, row] : germanJapaneseTable()) {
+    EXPECT_FALSE(row.de.empty()) << key;
+    EXPECT_FALSE(row.ja.empty()) << key;
+    EXPECT_EQ(verbs(row.de), verbs(key)) << key;
+    EXPECT_EQ(verbs(row.ja), verbs(key)) << key;
+  }
+  for (const auto& [key, ru] : russianTable()) {
+    EXPECT_FALSE(ru.empty()) << key;
+    EXPECT_EQ(verbs(ru), verbs(key)) << key;
+  }
+}
+
+TEST(Translate, RussianCoversTheGermanJapaneseKeysButValue) {
+  for (const auto& [key, row] : germanJapaneseTable()) {
+    if (key == "Value") continue;
+    EXPECT_TRUE(russianTable().contains(key)) << key;
+  }
+  EXPECT_FALSE(russianTable().contains("Value"));
+  EXPECT_TRUE(germanJapaneseTable().contains(donationLabel()));
+  EXPECT_TRUE(russianTable().contains(donationHint()));
+}
+
+TEST(Translate, HelpTextFallsBackToEnglish) {
+  const helpText both{"Mass", "Масса"}, english{"Mass", ""};
+  EXPECT_EQ(both.text("ru"), "Масса");
+  EXPECT_EQ(both.text("de"), "Mass");
+  EXPECT_EQ(english.text("ru"), "Mass");
+  for (const auto& [record, help] : parameterHelp()) EXPECT_FALSE(help.en.empty()) << record;
+}
+
+TEST(Translate, ProductTexts) {
+  const std::string title = windowTitle();
+  EXPECT_EQ(title.rfind("kelmor v", 0), 0u) << title;
+  EXPECT_NE(title.find(" — "), std::string::npos) << title;
+  EXPECT_EQ(headerSubtitle().rfind("QRX5 ", 0), 0u);
+  for (char c : headerSubtitle()) EXPECT_FALSE(c >= 'a' && c <= 'z') << headerSubtitle();
+  EXPECT_EQ(donationAddress().rfind("https://", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kelmor::ui
