@@ -1,0 +1,63 @@
+// The surface every screen draws on: a cairo context over an Image. Shapes
+// are anti-aliased; rectangles on whole pixels come out crisp. Text is
+// placed glyph by glyph with the face's own advances, so what Face::width
+// measured is exactly what is drawn.
+#pragma once
+
+#include "engine/font.h"
+#include "engine/geometry.h"
+#include "engine/image.h"
+
+#include <string_view>
+
+typedef struct _cairo cairo_t;
+
+namespace kelmor::engine {
+
+enum class Filter { Nearest, Bilinear };
+
+class Canvas {
+ public:
+  explicit Canvas(Image target);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  const Image& target() const { return target_; }
+  int width() const { return target_.width(); }
+  int height() const { return target_.height(); }
+
+  void clear(Color c);                                          // every pixel, ignoring the clip
+  void fillRect(double x, double y, double w, double h, Color c);  // nothing when w or h ≤ 0
+  void strokeRect(double x, double y, double w, double h, double lineWidth, Color c);
+  void line(double x0, double y0, double x1, double y1, double width, Color c);
+  void circle(double cx, double cy, double r, Color c);         // filled disc
+
+  // Paths: build with moveTo/lineTo/curveTo/close, then fill or stroke;
+  // either consumes the path.
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  void curveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+  void closePath();
+  void fill(Color c);
+  void stroke(double width, Color c);
+
+  // Text with its top at y; returns the advance in whole pixels (rounded up).
+  int text(const Face& face, std::string_view utf8, double x, double y, Color c);
+
+  void image(const Image& img, double x, double y);  // 1:1 at (x, y)
+  // The image through the transform (image pixels to canvas pixels), sampled
+  // with the filter; pixels outside the image are transparent.
+  void image(const Image& img, const Transform& t, Filter filter);
+
+  void pushClip(double x, double y, double w, double h);  // intersect with a rectangle
+  void popClip();
+
+  cairo_t* context() const { return cr_; }  // for the engine's own code
+
+ private:
+  Image target_;
+  cairo_t* cr_ = nullptr;
+};
+
+}  // namespace kelmor::engine

@@ -1,0 +1,332 @@
+#include "engine/sdl_runner.h"
+
+#include "platform/sdl_clipboard.h"
+#include "platform/sdl_window_placement.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <chrono>
+#include <thread>
+
+namespace kelmor::engine {
+
+namespace {
+
+Key keyOf(SDL_Keycode k, bool* known) {
+  *known = true;
+  if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Digit0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_EQUALS: return Key::Equal;
+    case SDLK_MINUS: return Key::Minus;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN: return Key::Enter;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_INSERT: return Key::Insert;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_KP_PLUS: return Key::KeypadAdd;
+    case SDLK_KP_MINUS: return Key::KeypadSubtract;
+    case SDLK_KP_ENTER: return Key::KeypadEnter;
+    case SDLK_LCTRL: return Key::ControlLeft;
+    case SDLK_RCTRL: return Key::ControlRight;
+    case SDLK_LSHIFT: return Key::ShiftLeft;
+    case SDLK_RSHIFT: return Key::ShiftRight;
+    case SDLK_LALT: return Key::AltLeft;
+    case SDLK_RALT: return Key::AltRight;
+    default: *known = false; return Key::Count;
+  }
+}
+
+bool buttonOf(Uint8 b, MouseButton* out) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: *out = MouseButton::Left; return true;
+    case SDL_BUTTON_RIGHT: *out = MouseButton::Right; return true;
+    case SDL_BUTTON_MIDDLE: *out = MouseButton::Middle; return true;
+    default: return false;
+  }
+}
+
+// SDL's video subsystem, started once per process while any window lives.
+struct Video {
+  static Status acquire() {
+    if (count_++ > 0) return {};
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      --count_;
+      return fail("sdl: {}", SDL_GetError());
+    }
+    return {};
+  }
+  static void release() {
+    if (--count_ == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  static inline int count_ = 0;
+};
+
+// One top-level window with its renderer and the texture a frame goes to.
+class SdlWindow {
+ public:
+  ~SdlWindow() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    for (SDL_Cursor* c : cursors_) {
+      if (c) SDL_FreeCursor(c);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+  }
+
+  Status open() {
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1240, 790,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return fail("sdl window: {}", SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail("sdl renderer: {}", SDL_GetError());
+    return {};
+  }
+
+  SDL_Window* window() const { return window_; }
+
+  Size size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+  }
+  Size deviceSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return size();
+    return {w, h};
+  }
+
+  Status present(const Image& frame) {
+    if (!texture_ || textureSize_ != frame.size()) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
+                                   frame.height());
+      if (!texture_) return fail("sdl texture: {}", SDL_GetError());
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+      textureSize_ = frame.size();
+    }
+    cairo_surface_t* s = frame.surface();
+    cairo_surface_flush(s);
+    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return {};
+  }
+
+  void setCursor(CursorShape shape) {
+    int i = shape == CursorShape::HorizontalResize ? 1 : 0;
+    if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(i == 1 ? SDL_SYSTEM_CURSOR_SIZEWE : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursors_[i]) SDL_SetCursor(cursors_[i]);
+  }
+
+  void setIcon(const std::vector<Image>& icons) {
+    // SDL takes one picture; the window manager scales it, so the one
+    // nearest 64 pixels looks best in both title bar and task switcher.
+    const Image* best = nullptr;
+    for (const Image& i : icons) {
+      if (!best || std::abs(i.width() - 64) < std::abs(best->width() - 64)) best = &i;
+    }
+    if (!best || best->empty()) return;
+    std::string rgba = best->rgba();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), best->width(), best->height(), 32,
+                                                        best->width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+  }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Size textureSize_;
+  SDL_Cursor* cursors_[2] = {nullptr, nullptr};
+};
+
+class SdlRunner : public Runner {
+ public:
+  ~SdlRunner() override {
+    placement_.reset();
+    window_.reset();
+    if (video_) Video::release();
+  }
+
+  Status open() {
+    TRY(Video::acquire());
+    video_ = true;
+    window_ = std::make_unique<SdlWindow>();
+    TRY(window_->open());
+    placement_ = std::make_unique<platform::SdlWindowPlacement>(window_->window());
+    return {};
+  }
+
+  const Input& input() const override { return input_; }
+  void setTitle(const std::string& t) override { SDL_SetWindowTitle(window_->window(), t.c_str()); }
+  void setSize(Size s) override { SDL_SetWindowSize(window_->window(), s.w, s.h); }
+  void setSizeLimits(Size min, Size max) override {
+    if (min.w > 0 && min.h > 0) SDL_SetWindowMinimumSize(window_->window(), min.w, min.h);
+    if (max.w > 0 && max.h > 0) SDL_SetWindowMaximumSize(window_->window(), max.w, max.h);
+  }
+  void setResizable(bool r) override { SDL_SetWindowResizable(window_->window(), r ? SDL_TRUE : SDL_FALSE); }
+  void maximize() override { SDL_MaximizeWindow(window_->window()); }
+  void setIcons(const std::vector<Image>& icons) override { window_->setIcon(icons); }
+  void setCursorShape(CursorShape s) override {
+    if (s != cursor_) window_->setCursor(s);
+    cursor_ = s;
+  }
+  void setClosingHandled(bool h) override { closingHandled_ = h; }
+  bool closing() const override { return closing_; }
+  Size windowSize() const override { return window_->size(); }
+  platform::Clipboard& clipboard() override { return clipboard_; }
+  platform::WindowPlacement& placement() override { return *placement_; }
+
+  Status Run(Game& game) override {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / kTicksPerSecond);
+    SDL_ShowWindow(window_->window());
+    SDL_StartTextInput();
+    placement_->shown();
+    placement_->observe();
+    auto next = Clock::now();
+    for (;;) {
+      bool closeNow = false;
+      pollEvents(&closeNow);
+      if (closeNow) return {};
+
+      Size win = window_->size();
+      win = {std::max(win.w, 1), std::max(win.h, 1)};
+      Size logical = game.Layout(win);
+      logical = {std::max(logical.w, 1), std::max(logical.h, 1)};
+      Size device = window_->deviceSize();
+      input_ = tracker_.tick(Letterbox(logical, win));
+
+      Status st = game.Update();
+      if (!st) return IsTermination(st.error()) ? Status{} : st;
+
+      if (logical_.size() != logical) logical_ = Image(logical.w, logical.h);
+      {
+        Canvas c(logical_);
+        c.clear({0, 0, 0, 0});
+        game.Draw(c);
+      }
+      if (final_.size() != device) final_ = Image(device.w, device.h);
+      {
+        Canvas c(final_);
+        game.DrawFinalScreen(c, logical_, Letterbox(logical, device));
+      }
+      TRY(window_->present(final_));
+
+      // A fixed pace without catch-up: a late frame moves the schedule on.
+      next += period;
+      auto now = Clock::now();
+      if (next < now) {
+        next = now;
+      } else {
+        std::this_thread::sleep_until(next);
+      }
+    }
+  }
+
+ private:
+  void pollEvents(bool* closeNow) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          requestClose(closeNow);
+          break;
+        case SDL_WINDOWEVENT:
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: requestClose(closeNow); break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN: placement_->observe(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: tracker_.releaseAll(); break;
+            default: break;
+          }
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          bool known = false;
+          Key k = keyOf(e.key.keysym.sym, &known);
+          if (!known) break;
+          if (e.type == SDL_KEYDOWN) {
+            tracker_.keyDown(k);
+          } else {
+            tracker_.keyUp(k);
+          }
+          break;
+        }
+        case SDL_MOUSEMOTION: tracker_.moveCursor({e.motion.x, e.motion.y}); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          MouseButton b;
+          if (!buttonOf(e.button.button, &b)) break;
+          tracker_.moveCursor({e.button.x, e.button.y});
+          if (e.type == SDL_MOUSEBUTTONDOWN) {
+            tracker_.buttonDown(b);
+          } else {
+            tracker_.buttonUp(b);
+          }
+          break;
+        }
+        case SDL_MOUSEWHEEL: {
+          double dx = e.wheel.preciseX, dy = e.wheel.preciseY;
+          if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
+          tracker_.turnWheel(dx, dy);
+          break;
+        }
+        case SDL_TEXTINPUT: tracker_.typeText(e.text.text); break;
+        default: break;
+      }
+    }
+  }
+
+  void requestClose(bool* closeNow) {
+    if (closingHandled_) {
+      closing_ = true;
+    } else {
+      *closeNow = true;
+    }
+  }
+
+  bool video_ = false;
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<platform::SdlWindowPlacement> placement_;
+  platform::SdlClipboard clipboard_;
+  InputTracker tracker_;
+  Input input_;
+  Image logical_, final_;
+  CursorShape cursor_ = CursorShape::Default;
+  bool closingHandled_ = false, closing_ = false;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<Runner>> OpenSdlRunner() {
+  auto r = std::make_unique<SdlRunner>();
+  TRY(r->open());
+  return std::unique_ptr<Runner>(std::move(r));
+}
+
+}  // namespace kelmor::engine

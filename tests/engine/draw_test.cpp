@@ -1,0 +1,150 @@
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/font_path.h"
+#include "engine/image.h"
+
+#include <gtest/gtest.h>
+
+namespace kelmor::engine {
+namespace {
+
+const Font& testFont() {
+  static Font f = [] {
+    auto r = Font::Load(kTestFontPath);
+    if (!r) ADD_FAILURE() << r.error().message();
+    return r ? *r : Font{};
+  }();
+  return f;
+}
+
+Face face(double points, bool hinting = true) {
+  auto r = Face::Make(testFont(), {points, 72, hinting});
+  EXPECT_TRUE(r) << (r ? "" : r.error().message());
+  return r ? *r : Face{};
+}
+
+TEST(Font, RejectsBytesThatAreNoFont) {
+  EXPECT_FALSE(Font::Parse(""));
+  EXPECT_FALSE(Font::Parse("not a font at all, just text"));
+  EXPECT_FALSE(Font::Load("/nonexistent/font.ttf"));
+  EXPECT_FALSE(Face::Make(Font{}, {}));
+  EXPECT_FALSE(Face::Make(testFont(), {0, 72, true}));
+}
+
+TEST(Face, MeasuresSumsOfHintedAdvances) {
+  for (double pt : {15.0, 13.0, 24.0, 10.0}) {
+    Face f = face(pt);
+    EXPECT_DOUBLE_EQ(f.pixelsPerEm(), pt);
+    EXPECT_GT(f.ascent(), 0);
+    EXPECT_GE(f.lineHeight(), f.ascent());
+    // Hinted advances are whole pixels, so a text measures as its parts.
+    EXPECT_EQ(f.advance64("kelmor") % 64, 0) << pt;
+    EXPECT_EQ(f.advance64("kel") + f.advance64("mor"), f.advance64("kelmor")) << pt;
+    EXPECT_EQ(f.width(""), 0);
+    EXPECT_GT(f.width("W"), f.width("i"));
+  }
+  EXPECT_LT(face(10).width("Vehicle Library"), face(15).width("Vehicle Library"));
+}
+
+TEST(Face, KnowsWhichCharactersItDraws) {
+  Face f = face(15);
+  for (char32_t c : {U'A', U'ж', U'日', U'·', U'×'}) EXPECT_TRUE(f.hasGlyph(c)) << unsigned(c);
+  EXPECT_FALSE(f.hasGlyph(0x0378));         // unassigned
+  EXPECT_FALSE(f.hasGlyph(0xE000));         // private use
+}
+
+TEST(Canvas, TextStaysInsideItsMeasuredBox) {
+  Face f = face(15);
+  Image img(200, 40);
+  int adv = 0;
+  {
+    Canvas c(img);
+    c.clear({0, 0, 0, 255});
+    adv = c.text(f, "Scan folder", 10, 5, {255, 255, 255, 255});
+  }
+  EXPECT_EQ(adv, f.width("Scan folder"));
+  int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) {
+      if (img.pixel(x, y).r > 40) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    }
+  }
+  EXPECT_GE(minX, 10);
+  EXPECT_LE(maxX, 10 + adv);
+  EXPECT_GE(minY, 5);                            // top at y
+  EXPECT_LE(maxY, 5 + f.ascent() + 4);           // no descenders in this text
+  EXPECT_GE(maxY, 5 + f.ascent() - 2);           // letters sit on the baseline
+}
+
+TEST(Canvas, RectanglesOnWholePixelsAreCrisp) {
+  Image img(20, 20);
+  {
+    Canvas c(img);
+    c.clear({13, 17, 23, 255});
+    c.fillRect(2, 3, 5, 4, {224, 162, 60, 255});
+    c.fillRect(10, 10, 0, 5, {255, 0, 0, 255});  // empty: nothing
+    c.strokeRect(10, 10, 6, 6, 1, {48, 58, 74, 255});
+  }
+  EXPECT_EQ(img.pixel(2, 3), (Color{224, 162, 60, 255}));
+  EXPECT_EQ(img.pixel(6, 6), (Color{224, 162, 60, 255}));
+  EXPECT_EQ(img.pixel(7, 6), (Color{13, 17, 23, 255}));
+  EXPECT_EQ(img.pixel(6, 7), (Color{13, 17, 23, 255}));
+  EXPECT_EQ(img.pixel(10, 10), (Color{48, 58, 74, 255}));
+  EXPECT_EQ(img.pixel(15, 15), (Color{48, 58, 74, 255}));
+  EXPECT_EQ(img.pixel(12, 12), (Color{13, 17, 23, 255}));
+}
+
+TEST(Canvas, ScalesImagesBilinearWithWholeEdges) {
+  Image src(2, 1);
+  {
+    Canvas c(src);
+    c.fillRect(0, 0, 1, 1, {0, 0, 0, 255});
+    c.fillRect(1, 0, 1, 1, {200, 200, 200, 255});
+  }
+  Image dst(8, 4);
+  {
+    Canvas c(dst);
+    c.clear({255, 0, 0, 255});
+    c.image(src, Transform{4, 4, 0, 0}, Filter::Bilinear);
+  }
+  EXPECT_EQ(dst.pixel(0, 0), (Color{0, 0, 0, 255}));        // edge kept, not faded
+  EXPECT_EQ(dst.pixel(7, 3), (Color{200, 200, 200, 255}));
+  Color mid = dst.pixel(4, 1);
+  EXPECT_GT(mid.r, 0);
+  EXPECT_LT(mid.r, 200);                                    // blended between the two
+  EXPECT_EQ(mid.g, mid.r);
+}
+
+TEST(Image, RoundTripsThroughRGBAAndPNG) {
+  std::string rgba = {char(10), char(20), char(30), char(255), char(200), char(100), char(50), char(128)};
+  auto img = Image::FromRGBA(2, 1, rgba);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->pixel(0, 0), (Color{10, 20, 30, 255}));
+  EXPECT_EQ(img->pixel(5, 5), (Color{0, 0, 0, 0}));  // outside
+  auto png = img->EncodePNG();
+  ASSERT_TRUE(png);
+  auto back = Image::DecodePNG(*png);
+  ASSERT_TRUE(back);
+  ImageDiff d = CompareImages(*img, *back, 1);  // premultiplied storage rounds half-transparent pixels
+  EXPECT_EQ(d.differing, 0);
+  EXPECT_FALSE(Image::FromRGBA(2, 2, rgba));
+  EXPECT_FALSE(Image::DecodePNG("\x89PNG broken"));
+}
+
+TEST(Image, ComparisonCountsPixelsOutsideTheTolerance) {
+  Image a(10, 10), b(10, 10);
+  a.fill({100, 100, 100, 255});
+  b.fill({102, 100, 100, 255});
+  EXPECT_EQ(CompareImages(a, b, 2).differing, 0);
+  EXPECT_EQ(CompareImages(a, b, 1).differing, 100);
+  EXPECT_EQ(CompareImages(a, Image(10, 11), 2).differing, 110);
+  Image c = a.clone();
+  c.fill({0, 0, 0, 255});
+  EXPECT_EQ(a.pixel(0, 0).r, 100);  // a clone does not share pixels
+}
+
+}  // namespace
+}  // namespace kelmor::engine
