@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "base/utf8.h"
 #include "engine/font_internal.h"
+#include "fonts/font.h"
 
 #include FT_TRUETYPE_TABLES_H
 
@@ -54,6 +55,8 @@ Result<Font> Font::Load(const std::string& path) {
   std::string bytes = TRY(readFileLimited(path, 64u << 20));
   return TRY_WRAP(Parse(bytes), path);
 }
+
+Result<Font> Font::Embedded() { return TRY_WRAP(Parse(fonts::Data()), "embedded font"); }
 
 const Glyph& Face::State::glyph(char32_t c) {
   auto it = glyphs.find(c);

@@ -18,6 +18,7 @@ class Font {
  public:
   static Result<Font> Parse(std::string_view bytes);  // copies the bytes
   static Result<Font> Load(const std::string& path);
+  static Result<Font> Embedded();  // the program's own interface font
 
   struct State;
   std::shared_ptr<State> state() const { return state_; }
@@ -32,7 +33,9 @@ struct FaceOptions {
   bool hinting = true;  // full hinting with hinted advances
 };
 
-// One size of a font. Copies share the face; a face is used on one thread
+// One size of a font. Measures agree with fonts::Face of the same size and
+// hinting; the glyph advances are kept, since the widgets measure the same
+// texts many times a frame. Copies share the face; a face is used on one thread
 // at a time (the GUI's, or a window's render task with its own faces).
 class Face {
  public:

@@ -70,6 +70,11 @@ Result<Image> Image::FromRGBA(int width, int height, std::string_view rgba) {
   return img;
 }
 
+Result<Image> Image::FromRaster(const kelmor::Image& raster) {
+  return FromRGBA(raster.Width, raster.Height,
+                  std::string_view(reinterpret_cast<const char*>(raster.Pix.data()), raster.Pix.size()));
+}
+
 Result<Image> Image::DecodePNG(std::string_view bytes) {
   ReadState state{bytes};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPNG, &state);

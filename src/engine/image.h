@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "base/image.h"
 #include "engine/geometry.h"
 
 #include <cstdint>
@@ -23,6 +24,8 @@ class Image {
 
   // An image from straight-alpha RGBA bytes, row after row (4·w·h bytes).
   static Result<Image> FromRGBA(int width, int height, std::string_view rgba);
+  // The same picture from the program's plain RGBA raster (icons, avatars).
+  static Result<Image> FromRaster(const kelmor::Image& raster);
   // Decodes a PNG file's bytes.
   static Result<Image> DecodePNG(std::string_view bytes);
 

@@ -1,7 +1,7 @@
 #include "engine/canvas.h"
 #include "engine/font.h"
-#include "engine/font_path.h"
 #include "engine/image.h"
+#include "fonts/font.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 const Font& testFont() {
   static Font f = [] {
-    auto r = Font::Load(kTestFontPath);
+    auto r = Font::Embedded();
     if (!r) ADD_FAILURE() << r.error().message();
     return r ? *r : Font{};
   }();
@@ -27,6 +27,7 @@ TEST(Font, RejectsBytesThatAreNoFont) {
   EXPECT_FALSE(Font::Parse(""));
   EXPECT_FALSE(Font::Parse("not a font at all, just text"));
   EXPECT_FALSE(Font::Load("/nonexistent/font.ttf"));
+  EXPECT_TRUE(Font::Load("/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"));
   EXPECT_FALSE(Face::Make(Font{}, {}));
   EXPECT_FALSE(Face::Make(testFont(), {0, 72, true}));
 }
@@ -44,6 +45,19 @@ TEST(Face, MeasuresSumsOfHintedAdvances) {
     EXPECT_GT(f.width("W"), f.width("i"));
   }
   EXPECT_LT(face(10).width("Vehicle Library"), face(15).width("Vehicle Library"));
+}
+
+TEST(Face, MeasuresAsTheFontPackageDoes) {
+  for (double pt : {15.0, 13.0, 24.0, 10.0}) {
+    auto ref = fonts::Face::OpenPoints(pt, 72, fonts::Hinting::Full);
+    ASSERT_TRUE(ref);
+    Face f = face(pt);
+    for (const char* text : {"Vehicle Library", "Кириллица · 日本語", "AVAWAY To", "0–100 km/h"}) {
+      EXPECT_EQ(f.advance64(text), ref->Advance(text)) << pt << " " << text;
+    }
+    EXPECT_EQ(double(f.ascent64()) / 64, ref->Ascent());
+    EXPECT_EQ(double(f.lineHeight64()) / 64, ref->LineHeight());
+  }
 }
 
 TEST(Face, KnowsWhichCharactersItDraws) {
@@ -132,6 +146,16 @@ TEST(Image, RoundTripsThroughRGBAAndPNG) {
   EXPECT_EQ(d.differing, 0);
   EXPECT_FALSE(Image::FromRGBA(2, 2, rgba));
   EXPECT_FALSE(Image::DecodePNG("\x89PNG broken"));
+}
+
+TEST(Image, TakesThePlainRaster) {
+  kelmor::Image raster(2, 1);
+  raster.Pix = {255, 0, 0, 255, 0, 0, 255, 0};
+  auto img = Image::FromRaster(raster);
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->pixel(0, 0), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(img->pixel(1, 0), (Color{0, 0, 0, 0}));
+  EXPECT_FALSE(Image::FromRaster(kelmor::Image()));
 }
 
 TEST(Image, ComparisonCountsPixelsOutsideTheTolerance) {

@@ -1,5 +1,4 @@
 #include "engine/demo_game.h"
-#include "engine/font_path.h"
 #include "engine/golden.h"
 #include "engine/headless.h"
 
@@ -9,7 +8,7 @@ namespace kelmor::engine {
 namespace {
 
 Face demoFace() {
-  static Font font = *Font::Load(kTestFontPath);
+  static Font font = *Font::Embedded();
   return *Face::Make(font, {15, 72, true});
 }
 

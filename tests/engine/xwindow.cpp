@@ -1,0 +1,39 @@
+// Asks the X server what a test needs to know about a window, or sends it
+// the window manager's close request, which xdotool cannot:
+//   xwindow close WINDOW      WM_DELETE_WINDOW, as a title bar's close button
+//   xwindow minsize WINDOW    prints "W H" of the minimum size hint
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  if (argc != 3) return std::fprintf(stderr, "usage: xwindow close|minsize WINDOW\n"), 2;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return std::fprintf(stderr, "no display\n"), 1;
+  Window w = std::strtoul(argv[2], nullptr, 0);
+  if (std::strcmp(argv[1], "close") == 0) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+  } else if (std::strcmp(argv[1], "minsize") == 0) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(d, w, &hints, &supplied) || !(hints.flags & PMinSize)) {
+      return std::fprintf(stderr, "no minimum size\n"), 1;
+    }
+    std::printf("%d %d\n", hints.min_width, hints.min_height);
+  } else {
+    return std::fprintf(stderr, "unknown command %s\n", argv[1]), 2;
+  }
+  XCloseDisplay(d);
+  return 0;
+}
