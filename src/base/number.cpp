@@ -227,6 +227,14 @@ std::string formatFixed(double value, int precision) {
   return std::string(buf, result.ptr);
 }
 
+std::string formatGeneral(double value, int digits) {
+  if (!std::isfinite(value)) return nonFinite(value);
+  digits = std::clamp(digits, 1, 100);
+  char buf[512];
+  auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+  return std::string(buf, result.ptr);
+}
+
 Result<double> parseNumber(std::string_view text, NumberSyntax syntax) { return parseFloating<double>(text, syntax); }
 
 Result<float> parseFloat32(std::string_view text, NumberSyntax syntax) { return parseFloating<float>(text, syntax); }

@@ -7,6 +7,7 @@
 // Index:
 //   formatNumber / formatNumber32   shortest form that reads back ("1e+06", "0.0001")
 //   formatFixed                     fixed number of fraction digits ("3.14")
+//   formatGeneral                   a number of significant digits ("%.4g": "0.2", "1.235e+04")
 //   jsonNumber / jsonNumber32       the number form of the program's JSON ("1e+21", "1e-7")
 //   parseNumber / parseFloat32      strict decimal (optionally hexadecimal) floats
 //   parseInt<T>                     strict integers
@@ -45,6 +46,11 @@ std::string jsonNumber32(float value);
 // correctly rounded: formatFixed(2.675, 2) is "2.67" because the double
 // lies below 2.675. Non-finite values read as in formatNumber.
 std::string formatFixed(double value, int precision);
+// `digits` significant digits (1 to 100; 0 counts as 1), trailing zeros
+// dropped, in scientific notation when the decimal exponent is below -4 or
+// at least `digits`: formatGeneral(1234.5, 4) is "1234", (12345, 4) is
+// "1.234e+04", (0.2, 4) is "0.2". Non-finite values read as in formatNumber.
+std::string formatGeneral(double value, int digits);
 
 // The number syntaxes the program's texts accept.
 enum class NumberSyntax {

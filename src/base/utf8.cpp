@@ -92,4 +92,17 @@ std::string toValidUtf8(std::string_view text) {
   return out;
 }
 
+std::string_view firstRunes(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < count && at < text.size(); ++n) at += std::size_t(decodeRune(text.substr(at)).width);
+  return text.substr(0, at);
+}
+
+std::string cutRunes(std::string_view text, std::size_t limit, std::string_view ellipsis) {
+  if (runeCount(text) <= limit) return std::string(text);
+  std::string out(firstRunes(text, limit == 0 ? 0 : limit - 1));
+  out += ellipsis;
+  return out;
+}
+
 }  // namespace kelmor

@@ -26,5 +26,9 @@ bool validRune(char32_t rune);                        // a code point outside th
 void appendRune(std::string& out, char32_t rune);     // UTF-8 of the rune (U+FFFD for an invalid one)
 std::size_t runeCount(std::string_view text);         // runes, each invalid byte counted as one
 std::string toValidUtf8(std::string_view text);       // each invalid byte replaced by U+FFFD
+std::string_view firstRunes(std::string_view text, std::size_t count);  // the first `count` runes (all if fewer)
+// The text when it has at most `limit` runes, else its first limit - 1 runes
+// followed by the ellipsis ("…" in reports and charts).
+std::string cutRunes(std::string_view text, std::size_t limit, std::string_view ellipsis);
 
 }  // namespace kelmor

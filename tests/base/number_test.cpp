@@ -184,3 +184,21 @@ TEST(ParseInt, StrictDecimalIntegers) {
 
 }  // namespace
 }  // namespace kelmor
+
+namespace kelmor {
+namespace {
+
+TEST(FormatGeneral, SignificantDigitsLikePercentG) {
+  const struct {
+    double v;
+    int digits;
+    const char* want;
+  } cases[] = {{0, 4, "0"},           {0.2, 4, "0.2"},        {0.6000000000000001, 4, "0.6"}, {1234.5, 4, "1234"},
+               {12345, 4, "1.234e+04"}, {0.0001, 4, "0.0001"}, {0.00001234, 4, "1.234e-05"},  {-2.5, 4, "-2.5"},
+               {96.56064, 3, "96.6"},    {1e300, 4, "1e+300"},  {5, 0, "5"},                   {NAN, 4, "NaN"},
+               {-INFINITY, 4, "-Inf"}};
+  for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.v, c.digits), c.want) << c.v;
+}
+
+}  // namespace
+}  // namespace kelmor

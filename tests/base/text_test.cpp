@@ -106,3 +106,18 @@ TEST(Text, CaseInsensitiveNames) {
 
 }  // namespace
 }  // namespace kelmor
+
+namespace kelmor {
+namespace {
+
+TEST(CutRunes, KeepsShortTextsAndCutsAtCodePoints) {
+  EXPECT_EQ(cutRunes("abc", 3, "…"), "abc");
+  EXPECT_EQ(cutRunes("abcd", 3, "…"), "ab…");
+  EXPECT_EQ(cutRunes("ЖЖЖЖ", 3, "…"), "ЖЖ…");
+  EXPECT_EQ(cutRunes("", 0, "…"), "");
+  EXPECT_EQ(firstRunes("aЖb", 2), "aЖ");
+  EXPECT_EQ(firstRunes("a", 5), "a");
+}
+
+}  // namespace
+}  // namespace kelmor

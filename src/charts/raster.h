@@ -1,0 +1,55 @@
+// The raster painter of the chart layout: one-pixel lines set without
+// blending, text composited over them. Also used by other pictures that want
+// the charts' exact pixels (tests probe them).
+#pragma once
+
+#include "charts/chart.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelmor::fonts {
+class Face;
+}
+
+namespace kelmor::charts {
+
+// An RGBA picture with premultiplied channels, rows top to bottom.
+class Raster {
+ public:
+  Raster(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+  void Fill(RGBA color);                          // every pixel replaced
+  RGBA At(int x, int y) const;                    // transparent outside
+  void Set(int x, int y, RGBA color);             // replaced; outside ignored
+  void Blend(int x, int y, RGBA color, std::uint8_t coverage);  // colour over the pixel through the coverage
+  bool Opaque() const;                            // every alpha 255
+
+ private:
+  int width_, height_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+class RasterPainter final : public Painter {
+ public:
+  RasterPainter(Raster& im, const fonts::Face& face) : im_(im), face_(face) {}
+  // Pixels at n + 1 evenly spaced points, n the longer side rounded up,
+  // each rounded half away from zero.
+  void Line(double x1, double y1, double x2, double y2, RGBA color) override;
+  // Baseline start truncated toward zero to a whole pixel.
+  void Text(double x, double y, std::string_view text, RGBA color) override;
+
+ private:
+  Raster& im_;
+  const fonts::Face& face_;
+};
+
+// The picture as PNG with default compression: RGB when opaque, else RGBA
+// with straight alpha.
+Result<std::string> EncodePNG(const Raster& im);
+
+}  // namespace kelmor::charts

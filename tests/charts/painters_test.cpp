@@ -1,0 +1,167 @@
+#include "charts/chart.h"
+#include "charts/raster.h"
+#include "fonts/font.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace kelmor::charts {
+namespace {
+
+Series line(std::string name, std::vector<XY> points) {
+  Series s;
+  s.Name = std::move(name);
+  s.Points = std::move(points);
+  return s;
+}
+
+Writer toString(std::string& out) {
+  return [&out](std::span<const std::uint8_t> b) -> Status {
+    out.append(reinterpret_cast<const char*>(b.data()), b.size());
+    return {};
+  };
+}
+
+Plot smallPlot() {
+  Plot p{"Speed <&> \"fast\" 'car'", "Time [s]", "Speed [km/h]", {}};
+  p.Series.push_back(line("A&B <x> \"q\" 'r' ä", {{0, 0}, {1, 50}, {2, 80}}));
+  Series dashed = line("dash", {{0, 10}, {2, 10}});
+  dashed.Dashed = true;
+  dashed.Color = RGBA{255, 0, 16, 128};
+  p.Series.push_back(dashed);
+  return p;
+}
+
+TEST(SVG, MatchesTheGoldenDocument) {
+  std::string svg;
+  ASSERT_TRUE(SVG(toString(svg), smallPlot()));
+  EXPECT_EQ(svg, SVGText(smallPlot()));
+  const std::string path = std::string(KELMOR_SOURCE_DIR) + "/tests/charts/golden/small.svg";
+  // Rewritten only on purpose: KELMOR_UPDATE_GOLDEN=1 charts_test.
+  if (std::getenv("KELMOR_UPDATE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << svg;
+  std::ifstream file(path, std::ios::binary);
+  ASSERT_TRUE(file) << path;
+  std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(svg, golden);
+  EXPECT_NE(svg.find(">A&amp;B &lt;x&gt; &#34;q&#34; &#39;r&#39; ä</text>"), std::string::npos);
+  EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
+}
+
+TEST(SVG, FirstWriteErrorIsReturnedAndNothingFollows) {
+  int calls = 0;
+  Status s = SVG(
+      [&](std::span<const std::uint8_t>) -> Status {
+        ++calls;
+        return fail("disk full");
+      },
+      smallPlot());
+  ASSERT_FALSE(s);
+  EXPECT_EQ(s.error().message(), "disk full");
+  EXPECT_EQ(calls, 1);
+}
+
+struct Decoded {
+  png_uint_32 width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  RGBA at(int x, int y) const {
+    const std::uint8_t* p = &rgba[(std::size_t(y) * width + std::size_t(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+Decoded decode(const std::string& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Decoded d;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return d;
+  image.format = PNG_FORMAT_RGBA;
+  d.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, d.rgba.data(), 0, nullptr)) return d;
+  d.width = image.width, d.height = image.height;
+  return d;
+}
+
+TEST(PNG, DrawsGridLinesAndTextIntoAnOpaqueWhitePicture) {
+  Plot p{"Acceleration", "Time [s]", "Speed", {}};
+  // Y from 0 to 5: the line at Y = 2.5 lies on canvas y = 323 - 138.5 = 184.5 → 185.
+  p.Series.push_back(line("flat", {{0, 2.5}, {10, 2.5}}));
+  p.Series.push_back(line("ramp", {{0, 0}, {10, 5}}));
+  std::string bytes;
+  ASSERT_TRUE(PNG(toString(bytes), p));
+  ASSERT_EQ(bytes.substr(1, 3), "PNG");
+  if (const char* out = std::getenv("KELMOR_CHART_PNG")) std::ofstream(out, std::ios::binary) << bytes;
+  Decoded d = decode(bytes);
+  ASSERT_EQ(d.width, 880u);
+  ASSERT_EQ(d.height, 440u);
+  const RGBA white{255, 255, 255, 255};
+  EXPECT_EQ(d.at(0, 0), white);
+  EXPECT_EQ(d.at(879, 439), white);
+  // Vertical grid lines at 76 + 774 j / 5, rounded half away from zero.
+  for (int j = 0; j <= 5; ++j) {
+    const int gx = int(std::round(76 + 774.0 * j / 5));
+    EXPECT_EQ(d.at(gx, 60), GridColor) << gx;
+    if (j < 5) {
+      EXPECT_EQ(d.at(gx + 1, 60), white) << gx;
+    }
+  }
+  const int gy = int(std::round(323 - 277.0 * 3 / 5));
+  EXPECT_EQ(d.at(300, gy), GridColor);
+  // The series line replaces pixels without blending or smoothing.
+  EXPECT_EQ(d.at(400, 185), Palette[0]);
+  EXPECT_EQ(d.at(400, 184), white);
+  EXPECT_EQ(d.at(400, 186), white);
+  // The title is drawn in the text colour: some pixel of its first letter is dark.
+  int dark = 0;
+  for (int y = 12; y < 26; ++y)
+    for (int x = 76; x < 90; ++x)
+      if (d.at(x, y).R < 120) ++dark;
+  EXPECT_GT(dark, 5);
+}
+
+TEST(Raster, LinesAreOnePixelWideAndEndsRoundAwayFromZero) {
+  Raster im(10, 10);
+  im.Fill({255, 255, 255, 255});
+  auto face = fonts::Face::Open(13);
+  ASSERT_TRUE(face);
+  RasterPainter painter(im, *face);
+  const RGBA red{200, 0, 0, 255};
+  painter.Line(0.5, 2, 3.5, 2, red);  // 0.5 → 1, 3.5 → 4
+  EXPECT_EQ(im.At(0, 2).G, 255);
+  for (int x = 1; x <= 4; ++x) EXPECT_EQ(im.At(x, 2), red) << x;
+  EXPECT_EQ(im.At(5, 2).G, 255);
+  painter.Line(-5, -5, 1e300, 1e300, red);  // far outside: cut, not walked
+  EXPECT_EQ(im.At(7, 7), red);
+  painter.Line(std::nan(""), 0, 1, 1, red);
+}
+
+TEST(Charts, RandomPlotsDrawWithoutCrashing) {
+  std::mt19937_64 rng(7);
+  const double specials[] = {0, -0.0, 1e308, -1e308, std::numeric_limits<double>::quiet_NaN(), INFINITY, 1e-310, 5};
+  for (int round = 0; round < 40; ++round) {
+    Plot p;
+    p.Title = std::string(rng() % 120, char('a' + rng() % 26));
+    for (int s = 0, n = int(rng() % 10); s < n; ++s) {
+      Series series;
+      series.Dashed = rng() % 2;
+      for (int k = 0, m = int(rng() % 6); k < m; ++k)
+        series.Points.push_back({specials[rng() % 8] * (rng() % 3), specials[rng() % 8]});
+      p.Series.push_back(series);
+    }
+    std::string svg, png;
+    EXPECT_TRUE(SVG(toString(svg), p));
+    if (round % 8 == 0) {
+      EXPECT_TRUE(PNG(toString(png), p));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelmor::charts
