@@ -2,6 +2,7 @@
 
 #include "base/os_error.h"
 #include "base/path.h"
+#include "base/text.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -63,6 +64,18 @@ bool isFolder(const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<std::string> findChildDir(const std::string& parent, std::string_view name) {
+  if (parent.empty()) return std::nullopt;
+  std::string exact = joinPath(parent, name);
+  if (isFolder(exact)) return exact;
+  Result<std::vector<DirEntry>> listing = listDir(parent);
+  if (!listing) return std::nullopt;
+  for (const DirEntry& e : *listing) {
+    if (e.isDir() && equalFold(e.name, name)) return joinPath(parent, e.name);
+  }
+  return std::nullopt;
+}
 
 Status makeFolders(const std::string& path, unsigned mode) {
   struct stat st {};

@@ -4,7 +4,9 @@
 
 #include "base/error.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelmor {
@@ -27,6 +29,12 @@ struct DirEntry {
 // their names. Errors read "open PATH: reason" (kind NotExist for a missing
 // folder) or "readdir PATH: reason".
 Result<std::vector<DirEntry>> listDir(const std::string& path);
+
+// The sub-folder `name` of `parent` as games on case-insensitive file systems
+// name it: the exact spelling when that is a folder, else the first listed
+// folder whose name matches without regard to case; nullopt when there is
+// none, when the parent cannot be listed or is the empty path.
+std::optional<std::string> findChildDir(const std::string& parent, std::string_view name);
 
 // Makes a folder and every missing parent with the given mode (as mkdir -p
 // does). An existing folder is fine, also one made meanwhile by another
