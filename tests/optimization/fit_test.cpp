@@ -200,14 +200,18 @@ TEST(Fit, LossOfEachKindOfGoal) {
     double loss;
     const char* unit;
   };
-  const std::vector<Case> cases = {
-      {{testNamed("0-100"), 0, 0}, c, t100, "s"},
-      {{testNamed("0-100"), 0, 2}, c, 2 * t100, "s"},
-      {{testNamed("0-100"), 10, 0}, c, std::pow((t100 - 10) / 10, 2), "s"},
-      {{testNamed("top-speed"), 0, 0}, shortTop, 1 / top, "km/h"},
-      {{testNamed("top-speed"), 150, 0.5}, shortTop, 0.5 * std::pow((top - 150) / 150, 2), "km/h"},
-      {{testNamed("0-200"), 12, 3}, shortTop, 3 * (1000 + (200 - unreached.run.PeakKMH)), "s"},
+  // Filled one by one: g++ 12 at -O3 takes the strings of a braced list of
+  // these for uninitialised when it destroys them.
+  std::vector<Case> cases;
+  auto add = [&](const char* test, double target, double weight, const Conditions& on, double loss, const char* unit) {
+    cases.push_back({{testNamed(test), target, weight}, on, loss, unit});
   };
+  add("0-100", 0, 0, c, t100, "s");
+  add("0-100", 0, 2, c, 2 * t100, "s");
+  add("0-100", 10, 0, c, std::pow((t100 - 10) / 10, 2), "s");
+  add("top-speed", 0, 0, shortTop, 1 / top, "km/h");
+  add("top-speed", 150, 0.5, shortTop, 0.5 * std::pow((top - 150) / 150, 2), "km/h");
+  add("0-200", 12, 3, shortTop, 3 * (1000 + (200 - unreached.run.PeakKMH)), "s");
   for (const Case& k : cases) {
     Options o = options({k.goal}, {idleVariable()});
     o.Conditions = k.conditions;

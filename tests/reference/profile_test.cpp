@@ -23,11 +23,13 @@ Profile sample() {
   accel.Weather = 0;
   accel.LaunchRPM = 5500;
   Metric mass;
-  mass.Name = "mass";
+  // Whole strings moved in: g++ 12 at -O3 takes the short strings of this
+  // record, assigned from literals, for uninitialised.
+  mass.Name = std::string("mass");
   mass.Value = 1450;
-  mass.Unit = "kg";
-  mass.Source = "maker";
-  mass.Notes = "kerb";
+  mass.Unit = std::string("kg");
+  mass.Source = std::string("maker");
+  mass.Notes = std::string("kerb");
   p.Metrics = {accel, mass};
   p.TorqueCurve = {{1000, 300}, {4500, 520.5}};
   return p;

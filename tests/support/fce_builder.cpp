@@ -64,10 +64,14 @@ std::vector<std::uint8_t> FceBytes(const FceModel& m) {
     put32At(header, 0x0820, 1);
     for (std::size_t k = 0; k < 4; ++k) std::memcpy(&header[0x0824 + 64 * k], (*m.colors)[k].data(), 4);
   }
-  std::vector<std::uint8_t> out = std::move(header);
-  out.insert(out.end(), verts.begin(), verts.end());
-  out.insert(out.end(), normals.begin(), normals.end());
-  out.insert(out.end(), tris.begin(), tris.end());
+  // Sized once and filled by offset: growing the header by insert makes g++
+  // 12 at -O3 report a copy out of bounds that cannot happen.
+  std::vector<std::uint8_t> out(header.size() + verts.size() + normals.size() + tris.size());
+  std::size_t at = 0;
+  for (const std::vector<std::uint8_t>* part : {&header, &verts, &normals, &tris}) {
+    if (!part->empty()) std::memcpy(out.data() + at, part->data(), part->size());
+    at += part->size();
+  }
   return out;
 }
 
