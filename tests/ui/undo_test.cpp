@@ -1,0 +1,146 @@
+#include "ui/undo.h"
+
+#include "support/temp_dir.h"
+#include "ui/locales.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace kelmor::ui {
+namespace {
+
+undoAction counting(std::string title, int& value, int before, int after) {
+  return {std::move(title), [&value, before, after](bool undo) -> Status {
+            value = undo ? before : after;
+            return {};
+          }};
+}
+
+TEST(UndoHistory, KeepsTheNewest64AndEmptiesRedoOnPush) {
+  undoHistory h;
+  int value = 0;
+  for (int i = 1; i <= 65; ++i) rememberStep(h, counting("Step", value, i - 1, i));
+  EXPECT_EQ(h.actions.size(), 64u);
+  int undos = 0;
+  while (historyStep(h, true, false, "")) ++undos;
+  EXPECT_EQ(undos, 64);
+  EXPECT_EQ(value, 1);  // the first step ever pushed is gone
+  EXPECT_EQ(h.undone.size(), 64u);
+
+  rememberStep(h, counting("Step", value, 1, 2));
+  EXPECT_TRUE(h.undone.empty());
+  EXPECT_FALSE(historyStep(h, false, false, ""));  // nothing to redo, status untouched
+}
+
+TEST(UndoHistory, RefusedWhileBusyAndAFailingStepStays) {
+  undoHistory h;
+  int tries = 0;
+  bool fail = true;
+  rememberStep(h, {"Delete slot", [&](bool) -> Status {
+                     ++tries;
+                     if (fail) return tl::unexpected(Error("slot changed on disk: carp.txt"));
+                     return {};
+                   }});
+  auto s = historyStep(h, true, true, "");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->text, "wait for the current operation to finish");
+  EXPECT_TRUE(s->failed);
+  EXPECT_EQ(tries, 0);
+
+  s = historyStep(h, true, false, "");
+  EXPECT_EQ(s->text, "slot changed on disk: carp.txt");
+  EXPECT_TRUE(s->failed);
+  EXPECT_EQ(h.actions.size(), 1u);
+
+  fail = false;
+  s = historyStep(h, true, false, "");
+  EXPECT_EQ(s->text, "Undone: Delete slot");
+  EXPECT_FALSE(s->failed);
+  s = historyStep(h, false, false, "");
+  EXPECT_EQ(s->text, "Redone: Delete slot");
+  EXPECT_EQ(tries, 3);
+  s = historyStep(h, true, false, "de");
+  EXPECT_EQ(s->text, tr("de", "Undone") + ": " + tr("de", "Delete slot"));
+}
+
+TEST(UndoHistory, Shortcuts) {
+  EXPECT_EQ(undoKeyOf(true, false, true, false, false), undoShortcut::Undo);
+  EXPECT_EQ(undoKeyOf(true, true, true, false, false), undoShortcut::Redo);
+  EXPECT_EQ(undoKeyOf(true, false, false, true, false), undoShortcut::Redo);
+  EXPECT_EQ(undoKeyOf(true, false, true, true, false), undoShortcut::Undo);  // Z before Y
+  EXPECT_EQ(undoKeyOf(false, false, true, false, false), undoShortcut::None);
+  EXPECT_EQ(undoKeyOf(true, false, true, false, true), undoShortcut::None);  // a prompt keeps its own
+  EXPECT_EQ(undoKeyOf(true, false, false, false, false), undoShortcut::None);
+}
+
+library::Row named(std::string id) {
+  library::Row r;
+  r.ID = std::move(id);
+  return r;
+}
+
+std::string ids(const std::vector<library::Row>& rows) {
+  std::string s;
+  for (const auto& r : rows) s += r.ID;
+  return s;
+}
+
+TEST(UndoSnapshots, RestoreRowPutsARowBackAtItsPlaceOrTheEnd) {
+  const std::vector<library::Row> rows{named("a"), named("b"), named("c")};
+  EXPECT_EQ(ids(restoreRow(rows, "x", 1, named("x"))), "axbc");
+  EXPECT_EQ(ids(restoreRow(rows, "b", 0, named("b"))), "bac");
+  EXPECT_EQ(ids(restoreRow(rows, "x", 9, named("x"))), "abcx");
+  EXPECT_EQ(ids(restoreRow(rows, "b", -1, named("b"))), "ac");
+}
+
+TEST(UndoSnapshots, DeepEqualityTellsAbsentFromEmpty) {
+  std::optional<std::map<std::string, int>> absent, empty = std::map<std::string, int>{};
+  EXPECT_FALSE(deepEqual(absent, empty));
+  EXPECT_TRUE(deepEqual(empty, std::optional<std::map<std::string, int>>(std::map<std::string, int>{})));
+  std::map<std::string, library::Row> a{{"x", named("x")}}, b = a;
+  EXPECT_TRUE(deepEqual(a, b));
+  b["x"].Specs = vehicle::Specs{};
+  EXPECT_FALSE(deepEqual(a, b));
+  EXPECT_TRUE(deepEqual(vehicle::Document{}, vehicle::Document{}));
+}
+
+std::optional<std::string> readAll(const std::string& path) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(UndoSnapshots, SlotContentIsPutBackOnlyWhereTheFileIsAsExpected) {
+  testsupport::TempDir dir("undo");
+  library::Row row;
+  row.Source.Path = dir.path("carp.txt");
+  const std::optional<std::string> created = "1,2,3\n";
+
+  // A "Save slot" that created the file: undo deletes it while it still holds the saved bytes.
+  dir.Write("carp.txt", *created);
+  ASSERT_TRUE(restoreSlotContent(row, true, std::nullopt, created));
+  EXPECT_FALSE(readAll(row.Source.Path));
+  ASSERT_TRUE(restoreSlotContent(row, false, std::nullopt, created));  // redo creates it again
+  EXPECT_EQ(readAll(row.Source.Path), created);
+
+  // Changed meanwhile: undo fails and leaves it alone.
+  dir.Write("carp.txt", "changed\n");
+  EXPECT_FALSE(restoreSlotContent(row, true, std::nullopt, created));
+  EXPECT_EQ(readAll(row.Source.Path), "changed\n");
+
+  // Undo of "Delete slot" only while the slot is still absent.
+  EXPECT_FALSE(restoreSlotContent(row, true, created, std::nullopt));
+  std::filesystem::remove(row.Source.Path);
+  ASSERT_TRUE(restoreSlotContent(row, true, created, std::nullopt));
+  EXPECT_EQ(readAll(row.Source.Path), created);
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().rfind(".kelmor-", 0), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelmor::ui
