@@ -1,0 +1,90 @@
+#include "ui/library_columns.h"
+
+#include "base/number.h"
+#include "base/text.h"
+
+#include <algorithm>
+
+namespace kelmor::ui {
+namespace {
+
+constexpr std::string_view kNone = "—";
+
+std::string gearsText(const library::Row& r) {
+  return r.Specs ? std::to_string(r.Specs->Forward) : std::string(kNone);
+}
+
+}  // namespace
+
+std::vector<std::string> columnsOf(const std::vector<std::int64_t>& ticked) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < kLibraryColumns.size(); ++i)
+    if (std::find(ticked.begin(), ticked.end(), static_cast<std::int64_t>(i)) != ticked.end())
+      out.emplace_back(kLibraryColumns[i].name);
+  return out;
+}
+
+std::vector<std::int64_t> tickedColumns(const std::vector<std::string>& stored) {
+  std::vector<std::int64_t> out;
+  for (std::size_t i = 0; i < kLibraryColumns.size(); ++i)
+    if (hasColumn(stored, kLibraryColumns[i].name)) out.push_back(static_cast<std::int64_t>(i));
+  return out;
+}
+
+bool hasColumn(const std::vector<std::string>& stored, std::string_view name) {
+  return std::find(stored.begin(), stored.end(), name) != stored.end();
+}
+
+std::string libraryCell(std::string_view column, const vehicleGroup& v, std::string_view scanRoot) {
+  const library::Row& r = v.row;
+  if (column == "Car") return r.Car;
+  if (column == "Class") return r.Class.empty() ? std::string(kNone) : r.Class;
+  if (column == "Source") return r.Source.Display(scanRoot);
+  if (column == "Files") return std::to_string(v.rows.size());
+  if (column == "Status") {
+    for (const library::Row& c : v.rows)
+      if (!c.Issue.empty()) return "Check";
+    return "OK";
+  }
+  if (column == "Gears") {
+    std::string txt(kNone);
+    std::optional<std::string> zrk;
+    for (const library::Row& c : v.rows) {
+      if (c.Level != r.Level) continue;
+      if (c.Kind == "zrk") zrk = gearsText(c);
+      else if (c.Kind == "txt") txt = gearsText(c);
+    }
+    return zrk ? txt + "/" + *zrk : txt;
+  }
+  if (!r.Specs) return std::string(kNone);
+  if (column == "kW") return formatFixed(r.Specs->PeakKW, 1);
+  if (column == "N·m") return formatFixed(r.Specs->PeakNm, 1);
+  if (column == "RPM") return formatFixed(r.Specs->Redline, 0);
+  if (column == "Mass kg") return r.Specs->MassKg > 0 ? formatFixed(r.Specs->MassKg, 0) : std::string(kNone);
+  return std::string(kNone);
+}
+
+std::optional<double> libraryNumber(std::string_view column, const vehicleGroup& v) {
+  if (column == "Files") return static_cast<double>(v.rows.size());
+  if (!v.row.Specs) return std::nullopt;
+  const vehicle::Specs& s = *v.row.Specs;
+  if (column == "kW") return s.PeakKW;
+  if (column == "N·m") return s.PeakNm;
+  if (column == "RPM") return s.Redline;
+  if (column == "Gears") return s.Forward;
+  if (column == "Mass kg" && s.MassKg > 0) return s.MassKg;
+  return std::nullopt;
+}
+
+bool libraryLess(const vehicleGroup& a, const vehicleGroup& b, const librarySort& s) {
+  const std::string_view column = s.sortBy.empty() ? "Car" : s.sortBy;
+  const std::optional<double> x = libraryNumber(column, a), y = libraryNumber(column, b);
+  if (x && !y) return true;
+  if (!x && y) return false;
+  if (x && *x != *y) return s.desc ? *x > *y : *x < *y;
+  const std::string p = toLower(libraryCell(column, a, s.scanRoot)), q = toLower(libraryCell(column, b, s.scanRoot));
+  if (p != q) return s.desc ? p > q : p < q;
+  return toLower(a.row.Car) < toLower(b.row.Car);
+}
+
+}  // namespace kelmor::ui
