@@ -3,6 +3,7 @@
 // details. Goal: under 1 s. The command line hands its records over, so
 // the records are moved in; BM_BuildCopy shows what a caller that keeps
 // them pays on top for the copy.
+#include "reports/csv.h"
 #include "reports/report.h"
 
 #include "support/carp_car.h"
@@ -70,6 +71,25 @@ void BM_BuildCopy(::benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildCopy)->Unit(::benchmark::kMillisecond);
+
+// series.csv of the same batch streamed to a writer that keeps nothing:
+// goal at least 50 MB/s, in pieces rather than one text.
+void BM_SeriesCSV(::benchmark::State& state) {
+  const ReportData report = Build(batch(), {}, DefaultOptions());
+  std::size_t bytes = 0, largest = 0;
+  const charts::Writer sink = [&](std::span<const std::uint8_t> b) -> Status {
+    bytes += b.size();
+    largest = std::max(largest, b.size());
+    return {};
+  };
+  for (auto _ : state) {
+    Status s = CSV(sink, "series", report);
+    if (!s) state.SkipWithError(s.error().message().c_str());
+  }
+  state.SetBytesProcessed(std::int64_t(bytes));
+  state.counters["largest_write"] = double(largest);
+}
+BENCHMARK(BM_SeriesCSV)->Unit(::benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelmor::reports
