@@ -1,0 +1,71 @@
+// The in-window file browser's rules, apart from its drawing: the patterns
+// of a filter text and how names match them, the listing of one folder, and
+// what submitting a typed path does in each mode. Linux has no drive
+// letters, so there is no drive list and the parent of "/" is "/".
+#pragma once
+
+#include "base/error.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelmor::ui {
+
+// The first pattern list of a filter text ("JSON document|*.json|All
+// files|*.*" gives "*.json"); empty when the text has one item or none.
+std::vector<std::string> filterPatterns(std::string_view filter);
+
+// Whether the whole name matches the pattern: "*" any run without a path
+// separator ("/" or "\"), "?" one such character, "[...]" a class with
+// ranges and "^" for negation; no escapes. A malformed pattern matches nothing.
+bool patternMatch(std::string_view pattern, std::string_view name);
+// With no patterns every name; "*.*" every name; else any pattern matching
+// the lower-cased name in lower case.
+bool namesMatch(const std::vector<std::string>& patterns, std::string_view name);
+
+struct browserEntry {
+  std::string name;
+  bool folder = false;
+  friend bool operator==(const browserEntry&, const browserEntry&) = default;
+};
+
+// A folder's entries as the browser lists them: folders, then the files
+// that match (none in folder mode), each group by lower-cased name.
+Result<std::vector<browserEntry>> listBrowserFolder(const std::string& dir, bool folderMode,
+                                                    const std::vector<std::string>& patterns);
+
+// The folder above; "/" stays "/".
+std::string parentFolder(std::string_view dir);
+
+// "%d–%d / %d" of a page of a list.
+std::string browserRange(std::int64_t scroll, std::int64_t visible, std::int64_t total);
+
+struct browserMode {
+  bool save = false;         // save a file
+  bool folder = false;       // choose a folder
+  bool allowFolder = false;  // open mode: a folder may be the result too
+  bool newOnly = false;      // save mode: never replace a file
+};
+
+// What a submit of the path box leads to.
+struct browserStep {
+  enum Kind {
+    Fail,     // `text` goes to the error line (English; translated when drawn)
+    Enter,    // list the folder `path`
+    Choose,   // the result is `path`
+    Replace,  // ask "Replace existing file?" for `path` first
+  } kind = Fail;
+  std::string text;  // Fail: the message
+  std::string path;  // the cleaned absolute path
+};
+
+browserStep browserSubmit(std::string_view typed, std::string_view dir, std::string_view suggestion,
+                          const browserMode& mode, bool pick);
+
+// The folder `fileFolder` becomes once a path is chosen: the path itself
+// for a folder, else its folder part.
+std::string chosenFolder(const std::string& path);
+
+}  // namespace kelmor::ui
