@@ -1,0 +1,168 @@
+#include "platform/process.h"
+
+#include "base/path.h"
+#include "base/quote.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace kelmor::platform {
+
+namespace {
+
+bool executableFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+Error notFound(const std::string& name) {
+  return Error("exec: " + quote(name) + ": executable file not found in $PATH", ErrorKind::NotExist);
+}
+
+std::string signalName(int sig) {
+  if (sig == SIGKILL) return "killed";
+  std::string name = strsignal(sig) ? strsignal(sig) : "signal " + std::to_string(sig);
+  if (!name.empty()) name[0] = char(std::tolower(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
+class systemProcesses final : public ProcessRunner {
+ public:
+  Result<std::string> LookPath(const std::string& name) override {
+    if (name.empty()) return fail(notFound(name));
+    if (name.find('/') != std::string::npos) {
+      std::error_code ec;
+      std::string abs = std::filesystem::absolute(name, ec).lexically_normal().string();
+      if (ec) return fail("exec: {}: {}", quote(name), ec.message());
+      if (!executableFile(abs)) return fail(ErrorKind::NotExist, "exec: " + quote(name) + ": not an executable file");
+      return abs;
+    }
+    const char* env = std::getenv("PATH");
+    const std::string dirs = env ? env : "";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+      std::size_t end = dirs.find(':', start);
+      if (end == std::string::npos) end = dirs.size();
+      const std::string dir = dirs.substr(start, end - start);
+      start = end + 1;
+      // An empty or relative entry would make the working folder choose
+      // the program; it is never searched.
+      if (dir.empty() || !isAbsPath(dir)) continue;
+      const std::string candidate = joinPath(dir, name);
+      if (executableFile(candidate)) return candidate;
+    }
+    return fail(notFound(name));
+  }
+
+  Finished Run(const Context& ctx, const Command& command) override {
+    Finished out;
+    if (Status s = ctx.err(); !s) {
+      out.Err = s;
+      return out;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      out.Err = fail("pipe: {}", std::strerror(errno));
+      return out;
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(command.Program.c_str()));
+    for (const auto& a : command.Args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (!command.Dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, command.Dir.c_str());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // Its own process group, so that a cancel reaches what it starts too;
+    // default signal handling and an empty mask, whatever ours are.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, command.Program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(fds[1]);
+    if (rc != 0) {
+      close(fds[0]);
+      out.Err = fail("fork/exec {}: {}", command.Program, std::strerror(rc));
+      return out;
+    }
+
+    bool killed = false;
+    char buf[16384];
+    for (;;) {
+      if (!killed && ctx.cancelled()) {
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        killed = true;
+        break;  // what the group still holds open is not waited for
+      }
+      pollfd p{fds[0], POLLIN, 0};
+      const int ready = poll(&p, 1, 20);
+      if (ready < 0 && errno != EINTR) break;
+      if (ready <= 0) continue;
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n > 0) {
+        const std::size_t keep = std::min<std::size_t>(std::size_t(n), MaxOutput - std::min(MaxOutput, out.Output.size()));
+        out.Output.append(buf, keep);
+      } else if (n == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) {
+        out.Err = fail("wait: {}", std::strerror(errno));
+        return out;
+      }
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) out.Err = fail("exit status {}", WEXITSTATUS(status));
+    else if (WIFSIGNALED(status)) out.Err = fail("signal: {}", signalName(WTERMSIG(status)));
+    return out;
+  }
+};
+
+}  // namespace
+
+ProcessRunner& SystemProcesses() {
+  static systemProcesses runner;
+  return runner;
+}
+
+Result<std::string> FakeProcesses::LookPath(const std::string& name) {
+  if (std::find(Programs.begin(), Programs.end(), name) == Programs.end()) return fail(notFound(name));
+  return name.find('/') != std::string::npos ? name : "/fake/bin/" + name;
+}
+
+Finished FakeProcesses::Run(const Context& ctx, const Command& command) {
+  Runs.push_back(command);
+  if (Status s = ctx.err(); !s) return {"", s};
+  if (Script) return Script(command);
+  return {};
+}
+
+}  // namespace kelmor::platform

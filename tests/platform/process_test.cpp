@@ -1,0 +1,103 @@
+#include "platform/process.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace kelmor::platform {
+namespace {
+
+std::string script(const testsupport::TempDir& dir, const std::string& name, const std::string& body) {
+  const auto path = dir.Write(name, "#!/bin/sh\n" + body);
+  chmod(path.c_str(), 0755);
+  return path.string();
+}
+
+// Sets PATH for one test and puts it back.
+struct PathEnv {
+  std::string saved;
+  explicit PathEnv(const std::string& value) {
+    const char* old = std::getenv("PATH");
+    saved = old ? old : "";
+    setenv("PATH", value.c_str(), 1);
+  }
+  ~PathEnv() { setenv("PATH", saved.c_str(), 1); }
+};
+
+TEST(Processes, RunsInTheFolderWithCombinedOutputAndExitStatus) {
+  testsupport::TempDir dir("process");
+  const std::string prog = script(dir, "bin/tool", "pwd\necho \"args: $*\" >&2\nexit \"$1\"\n");
+  auto& runner = SystemProcesses();
+  Finished ok = runner.Run(Context(), {prog, {"0", "a b;$(rm -rf x)"}, dir.path()});
+  EXPECT_TRUE(ok.Err);
+  EXPECT_EQ(ok.Output, dir.path() + "\nargs: 0 a b;$(rm -rf x)\n");  // no shell: the text is an argument
+  Finished three = runner.Run(Context(), {prog, {"3"}, ""});
+  ASSERT_FALSE(three.Err);
+  EXPECT_EQ(three.Err.error().message(), "exit status 3");
+  EXPECT_NE(three.Output.find("args: 3"), std::string::npos);
+  Finished missing = runner.Run(Context(), {dir.path("bin/none"), {}, ""});
+  EXPECT_FALSE(missing.Err);
+}
+
+TEST(Processes, LookPathSkipsRelativeEntriesAndMakesPathsAbsolute) {
+  testsupport::TempDir dir("lookpath");
+  script(dir, "bin/typeset", "exit 0\n");
+  script(dir, "typeset", "exit 0\n");
+  auto& runner = SystemProcesses();
+  {
+    PathEnv env("bin:.:" + dir.path("bin"));
+    auto found = runner.LookPath("typeset");
+    ASSERT_TRUE(found) << found.error().message();
+    EXPECT_EQ(*found, dir.path("bin/typeset"));
+  }
+  {
+    PathEnv env(".:bin");
+    auto found = runner.LookPath("typeset");
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.error().message(), "exec: \"typeset\": executable file not found in $PATH");
+  }
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  auto relative = runner.LookPath("./bin/typeset");
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(relative) << relative.error().message();
+  EXPECT_EQ(*relative, dir.path("bin/typeset"));
+  EXPECT_FALSE(runner.LookPath(""));
+}
+
+TEST(Processes, CancellingKillsTheProgramAndWhatItStarted) {
+  testsupport::TempDir dir("cancel");
+  const std::string prog = script(dir, "sleeper", "echo started\nsleep 30\necho never\n");
+  Context ctx;
+  std::jthread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ctx.cancel();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  Finished f = SystemProcesses().Run(ctx, {prog, {}, ""});
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(f.Err);
+  EXPECT_EQ(f.Err.error().message(), "signal: killed");
+  EXPECT_LT(took, std::chrono::milliseconds(1200));
+  EXPECT_EQ(f.Output, "started\n");
+}
+
+TEST(FakeProcesses, AnswersFromItsTable) {
+  FakeProcesses fake;
+  fake.Programs = {"typst"};
+  EXPECT_EQ(*fake.LookPath("typst"), "/fake/bin/typst");
+  EXPECT_FALSE(fake.LookPath("other"));
+  fake.Script = [](const Command& c) { return Finished{c.Dir, fail("exit status 1")}; };
+  Finished f = fake.Run(Context(), {"/fake/bin/typst", {"compile"}, "/tmp/x"});
+  EXPECT_EQ(f.Output, "/tmp/x");
+  ASSERT_EQ(fake.Runs.size(), 1u);
+  EXPECT_EQ(fake.Runs[0].Args, std::vector<std::string>{"compile"});
+}
+
+}  // namespace
+}  // namespace kelmor::platform
