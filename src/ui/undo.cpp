@@ -7,17 +7,18 @@
 
 namespace kelmor::ui {
 
-void rememberStep(undoHistory& h, undoAction step) {
-  h.undone.clear();
-  h.actions.push_back(std::move(step));
-  if (h.actions.size() > kUndoLimit)
-    h.actions.erase(h.actions.begin(), h.actions.begin() + static_cast<std::ptrdiff_t>(h.actions.size() - kUndoLimit));
+void rememberStep(std::vector<undoAction>& actions, std::vector<undoAction>& undone, undoAction step) {
+  undone.clear();
+  actions.push_back(std::move(step));
+  if (actions.size() > kUndoLimit)
+    actions.erase(actions.begin(), actions.begin() + static_cast<std::ptrdiff_t>(actions.size() - kUndoLimit));
 }
 
-std::optional<statusLine> historyStep(undoHistory& h, bool undo, bool busy, std::string_view language) {
+std::optional<statusLine> historyStep(std::vector<undoAction>& actions, std::vector<undoAction>& undone, bool undo,
+                                      bool busy, std::string_view language) {
   if (busy) return statusLine{"wait for the current operation to finish", true};
-  std::vector<undoAction>& from = undo ? h.actions : h.undone;
-  std::vector<undoAction>& to = undo ? h.undone : h.actions;
+  std::vector<undoAction>& from = undo ? actions : undone;
+  std::vector<undoAction>& to = undo ? undone : actions;
   if (from.empty()) return std::nullopt;
   // The step stays on its list while it runs, so a failure leaves it on top
   // for another try.

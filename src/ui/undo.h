@@ -30,14 +30,12 @@ struct undoAction {
   std::function<Status(bool)> apply; // true: the state before the step; false: after it
 };
 
-struct undoHistory {
-  std::vector<undoAction> actions;  // oldest first; the next undo last
-  std::vector<undoAction> undone;   // the next redo last
-};
-
+// The undo list holds the oldest step first and the next undo last; the
+// redo list the next redo last.
+//
 // Records a finished step: the redo list is emptied and only the newest 64
 // steps are kept.
-void rememberStep(undoHistory& h, undoAction step);
+void rememberStep(std::vector<undoAction>& actions, std::vector<undoAction>& undone, undoAction step);
 
 // A status line to show: its text and whether it is an error.
 struct statusLine {
@@ -48,7 +46,8 @@ struct statusLine {
 // Undoes (true) or redoes (false) the last step of its list. Refused while
 // the background operation runs; a step whose apply fails stays where it
 // was. Returns the status to show, or nothing when the list was empty.
-std::optional<statusLine> historyStep(undoHistory& h, bool undo, bool busy, std::string_view language);
+std::optional<statusLine> historyStep(std::vector<undoAction>& actions, std::vector<undoAction>& undone, bool undo,
+                                      bool busy, std::string_view language);
 
 enum class undoShortcut { None, Undo, Redo };
 

@@ -20,49 +20,49 @@ undoAction counting(std::string title, int& value, int before, int after) {
 }
 
 TEST(UndoHistory, KeepsTheNewest64AndEmptiesRedoOnPush) {
-  undoHistory h;
+  std::vector<undoAction> actions, undone;
   int value = 0;
-  for (int i = 1; i <= 65; ++i) rememberStep(h, counting("Step", value, i - 1, i));
-  EXPECT_EQ(h.actions.size(), 64u);
+  for (int i = 1; i <= 65; ++i) rememberStep(actions, undone, counting("Step", value, i - 1, i));
+  EXPECT_EQ(actions.size(), 64u);
   int undos = 0;
-  while (historyStep(h, true, false, "")) ++undos;
+  while (historyStep(actions, undone, true, false, "")) ++undos;
   EXPECT_EQ(undos, 64);
   EXPECT_EQ(value, 1);  // the first step ever pushed is gone
-  EXPECT_EQ(h.undone.size(), 64u);
+  EXPECT_EQ(undone.size(), 64u);
 
-  rememberStep(h, counting("Step", value, 1, 2));
-  EXPECT_TRUE(h.undone.empty());
-  EXPECT_FALSE(historyStep(h, false, false, ""));  // nothing to redo, status untouched
+  rememberStep(actions, undone, counting("Step", value, 1, 2));
+  EXPECT_TRUE(undone.empty());
+  EXPECT_FALSE(historyStep(actions, undone, false, false, ""));  // nothing to redo, status untouched
 }
 
 TEST(UndoHistory, RefusedWhileBusyAndAFailingStepStays) {
-  undoHistory h;
+  std::vector<undoAction> actions, undone;
   int tries = 0;
   bool fail = true;
-  rememberStep(h, {"Delete slot", [&](bool) -> Status {
+  rememberStep(actions, undone, {"Delete slot", [&](bool) -> Status {
                      ++tries;
                      if (fail) return tl::unexpected(Error("slot changed on disk: carp.txt"));
                      return {};
                    }});
-  auto s = historyStep(h, true, true, "");
+  auto s = historyStep(actions, undone, true, true, "");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->text, "wait for the current operation to finish");
   EXPECT_TRUE(s->failed);
   EXPECT_EQ(tries, 0);
 
-  s = historyStep(h, true, false, "");
+  s = historyStep(actions, undone, true, false, "");
   EXPECT_EQ(s->text, "slot changed on disk: carp.txt");
   EXPECT_TRUE(s->failed);
-  EXPECT_EQ(h.actions.size(), 1u);
+  EXPECT_EQ(actions.size(), 1u);
 
   fail = false;
-  s = historyStep(h, true, false, "");
+  s = historyStep(actions, undone, true, false, "");
   EXPECT_EQ(s->text, "Undone: Delete slot");
   EXPECT_FALSE(s->failed);
-  s = historyStep(h, false, false, "");
+  s = historyStep(actions, undone, false, false, "");
   EXPECT_EQ(s->text, "Redone: Delete slot");
   EXPECT_EQ(tries, 3);
-  s = historyStep(h, true, false, "de");
+  s = historyStep(actions, undone, true, false, "de");
   EXPECT_EQ(s->text, tr("de", "Undone") + ": " + tr("de", "Delete slot"));
 }
 
