@@ -1,0 +1,34 @@
+#include "ui/slots.h"
+
+#include "base/number.h"
+#include "base/text.h"
+
+#include <algorithm>
+
+namespace kelmor::ui {
+
+void sortSlots(std::vector<library::Row>& slots) {
+  std::stable_sort(slots.begin(), slots.end(), [](const library::Row& a, const library::Row& b) {
+    if (a.Level != b.Level) return a.Level < b.Level;
+    return a.Kind == "txt" && b.Kind != "txt";
+  });
+}
+
+Result<gearCounts> parseGearCounts(std::string_view manual, std::string_view automatic) {
+  const Result<int> m = parseInt<int>(trimSpace(manual));
+  if (!m || *m < 1) return tl::unexpected(Error("enter at least one manual forward gear"));
+  const Result<int> a = parseInt<int>(trimSpace(automatic));
+  if (!a || *a < 1) return tl::unexpected(Error("enter at least one automatic forward gear"));
+  return gearCounts{*m, *a};
+}
+
+std::string_view fileExtension(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+std::string slotName(const library::Row& row) { return row.Source.Name(); }
+
+}  // namespace kelmor::ui
