@@ -1,0 +1,37 @@
+// Reading and writing the settings files: project.json, window.json,
+// benchmark presets and fit options. Reading is strict, so a typing error
+// in a key is reported instead of silently falling back to a default;
+// writing is atomic, so a failed save never leaves half a file.
+#pragma once
+
+#include "base/error.h"
+#include "base/json_reader.h"
+#include "base/json_writer.h"
+#include "vehicle/library/publish.h"
+
+#include <string>
+
+namespace kelmor::workspace {
+
+// Decodes one JSON document of at most 16 MiB ("file exceeds size limit"
+// beyond) into `out`: a UTF-8 byte-order mark is skipped, trailing white
+// space accepted, a second document or stray text fails with "expected
+// exactly one JSON document", and a key the record does not declare fails
+// at any depth. Open errors come back as they are. Whatever decoded before
+// an error stays in `out`: read into a fresh record and drop it on error.
+template <class T>
+Status ReadJSON(const std::string& path, T& out) {
+  return readJsonFileStrict(path, out);
+}
+
+// Writes the value indented by two spaces with a final line feed through
+// the atomic publisher, replacing an existing file only once the new one
+// is complete. "missing destination" for an empty path.
+template <class T>
+Status SaveJSON(const std::string& path, const T& value) {
+  auto text = encodeJsonLine(value, JsonStyle::Indented);
+  if (!text) return fail(text.error());
+  return library::PublishBytes(path, /*replace=*/true, *text);
+}
+
+}  // namespace kelmor::workspace
