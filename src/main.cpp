@@ -1,0 +1,33 @@
+// The kelmor program: the command line when it is given arguments, the
+// graphical workshop when it is not.
+#include "base/error.h"
+#include "cli/interrupt.h"
+#include "cli/run.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The graphical workshop is not part of this build yet: without arguments
+// the program says how to use the command line instead.
+int startWorkshop(const kelmor::Context&) {
+  std::cerr << kelmor::cli::Usage;
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kelmor::cli::InterruptWatch interrupt;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return startWorkshop(interrupt.context());
+  kelmor::Status s = kelmor::cli::Run(interrupt.context(), args, std::cout, std::cerr);
+  if (!s) {
+    std::cout.flush();
+    std::cerr << "kelmor: " << s.error().message() << '\n';
+    return 1;
+  }
+  return 0;
+}
