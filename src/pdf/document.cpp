@@ -20,6 +20,8 @@ Document::Document(Orientation orientation, std::string_view paper) : s_(std::ma
 }
 
 Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
 
 // --- errors
 

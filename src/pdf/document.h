@@ -101,6 +101,8 @@ class Document {
   // the calls that follow stay harmless until output() reports it.
   Document(Orientation orientation, std::string_view paper);
   ~Document();
+  Document(Document&&) noexcept;  // a footer that refers to the old object must be set again
+  Document& operator=(Document&&) noexcept;
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
