@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 namespace kelmor::engine {
 
 namespace {
@@ -105,10 +107,13 @@ void Canvas::image(const Image& img, const Transform& t, Filter filter) {
   cairo_scale(cr_, t.scaleX, t.scaleY);
   cairo_set_source_surface(cr_, img.surface(), 0, 0);
   cairo_pattern_t* p = cairo_get_source(cr_);
-  cairo_pattern_set_filter(p, filter == Filter::Bilinear ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  // At scale 1 on whole pixels both filters give the same pixels; the
+  // nearest one is a plain copy, many times faster on large screens.
+  bool plain = t.scaleX == 1 && t.scaleY == 1 && t.dx == std::floor(t.dx) && t.dy == std::floor(t.dy);
+  cairo_pattern_set_filter(p, filter == Filter::Bilinear && !plain ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
   // Padding keeps the edge pixels whole instead of fading them into the
   // border; the rectangle keeps the padding itself off the canvas.
-  cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+  if (!plain) cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
   cairo_new_path(cr_);
   cairo_rectangle(cr_, 0, 0, img.width(), img.height());
   cairo_fill(cr_);

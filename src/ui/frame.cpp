@@ -1,0 +1,186 @@
+// The frame loop: what Update looks at each tick, in which order, and the
+// frame Draw puts around the pages (sidebar with the tabs, header, status
+// line). Draw registers click areas that are valid for exactly the next
+// Update; an open prompt removes those registered before it, so it is modal.
+#include "ui/ui.h"
+
+#include "formats/carp/values.h"
+#include "ui/locales.h"
+#include "ui/theme.h"
+
+#include <fmt/format.h>
+
+namespace kelmor::ui {
+
+namespace {
+
+engine::Color ec(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+void fill(engine::Canvas& s, int x, int y, int w, int h, Color c) { s.fillRect(x, y, w, h, ec(c)); }
+
+}  // namespace
+
+void UI::addHit(engine::Rect r, std::function<void()> action) { hits.push_back({r, std::move(action)}); }
+
+void UI::gotoTab(int i) {
+  tab = i;
+  scroll = 0;
+  if (i == tabHistory) {
+    if (Status st = refreshHistory(); !st) err(st.error());
+  }
+}
+
+void UI::collectHistoryRun() {
+  if (!queue || !queue->Done().closed()) return;
+  std::vector<benchmark::Record> records = std::move(*queue).Results();
+  queue.reset();
+  compareGroup = 0;
+  compareTestPage = 0;
+  compareLines.clear();
+  compareMode = 0;
+  results = records;
+  race.clear();
+  play = false;
+  playTime = 0;
+  replayCarry = 0;
+  scroll = 0;
+  if (history.Folder.empty()) return;
+  Result<std::string> id = saveHistory(results);
+  if (!id) {
+    err(id.error());
+    return;
+  }
+  message(fmt::format("{} tests completed · {}", records.size(), *id));
+}
+
+Status UI::Update() {
+  // 1–2: the window being closed or the program cancelled end the loop.
+  if (host && host->closing()) return fail(engine::Termination());
+  if (ctx.cancelled()) return fail(engine::Termination());
+
+  // 3: polls of the tasks beside the background operation.
+  pollComparison();
+  updateDetachedCharts();
+  pollDonate();
+
+  // 4–5: results of the background operation and of a history re-run.
+  collectWork();
+  collectHistoryRun();
+
+  // 6–8: zoom first; then undo keys; while a slot file operation runs,
+  // nothing else reacts to input until its result arrives.
+  if (updateUIScale()) return {};
+  const engine::Point at = cursor();
+  if (undoKeys()) return {};
+  if (slotBusy) return {};
+  if (updateListScrollbar(at)) return {};
+  if (updateColumns()) return {};
+  if (updateReplay(at)) return {};
+
+  // 9–10: the chart, then the click areas topmost first, on the press only.
+  const engine::Input& in = input();
+  const bool chartTook = updateChart(at);
+  if (!chartTook && in.buttonDuration(engine::MouseButton::Left) == 1) {
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+      if (!it->r.contains(at)) continue;
+      // The action may register or clear areas; keep it alive while it runs.
+      std::function<void()> action = it->action;
+      if (action) action();
+      break;
+    }
+  }
+
+  // 11: the open prompt takes the keys; otherwise copy, wheel and pages.
+  if (prompt) {
+    updatePrompt();
+    return {};
+  }
+  if (tab == tabEditor && editorPane == 0 && in.control() && in.keyPressed(engine::Key::C)) copyParameterValues(at);
+  if (in.wheel().y != 0 && !chartTook && at.x > 185 && at.y > 135) scrollListAt(at, 0, in.wheel().y);
+  std::int64_t pages = in.keyPressed(engine::Key::PageUp) ? -1 : in.keyPressed(engine::Key::PageDown) ? 1 : 0;
+  if (pages != 0 && !scrollListAt(at, pages, 0)) {
+    for (listScrollbar& bar : listScrollbars) {
+      if (bar.owner != nullptr || bar.row != &scroll) continue;
+      bar.shift(pages * bar.visible);
+      break;
+    }
+  }
+  return {};
+}
+
+void UI::copyParameterValues(engine::Point at) {
+  for (const parameterValueHit& p : parameterValues) {
+    if (!p.r.contains(at.x, at.y)) continue;
+    if (Status st = writeClipboardText(carp::Format(p.values)); !st) err(st.error());
+    return;
+  }
+}
+
+void UI::Draw(engine::Canvas& screen) {
+  // 1: the last frame's registrations go.
+  columnGrips.clear();
+  replayGrips.clear();
+  listScrollbars.clear();
+  hits.clear();
+  parameterValues.clear();
+  tip.clear();
+
+  // 2–3: the frame.
+  screen.clear(ec(themeBackground));
+  fill(screen, 0, 0, kSidebarW, h, themeSidebar);
+  fill(screen, 0, 0, w, kHeaderH, themeHeader);
+  fill(screen, kSidebarW, kHeaderH, 1, h - kHeaderH, themeBorder);
+  fill(screen, 0, h - kStatusH, w, kStatusH, themePanel);
+  labelRaw(screen, "kelmor", 19, 12, 158, ec(themeAccent), large);
+  labelRaw(screen, headerSubtitle(), 187, 23, 300, ec(themeMuted), small);
+
+  // 4: header buttons; undo and redo wait for a running operation.
+  buttonHint(screen, "Open file…", "", w - 246, 17, 105, false, [this] { openFile(); });
+  const bool idle = !stop;
+  historyButton(screen, w - 378, 17, true, idle && !actions.empty() ? std::function<void()>([this] { historyAction(true); }) : nullptr);
+  historyButton(screen, w - 338, 17, false, idle && !undone.empty() ? std::function<void()>([this] { historyAction(false); }) : nullptr);
+  buttonHint(screen, "Scan folder…", "", w - 132, 17, 114, true, [this] { chooseFolder(); });
+
+  // 5: the tab strip.
+  for (int i = 0; i < int(kTabs.size()); ++i) {
+    const int y = 85 + 43 * i;
+    if (tab == i) {
+      fill(screen, 0, y, 184, 36, themePanel);
+      fill(screen, 0, y, 3, 36, themeAccent);
+    }
+    label(screen, kTabs[std::size_t(i)], 16, 93 + 43 * i, 163, ec(tab == i ? themeText : themeMuted), face);
+    addHit({0, y, 184, y + 36}, [this, i] { gotoTab(i); });
+  }
+
+  // 6–8: donation button, page title, the page.
+  drawDonation(screen);
+  if (tab != tabEditor) label(screen, kTabs[std::size_t(tab)], kPageX, 80, w - 224, ec(themeText), large);
+  const int pageY = tab == tabEditor ? 80 : kPageY;
+  switch (tab) {
+    case tabLibrary: drawLibrary(screen, kPageX, pageY, w - 224); break;
+    case tabEditor: drawEditor(screen, kPageX, pageY, w - 224); break;
+    case tabComparison: drawComparisonWorkspace(screen, kPageX, pageY, w - 224); break;
+    case tabReports: drawReports(screen, kPageX, pageY, w - 224); break;
+    case tabHistory: drawHistory(screen, kPageX, pageY, w - 224); break;
+    default: drawSettings(screen, kPageX, pageY, w - 224); break;
+  }
+
+  // 9–10: the status line, its details on error, and Cancel.
+  labelRaw(screen, status, 17, h - 23, w - 115, ec(failed ? themeError : themeMuted), small);
+  if (failed) {
+    addHit({12, h - kStatusH, w - 103, h}, [this] { info("Error", status); });
+  }
+  if (stop) buttonHint(screen, "Cancel", "", w - 86, h - kStatusH, 74, false, stop);
+
+  // 11–13: the prompt over everything, modal; tooltip; resize cursor.
+  if (prompt) {
+    tip.clear();
+    hits.clear();
+    listScrollbars.clear();
+    drawPrompt(screen);
+  }
+  drawTooltip(screen);
+  updateColumnCursor();
+}
+
+}  // namespace kelmor::ui

@@ -1,0 +1,73 @@
+// The least the shell needs of the screens that come later: empty pages,
+// polls that find nothing, handlers that take no input. Each goes when its
+// screen is built.
+#include "ui/ui.h"
+
+#include "vehicle/library/scan.h"
+
+namespace kelmor::ui {
+
+// --- pages -----------------------------------------------------------------------
+void UI::drawLibrary(engine::Canvas&, int, int, int) {}
+void UI::drawEditor(engine::Canvas&, int, int, int) {}
+void UI::drawComparisonWorkspace(engine::Canvas&, int, int, int) {}
+void UI::drawReports(engine::Canvas&, int, int, int) {}
+void UI::drawHistory(engine::Canvas&, int, int, int) {}
+void UI::drawSettings(engine::Canvas&, int, int, int) {}
+
+// --- library and editor ------------------------------------------------------------
+void UI::openPath(const std::string& path) {
+  start([this, path](const Context&) -> workResult {
+    Result<std::vector<library::Row>> rows = library::Inspect(path);
+    if (!rows) return {nullptr, rows.error()};
+    if (rows->empty()) return {nullptr, Error("no supported CARP entries in " + path)};
+    return {[this, rows = std::move(*rows)] {
+              insertRows(rows);
+              load(rows.front());
+            },
+            std::nullopt};
+  });
+}
+
+void UI::load(const library::Row& r) {
+  row = r;
+  gotoTab(tabEditor);
+}
+
+void UI::chooseFolder() {}
+void UI::openFile() {}
+
+// --- charts and comparison -----------------------------------------------------------
+void UI::pollComparison() {}
+void UI::updateDetachedCharts() {}
+void UI::storeDetachedPositions(bool) {}
+bool UI::updateChart(engine::Point) { return false; }
+
+// --- tests, history and replay --------------------------------------------------------
+bool UI::updateReplay(engine::Point) { return false; }
+
+Status UI::refreshHistory() {
+  Status pruned = history.Prune(project.HistoryLimit);
+  Result<std::vector<benchmark::HistoryEntry>> entries = history.Entries();
+  if (entries) historyEntries = std::move(*entries);
+  if (!pruned) return pruned;
+  if (!entries) return fail(entries.error());
+  return {};
+}
+
+Result<std::string> UI::saveHistory(const std::vector<benchmark::Record>& records) {
+  benchmark::Saved saved = history.SaveLimited(records, project.HistoryLimit);
+  if (!saved.error) return fail(saved.error.error());
+  if (tab == tabHistory) {
+    if (auto entries = history.Entries()) historyEntries = std::move(*entries);
+  }
+  return saved.id;
+}
+
+// --- undo history and data tables -----------------------------------------------------
+bool UI::undoKeys() { return false; }
+void UI::historyAction(bool) {}
+bool UI::updateColumns() { return false; }
+void UI::updateColumnCursor() {}
+
+}  // namespace kelmor::ui

@@ -1,0 +1,137 @@
+// Start-up of the graphical workshop and the workspace settings it keeps.
+#include "ui/ui.h"
+
+#include "app/services.h"
+#include "base/dir.h"
+#include "base/path.h"
+#include "branding/icon.h"
+#include "engine/sdl_runner.h"
+#include "platform/file_dialog.h"
+#include "platform/folders.h"
+#include "platform/web_opener.h"
+#include "ui/locales.h"
+#include "workspace/home.h"
+#include "workspace/settings_file.h"
+
+#include <algorithm>
+
+namespace kelmor::ui {
+
+UI::UI() = default;
+
+UI::~UI() {
+  exit();
+  // A running operation is told to stop; its task is joined with the record.
+  if (stop) stop();
+}
+
+const engine::Input& UI::input() const {
+  static const engine::Input idle;
+  return host ? host->input() : idle;
+}
+
+void UI::exit() {
+  if (exited) return;
+  exited = true;
+  avatarCtx.cancel();
+  storeDetachedPositions(true);
+}
+
+void UI::initProject() {
+  chosen.clear();
+  for (const std::string& id : project.Active) chosen[id] = true;
+  if (project.Benchmark) {
+    workspace::Preset copy = *project.Benchmark;
+    if (copy.Validate()) preset = std::move(copy);
+  }
+}
+
+Status UI::projectSave() {
+  project.Active = selectedIDs();
+  if (projectFile.empty()) return fail("no workspace path");
+  TRY(makeFolders(pathDir(projectFile), 0700));
+  return workspace::SaveJSON(projectFile, project);
+}
+
+namespace {
+
+std::vector<engine::Image> windowIcons() {
+  std::vector<engine::Image> out;
+  for (int size : {16, 32, 48, 64}) {
+    if (auto img = engine::Image::FromRaster(branding::Icon(size))) out.push_back(std::move(*img));
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPorts ports) {
+  engine::Font font = TRY(engine::Font::Embedded());
+  auto makeFace = [&](double points) { return engine::Face::Make(font, {points, 72, true}); };
+  engine::Face face = TRY(makeFace(15)), small = TRY(makeFace(13)), large = TRY(makeFace(24)),
+               tiny = TRY(makeFace(10));
+
+  // The cache and history live under the per-user folder; a caller that
+  // names that folder names theirs too.
+  app::Folders folders = app::Paths();
+  if (ports.home) {
+    folders = ports.home->empty() ? app::Folders{}
+                                  : app::Folders{joinPath(*ports.home, "cache"), joinPath(*ports.home, "history")};
+  }
+  auto ui = std::make_unique<UI>();
+  ui->ctx = ctx;
+  ui->host = &host;
+  ui->clock = std::move(ports.clock);
+  ui->face = std::move(face);
+  ui->small = std::move(small);
+  ui->large = std::move(large);
+  ui->tiny = std::move(tiny);
+  ui->preset = workspace::DefaultPreset();
+  ui->cache.Folder = folders.Cache;
+  ui->history.Folder = folders.History;
+  ui->rate = 1;
+  ui->reportOpts = reports::DefaultOptions();
+  ui->status = std::string(kStartStatus);
+  ui->failed = false;
+  ui->webOpener = ports.webOpener ? ports.webOpener : std::make_shared<platform::XdgWebOpener>();
+  ui->fileDialogs = ports.fileDialogs ? ports.fileDialogs : std::make_shared<platform::ZenityFileDialogs>();
+  platform::LinuxFolders system;
+  ui->workingFolder = ports.working ? *ports.working : system.Working().value_or("");
+  ui->programPath = ports.program ? *ports.program : system.Program().value_or("");
+
+  ui->reportOpts.VehicleAvatars = true;
+  ui->avatarCtx = ctx.child();
+
+  std::string home = ports.home ? *ports.home : workspace::Home();
+  if (!home.empty()) ui->projectFile = joinPath(home, workspace::ProjectFile);
+  ui->project = workspace::Project{};
+  if (!ui->projectFile.empty()) {
+    // Any failure keeps the defaults and says nothing; the file is left as
+    // it is until the next save.
+    if (auto read = workspace::ReadProject(ui->projectFile)) ui->project = std::move(*read);
+  }
+  ui->initProject();
+  if (!ui->project.ReportLang.empty()) ui->reportOpts.Language = ui->project.ReportLang;
+  ui->scanConfiguredFolder();
+
+  host.setTitle(windowTitle());
+  host.setSize({kWindowW, kWindowH});
+  host.setSizeLimits({kWindowMinW, kWindowMinH}, {-1, -1});
+  host.setResizable(true);
+  host.setIcons(windowIcons());
+  return ui;
+}
+
+Status Run(const Context& ctx, engine::Runner& runner, RunPorts ports) {
+  std::unique_ptr<UI> ui = TRY(NewUI(ctx, runner, std::move(ports)));
+  Status st = runner.Run(*ui);
+  ui->exit();
+  return st;
+}
+
+Status Run(const Context& ctx) {
+  std::unique_ptr<engine::Runner> runner = TRY(engine::OpenSdlRunner());
+  return Run(ctx, *runner, {});
+}
+
+}  // namespace kelmor::ui

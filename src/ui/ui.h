@@ -1,0 +1,365 @@
+// The graphical workshop's one interface record. Everything the interface
+// shows or remembers while it runs lives in `UI`, and only the engine's
+// thread touches it: Update and Draw run there, background tasks hand their
+// outcome back through one-slot channels that Update drains.
+//
+// Index of this file:
+//   [SECTION] Shell types: click areas, tabs, background jobs
+//   [SECTION] The record
+//     - engine callbacks
+//     - host and desktop ports (what Run or a test plugs in)
+//     - shell fields              (start-up, frame, status, prompts, undo, zoom, settings)
+//     - library and editor fields (filled by the library and editor screens)
+//     - chart and comparison fields
+//     - tests, fitting and analysis fields
+//     - start-up and settings     (ui.cpp)
+//     - frame loop                (frame.cpp)
+//     - background operation      (work.cpp)
+//     - widgets, status, translation, zoom, prompts, clipboard, window (their own files)
+//     - services of the screens   (library.cpp, comparison.cpp, history.cpp, seams.cpp)
+//   [SECTION] Entry points
+//
+// Fields keep the order and names of the design; each has a short trailing
+// comment. New fields go at the end of their group.
+#pragma once
+
+#include "base/channel.h"
+#include "base/context.h"
+#include "base/error.h"
+#include "benchmark/cache.h"
+#include "benchmark/history.h"
+#include "benchmark/queue.h"
+#include "benchmark/record.h"
+#include "engine/canvas.h"
+#include "engine/font.h"
+#include "engine/game.h"
+#include "engine/input.h"
+#include "reports/report.h"
+#include "ui/plot_colors.h"
+#include "ui/rect.h"
+#include "ui/scrollbar.h"
+#include "ui/seams.h"
+#include "ui/tables.h"
+#include "ui/theme.h"
+#include "ui/undo.h"
+#include "ui/viewport.h"
+#include "optimization/fit.h"
+#include "vehicle/document.h"
+#include "vehicle/engine.h"
+#include "vehicle/library/row.h"
+#include "workspace/preset.h"
+#include "workspace/project.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace kelmor::platform {
+class FileDialogs;
+class Folders;
+class WebOpener;
+}  // namespace kelmor::platform
+
+namespace kelmor::ui {
+
+using Clock = std::chrono::steady_clock;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Shell types
+//-----------------------------------------------------------------------------
+
+// One click area registered while drawing; valid for the next Update only.
+struct hit {
+  engine::Rect r;                // logical pixels, maximum corner outside
+  std::function<void()> action;  // run on the press of the left button
+};
+
+// The tabs of the sidebar, by index.
+inline constexpr std::array<std::string_view, 6> kTabs = {
+    "Vehicle Library", "Vehicle Editor", "Comparison", "Reports", "History", "Settings"};
+enum Tab : int { tabLibrary, tabEditor, tabComparison, tabReports, tabHistory, tabSettings };
+
+// The outcome of one background job.
+struct workResult {
+  std::function<void()> apply;  // run by Update on the engine thread; may be empty
+  std::optional<Error> err;     // shown in the status line; may be empty
+};
+
+// A background job: reads only what its caller captured, never the record.
+using job = std::function<workResult(const Context& ctx)>;
+
+// The frame's fixed layout, in logical pixels.
+inline constexpr int kSidebarW = 184;      // sidebar width
+inline constexpr int kHeaderH = 62;        // header bar height
+inline constexpr int kStatusH = 29;        // status bar height
+inline constexpr int kPageX = 204;         // page origin x
+inline constexpr int kPageY = 122;         // page origin y (tab 1: 80)
+inline constexpr int kWindowW = 1240, kWindowH = 790;  // window at start
+inline constexpr int kWindowMinW = 960, kWindowMinH = 640;
+
+inline constexpr std::string_view kStartStatus = "Open a CAR.VIV or scan your QRX5 cars folder.";
+
+//-----------------------------------------------------------------------------
+// [SECTION] The record
+//-----------------------------------------------------------------------------
+
+class UI : public engine::Game {
+ public:
+  UI();
+  ~UI() override;
+  UI(const UI&) = delete;
+  UI& operator=(const UI&) = delete;
+
+  // --- engine callbacks -----------------------------------------------------
+  Status Update() override;                             // one tick, in the fixed order (frame.cpp)
+  void Draw(engine::Canvas& screen) override;           // the whole window (frame.cpp)
+  engine::Size Layout(engine::Size outside) override;   // logical screen size (zoom)
+  void DrawFinalScreen(engine::Canvas& screen, const engine::Image& logical,
+                       const engine::Transform& t) override;  // zoom and pan bars
+
+  // --- host and desktop ports -------------------------------------------------
+  engine::Host* host = nullptr;                 // the runner: input, window, clipboard, placement
+  std::shared_ptr<platform::WebOpener> webOpener;      // opens https pages (donation)
+  std::shared_ptr<platform::FileDialogs> fileDialogs;  // native open and save dialogs; null: in-window browser
+  std::function<Clock::time_point()> clock;     // the time tooltips and placement go by; tests set it
+  const engine::Input& input() const;           // this tick's input (an idle input without a host)
+  Clock::time_point now() const { return clock ? clock() : Clock::now(); }
+  std::string_view language() const { return project.Language; }  // interface language
+
+  // --- shell fields -----------------------------------------------------------
+  Context ctx;                                  // Run's context; cancelling it ends the loop
+  engine::Face face;                            // body text, 15 pt
+  engine::Face small;                           // buttons, status line, tooltips, 13 pt
+  engine::Face large;                           // titles, 24 pt
+  engine::Face tiny;                            // labels too wide for small, chart notes, 10 pt
+  int w = kWindowW;                             // logical screen width (960 … 8192)
+  int h = kWindowH;                             // logical screen height (640 … 8192)
+  int tab = tabLibrary;                         // shown tab, 0 … 5; changed only by gotoTab
+  std::int64_t scroll = 0;                      // first shown row of the page's main list
+  std::string status;                           // the status line's text
+  bool failed = false;                          // the status line shows an error
+  std::vector<hit> hits;                        // click areas of the last Draw, in drawing order
+  std::string tip;                              // tooltip asked for in this Draw; empty: none
+  std::string lastTip;                          // tooltip of the previous frame
+  Clock::time_point tipSince{};                 // when tip last changed
+  std::shared_ptr<ui::prompt> prompt;           // the open modal prompt, or none
+  std::vector<undoAction> actions;              // undo steps, newest last
+  std::vector<undoAction> undone;               // redo steps, newest last
+  bool slotBusy = false;                        // a slot file operation runs; input stops after undo keys
+  std::map<std::string, std::int64_t> tablePages;  // column page shown per data table
+  std::vector<columnGrip> columnGrips;          // column grips of the last Draw
+  std::shared_ptr<columnDrag> resizeColumn;     // column resize in progress, or none
+  uiViewport viewport;                          // interface zoom, pan and slider
+  std::optional<Channel<workResult>> work;      // result slot of the running operation; empty when none runs
+  std::jthread workTask;                        // the running operation's task; joined when collected
+  std::optional<Channel<Status>> donate;        // outcome slot of the donation page opener
+  std::function<void()> stop;                   // cancels the running operation; empty when none runs
+  workspace::Project project;                   // workspace settings as loaded and edited
+  std::string projectFile;                      // full path of project.json; empty: per-user folder unknown
+  std::string fileFolder;                       // folder of the file chosen last (dialogs, browser)
+  std::map<std::string, bool> chosen;           // configurations marked in the library
+  std::map<std::string, library::Row> draftSlots;  // slots that exist only as unsaved drafts
+  bool gearDelta = false;                       // the gear table shows differences to the base
+  std::vector<listScrollbar> listScrollbars;    // list scrollbars of the last Draw
+  ui::listScrollDrag listScrollDrag;                // scrollbar thumb drag in progress
+
+  // --- library and editor fields ---------------------------------------------
+  library::Catalog cat;                         // rows and diagnostics of the last scan
+  std::string scanRoot;                         // folder of the last scan
+  std::shared_ptr<avatarCache> avatars;         // preview pictures and their loader task
+  std::string filter;                           // library filter text
+  std::string sortBy;                           // library sort column
+  libraryViewCache libraryView;                 // grouped, filtered, sorted library view
+  std::int64_t libraryCol = 0;                  // first column of the library's column paging
+  bool desc = false;                            // library sorted descending
+  library::Row row;                             // configuration open in the editor
+  vehicle::Document doc;                        // its current document (the draft while edited)
+  vehicle::Document original;                   // its document as opened
+  std::string baseHash;                         // its content hash when opened
+  std::string fieldFilter;                      // editor parameter filter
+  bool dirty = false;                           // the open configuration has unsaved changes
+  std::int64_t editorPane = 0;                  // 0 Parameters, then the analyzer and designer panes
+  bool overridesOnly = false;                   // the editor lists only ZRK overrides
+  std::set<std::string> openGroups;             // expanded parameter groups
+  std::map<std::string, editorDraft> drafts;    // unsaved drafts by configuration ID
+  reports::Options reportOpts;                  // report settings of the Reports tab
+  std::map<std::string, std::vector<carpVariant>> carpSnapshots;  // session snapshots by configuration ID
+  std::int64_t carpSnapshotSeq = 0;             // last snapshot number handed out
+  std::set<std::string> hideSavedVariants;      // configurations whose saved variants are hidden
+  std::vector<parameterValueHit> parameterValues;  // editor value areas of the last Draw (Ctrl+C)
+  std::uint8_t reportOmit = 0;                  // Reports tab content switches, one bit each
+
+  // --- chart and comparison fields -------------------------------------------
+  bool chartExport = false;                     // a chart is drawn for export, not the screen
+  std::function<void()> chartDetach;            // detaches the chart drawn last; may be empty
+  detachedCharts detached;                      // detached chart windows and their feeds
+  std::int64_t compareView = 0;                 // chart, table or points
+  bool hideTestDelta = false;                   // the test table hides differences to the base
+  std::int64_t compareContentScroll = 0;        // scroll of the comparison table and point views
+  std::set<std::string> compareVisible;         // vehicles shown; empty: all
+  chartInteraction chart;                       // zoom, pan, selection and legend of the in-window chart
+  std::map<std::string, legendDock> legendOffsets;  // legend position per chart key
+  std::int64_t compareMode = 0;                 // 0 test results, 3 test replay
+  std::int64_t comparePlot = 0;                 // plot kind of the selected test
+  std::int64_t compareGroup = 0;                // selected test, index into the comparison's tests
+  std::int64_t compareTestPage = 0;             // page of the test selector
+  bool compareRevealTest = false;               // scroll the selected test into view next draw
+  std::map<std::int64_t, bool> compareLines;    // per-line visibility of the comparison chart
+  comparisonState comparison;                   // the comparison model and its background run
+  bool reportComparison = false;                // the report includes the comparison
+  benchmark::Cache cache;                       // result-cache folder of comparison runs
+
+  // --- tests, fitting and analysis fields --------------------------------------
+  std::shared_ptr<accFitPreview> accFit;        // last AI acceleration-table fit, or none
+  workspace::Preset preset;                     // benchmark set-up
+  std::vector<benchmark::Record> results;       // current benchmark results
+  std::vector<benchmark::Record> baseline;      // baseline results
+  std::shared_ptr<benchmark::Queue> queue;      // running history re-run batch, or none
+  std::int64_t plotKind = 0;                    // analyzer plot kind
+  std::vector<vehicle::RoadPoint> roadPlot;     // analyzer road-load curve
+  std::vector<reports::Detail> analyzerSaved;   // analyzer lines of other configurations
+  std::map<std::string, std::vector<vehicle::RoadPoint>> analyzerRoad;  // road-load curves by line key
+  std::map<std::string, Color> analyzerColors;  // chosen analyzer line colours
+  autoPlotColors<std::string> analyzerAutoColors;  // automatic analyzer line colours
+  autoPlotColors<comparisonLineKey> analyzerAIAutoColors;  // automatic colours of the AI lines
+  std::map<std::string, float> analyzerWidths;  // analyzer line widths
+  analyzerAIRuns analyzerAI;                    // AI top-speed runs and their key
+  pairedSlotCache pairedCache;                  // paired TXT slot of the open ZRK configuration
+  bool analyzerPoints = false;                  // the analyzer chart shows user points
+  std::shared_ptr<optimization::Result> fitResult;  // last tuning result, or none
+  std::shared_ptr<optimization::Options> fitPlan;  // tuning plan, or none
+  ui::fitSetup fitSetup;                            // set-up of the last tuning run
+  std::string fitSlot;                          // configuration the tuning result belongs to
+  std::string fitInputHash;                     // content hash of the tuning input
+  std::string fitHash;                          // content hash of the tuning result
+  bool fitRunning = false;                      // a tuning run is in progress
+  bool fitCancelling = false;                   // it is being cancelled
+  std::atomic<std::int32_t> fitEvaluations{0};  // evaluations done; stored by the optimizer's task
+  std::string fitProblem;                       // last tuning problem
+  bool play = false;                            // the replay plays
+  double playTime = 0;                          // replay time, seconds
+  double rate = 1;                              // replay speed factor
+  double replayCarry = 0;                       // replay time not yet used by whole ticks
+  std::vector<replayLane> race;                 // replay lanes
+  replayKey replaySelection;                    // shown replay group
+  std::vector<replayGrip> replayGrips;          // replay drag areas of the last Draw
+  std::shared_ptr<replayGrip> replayDrag;       // replay drag in progress, or none
+  std::vector<benchmark::HistoryEntry> historyEntries;  // listing of the History tab
+  benchmark::History history;                   // the history folder
+
+  // --- start-up and settings (ui.cpp) ----------------------------------------
+  std::string workingFolder;                    // where the automatic scan looks first
+  std::string programPath;                      // the program's own file; its folder is looked at second
+  Context avatarCtx;                            // the preview loader's context, cancelled on exit
+  bool exited = false;                          // the exit step has run
+  void exit();                                  // exit step: loader stopped, chart windows stored and closed
+  void initProject();                           // project maps usable; chosen and preset from it
+  Status projectSave();                         // writes project.json ("no workspace path" without one)
+
+  // --- frame loop (frame.cpp) --------------------------------------------------
+  void gotoTab(int i);                          // tab and scroll; History refreshes its listing
+  void addHit(engine::Rect r, std::function<void()> action);  // registers a click area for the next Update
+  void collectHistoryRun();                     // takes a finished history re-run batch
+
+  // --- background operation (work.cpp) ----------------------------------------
+  void start(job j);                            // runs j as the one background operation, or refuses
+  bool busy() const { return work.has_value(); }  // a background operation runs
+  void collectWork();                           // applies a finished operation's outcome
+
+  // --- widgets, status line, translation (widgets.cpp) ------------------------
+  std::string tr(std::string_view text) const;  // in the interface language
+  void label(engine::Canvas& screen, std::string_view text, int x, int y, int width, engine::Color colour,
+             const engine::Face& f);            // translated, cut with "..." to the width
+  void labelRaw(engine::Canvas& screen, std::string_view text, int x, int y, int width, engine::Color colour,
+                const engine::Face& f);         // as label, for text already translated
+  void buttonHint(engine::Canvas& screen, std::string_view text, std::string_view hint, int x, int y, int width,
+                  bool primary, std::function<void()> action);  // 29-pixel button; no action: inactive
+  void hoverHelp(int x, int y, int width, int height, std::string_view text);  // this frame's tooltip
+  void drawTooltip(engine::Canvas& screen);     // after 600 ms of rest
+  void message(std::string text);               // normal status; failed cleared
+  void err(const Error& e);                     // error status; failed set; an empty message changes nothing
+  void info(std::string title, std::string text);  // details prompt with "OK"
+
+  // --- zoom and viewport (scale.cpp) ---------------------------------------------
+  engine::Point cursor() const;                 // logical pixels; (−1, −1) over the pan bars
+  bool updateUIScale();                         // zoom keys and pan bars; true when it took the input
+
+  // --- undo, lists, prompts, icons, donation (their files) -----------------------
+  bool undoKeys();                              // Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y; true when taken
+  void historyAction(bool undo);                // one undo or redo step
+  void historyButton(engine::Canvas& screen, int x, int y, bool undo, std::function<void()> action);
+  bool updateListScrollbar(engine::Point at);   // thumb drags and bar clicks
+  bool scrollListAt(engine::Point at, std::int64_t pages, double wheel);  // wheel and page keys
+  bool updateColumns();                         // column-grip drags
+  void updateColumnCursor();                    // resize cursor over a grip
+  void updatePrompt();                          // input of the open prompt
+  void drawPrompt(engine::Canvas& screen);      // the open prompt, modal
+  void pollDonate();                            // outcome of the donation page task
+  void drawDonation(engine::Canvas& screen);    // the sidebar's donation button
+  Status writeClipboardText(std::string_view text);  // Ctrl+C of the frame loop
+
+  // --- services of the screens -------------------------------------------------
+  // library.cpp
+  void scanCatalog(const std::string& folder, bool save, bool game);  // scan as the background operation
+  void scanConfiguredFolder();                  // the project's car folder, else game folder, else autoScan
+  void autoScan();                              // the working folder, then the program's own
+  void insertRows(const std::vector<library::Row>& rows);  // replace by configuration ID or append
+  std::vector<std::string> selectedIDs() const; // chosen IDs, sorted
+  void resetLibraryView();                      // drops the cached library view and pictures
+  void copyParameterValues(engine::Point at);   // Ctrl+C over an editor parameter row
+  // seams.cpp: the least the shell needs of the screens that come later
+  void drawLibrary(engine::Canvas& screen, int x, int y, int width);
+  void drawEditor(engine::Canvas& screen, int x, int y, int width);
+  void drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width);
+  void drawReports(engine::Canvas& screen, int x, int y, int width);
+  void drawHistory(engine::Canvas& screen, int x, int y, int width);
+  void drawSettings(engine::Canvas& screen, int x, int y, int width);
+  void openPath(const std::string& path);       // reads a car file into the library and the editor
+  void load(const library::Row& r);             // opens a configuration in the editor
+  void chooseFolder();                          // "Scan folder…"
+  void openFile();                              // "Open file…"
+  void pollComparison();                        // takes a finished comparison run
+  void updateDetachedCharts();                  // input and content of detached chart windows
+  void storeDetachedPositions(bool force);      // their placement into the project
+  bool updateChart(engine::Point cursor);       // mouse on the in-window chart; true when taken
+  bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
+  Status refreshHistory();                      // prunes and lists the history folder
+  Result<std::string> saveHistory(const std::vector<benchmark::Record>& records);  // new session ID
+};
+
+//-----------------------------------------------------------------------------
+// [SECTION] Entry points
+//-----------------------------------------------------------------------------
+
+// What Run plugs into the record; tests give fakes and a headless runner.
+struct RunPorts {
+  std::shared_ptr<platform::WebOpener> webOpener;      // null: xdg-open
+  std::shared_ptr<platform::FileDialogs> fileDialogs;  // null: zenity
+  std::optional<std::string> home;              // per-user folder; unset: workspace::Home(); "" for none
+  std::optional<std::string> working;           // folder the automatic scan tries first; unset: the working folder
+  std::optional<std::string> program;           // the program's own file; unset: the running program
+  std::function<Clock::time_point()> clock;     // time source; empty: the steady clock
+};
+
+// The graphical workshop: builds the record, opens the window and runs the
+// loop until the window closes or ctx is cancelled.
+Status Run(const Context& ctx);
+// As Run, on a runner of the caller's (a headless one in tests) with the
+// given ports.
+Status Run(const Context& ctx, engine::Runner& runner, RunPorts ports);
+// Start-up up to the loop: the record set up on `host` as Run does it,
+// the first scan started. Run steps the engine from here; tests step it
+// themselves. The record's exit step runs when it is destroyed.
+Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPorts ports);
+
+}  // namespace kelmor::ui

@@ -1,0 +1,356 @@
+// The shell on the headless runner: start-up, the frame loop's order and
+// the one background operation.
+#include "engine/golden.h"
+#include "engine/headless.h"
+#include "platform/file_dialog.h"
+#include "platform/web_opener.h"
+#include "support/game_tree_builder.h"
+#include "support/temp_dir.h"
+#include "ui/locales.h"
+#include "ui/ui.h"
+#include "workspace/preset.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <latch>
+#include <thread>
+
+namespace kelmor::ui {
+namespace {
+
+using engine::HeadlessRunner;
+using engine::MouseButton;
+using engine::Script;
+using testsupport::TempDir;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A record on a headless runner, started in an empty working folder with
+// fake ports and a per-user folder of its own.
+struct Shell {
+  TempDir home{"ui-home"};
+  TempDir working{"ui-work"};
+  Context ctx;
+  HeadlessRunner runner;
+  std::unique_ptr<UI> ui;
+
+  explicit Shell(Script script = {}) : runner({kWindowW, kWindowH}, std::move(script)) {}
+
+  RunPorts ports() {
+    RunPorts p;
+    p.home = home.path();
+    p.working = working.path();
+    p.program = "/nonexistent/bin/kelmor";
+    p.webOpener = std::make_shared<platform::FakeWebOpener>();
+    p.fileDialogs = std::make_shared<platform::FakeFileDialogs>();
+    return p;
+  }
+  void startUp() { startUp(ports()); }
+  void startUp(RunPorts p) {
+    auto made = NewUI(ctx, runner, std::move(p));
+    ASSERT_TRUE(made) << made.error().message();
+    ui = std::move(*made);
+  }
+  Status steps(int n) { return runner.Steps(*ui, n); }
+  // Steps until the background operation's outcome has been collected.
+  void settle() {
+    for (int i = 0; i < 500 && ui->busy(); ++i) {
+      ASSERT_TRUE(runner.Step(*ui));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(ui->busy());
+  }
+};
+
+TEST(Shell, StartsInAnEmptyFolder) {
+  Shell s;
+  s.startUp();
+  EXPECT_EQ(s.ui->status, "No game folders found. Choose a scan folder.");
+  EXPECT_FALSE(s.ui->failed);
+  EXPECT_FALSE(s.ui->busy());
+  EXPECT_EQ(s.ui->projectFile, s.home.path() + "/project.json");
+  EXPECT_EQ(s.ui->tab, tabLibrary);
+  EXPECT_EQ(s.runner.title(), windowTitle());
+  EXPECT_EQ(s.runner.windowSize(), (engine::Size{1240, 790}));
+  EXPECT_EQ(s.runner.minSize(), (engine::Size{960, 640}));
+  EXPECT_EQ(s.runner.maxSize(), (engine::Size{-1, -1}));
+  EXPECT_TRUE(s.runner.resizable());
+  EXPECT_FALSE(s.runner.icons().empty());
+  EXPECT_EQ(s.ui->reportOpts.Title, "kelmor benchmark");
+  EXPECT_EQ(s.ui->reportOpts.Language, "en");
+  EXPECT_EQ(s.ui->rate, 1);
+  EXPECT_TRUE(s.ui->reportOpts.VehicleAvatars);
+  EXPECT_EQ(s.ui->reportOpts.Precision, 3);
+  EXPECT_EQ(s.ui->preset.Tests.size(), workspace::DefaultPreset().Tests.size());
+  EXPECT_FALSE(std::ifstream(s.ui->projectFile));  // nothing written at start
+}
+
+TEST(Shell, GoldenFrame) {
+  Shell s;
+  s.startUp();
+  ASSERT_TRUE(s.steps(1));
+  const engine::Image& f = s.runner.frame();
+  ASSERT_EQ(f.size(), (engine::Size{1240, 790}));
+  EXPECT_EQ(f.pixel(100, 600), (engine::Color{16, 21, 29, 255}));     // sidebar
+  EXPECT_EQ(f.pixel(184, 300), (engine::Color{48, 58, 74, 255}));     // divider
+  EXPECT_EQ(f.pixel(600, 40), (engine::Color{24, 30, 40, 255}));      // header
+  EXPECT_EQ(f.pixel(600, 300), (engine::Color{13, 17, 23, 255}));     // page
+  EXPECT_EQ(f.pixel(1, 100), (engine::Color{224, 162, 60, 255}));     // selected tab's bar
+  EXPECT_EQ(f.pixel(100, 115), (engine::Color{30, 37, 49, 255}));     // selected tab's fill
+  EXPECT_EQ(f.pixel(600, 775), (engine::Color{30, 37, 49, 255}));     // status bar
+  testsupport::ExpectGolden(f, "ui/shell");
+}
+
+TEST(Shell, StartUpTakesTheProjectFile) {
+  struct Case {
+    const char* name;
+    std::string json;
+    bool taken;          // the file replaced the defaults
+    bool defaultPreset;  // the preset stayed the default one
+    std::string reportLanguage;
+  };
+  const Case cases[] = {
+      {"schema 2", R"({"schema": 2, "ui_language": "de", "report_language": "de"})", false, true, "en"},
+      {"broken", R"({"schema": 1, "ui_language": )", false, true, "en"},
+      {"unknown key", R"({"schema": 1, "ui_language": "de", "colour": 1})", false, true, "en"},
+      {"invalid benchmark setup",
+       R"({"schema": 1, "ui_language": "de", "report_language": "de", "benchmark_setup": {"tests": [], "strategies": [], "workers": 0}})",
+       true, true, "de"},
+      {"report language", R"({"schema": 1, "ui_language": "de", "report_language": "ja", "selection": ["b", "a"]})",
+       true, true, "ja"},
+  };
+  for (const Case& c : cases) {
+    Shell s;
+    std::ofstream(s.home.path("project.json")) << c.json;
+    s.startUp();
+    ASSERT_TRUE(s.steps(3));
+    EXPECT_EQ(s.ui->project.Language, c.taken ? "de" : "") << c.name;
+    EXPECT_EQ(s.ui->project.Schema, 1) << c.name;
+    EXPECT_EQ(s.ui->reportOpts.Language, c.reportLanguage) << c.name;
+    if (c.defaultPreset) {
+      EXPECT_EQ(s.ui->preset.Workers, workspace::DefaultPreset().Workers) << c.name;
+      EXPECT_EQ(s.ui->preset.Tests.size(), workspace::DefaultPreset().Tests.size()) << c.name;
+    }
+    EXPECT_EQ(readAll(s.home.path("project.json")), c.json) << c.name << ": the file is left alone";
+  }
+}
+
+TEST(Shell, SelectionIsKeptAndSavedBack) {
+  Shell s;
+  std::ofstream(s.home.path("project.json")) << R"({"schema": 1, "selection": ["zz", "aa"]})";
+  s.startUp();
+  EXPECT_EQ(s.ui->selectedIDs(), (std::vector<std::string>{"aa", "zz"}));  // no scan finds them: kept
+  s.ui->chosen["mm"] = true;
+  s.ui->chosen["aa"] = false;
+  ASSERT_TRUE(s.ui->projectSave());
+  auto back = workspace::ReadProject(s.home.path("project.json"));
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(back->Active, (std::vector<std::string>{"mm", "zz"}));
+
+  Shell none;
+  RunPorts p = none.ports();
+  p.home = "";
+  none.startUp(p);
+  EXPECT_EQ(none.ui->projectFile, "");
+  Status st = none.ui->projectSave();
+  ASSERT_FALSE(st);
+  EXPECT_EQ(st.error().message(), "no workspace path");
+}
+
+TEST(Shell, ScansTheGameFolderItFinds) {
+  testsupport::GameTree game;
+  game.folder("DATA/CARS");
+  Shell s;
+  RunPorts p = s.ports();
+  p.working = game.root();
+  s.startUp(p);
+  EXPECT_EQ(s.ui->status, "Scanning " + game.root());
+  s.settle();
+  EXPECT_EQ(s.ui->status, "0 configurations · 0 scan errors");
+  EXPECT_EQ(s.ui->scanRoot, game.root());
+  EXPECT_FALSE(std::ifstream(s.ui->projectFile));  // an automatic scan saves nothing
+}
+
+TEST(Shell, ClickAreasRunTopmostFirstOnThePressOnly) {
+  std::vector<std::string> ran;
+  UI* ui = nullptr;
+  auto areas = [&] {
+    ui->addHit({100, 300, 300, 400}, [&] { ran.push_back("below"); });
+    ui->addHit({150, 350, 250, 450}, [&] { ran.push_back("above"); });
+  };
+  Script script;
+  script.at(2).run(areas).press(MouseButton::Left, {200, 370});  // both areas: the later one
+  script.at(3).run(areas);                                        // still held: nothing
+  script.at(4).run(areas);
+  script.at(5).run(areas).release(MouseButton::Left);
+  script.at(6).run(areas).click(MouseButton::Left, {120, 310});  // only the lower one
+  script.at(7).run(areas).click(MouseButton::Left, {10, 700});   // nothing there
+  Shell s(script);
+  s.startUp();
+  ui = s.ui.get();
+  ASSERT_TRUE(s.steps(7));
+  EXPECT_EQ(ran, (std::vector<std::string>{"above", "below"}));
+}
+
+TEST(Shell, TabsSwitchAndResetTheScroll) {
+  Script script;
+  script.at(3).click(MouseButton::Left, {90, 85 + 43 * 5 + 10});  // Settings
+  Shell s(script);
+  s.startUp();
+  s.ui->scroll = 7;
+  ASSERT_TRUE(s.steps(3));
+  EXPECT_EQ(s.ui->tab, tabSettings);
+  EXPECT_EQ(s.ui->scroll, 0);
+  s.ui->gotoTab(tabHistory);  // no history folder here: an empty listing, no error
+  EXPECT_EQ(s.ui->tab, tabHistory);
+}
+
+TEST(Shell, OneBackgroundOperationAtATime) {
+  Shell s;
+  s.startUp();
+  std::latch release(1);
+  std::atomic<int> ran{0};
+  bool applied = false;
+  s.ui->message("working");
+  s.ui->start([&](const Context&) -> workResult {
+    release.wait();
+    ++ran;
+    return {[&] { applied = true; }, std::nullopt};
+  });
+  s.ui->start([&](const Context&) -> workResult {
+    ++ran;
+    return {};
+  });
+  EXPECT_EQ(s.ui->status, "another operation is active");
+  EXPECT_TRUE(s.ui->failed);
+  EXPECT_TRUE(s.ui->busy());
+  ASSERT_TRUE(s.steps(2));
+  EXPECT_FALSE(applied);  // nothing collected before the job ends
+  release.count_down();
+  s.settle();
+  EXPECT_TRUE(applied);
+  EXPECT_EQ(ran, 1);
+  EXPECT_FALSE(s.ui->stop);
+
+  // A job with neither apply nor error leaves the status as the caller set it.
+  s.ui->message("quiet");
+  s.ui->start([](const Context&) -> workResult { return {}; });
+  s.settle();
+  EXPECT_EQ(s.ui->status, "quiet");
+  EXPECT_FALSE(s.ui->failed);
+
+  // Both: the apply function runs first, then the error shows.
+  s.ui->start([&](const Context&) -> workResult { return {[&] { s.ui->message("applied"); }, Error("and failed")}; });
+  s.settle();
+  EXPECT_EQ(s.ui->status, "and failed");
+  EXPECT_TRUE(s.ui->failed);
+}
+
+TEST(Shell, CancelledOperationBlocksUntilCollected) {
+  Script script;
+  script.at(2).click(MouseButton::Left, {kWindowW - 80, kWindowH - 15});  // "Cancel"
+  Shell s(script);
+  s.startUp();
+  std::latch cancelled(1);
+  std::latch finish(1);
+  s.ui->start([&](const Context& c) -> workResult {
+    c.wait();
+    cancelled.count_down();
+    finish.wait();
+    return {nullptr, c.err().error()};
+  });
+  ASSERT_TRUE(s.steps(1));  // draws "Cancel"
+  ASSERT_TRUE(s.steps(1));  // clicks it
+  cancelled.wait();
+  bool second = false;
+  s.ui->start([&](const Context&) -> workResult {
+    second = true;
+    return {};
+  });
+  EXPECT_EQ(s.ui->status, "another operation is active");
+  finish.count_down();
+  s.settle();
+  EXPECT_EQ(s.ui->status, "context canceled");
+  EXPECT_TRUE(s.ui->failed);
+  s.ui->start([&](const Context&) -> workResult {
+    second = true;
+    return {};
+  });
+  s.settle();
+  EXPECT_TRUE(second);
+}
+
+TEST(Shell, SlotOperationStopsInputButZoom) {
+  int clicks = 0;
+  UI* ui = nullptr;
+  Script script;
+  script.at(2).run([&] { ui->addHit({300, 300, 400, 400}, [&] { ++clicks; }); }).click(MouseButton::Left, {350, 350});
+  script.at(3).click(MouseButton::Left, {kWindowW - 80, kWindowH - 15});  // "Cancel"
+  script.at(4).press(engine::Key::ControlLeft).tap(engine::Key::Equal);
+  script.at(5).release(engine::Key::ControlLeft);
+  Shell s(script);
+  s.startUp();
+  ui = s.ui.get();
+  std::latch finish(1);
+  Context seen;
+  s.ui->slotBusy = true;
+  s.ui->start([&](const Context& c) -> workResult {
+    seen = c;
+    finish.wait();
+    return {};
+  });
+  ASSERT_TRUE(s.steps(5));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(seen.cancelled());              // Cancel did not react
+  EXPECT_EQ(s.ui->project.UIScale, 1.25);      // the zoom keys did
+  finish.count_down();
+  s.settle();
+  EXPECT_FALSE(s.ui->slotBusy);
+}
+
+TEST(Shell, HistoryRunWithoutFolderReplacesResultsQuietly) {
+  Shell s;
+  s.startUp();
+  s.ui->history.Folder.clear();
+  s.ui->results.resize(3);
+  s.ui->compareMode = 3;
+  s.ui->scroll = 4;
+  s.ui->message("keep me");
+  s.ui->queue = std::make_shared<benchmark::Queue>(benchmark::Start(s.ctx, {}, 1, ""));
+  for (int i = 0; i < 200 && s.ui->queue; ++i) {
+    ASSERT_TRUE(s.steps(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(s.ui->queue);
+  EXPECT_TRUE(s.ui->results.empty());
+  EXPECT_EQ(s.ui->compareMode, 0);
+  EXPECT_EQ(s.ui->scroll, 0);
+  EXPECT_EQ(s.ui->status, "keep me");
+}
+
+TEST(Shell, ClosingAndCancellingEndTheLoop) {
+  Script script;
+  script.at(3).close();
+  script.at(10);
+  Shell s(script);
+  s.startUp();
+  s.runner.setClosingHandled(true);  // as the window-placement keeper arranges
+  EXPECT_TRUE(s.runner.Run(*s.ui));
+  EXPECT_EQ(s.runner.tick(), 3);
+
+  Shell c;
+  c.startUp();
+  ASSERT_TRUE(c.steps(2));
+  c.ctx.cancel();
+  Status st = c.runner.Step(*c.ui);
+  ASSERT_FALSE(st);
+  EXPECT_TRUE(engine::IsTermination(st.error()));
+}
+
+}  // namespace
+}  // namespace kelmor::ui
