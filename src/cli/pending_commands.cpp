@@ -8,10 +8,6 @@ namespace {
 Status notAvailable(const Call& call) { return fail("{} is not available in this build", call.flags.Name()); }
 }  // namespace
 
-Status editCommand(const Call& call) { return notAvailable(call); }
-Status convertCommand(const Call& call) { return notAvailable(call); }
-Status fitCommand(const Call& call) { return notAvailable(call); }
-Status presetCommand(const Call& call) { return notAvailable(call); }
 Status benchmarkCommand(const Call& call) { return notAvailable(call); }
 Status historyCommand(const Call& call) { return notAvailable(call); }
 Status reportCommand(const Call& call) { return notAvailable(call); }
