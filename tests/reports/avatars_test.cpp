@@ -1,6 +1,7 @@
 #include "reports/avatars.h"
 
 #include "charts/raster.h"
+#include "pdf_fixture.h"
 #include "support/fce_builder.h"
 #include "support/pdf_probe.h"
 #include "support/temp_dir.h"
@@ -199,24 +200,13 @@ std::string tinyPNG() {
   return *charts::EncodePNG(raster);
 }
 
-pdf::Document gridDocument() {
-  pdf::Document doc(pdf::Orientation::Portrait, "A4");
-  doc.addFont("zk", {});
-  doc.setFont("zk", 12);
-  doc.setMargins(12, 14, 12);
-  doc.setAutoPageBreak(false, 0);
-  doc.addPage();
-  return doc;
-}
+pdf::Document gridDocument() { return testing::reportPage(); }
 
 std::string output(pdf::Document& doc) {
-  std::string bytes;
-  Status s = doc.output([&](std::span<const std::uint8_t> b) -> Status {
-    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-    return {};
-  });
+  testing::PdfSink sink;
+  Status s = doc.output(sink.writer());
   EXPECT_TRUE(s) << s.error().message();
-  return bytes;
+  return sink.bytes;
 }
 
 TEST(PdfPortraits, NinePortraitsMakeThreeGridRowsWithCutNames) {
