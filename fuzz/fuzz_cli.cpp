@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text;
   bool on = false;
   int count = 0;
-  unsigned seed = 0;
+  std::uint64_t seed = 0;
   double value = 0;
   cli::many repeated;
   flags.String("source", &text, "", "source");

@@ -39,7 +39,7 @@ void FlagSet::Int(std::string_view name, int* target, int def, std::string_view 
   add(name, Flag{Kind::Int, target, std::string(help), std::to_string(def), def == 0});
 }
 
-void FlagSet::Uint(std::string_view name, unsigned* target, unsigned def, std::string_view help) {
+void FlagSet::Uint(std::string_view name, std::uint64_t* target, std::uint64_t def, std::string_view help) {
   *target = def;
   add(name, Flag{Kind::Uint, target, std::string(help), std::to_string(def), def == 0});
 }
@@ -88,9 +88,9 @@ Status FlagSet::set(const Flag& flag, const std::string& value) {
     case Kind::Uint: {
       // A sign has no place in a count.
       if (!value.empty() && (value.front() == '+' || value.front() == '-')) return fail("parse error");
-      auto n = parseInt<unsigned>(value);
+      auto n = parseInt<std::uint64_t>(value);
       if (!n) return fail(numberReason(n.error()));
-      *static_cast<unsigned*>(flag.target) = *n;
+      *static_cast<std::uint64_t*>(flag.target) = *n;
       return {};
     }
     case Kind::Float: {

@@ -49,7 +49,7 @@ class FlagSet {
   void String(std::string_view name, std::string* target, std::string def, std::string_view help);
   void Bool(std::string_view name, bool* target, bool def, std::string_view help);
   void Int(std::string_view name, int* target, int def, std::string_view help);
-  void Uint(std::string_view name, unsigned* target, unsigned def, std::string_view help);
+  void Uint(std::string_view name, std::uint64_t* target, std::uint64_t def, std::string_view help);
   void Float(std::string_view name, double* target, double def, std::string_view help);
   void Many(std::string_view name, many* target, std::string_view help);
 

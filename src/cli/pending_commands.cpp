@@ -8,8 +8,6 @@ namespace {
 Status notAvailable(const Call& call) { return fail("{} is not available in this build", call.flags.Name()); }
 }  // namespace
 
-Status benchmarkCommand(const Call& call) { return notAvailable(call); }
-Status historyCommand(const Call& call) { return notAvailable(call); }
 Status reportCommand(const Call& call) { return notAvailable(call); }
 Status telemetryCommand(const Call& call) { return notAvailable(call); }
 

@@ -16,7 +16,7 @@ struct Values {
   int workers = 0;
   bool replace = false;
   double grade = 0;
-  unsigned seed = 0;
+  std::uint64_t seed = 0;
   many set;
 };
 

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,8 +46,21 @@ Outcome runKelmor(const std::vector<std::string>& args, const Options& options) 
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&o.out, &o.err};
   int open = 2;
+  const auto start = std::chrono::steady_clock::now();
+  bool interrupted = options.interruptAfterMs < 0;
   while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) continue;
+    int timeout = -1;
+    if (!interrupted) {
+      const auto elapsed =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+      if (elapsed >= options.interruptAfterMs) {
+        ::kill(pid, SIGINT);
+        interrupted = true;
+      } else {
+        timeout = static_cast<int>(options.interruptAfterMs - elapsed);
+      }
+    }
+    if (::poll(fds, 2, timeout) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buf[65536];

@@ -18,6 +18,7 @@ struct Outcome {
 struct Options {
   std::map<std::string, std::optional<std::string>> env;  // variables set (or, without a value, removed)
   std::string cwd;                                          // working folder; empty keeps the test's
+  int interruptAfterMs = -1;                                // sends SIGINT this long after the start; -1 never
 };
 
 // The binary under test; ctest builds it before the tests.

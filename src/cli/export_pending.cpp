@@ -1,0 +1,11 @@
+// The report writers are not part of this build yet; asking for a report
+// folder says so instead of writing nothing.
+#include "cli/output.h"
+
+namespace kelmor::cli {
+
+Status exportBuilt(const Context&, output::Built, const output&) {
+  return fail("report export is not available in this build; leave out --output to print the report as JSON");
+}
+
+}  // namespace kelmor::cli

@@ -1,0 +1,20 @@
+// Waiting for a batch, with a live progress line on a terminal.
+#pragma once
+
+#include "benchmark/queue.h"
+#include "cli/command.h"
+
+namespace kelmor::cli {
+
+// Blocks until the batch is done. While standard error is a terminal it
+// shows "jobs done/total · elapsed" on one line and clears that line before
+// returning, so what stays on the screen, and everything written to a pipe
+// or file, is only the commands' own lines.
+void waitWithProgress(const Call& call, benchmark::Queue& queue);
+
+// The history command's and the benchmark command's shared steps.
+Status noHistoryFolder();
+Result<std::vector<benchmark::Record>> runBatch(const Call& call, std::vector<benchmark::Job> jobs, int workers,
+                                                const std::string& cache);
+
+}  // namespace kelmor::cli

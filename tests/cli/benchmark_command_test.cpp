@@ -1,0 +1,279 @@
+// benchmark and history on copies of the sample cars, with a data folder
+// of the test's own.
+#include "cli/run_binary.h"
+#include "support/frd_builder.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelmor::cli {
+namespace {
+
+using testing::Options;
+using testing::Outcome;
+using testing::runKelmor;
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const std::string kSamples = std::string(KELMOR_SOURCE_DIR) + "/samples";
+
+std::size_t countLines(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+class BenchmarkCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(kSamples + "/DATA/EXCARS/brute", dir.path("brute"));
+    fs::create_directories(dir.path("config"));
+  }
+  Options env() const { return Options{{{"XDG_CONFIG_HOME", dir.path("config")}}, "", -1}; }
+  Outcome run(std::vector<std::string> args, const Options* options = nullptr) const {
+    args.insert(args.begin(), "benchmark");
+    return runKelmor(args, options ? *options : env());
+  }
+  Outcome history(std::vector<std::string> args) const {
+    args.insert(args.begin(), "history");
+    return runKelmor(args, env());
+  }
+  std::vector<std::string> sessions() const {
+    auto o = history({});
+    EXPECT_EQ(o.code, 0) << o.err;
+    return json::parse(o.out).get<std::vector<std::string>>();
+  }
+  std::string txt() const { return dir.path("brute/carp.txt"); }
+  std::vector<std::string> filesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  testsupport::TempDir dir{"benchmark-cli"};
+};
+
+// A straight track of one road material, as "<folder>/TR0.FRD".
+std::string writeTrack(const testsupport::TempDir& dir, const std::string& folder) {
+  testsupport::FrdFile f = testsupport::FrdMinimal(6);
+  for (std::size_t i = 0; i < f.vroad.size(); ++i) f.vroad[i].refPt = {0, 0, 10.0f * static_cast<float>(i)};
+  testsupport::FrdBlock& b = f.blocks[0];
+  testsupport::FrdPoly poly;
+  const float corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (int k = 0; k < 4; ++k) {
+    poly.v[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(b.verts.size());
+    b.verts.push_back({corners[k][0], 0, corners[k][1]});
+  }
+  testsupport::FrdSurface surface;
+  surface.flags = 1;
+  b.surfaces.push_back(surface);
+  b.polys[4].push_back(poly);
+  dir.Write(folder + "/TR0.FRD", testsupport::FrdBytes(f));
+  return dir.path(folder);
+}
+
+TEST_F(BenchmarkCommand, PrintsOneLineAndKeepsASession) {
+  auto o = run({"--source", txt(), "--tests", "0-100,1/4mile"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(countLines(o.out), 1u);
+  EXPECT_EQ(o.out.back(), '\n');
+  const json report = json::parse(o.out);
+  ASSERT_EQ(report["results"].size(), 2u);
+  const auto ids = sessions();
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(o.err, "2/2 tests reached the result gate\nHistory: " + ids[0] + "\n");
+}
+
+TEST_F(BenchmarkCommand, PresetLayersOnlyFlagsThatWereGiven) {
+  const std::string preset = dir.Write("preset.json", R"({"conditions": {"max_seconds": 30, "material": 1,
+      "engine_damage": true, "track_frd": "/nowhere/TR0.FRD", "sprint_start_offset_m": 5}, "workers": 1})").string();
+  auto conditionsOf = [](const Outcome& o) { return json::parse(o.out)["results"][0]["job"]["input"]["conditions"]; };
+
+  auto cleared = run({"--no-history", "--source", txt(), "--tests", "0-100", "--preset", preset, "--track=", "--engine-damage=false"});
+  ASSERT_EQ(cleared.code, 0) << cleared.err;
+  const json c = conditionsOf(cleared);
+  EXPECT_FALSE(c.value("engine_damage", false));
+  EXPECT_FALSE(c.contains("track_frd"));
+  EXPECT_EQ(c.value("sprint_start_offset_m", 0.0), 0.0);
+  EXPECT_EQ(c["max_seconds"], 30);  // from the preset file
+
+  auto kept = run({"--no-history", "--source", txt(), "--tests", "0-100", "--preset", preset, "--track="});
+  ASSERT_EQ(kept.code, 0) << kept.err;
+  EXPECT_TRUE(conditionsOf(kept).value("engine_damage", false));
+}
+
+TEST_F(BenchmarkCommand, CombinationErrors) {
+  const std::string track = writeTrack(dir, "track");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--game-grid-reverse"}, "--game-grid-reverse requires --game-grid-track"},
+      {{"--track-reverse"}, "--track-reverse and --track-surface require --track"},
+      {{"--track-surface", "1"}, "--track-reverse and --track-surface require --track"},
+      {{"--track", track, "--track-surface", "30"}, "surface 30 is not present on this track"},
+      {{"--track", track, "--track-surface=-2"}, "surface -2 is not present on this track"},
+      {{"--track", track, "--track-surface", "5"}, "surface 5 is not present on this track"},
+      {{"--game-grid-track", track, "--game-grid-center", "1"}, "choose --game-grid-center or --game-grid-track"},
+      {{"--ai-seed", "4294967296"}, "ai-seed must fit uint32"},
+      {{"--strategy", "ai", "--ai-difficulty", "4"}, "AI difficulty must be 0..3"},
+      {{"--ai-matrix", "--ai-profiles", "1,x"}, "invalid AI profile index \"x\""},
+      {{"--ai-matrix", "--ai-profiles", "99999999999"}, "invalid AI profile index \"99999999999\""},
+      {{"--tests", "0-100,nope"}, "unknown test \"nope\""},
+      {{"--tests", "0-100,0-100"}, "duplicate test ID \"0-100\""},
+      {{"--strategy", "sideways"}, "0-100: unknown strategy \"sideways\""},
+      {{"--workers", "65"}, "preset requires tests, strategies and 1..64 workers"},
+      {{"--preset", "/nowhere/preset.json"}, "open /nowhere/preset.json"},
+      {{"--folder", dir.path("empty-nothing")}, "stat "},
+  };
+  fs::create_directories(dir.path("empty"));
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--source", txt()});
+    auto o = run(args);
+    EXPECT_EQ(o.code, 1) << c.message;
+    EXPECT_EQ(o.out, "") << c.message;
+    EXPECT_NE(o.err.find("kelmor: " + c.message), std::string::npos) << c.message << "\n" << o.err;
+  }
+  auto none = run({"--folder", dir.path("empty")});
+  EXPECT_EQ(none.err, "kelmor: no selected configurations\n");
+  EXPECT_TRUE(filesIn(dir.path("config/kelmor/history")).empty());
+}
+
+TEST_F(BenchmarkCommand, TrackSetsMaterialAndTheSprintOffset) {
+  const std::string track = writeTrack(dir, "track");
+  auto o = run({"--no-history", "--source", txt(), "--tests", "0-100", "--track", track, "--track-surface", "1",
+                "--ai-straight-spd", "40"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const json c = json::parse(o.out)["results"][0]["job"]["input"]["conditions"];
+  EXPECT_EQ(c["material"], 1);
+  EXPECT_NE(c.value("track_frd", ""), "");
+  EXPECT_TRUE(c.value("track_spd_override", false));
+}
+
+TEST_F(BenchmarkCommand, AIMatrixAndRowsOnce) {
+  auto o = run({"--no-history", "--folder", dir.path("brute"), "--source", txt(), "--source", txt(), "--source",
+                dir.path("brute/missing.txt"), "--tests", "0-100", "--ai-matrix", "--workers", "4"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const json results = json::parse(o.out)["results"];
+  // Two configurations (carp.txt and carp.zrk), each once, by 1 + 12 strategies.
+  ASSERT_EQ(results.size(), 26u);
+  EXPECT_EQ(results[0]["job"]["strategy"]["mode"], "auto");
+  for (int k = 0; k < 12; ++k) {
+    const json s = results[1 + k]["job"]["strategy"];
+    EXPECT_EQ(s["mode"], "ai");
+    EXPECT_EQ(s.value("ai_profile", 0), k / 4);
+    EXPECT_EQ(s.value("ai_difficulty", 0), k % 4);
+  }
+  // The missing source is a diagnostic, on standard error and in the report.
+  EXPECT_NE(o.err.find(dir.path("brute/missing.txt") + ": "), std::string::npos) << o.err;
+  EXPECT_EQ(json::parse(o.out)["diagnostics"].size(), 1u);
+}
+
+TEST_F(BenchmarkCommand, WithoutADataFolderItFailsBeforeAnyWork) {
+  Options bare{{{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", std::nullopt}}, "", -1};
+  auto o = run({"--source", txt(), "--tests", "0-100"}, &bare);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_NE(o.err.find("--no-history"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("tests reached"), std::string::npos);
+  auto without = run({"--source", txt(), "--tests", "0-100", "--no-history"}, &bare);
+  EXPECT_EQ(without.code, 0) << without.err;
+}
+
+TEST_F(BenchmarkCommand, AFailedHistorySaveStillPrintsTheResult) {
+  fs::create_directories(dir.path("config/kelmor"));
+  dir.Write("config/kelmor/history", "not a folder");
+  auto o = run({"--source", txt(), "--tests", "0-100"});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(json::parse(o.out)["results"].size(), 1u);
+  EXPECT_NE(o.err.find("1/1 tests reached the result gate\n"), std::string::npos);
+  EXPECT_NE(o.err.find("kelmor: "), std::string::npos);
+  EXPECT_EQ(o.err.find("History:"), std::string::npos);
+}
+
+TEST_F(BenchmarkCommand, InterruptEndsWithoutHistoryOrTemporaryFiles) {
+  Options opts = env();
+  opts.interruptAfterMs = 500;
+  auto o = run({"--folder", kSamples, "--tests", "1/2mile,1000m,top-speed", "--ai-matrix", "--workers", "1"}, &opts);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "kelmor: context canceled\n");
+  EXPECT_TRUE(filesIn(dir.path("config/kelmor/history")).empty());
+  for (const auto& e : fs::recursive_directory_iterator(dir.path("config"))) {
+    EXPECT_EQ(e.path().filename().string().rfind(".kelmor-", 0), std::string::npos) << e.path();
+  }
+}
+
+TEST_F(BenchmarkCommand, HistoryListPrintDeleteAndRerun) {
+  ASSERT_EQ(run({"--source", txt(), "--tests", "0-100"}).code, 0);
+  auto ids = sessions();
+  ASSERT_EQ(ids.size(), 1u);
+
+  auto shown = history({"--id", ids[0]});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_GT(countLines(shown.out), 10u);  // indented
+  const json session = json::parse(shown.out);
+  EXPECT_FALSE(session.contains("build_revision"));
+  EXPECT_EQ(session["run_count"], 1);
+
+  auto rerun = history({"--id", ids[0], "--rerun"});
+  ASSERT_EQ(rerun.code, 0) << rerun.err;
+  EXPECT_EQ(json::parse(rerun.out)["results"].size(), 1u);
+  EXPECT_EQ(sessions().size(), 2u);
+  EXPECT_EQ(rerun.err.rfind("History: ", 0), 0u);
+
+  EXPECT_EQ(history({"--id", ids[0], "--retry"}).err, "kelmor: no matching jobs\n");
+  EXPECT_EQ(history({"--delete"}).err, "kelmor: specify a history ID\n");
+  EXPECT_EQ(history({"--id", ids[0], "--delete", "--rerun"}).err, "kelmor: choose just one operation\n");
+
+  auto escape = history({"--id", "../../x", "--delete"});
+  EXPECT_EQ(escape.code, 1);
+  EXPECT_EQ(escape.err, "kelmor: invalid history ID\n");
+  EXPECT_EQ(sessions().size(), 2u);
+
+  auto del = history({"--id", ids[0], "--delete"});
+  EXPECT_EQ(del.code, 0) << del.err;
+  EXPECT_EQ(del.out, "");
+  EXPECT_EQ(sessions().size(), 1u);
+}
+
+// --retry runs only the failed records again and puts each back in its
+// place: the new session holds every record, not only the retried ones.
+TEST_F(BenchmarkCommand, RetryKeepsTheWholeSession) {
+  fs::create_directories(dir.path("broken"));
+  dir.Write("broken/carp.txt", "mass (1)\n1000\n");
+  ASSERT_EQ(run({"--source", txt(), "--source", dir.path("broken/carp.txt"), "--source", dir.path("brute/carp.zrk"),
+                 "--tests", "0-100"})
+                .code,
+            0);
+  const std::string first = sessions()[0];
+  const json before = json::parse(history({"--id", first}).out);
+  ASSERT_EQ(before["results"].size(), 3u);
+  ASSERT_EQ(before["results"][1]["result"]["status"], "error");
+
+  auto retried = history({"--id", first, "--retry", "--rerun"});
+  ASSERT_EQ(retried.code, 0) << retried.err;
+  const auto ids = sessions();
+  ASSERT_EQ(ids.size(), 2u);
+  const json after = json::parse(history({"--id", ids[0]}).out);
+  EXPECT_EQ(after["run_count"], 3);
+  ASSERT_EQ(after["results"].size(), 3u);
+  // The records that were fine are the stored ones, unchanged, in place.
+  EXPECT_EQ(after["results"][0], before["results"][0]);
+  EXPECT_EQ(after["results"][2], before["results"][2]);
+  EXPECT_EQ(after["results"][1]["result"]["status"], "error");
+  EXPECT_NE(after["results"][1]["timestamp"], before["results"][1]["timestamp"]);
+}
+
+TEST_F(BenchmarkCommand, ExportWithoutTheReportWritersSaysSo) {
+  auto o = run({"--no-history", "--source", txt(), "--tests", "0-100", "--output", dir.path("out")});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("report export"), std::string::npos) << o.err;
+}
+
+}  // namespace
+}  // namespace kelmor::cli
