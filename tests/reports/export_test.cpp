@@ -161,7 +161,9 @@ TEST(HTML, EscapesEveryTextAndInlinesTheCharts) {
 }
 
 TEST(HTML, PageOfARealBatchIsWellFormed) {
-  ReportData r = Build(sampleBatch(), {}, DefaultOptions());
+  Options o = DefaultOptions();
+  o.VehicleAvatars = std::getenv("KELMOR_REPORT_DIR") != nullptr;
+  ReportData r = Build(sampleBatch(), {}, o);
   const std::string page = htmlOf(r);
   // KELMOR_REPORT_DIR=folder keeps every format of this report to look at.
   if (const char* out = std::getenv("KELMOR_REPORT_DIR")) {
