@@ -66,10 +66,13 @@ std::vector<std::uint8_t> PixelsBGRA(std::uint8_t b, std::uint8_t g, std::uint8_
 }
 
 RefPack::RefPack(std::uint32_t declaredSize, bool longHeader) {
-  bytes_ = {static_cast<std::uint8_t>(longHeader ? 0x11 : 0x10), 0xFB};
+  // Room reserved first: growing the first few bytes of the vector makes
+  // g++ 12 at -O3 report a copy out of bounds that cannot happen.
+  bytes_.reserve(64);
+  bytes_.push_back(static_cast<std::uint8_t>(longHeader ? 0x11 : 0x10));
+  bytes_.push_back(0xFB);
   if (longHeader) bytes_.insert(bytes_.end(), {0, 0, 0});  // compressed size, not read
-  bytes_.insert(bytes_.end(), {static_cast<std::uint8_t>(declaredSize >> 16), static_cast<std::uint8_t>(declaredSize >> 8),
-                               static_cast<std::uint8_t>(declaredSize)});
+  for (int shift : {16, 8, 0}) bytes_.push_back(static_cast<std::uint8_t>(declaredSize >> shift));
 }
 
 RefPack& RefPack::short2(const std::string& lit, unsigned copy, unsigned distance) {

@@ -48,6 +48,7 @@ TEST(TrackLibraryShpi, PixelFormatsWidenToEightBitChannels) {
 
 TEST(TrackLibraryShpi, PixelsRunRowByRowFromTheTop) {
   std::vector<std::uint8_t> pix;
+  pix.reserve(24);  // g++ 12 at -O3 sees an overflow that cannot happen when the vector grows by lists
   for (std::uint8_t i = 0; i < 6; ++i) pix.insert(pix.end(), {0, 0, i, 255});  // red = index
   Result<Image> got = decodeVidwall(ShpiBytes({ShpiEntry{"img", std::nullopt, 0x7D, 0, 3, 2, pix}}));
   ASSERT_TRUE(got);
