@@ -5,9 +5,9 @@
 // make_samples --reference: runs the reference runs on the source tree's
 // samples/ and rewrites tests/samples/reference_runs.txt, for a deliberate
 // change whose commit says why the figures moved.
+#include "base/publish.h"
 #include "reference_runs.h"
 #include "sample_cars.h"
-#include "vehicle/library/publish.h"
 
 #include <cstdio>
 #include <string>
@@ -29,7 +29,7 @@ int writeReference() {
     for (const std::string& line : *lines) text += line + "\n";
     std::printf("%s: %zu runs\n", configuration.c_str(), lines->size());
   }
-  if (auto s = kelmor::library::PublishBytes(path, true, text); !s) {
+  if (auto s = kelmor::PublishBytes(path, true, text); !s) {
     std::fprintf(stderr, "make_samples: %s\n", s.error().message().c_str());
     return 1;
   }

@@ -1,10 +1,10 @@
 #include "sample_cars.h"
 
 #include "base/number.h"
+#include "base/publish.h"
 #include "formats/viv/archive.h"
 #include "simulation/design.h"
 #include "vehicle/conversions.h"
-#include "vehicle/library/publish.h"
 #include "vehicle/library/source.h"
 #include "vehicle/templates.h"
 
@@ -159,7 +159,7 @@ Result<std::vector<SampleFile>> WriteSamples(const Context& ctx, const std::stri
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return fail("mkdir {}: {}", path.parent_path().string(), ec.message());
-    TRY(library::PublishBytes(path.string(), true, f.bytes));
+    TRY(PublishBytes(path.string(), true, f.bytes));
   }
   return files;
 }

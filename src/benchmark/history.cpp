@@ -5,10 +5,10 @@
 #include "base/json_writer.h"
 #include "base/os_error.h"
 #include "base/path.h"
+#include "base/publish.h"
 #include "base/text.h"
 #include "base/utf8.h"
 #include "benchmark/history_internal.h"
-#include "vehicle/library/publish.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,7 +46,7 @@ Status readJson(const JsonIn& in, sessionFile& f) {
 
 Status write(const std::string& path, const Session& s, bool replace) {
   const std::string text = TRY(encodeJsonLine(s));
-  return library::PublishBytes(path, replace, text);
+  return PublishBytes(path, replace, text);
 }
 
 // A name as Rename stores it, or the error for one it refuses.

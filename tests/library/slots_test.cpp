@@ -1,10 +1,10 @@
 #include "vehicle/library/slots.h"
 
+#include "base/publish.h"
 #include "base/sha256.h"
 #include "library/cars.h"
 #include "support/game_tree_builder.h"
 #include "support/viv_builder.h"
-#include "vehicle/library/publish.h"
 #include "vehicle/library/read.h"
 
 #include <gtest/gtest.h>

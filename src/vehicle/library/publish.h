@@ -1,48 +1,17 @@
-// The atomic publisher: every file the program writes appears complete or
-// not at all. The bytes go to a temporary ".kelmor-<number>" file in the
-// destination's folder, are flushed to disk and closed, and only then is the
-// file renamed over the destination, or moved to a destination that must not
-// exist yet. Any failure removes the temporary file and leaves the
-// destination as it was.
-//
-//   Status s = Publish(path, /*replace=*/true, [&](const Writer& w) {
-//     return archive.Repack(w, "carp.txt", bytes);   // viv::Writer is the same type
-//   });
+// The atomic publisher moved to base (base/publish.h), as every package that
+// writes files uses it; these names keep code written against the library's
+// copy building until it includes base/publish.h itself.
 #pragma once
 
-#include "base/error.h"
-
-#include <cstdint>
-#include <functional>
-#include <span>
-#include <string>
-#include <string_view>
+#include "base/publish.h"
 
 namespace kelmor::library {
 
-// Takes the new file's bytes chunk by chunk, in file order; a write error
-// ("write PATH: reason") ends the publish.
-using Writer = std::function<Status(std::span<const std::uint8_t>)>;
-
-// Fills the new file through the writer; an error it returns fails the
-// publish and is returned unchanged.
-using WriteFunc = std::function<Status(const Writer&)>;
-
-inline constexpr std::string_view TempPrefix = ".kelmor-";  // the temporary files' name prefix
-
-// Writes a file through a temporary file in the destination's folder. With
-// replace, an existing destination is replaced in one step and its
-// permission bits are kept; without, the call fails (kind Exist) when the
-// destination exists. A new file gets mode 0600. "missing destination" for
-// an empty path.
-Status Publish(const std::string& destination, bool replace, const WriteFunc& write);
-
-// Publish of bytes already in memory.
-Status PublishBytes(const std::string& destination, bool replace, std::string_view bytes);
-
-// Moves `from` to `to` in one step, and only if nothing named `to` exists
-// (else "rename FROM TO: file exists", kind Exist); never a check followed
-// by a rename. A path holding a NUL byte fails with "invalid argument".
-Status publishNew(const std::string& from, const std::string& to);
+using kelmor::Publish;
+using kelmor::PublishBytes;
+using kelmor::publishNew;
+using kelmor::TempPrefix;
+using kelmor::WriteFunc;
+using kelmor::Writer;
 
 }  // namespace kelmor::library

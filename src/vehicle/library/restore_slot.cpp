@@ -1,5 +1,5 @@
+#include "base/publish.h"
 #include "formats/viv/archive.h"
-#include "vehicle/library/publish.h"
 #include "vehicle/library/read.h"
 #include "vehicle/library/slot_checks.h"
 #include "vehicle/library/slots.h"

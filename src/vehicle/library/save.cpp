@@ -1,7 +1,7 @@
 #include "base/path.h"
+#include "base/publish.h"
 #include "base/text.h"
 #include "formats/viv/archive.h"
-#include "vehicle/library/publish.h"
 #include "vehicle/library/read.h"
 #include "vehicle/library/slot_checks.h"
 #include "vehicle/library/slots.h"

@@ -1,8 +1,8 @@
-#include "vehicle/library/publish.h"
+#include "base/publish.h"
 
 #include "base/os_error.h"
 #include "base/path.h"
-#include "vehicle/library/publish_internal.h"
+#include "base/publish_internal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <random>
 
-namespace kelmor::library {
+namespace kelmor {
 namespace {
 
 constexpr int maxTempAttempts = 10000;  // names tried before giving up on a crowded folder
@@ -104,7 +104,7 @@ Error renameError(const std::string& from, const std::string& to, int errnum) {
 
 }  // namespace
 
-namespace detail {
+namespace publish_detail {
 
 Status linkNoReplace(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0) return fail(renameError(from, to, errno));
@@ -114,7 +114,7 @@ Status linkNoReplace(const std::string& from, const std::string& to) {
   return {};
 }
 
-}  // namespace detail
+}  // namespace publish_detail
 
 Status publishNew(const std::string& from, const std::string& to) {
   if (hasNul(from) || hasNul(to)) return fail(renameError(from, to, EINVAL));
@@ -123,7 +123,7 @@ Status publishNew(const std::string& from, const std::string& to) {
   // EINVAL and ENOSYS mean the file system or kernel lacks the flag; the
   // hard link keeps the same no-replace guarantee there.
   if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP) return fail(renameError(from, to, err));
-  return detail::linkNoReplace(from, to);
+  return publish_detail::linkNoReplace(from, to);
 }
 
 Status Publish(const std::string& destination, bool replace, const WriteFunc& write) {
@@ -160,4 +160,4 @@ Status PublishBytes(const std::string& destination, bool replace, std::string_vi
   });
 }
 
-}  // namespace kelmor::library
+}  // namespace kelmor

@@ -5,11 +5,11 @@
 
 #include <string>
 
-namespace kelmor::library::detail {
+namespace kelmor::publish_detail {
 
 // The no-replace move for file systems whose rename has no such flag: a
 // hard link under the new name (refused by the kernel when the name exists)
 // and then the old name removed.
 Status linkNoReplace(const std::string& from, const std::string& to);
 
-}  // namespace kelmor::library::detail
+}  // namespace kelmor::publish_detail

@@ -1,7 +1,7 @@
-#include "vehicle/library/publish.h"
+#include "base/publish.h"
 
+#include "base/publish_internal.h"
 #include "support/game_tree_builder.h"
-#include "vehicle/library/publish_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kelmor::library {
+namespace kelmor {
 namespace {
 
 using testsupport::GameTree;
@@ -121,7 +121,7 @@ TEST(LibraryPublish, Errors) {
 // same promise: the file appears under the new name, or nothing changes.
 TEST(LibraryPublishNew, MovesOnlyToAFreeName) {
   using Move = Status (*)(const std::string&, const std::string&);
-  for (Move move : {Move(&publishNew), Move(&detail::linkNoReplace)}) {
+  for (Move move : {Move(&publishNew), Move(&publish_detail::linkNoReplace)}) {
     GameTree tree;
     const std::string from = tree.file("a", "A");
     const std::string taken = tree.file("b", "B");
@@ -151,4 +151,4 @@ TEST(LibraryPublishNew, RefusesNulInPath) {
 }
 
 }  // namespace
-}  // namespace kelmor::library
+}  // namespace kelmor
