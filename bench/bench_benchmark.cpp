@@ -10,6 +10,7 @@
 // short run, a 90-second run and a manual shift search; a hit should be at
 // least 50 times faster.
 #include "base/context.h"
+#include "base/heap.h"
 #include "benchmark/job.h"
 #include "benchmark/prepare.h"
 #include "benchmark/queue.h"
@@ -136,4 +137,11 @@ BENCHMARK_CAPTURE(BM_JobCached, 0-100 manual-optimized, "0-100", "manual-optimiz
 }  // namespace
 }  // namespace kelmor::benchmark
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  kelmor::KeepFreedHeapMemory();  // as the program's entry does
+  ::benchmark::Initialize(&argc, argv);
+  if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ::benchmark::RunSpecifiedBenchmarks();
+  ::benchmark::Shutdown();
+  return 0;
+}

@@ -16,6 +16,7 @@
 // did not do what it should (a run without a value, a scan with a problem),
 // so no figure ever measures a failure.
 #include "base/context.h"
+#include "base/heap.h"
 #include "base/number.h"
 #include "benchmark/job.h"
 #include "benchmark/prepare.h"
@@ -430,6 +431,7 @@ int printSummary(const Collector& c, int cores) {
 
 int main(int argc, char** argv) {
   using namespace kelmor::summary;
+  kelmor::KeepFreedHeapMemory();  // as the program's entry does
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   samples();  // a missing or broken samples/ ends the program before any figure
 

@@ -13,7 +13,9 @@ namespace kelmor {
 // grows with the number of workers. After this call memory goes back only
 // once 128 MiB lie free at the top of a heap, and blocks of 16 MiB or more
 // still come straight from the system and go back at once. Process-wide and
-// permanent; the first call sets it, later calls do nothing.
+// permanent; the first call sets it, later calls do nothing. So it belongs
+// to the program entry (main, and the mains of the benchmarks), where it is
+// seen; no library calls it.
 void KeepFreedHeapMemory();
 
 }  // namespace kelmor

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,12 +17,35 @@ struct ThreadCache {
   std::deque<std::function<void()>> tasks;  // handed over, not yet taken
   std::size_t idle = 0;                     // threads waiting for a task
   std::size_t starting = 0;                 // threads made that have not yet looked for a task
+  bool stopping = false;                    // set at exit: threads end once no task is left
+  std::vector<std::thread> threads;         // every thread made, joined at exit
+  std::size_t planned = 0;                  // threads made and being made
+
+  // Runs at the end of the process, after main has returned. Every caller
+  // waits for its tasks, so by then the threads are idle, and each one ends
+  // and is joined here instead of being cut off by the exit.
+  ~ThreadCache() {
+    std::vector<std::thread> all;
+    {
+      std::lock_guard lock(mu);
+      stopping = true;
+      all = std::move(threads);
+    }
+    wake.notify_all();
+    for (std::thread& t : all) {
+      // A task that ends the process from a cached thread cannot wait for
+      // its own thread.
+      if (t.get_id() == std::this_thread::get_id()) t.detach();
+      else t.join();
+    }
+  }
 
   void serve() {
     std::unique_lock lock(mu);
     --starting;
     for (;;) {
       while (tasks.empty()) {
+        if (stopping) return;
         ++idle;
         wake.wait(lock);
         --idle;
@@ -43,10 +67,25 @@ struct ThreadCache {
   }
 };
 
-// Never destroyed: its threads wait on it until the process ends.
 ThreadCache& cache() {
-  static ThreadCache* c = new ThreadCache;
-  return *c;
+  static ThreadCache c;
+  return c;
+}
+
+// Runs tasks still waiting on the calling thread, up to `count`: the fall
+// back when the system makes no more threads, so the tasks still run and no
+// exception leaves this package.
+void runHere(ThreadCache& c, std::size_t count) {
+  for (; count > 0; --count) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(c.mu);
+      if (c.tasks.empty()) return;
+      task = std::move(c.tasks.front());
+      c.tasks.pop_front();
+    }
+    task();
+  }
 }
 
 }  // namespace
@@ -70,16 +109,25 @@ std::vector<Channel<std::monostate>> RunOnCachedThreads(std::vector<std::functio
     wake = std::min(c.idle, c.tasks.size());
     spawn = c.tasks.size() - std::min(c.idle + c.starting, c.tasks.size());
     c.starting += spawn;
+    // Room for every thread made or being made, so that keeping one cannot fail.
+    c.planned += spawn;
+    c.threads.reserve(c.planned);
   }
   // Two at most are woken here, outside the lock; they wake the rest (see serve).
   for (std::size_t i = 0; i < std::min(wake, std::size_t{2}); ++i) c.wake.notify_one();
   for (std::size_t i = 0; i < spawn; ++i) {
     try {
-      std::thread([&c] { c.serve(); }).detach();
-    } catch (...) {
+      std::thread t([&c] { c.serve(); });
       std::lock_guard lock(c.mu);
-      c.starting -= spawn - i;
-      throw;
+      c.threads.push_back(std::move(t));
+    } catch (const std::system_error&) {
+      {
+        std::lock_guard lock(c.mu);
+        c.starting -= spawn - i;
+        c.planned -= spawn - i;
+      }
+      runHere(c, spawn - i);
+      break;
     }
   }
   return done;

@@ -1,6 +1,9 @@
 // Threads kept for the rest of the process: a task runs on a thread an
 // earlier task left idle, or on a new one when none is idle, so every task
-// handed over starts at once and none waits behind another.
+// handed over starts at once and none waits behind another. The threads are
+// joined when the process ends, after main returns; a task still running
+// then delays the exit until it returns. Should the system refuse a new
+// thread, the caller runs the tasks that lack one itself before returning.
 //
 // A batch of short jobs would otherwise spend as long starting and ending
 // its threads (mapping their stacks, and unmapping them with a TLB flush on

@@ -1,6 +1,5 @@
 #include "benchmark/queue.h"
 
-#include "base/heap.h"
 #include "base/thread_cache.h"
 #include "benchmark/cache.h"
 #include "benchmark/course_loader.h"
@@ -29,6 +28,7 @@ struct Queue::State {
   Context ctx;                                                                // the batch's own context
   Cache cache;                                                                // the result cache
   std::vector<Job> jobs;                                                      // the batch's copy, in the order given
+  Simulator simulate;                                                         // drives the car; empty: the straight-line run
   std::map<detail::courseKey, std::unique_ptr<detail::courseLoader>> loaders;  // one per track and direction
   Signal fin;                                                                 // closed when every job has its record
 
@@ -77,7 +77,7 @@ struct Queue::State {
       active.insert(i);
       lock.unlock();
 
-      Record record = detail::run(ctx, cache, loaderOf(jobs[i]), jobs[i]);
+      Record record = detail::run(ctx, cache, loaderOf(jobs[i]), jobs[i], simulate);
 
       lock.lock();
       if (record.Run.Status == StatusError) ++errors;
@@ -155,15 +155,13 @@ Progress Queue::Progress() const {
   return p;
 }
 
-Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::string& cache) {
-  // Without it the workers spend a good part of a short job giving memory
-  // back to the system and faulting it in again; see the function.
-  KeepFreedHeapMemory();
+Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::string& cache, Simulator simulate) {
   auto state = std::make_unique<Queue::State>();
   Queue::State& s = *state;
   s.ctx = ctx.child();
   s.cache = Cache{cache};
   s.jobs = std::move(jobs);
+  s.simulate = std::move(simulate);
   s.results.resize(s.jobs.size());
   // Keyed on the conditions as the jobs carry them, before any defaults.
   for (const Job& job : s.jobs) {
