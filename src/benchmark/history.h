@@ -19,6 +19,7 @@
 #include "base/json_writer.h"
 #include "base/time.h"
 #include "benchmark/record.h"
+#include "benchmark/simulate.h"
 
 #include <string>
 #include <string_view>
@@ -90,8 +91,10 @@ struct History {
   Status Rename(std::string_view id, std::string_view name) const;        // stores a new name (trimmed; empty removes it)
   // The stored session when this build made it; otherwise its jobs run
   // again as a batch (`workers`, result-cache folder `cache`) and the
-  // session comes back with the new records, not saved.
-  Restored Restore(const Context& ctx, std::string_view id, int workers, const std::string& cache) const;
+  // session comes back with the new records, not saved. `simulate` drives
+  // the car (empty: the straight-line run).
+  Restored Restore(const Context& ctx, std::string_view id, int workers, const std::string& cache,
+                   Simulator simulate = {}) const;
 
   std::string path(std::string_view id) const;  // the file of a valid ID
 };

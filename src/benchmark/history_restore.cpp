@@ -20,7 +20,8 @@ bool current(const Session& s) {
 
 }  // namespace
 
-Restored History::Restore(const Context& ctx, std::string_view id, int workers, const std::string& cache) const {
+Restored History::Restore(const Context& ctx, std::string_view id, int workers, const std::string& cache,
+                           Simulator simulate) const {
   auto loaded = Load(id);
   if (!loaded) return {Session{}, false, fail(loaded.error())};
   Session s = std::move(*loaded);
@@ -30,7 +31,7 @@ Restored History::Restore(const Context& ctx, std::string_view id, int workers, 
   std::vector<Job> jobs;
   jobs.reserve(s.Results.size());
   for (const Record& r : s.Results) jobs.push_back(r.Job);
-  Queue q = Start(ctx, std::move(jobs), workers, cache);
+  Queue q = Start(ctx, std::move(jobs), workers, cache, std::move(simulate));
   std::vector<Record> records = std::move(q).Results();
   if (ctx.cancelled()) return {Session{}, false, ctx.err()};
   s.BuildRevision = detail::historyRevision(records);

@@ -11,12 +11,17 @@
 //
 // A queue that is destroyed before its batch is over cancels the batch and
 // waits for its threads; it never leaves one running.
+//
+// Workers of short jobs spend a good part of their time giving memory back
+// to the system and faulting it in again unless the program's entry calls
+// KeepFreedHeapMemory (base/heap.h) first.
 #pragma once
 
 #include "base/channel.h"
 #include "base/context.h"
 #include "benchmark/job.h"
 #include "benchmark/record.h"
+#include "benchmark/simulate.h"
 
 #include <cstddef>
 #include <memory>
@@ -59,14 +64,17 @@ class Queue {
   benchmark::Progress Progress() const;    // taken under the queue's lock
 
  private:
-  friend Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::string& cache);
+  friend Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::string& cache,
+                     Simulator simulate);
   struct State;
   explicit Queue(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 
 // Starts a batch on a child of ctx (cancelling ctx cancels the batch);
-// `cache` is the result-cache folder, empty for none.
-Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::string& cache);
+// `cache` is the result-cache folder, empty for none; `simulate` drives the
+// car (empty: the straight-line run).
+Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::string& cache,
+            Simulator simulate = {});
 
 }  // namespace kelmor::benchmark

@@ -2,7 +2,6 @@
 
 #include "appinfo/appinfo.h"
 #include "benchmark/run_internal.h"
-#include "benchmark/simulate.h"
 #include "formats/carp/document.h"
 #include "simulation/resolve.h"
 #include "simulation/validate.h"
@@ -24,7 +23,7 @@ Record failed(const Context& ctx, Record record, const Error& error) {
 
 }  // namespace
 
-Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job) {
+Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job, const Simulator& simulate) {
   Record record;
   record.Job = job;
   record.When = Time::now();
@@ -74,9 +73,11 @@ Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const J
     return record;
   }
 
-  Simulated simulated = simulate(ctx, *doc, chassisDoc, job.Test, conditions, job.Strategy, course);
+  simulation::RunResult simulated =
+      simulate ? simulate(ctx, *doc, chassisDoc, job.Test, conditions, job.Strategy, course)
+               : simulation::ExecuteOnCourse(ctx, *doc, chassisDoc, job.Test, conditions, job.Strategy, course);
   record.Run = std::move(simulated.run);
-  if (!simulated.error) return failed(ctx, std::move(record), simulated.error.error());
+  if (!simulated.ok()) return failed(ctx, std::move(record), simulated.error.error());
 
   if (Status s = cache.put(record.CacheKey, record.Run, record.buildRevision); !s)
     record.Run.Diagnostics.push_back("cache: " + s.error().message());
@@ -85,8 +86,8 @@ Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const J
 
 }  // namespace detail
 
-Record Run(const Context& ctx, const std::string& cache, const Job& job) {
-  return detail::run(ctx, Cache{cache}, nullptr, job);
+Record Run(const Context& ctx, const std::string& cache, const Job& job, const Simulator& simulate) {
+  return detail::run(ctx, Cache{cache}, nullptr, job, simulate);
 }
 
 }  // namespace kelmor::benchmark

@@ -6,11 +6,13 @@
 #include "benchmark/course_loader.h"
 #include "benchmark/job.h"
 #include "benchmark/record.h"
+#include "benchmark/simulate.h"
 
 namespace kelmor::benchmark::detail {
 
 // Runs a job with the batch's loader of its track, or a private loader when
-// `loader` is null.
-Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job);
+// `loader` is null, driving the car through `simulate` (empty: the
+// straight-line run).
+Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job, const Simulator& simulate);
 
 }  // namespace kelmor::benchmark::detail

@@ -104,14 +104,16 @@ int Gate::waiting() const {
   return waiting_;
 }
 
-StandIn::StandIn(Answer answer)
-    : answer_(std::move(answer)),
-      override_([this](const Context& ctx, const vehicle::Document&, const carp::Document*,
-                       const simulation::Scenario& test, const simulation::Conditions&, const simulation::Strategy&,
-                       const simulation::TrackCourse* course) -> detail::Simulated {
-        const int call = calls_.fetch_add(1);
-        if (answer_) return answer_(ctx, test, course);
-        return {okRun(4 + 0.1 * call), {}};
-      }) {}
+StandIn::StandIn(Answer answer) : answer_(std::move(answer)) {}
+
+Simulator StandIn::simulator() {
+  return [this](const Context& ctx, const vehicle::Document&, const carp::Document*, const simulation::Scenario& test,
+                const simulation::Conditions&, const simulation::Strategy&,
+                const simulation::TrackCourse* course) -> simulation::RunResult {
+    const int call = calls_.fetch_add(1);
+    if (answer_) return answer_(ctx, test, course);
+    return {okRun(4 + 0.1 * call), {}};
+  };
+}
 
 }  // namespace kelmor::benchmark::testing

@@ -59,20 +59,20 @@ class Gate {
   int waiting_ = 0;
 };
 
-// Replaces the straight-line run while it lives. The default answer is a
-// run whose value is 4 plus a tenth per earlier call, so the run of every
-// call can be told apart.
+// A stand-in for the straight-line run, handed to Run, Start or Restore
+// through simulator(). The default answer is a run whose value is 4 plus a
+// tenth per earlier call, so the run of every call can be told apart.
 class StandIn {
  public:
-  using Answer = std::function<detail::Simulated(const Context& ctx, const simulation::Scenario& test,
+  using Answer = std::function<simulation::RunResult(const Context& ctx, const simulation::Scenario& test,
                                                  const simulation::TrackCourse* course)>;
   explicit StandIn(Answer answer = {});
   int calls() const { return calls_.load(); }
+  Simulator simulator();  // answers through this stand-in, which must outlive the runs
 
  private:
   std::atomic<int> calls_{0};
   Answer answer_;
-  detail::SimulatorOverride override_;
 };
 
 }  // namespace kelmor::benchmark::testing

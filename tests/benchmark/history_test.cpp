@@ -369,26 +369,25 @@ TEST_F(HistoryTest, EntriesListDamagedSessionsToo) {
   EXPECT_EQ(e[6].RunCount, 2);
 }
 
-// Counts the straight-line runs made while it lives; each answers 3 s.
+// Counts the runs made through simulator(); each answers 3 s.
 class CountingRuns {
  public:
-  CountingRuns()
-      : override_([this](const Context& ctx, const vehicle::Document&, const carp::Document*,
-                         const simulation::Scenario&, const simulation::Conditions&, const simulation::Strategy&,
-                         const simulation::TrackCourse*) {
-          ++calls_;
-          detail::Simulated out;
-          out.run.Status = simulation::StatusOK;
-          out.run.Value = 3;
-          out.run.Unit = simulation::UnitSeconds;
-          out.error = ctx.err();
-          return out;
-        }) {}
   int calls() const { return calls_.load(); }
+  Simulator simulator() {
+    return [this](const Context& ctx, const vehicle::Document&, const carp::Document*, const simulation::Scenario&,
+                  const simulation::Conditions&, const simulation::Strategy&, const simulation::TrackCourse*) {
+      ++calls_;
+      simulation::RunResult out;
+      out.run.Status = simulation::StatusOK;
+      out.run.Value = 3;
+      out.run.Unit = simulation::UnitSeconds;
+      out.error = ctx.err();
+      return out;
+    };
+  }
 
  private:
   std::atomic<int> calls_{0};
-  detail::SimulatorOverride override_;
 };
 
 struct HistoryRestoreTest : HistoryTest {
@@ -424,7 +423,7 @@ TEST_F(HistoryRestoreTest, SameBuildRunsNothing) {
   const Session before = *history.Load(saved.id);
 
   CountingRuns runs;
-  Restored r = history.Restore(Context(), saved.id, 4, "");
+  Restored r = history.Restore(Context(), saved.id, 4, "", runs.simulator());
   EXPECT_EQ(errorOf(r.error), "");
   EXPECT_FALSE(r.rerun);
   EXPECT_EQ(runs.calls(), 0);
@@ -437,7 +436,7 @@ TEST_F(HistoryRestoreTest, SameBuildRunsNothing) {
   // A cancelled caller still gets the session, with the cancellation.
   Context cancelled;
   cancelled.cancel();
-  r = history.Restore(cancelled, saved.id, 4, "");
+  r = history.Restore(cancelled, saved.id, 4, "", runs.simulator());
   EXPECT_EQ(errorOf(r.error), "context canceled");
   EXPECT_FALSE(r.rerun);
   EXPECT_EQ(r.session.Results.size(), 3u);
@@ -452,7 +451,7 @@ TEST_F(HistoryRestoreTest, AnotherBuildRunsEveryJobAgain) {
   const Session before = *history.Load(saved.id);
 
   CountingRuns runs;
-  Restored r = history.Restore(Context(), saved.id, 2, "");
+  Restored r = history.Restore(Context(), saved.id, 2, "", runs.simulator());
   EXPECT_EQ(errorOf(r.error), "");
   EXPECT_TRUE(r.rerun);
   EXPECT_EQ(runs.calls(), 3);
@@ -473,7 +472,7 @@ TEST_F(HistoryRestoreTest, AnotherBuildRunsEveryJobAgain) {
   std::vector<Record> other = stored(revision);
   other[1].Model = "another model";
   Saved stale = detail::saveAt(history, other, at(2026, 2, 1));
-  r = history.Restore(Context(), stale.id, 2, "");
+  r = history.Restore(Context(), stale.id, 2, "", runs.simulator());
   EXPECT_TRUE(r.rerun);
   EXPECT_EQ(runs.calls(), 6);
   EXPECT_EQ(r.session.Results[1].Model, ModelIdentifier);
@@ -481,7 +480,7 @@ TEST_F(HistoryRestoreTest, AnotherBuildRunsEveryJobAgain) {
   // Cancelled before the batch ends: nothing comes back.
   Context cancelled;
   cancelled.cancel();
-  r = history.Restore(cancelled, saved.id, 2, "");
+  r = history.Restore(cancelled, saved.id, 2, "", runs.simulator());
   EXPECT_EQ(errorOf(r.error), "context canceled");
   EXPECT_FALSE(r.rerun);
   EXPECT_TRUE(r.session.Results.empty());

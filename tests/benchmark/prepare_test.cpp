@@ -94,7 +94,7 @@ TEST(BenchmarkPrepare, UnreadableOrUnparsableDocumentsBecomeTheIssue) {
 
   // The issue is what the job fails with, as its only diagnostic.
   testing::StandIn standIn;
-  const Record r = benchmark::Run(Context(), "", testing::jobOf(in));
+  const Record r = benchmark::Run(Context(), "", testing::jobOf(in), standIn.simulator());
   EXPECT_EQ(r.Run.Status, "error");
   EXPECT_EQ(r.Run.Diagnostics, std::vector<std::string>{in.Issue});
   EXPECT_EQ(standIn.calls(), 0);
@@ -134,7 +134,7 @@ TEST(BenchmarkPrepare, ZrkWithoutItsChassisNamesTheChassis) {
   EXPECT_EQ(in.Chassis, (library::Source{viv, "carp.txt"}));
 
   testing::StandIn standIn;
-  const Record r = benchmark::Run(Context(), "", testing::jobOf(in));
+  const Record r = benchmark::Run(Context(), "", testing::jobOf(in), standIn.simulator());
   EXPECT_EQ(r.Run.Status, "error");
   EXPECT_EQ(r.Run.Diagnostics, std::vector<std::string>{in.Issue});
 

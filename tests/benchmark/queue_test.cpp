@@ -40,9 +40,9 @@ StandIn::Answer gated(Gate& gate) {
       simulation::Run partial = okRun(0);
       partial.Status = "unreached";
       partial.Value.reset();
-      return detail::Simulated{partial, ctx.err()};
+      return simulation::RunResult{partial, ctx.err()};
     }
-    return detail::Simulated{okRun(indexOf(test)), {}};
+    return simulation::RunResult{okRun(indexOf(test)), {}};
   };
 }
 
@@ -72,7 +72,7 @@ TEST_F(BenchmarkQueue, ZeroJobsFinishAtOnce) {
 TEST_F(BenchmarkQueue, NoMoreThanSixtyFourJobsRunAtOnce) {
   Gate gate;
   StandIn standIn(gated(gate));
-  Queue q = Start(Context(), jobsOn(input, 100), 100, "");
+  Queue q = Start(Context(), jobsOn(input, 100), 100, "", standIn.simulator());
   ASSERT_TRUE(eventually([&] { return gate.waiting() == 64; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(gate.entered(), 64);
@@ -86,7 +86,7 @@ TEST_F(BenchmarkQueue, NoMoreThanSixtyFourJobsRunAtOnce) {
 TEST_F(BenchmarkQueue, ZeroWorkersRunOneJobAtATime) {
   Gate gate;
   StandIn standIn(gated(gate));
-  Queue q = Start(Context(), jobsOn(input, 4), 0, "");
+  Queue q = Start(Context(), jobsOn(input, 4), 0, "", standIn.simulator());
   ASSERT_TRUE(eventually([&] { return gate.waiting() == 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(gate.entered(), 1);
@@ -98,7 +98,7 @@ TEST_F(BenchmarkQueue, ZeroWorkersRunOneJobAtATime) {
 TEST_F(BenchmarkQueue, ThreeJobsWithEightWorkersAllRunTogether) {
   Gate gate;
   StandIn standIn(gated(gate));
-  Queue q = Start(Context(), jobsOn(input, 3), 8, "");
+  Queue q = Start(Context(), jobsOn(input, 3), 8, "", standIn.simulator());
   EXPECT_TRUE(eventually([&] { return gate.waiting() == 3; }));
   EXPECT_EQ(q.Progress().Active.size(), 3u);
   gate.open();
@@ -109,9 +109,9 @@ TEST_F(BenchmarkQueue, ResultsAreInJobOrderWhateverOrderTheyEndIn) {
   // Later jobs end sooner.
   StandIn standIn([](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * (12 - indexOf(test))));
-    return detail::Simulated{okRun(indexOf(test)), {}};
+    return simulation::RunResult{okRun(indexOf(test)), {}};
   });
-  Queue q = Start(Context(), jobsOn(input, 12), 4, "");
+  Queue q = Start(Context(), jobsOn(input, 12), 4, "", standIn.simulator());
   const std::vector<Record> records = q.Results();
   ASSERT_EQ(records.size(), 12u);
   for (int i = 0; i < 12; ++i) {
@@ -128,7 +128,7 @@ TEST_F(BenchmarkQueue, ResultsAreInJobOrderWhateverOrderTheyEndIn) {
 TEST_F(BenchmarkQueue, PauseHoldsNewJobsUntilResume) {
   Gate gate;
   StandIn standIn(gated(gate));
-  Queue q = Start(Context(), jobsOn(input, 6), 2, "");
+  Queue q = Start(Context(), jobsOn(input, 6), 2, "", standIn.simulator());
   ASSERT_TRUE(eventually([&] { return gate.waiting() == 2; }));
 
   q.Resume();  // without a pause: nothing changes
@@ -161,9 +161,9 @@ TEST_F(BenchmarkQueue, PauseHoldsNewJobsUntilResume) {
 TEST_F(BenchmarkQueue, EachPauseNeedsItsOwnResume) {
   StandIn standIn([](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return detail::Simulated{okRun(indexOf(test)), {}};
+    return simulation::RunResult{okRun(indexOf(test)), {}};
   });
-  Queue q = Start(Context(), jobsOn(input, 40), 2, "");
+  Queue q = Start(Context(), jobsOn(input, 40), 2, "", standIn.simulator());
   q.Pause();
   q.Resume();
   q.Pause();  // the workers now wait on a fresh wake channel
@@ -207,7 +207,7 @@ void expectCancelled(Queue& q, std::size_t ran, std::size_t total) {
 TEST_F(BenchmarkQueue, CancelEndsRunningJobsAndMarksTheRest) {
   Gate gate;
   StandIn standIn(gated(gate));
-  Queue q = Start(Context(), jobsOn(input, 6), 2, tree.path("cache"));
+  Queue q = Start(Context(), jobsOn(input, 6), 2, tree.path("cache"), standIn.simulator());
   ASSERT_TRUE(eventually([&] { return gate.waiting() == 2; }));
   q.Cancel();
   expectCancelled(q, 2, 6);
@@ -219,7 +219,7 @@ TEST_F(BenchmarkQueue, CancellingTheCallersContextCancelsTheBatch) {
   Gate gate;
   StandIn standIn(gated(gate));
   Context caller;
-  Queue q = Start(caller, jobsOn(input, 5), 3, "");
+  Queue q = Start(caller, jobsOn(input, 5), 3, "", standIn.simulator());
   ASSERT_TRUE(eventually([&] { return gate.waiting() == 3; }));
   caller.cancel();
   expectCancelled(q, 3, 5);
@@ -228,7 +228,7 @@ TEST_F(BenchmarkQueue, CancellingTheCallersContextCancelsTheBatch) {
 TEST_F(BenchmarkQueue, CancelWhilePausedWakesTheWorkers) {
   Gate gate;
   StandIn standIn(gated(gate));
-  Queue q = Start(Context(), jobsOn(input, 6), 2, "");
+  Queue q = Start(Context(), jobsOn(input, 6), 2, "", standIn.simulator());
   ASSERT_TRUE(eventually([&] { return gate.waiting() == 2; }));
   q.Pause();
   gate.open();
@@ -248,7 +248,7 @@ TEST_F(BenchmarkQueue, ErrorsAreCounted) {
   StandIn standIn;
   std::vector<Job> jobs = jobsOn(input, 7);
   for (std::size_t i = 0; i < jobs.size(); i += 2) jobs[i].Input.Issue = "broken " + std::to_string(i);
-  Queue q = Start(Context(), jobs, 3, "");
+  Queue q = Start(Context(), jobs, 3, "", standIn.simulator());
   const std::vector<Record> records = q.Results();
   for (std::size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(records[i].Run.Status, i % 2 == 0 ? "error" : "ok") << i;
@@ -263,7 +263,7 @@ TEST_F(BenchmarkQueue, ErrorsAreCounted) {
 TEST_F(BenchmarkQueue, SeveralPartiesCanWaitForTheFinish) {
   Gate gate;
   StandIn standIn(gated(gate));
-  Queue q = Start(Context(), jobsOn(input, 4), 2, "");
+  Queue q = Start(Context(), jobsOn(input, 4), 2, "", standIn.simulator());
   std::atomic<int> woken{0};
   {
     std::vector<std::jthread> waiters;
@@ -284,7 +284,7 @@ TEST_F(BenchmarkQueue, DroppingARunningQueueCancelsItAndJoinsItsThreads) {
   Gate gate;
   StandIn standIn(gated(gate));
   {
-    Queue q = Start(Context(), jobsOn(input, 10), 4, "");
+    Queue q = Start(Context(), jobsOn(input, 10), 4, "", standIn.simulator());
     ASSERT_TRUE(eventually([&] { return gate.waiting() == 4; }));
     Queue moved = std::move(q);
   }
@@ -302,11 +302,11 @@ TEST_F(BenchmarkQueue, TwelveJobsOnOneTrackLoadTheCourseOnce) {
     std::call_once(removed, [&] { std::filesystem::remove_all(folder); });
     std::lock_guard lock(mu);
     courses.insert(course);
-    return detail::Simulated{okRun(indexOf(test)), {}};
+    return simulation::RunResult{okRun(indexOf(test)), {}};
   });
   Input onTrack = input;
   onTrack.Conditions.TrackFRD = folder;
-  Queue q = Start(Context(), jobsOn(onTrack, 12), 4, "");
+  Queue q = Start(Context(), jobsOn(onTrack, 12), 4, "", standIn.simulator());
   const std::vector<Record> records = q.Results();
   for (const Record& r : records) {
     EXPECT_EQ(r.Run.Status, "ok") << r.Job.Test.ID << ": " << r.Run.Diagnostics.back();
@@ -323,7 +323,7 @@ TEST_F(BenchmarkQueue, ATrackThatFailsToLoadFailsEveryJobOnItWithOneLoad) {
   // try to load it again.
   StandIn standIn([&](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
     if (test.ID == "job-1") testing::writeTrack(tree, "tracks/late");
-    return detail::Simulated{okRun(indexOf(test)), {}};
+    return simulation::RunResult{okRun(indexOf(test)), {}};
   });
   std::vector<Job> jobs = jobsOn(input, 7);
   for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -331,7 +331,7 @@ TEST_F(BenchmarkQueue, ATrackThatFailsToLoadFailsEveryJobOnItWithOneLoad) {
     jobs[i].Input.Conditions.TrackFRD = folder;
   }
   jobs[6].Input.Conditions.TrackReverse = true;  // another direction has a loader of its own
-  Queue q = Start(Context(), jobs, 1, "");
+  Queue q = Start(Context(), jobs, 1, "", standIn.simulator());
   const std::vector<Record> records = q.Results();
   const std::vector<std::string> loadError{"stat " + folder + ": no such file or directory"};
   for (std::size_t i : {0, 2, 3, 4, 5}) {

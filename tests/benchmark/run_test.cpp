@@ -31,7 +31,7 @@ TEST(BenchmarkRun, ACancelledContextEndsTheJobBeforeAnythingElse) {
   ctx.cancel();
   const Time before = Time::now();
   const Job job = jobOf(Prepare(looseCarp(tree), {}));
-  const Record r = benchmark::Run(ctx, tree.path("cache"), job);
+  const Record r = benchmark::Run(ctx, tree.path("cache"), job, standIn.simulator());
   EXPECT_EQ(r.Run.Status, "cancelled");
   EXPECT_EQ(r.Run.Diagnostics, std::vector<std::string>{"context canceled"});
   EXPECT_EQ(r.CacheKey, "");
@@ -66,7 +66,7 @@ TEST(BenchmarkRun, FailedStepsEndInTheRecord) {
   for (const Case& c : cases) {
     Job job = jobOf(good);
     c.bend(job);
-    const Record r = benchmark::Run(Context(), "", job);
+    const Record r = benchmark::Run(Context(), "", job, standIn.simulator());
     EXPECT_EQ(r.Run.Status, "error") << c.name;
     ASSERT_EQ(r.Run.Diagnostics.size(), 1u) << c.name;
     if (!c.diagnostic.empty()) {
@@ -86,20 +86,20 @@ TEST(BenchmarkRun, ASimulationErrorKeepsTheRunSoFar) {
     partial.Diagnostics = {"set up"};
     if (test.ID == "cancel") {
       ctx.cancel();
-      return detail::Simulated{partial, c.err()};
+      return simulation::RunResult{partial, c.err()};
     }
-    return detail::Simulated{partial, fail("non-finite or out-of-range speed at tick 7")};
+    return simulation::RunResult{partial, fail("non-finite or out-of-range speed at tick 7")};
   });
   const Input in = Prepare(looseCarp(tree), {});
 
-  Record r = benchmark::Run(ctx, tree.path("cache"), jobOf(in));
+  Record r = benchmark::Run(ctx, tree.path("cache"), jobOf(in), standIn.simulator());
   EXPECT_EQ(r.Run.Status, "error");
   EXPECT_EQ(r.Run.Diagnostics, (std::vector<std::string>{"set up", "non-finite or out-of-range speed at tick 7"}));
   EXPECT_EQ(r.Run.Series.size(), 2u);
   EXPECT_EQ(r.CacheKey.size(), 64u);
   EXPECT_FALSE(tree.exists("cache")) << "a failed run is not stored";
 
-  r = benchmark::Run(ctx, tree.path("cache"), jobOf(in, "cancel"));
+  r = benchmark::Run(ctx, tree.path("cache"), jobOf(in, "cancel"), standIn.simulator());
   EXPECT_EQ(r.Run.Status, "cancelled");
   EXPECT_EQ(r.Run.Diagnostics, (std::vector<std::string>{"set up", "context canceled"}));
 }
@@ -115,7 +115,7 @@ TEST(BenchmarkRun, RecordCarriesTheRefreshedHashesAndConditionsUsed) {
   job.Input.ChassisHash = "stale";
   job.Input.Conditions.Seconds = 0;
 
-  const Record r = benchmark::Run(Context(), "", job);
+  const Record r = benchmark::Run(Context(), "", job, standIn.simulator());
   ASSERT_EQ(r.Run.Status, "ok") << r.Run.Diagnostics.back();
   EXPECT_EQ(r.Job.Input.Row.Hash, vehicle::Hash(job.Input.Raw));
   EXPECT_EQ(r.Job.Input.ChassisHash, vehicle::Hash(carp));
@@ -132,12 +132,12 @@ TEST(BenchmarkRun, TheSecondRunComesFromTheCache) {
   const std::string cache = tree.path("cache");
   const Job job = jobOf(Prepare(looseCarp(tree), {}));
 
-  const Record first = benchmark::Run(Context(), cache, job);
+  const Record first = benchmark::Run(Context(), cache, job, standIn.simulator());
   ASSERT_EQ(first.Run.Status, "ok");
   EXPECT_FALSE(first.Cached);
   EXPECT_TRUE(tree.exists("cache/" + first.CacheKey + ".json"));
 
-  const Record second = benchmark::Run(Context(), cache, job);
+  const Record second = benchmark::Run(Context(), cache, job, standIn.simulator());
   EXPECT_TRUE(second.Cached);
   EXPECT_EQ(second.CacheKey, first.CacheKey);
   EXPECT_EQ(second.Run, first.Run);
@@ -157,7 +157,7 @@ TEST(BenchmarkRun, TheSecondRunComesFromTheCache) {
     stale.replace(at, from.size(), to);
     tree.file(entry, stale);
     const int before = standIn.calls();
-    const Record again = benchmark::Run(Context(), cache, job);
+    const Record again = benchmark::Run(Context(), cache, job, standIn.simulator());
     EXPECT_FALSE(again.Cached) << what;
     EXPECT_EQ(standIn.calls(), before + 1) << what;
     EXPECT_EQ(tree.read(entry).value().find(to), std::string::npos) << what << " replaced";
@@ -169,12 +169,12 @@ TEST(BenchmarkRun, AnOkEntryWithoutAValueIsSimulatedAgain) {
   StandIn standIn;
   const std::string cache = tree.path("cache");
   const Job job = jobOf(Prepare(looseCarp(tree), {}));
-  const Record first = benchmark::Run(Context(), cache, job);
+  const Record first = benchmark::Run(Context(), cache, job, standIn.simulator());
   simulation::Run noValue = first.Run;
   noValue.Value.reset();
   ASSERT_TRUE(Cache{cache}.put(first.CacheKey, noValue, first.buildRevision));
 
-  const Record second = benchmark::Run(Context(), cache, job);
+  const Record second = benchmark::Run(Context(), cache, job, standIn.simulator());
   EXPECT_FALSE(second.Cached);
   EXPECT_EQ(standIn.calls(), 2);
   EXPECT_TRUE(second.Run.Value);
@@ -184,7 +184,7 @@ TEST(BenchmarkRun, AnUnwritableCacheLeavesTheResultWithADiagnostic) {
   GameTree tree;
   StandIn standIn;
   tree.file("plain", "x");
-  const Record r = benchmark::Run(Context(), tree.path("plain/cache"), jobOf(Prepare(looseCarp(tree), {})));
+  const Record r = benchmark::Run(Context(), tree.path("plain/cache"), jobOf(Prepare(looseCarp(tree), {})), standIn.simulator());
   EXPECT_EQ(r.Run.Status, "ok");
   EXPECT_EQ(r.Run.Value, 4);
   ASSERT_FALSE(r.Run.Diagnostics.empty());
@@ -200,7 +200,7 @@ TEST(BenchmarkRun, CacheKeyChangesWithEveryInputOfTheResultAndNothingElse) {
   const library::Row row = looseCarp(tree);
   const Job base = jobOf(Prepare(row, {}));
   auto keyOf = [&](const Job& job) {
-    const Record r = benchmark::Run(Context(), "", job);
+    const Record r = benchmark::Run(Context(), "", job, standIn.simulator());
     EXPECT_EQ(r.Run.Status, "ok") << (r.Run.Diagnostics.empty() ? "" : r.Run.Diagnostics.back());
     return r.CacheKey;
   };
@@ -270,13 +270,13 @@ TEST(BenchmarkRun, ATrackJobRecordsTheCourseFileAndHash) {
   const simulation::TrackCourse* seen = nullptr;
   StandIn standIn([&](const Context&, const simulation::Scenario&, const simulation::TrackCourse* course) {
     seen = course;
-    return detail::Simulated{okRun(5), {}};
+    return simulation::RunResult{okRun(5), {}};
   });
   const std::string folder = testing::writeTrack(tree, "tracks/t1");
   Job job = jobOf(Prepare(looseCarp(tree), {}));
   job.Input.Conditions.TrackFRD = folder;
   job.Input.Conditions.TrackHash = "given";
-  const Record r = benchmark::Run(Context(), "", job);
+  const Record r = benchmark::Run(Context(), "", job, standIn.simulator());
   ASSERT_EQ(r.Run.Status, "ok") << r.Run.Diagnostics.back();
   ASSERT_NE(seen, nullptr);
   const auto course = simulation::LoadTrackCourse(folder, false);
@@ -286,9 +286,9 @@ TEST(BenchmarkRun, ATrackJobRecordsTheCourseFileAndHash) {
 
   // The hash given with the job does not matter, the course's does.
   job.Input.Conditions.TrackHash = "";
-  EXPECT_EQ(benchmark::Run(Context(), "", job).CacheKey, r.CacheKey);
+  EXPECT_EQ(benchmark::Run(Context(), "", job, standIn.simulator()).CacheKey, r.CacheKey);
   job.Input.Conditions.TrackReverse = true;
-  EXPECT_NE(benchmark::Run(Context(), "", job).CacheKey, r.CacheKey);
+  EXPECT_NE(benchmark::Run(Context(), "", job, standIn.simulator()).CacheKey, r.CacheKey);
 }
 
 // The real straight-line run behind the job, without a stand-in.
