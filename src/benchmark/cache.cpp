@@ -2,13 +2,14 @@
 
 #include "appinfo/appinfo.h"
 #include "base/dir.h"
+#include "base/json_fields.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
 #include "base/os_error.h"
 #include "base/path.h"
+#include "base/publish.h"
 #include "base/sha256.h"
 #include "benchmark/record.h"
-#include "vehicle/library/publish.h"
 
 #include <sys/stat.h>
 
@@ -26,21 +27,14 @@ struct cacheEntry {
   simulation::Run Result;     // "result"
 };
 
-void writeJson(JsonWriter& w, const cacheEntry& e) {
-  w.beginObject();
-  w.field("build_revision", e.BuildRevision);
-  w.field("model", e.Model);
-  w.field("result", e.Result);
-  w.endObject();
-}
+constexpr auto cacheEntryFields = jsonFields(
+    jsonField("build_revision", &cacheEntry::BuildRevision),
+    jsonField("model", &cacheEntry::Model),
+    jsonField("result", &cacheEntry::Result));
 
-Status readJson(const JsonIn& in, cacheEntry& e) {
-  JsonFields f(in);
-  f.field("build_revision", e.BuildRevision);
-  f.field("model", e.Model);
-  f.field("result", e.Result);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const cacheEntry& e) { writeJsonFields(w, e, cacheEntryFields); }
+
+Status readJson(const JsonIn& in, cacheEntry& e) { return readJsonFields(in, e, cacheEntryFields); }
 
 }  // namespace
 
@@ -68,7 +62,7 @@ Status Cache::put(std::string_view key, const simulation::Run& run, std::string_
   TRY(makeFolders(Folder, cacheFolderMode));
   const std::string text = TRY(encodeJsonLine(cacheEntry{std::string(revision), std::string(ModelIdentifier), run},
                                               JsonStyle::Compact));
-  return library::PublishBytes(path(key), true, text);
+  return PublishBytes(path(key), true, text);
 }
 
 Result<std::string> CacheKey(std::string_view model, int stepHz, std::string_view kind, std::string_view documentHash,

@@ -1,5 +1,6 @@
 #include "benchmark/rank.h"
 
+#include "base/json_fields.h"
 #include "base/number.h"
 #include "simulation/conditions.h"
 
@@ -104,22 +105,14 @@ std::vector<Rank> Rankings(const std::vector<Record>& records) {
   return ranks;
 }
 
-void writeJson(JsonWriter& w, const Rank& r) {
-  w.beginObject();
-  w.field("name", r.Name);
-  w.field("unit", r.Unit);
-  w.fieldNullIfEmpty("ordered_result_indexes", r.Ordered);
-  w.fieldOmitEmpty("unavailable_result_indexes", r.Unavailable);
-  w.endObject();
-}
+constexpr auto rankFields = jsonFields(
+    jsonField("name", &Rank::Name),
+    jsonField("unit", &Rank::Unit),
+    jsonFieldNullIfEmpty("ordered_result_indexes", &Rank::Ordered),
+    jsonFieldOmitEmpty("unavailable_result_indexes", &Rank::Unavailable));
 
-Status readJson(const JsonIn& in, Rank& r) {
-  JsonFields f(in);
-  f.field("name", r.Name);
-  f.field("unit", r.Unit);
-  f.field("ordered_result_indexes", r.Ordered);
-  f.field("unavailable_result_indexes", r.Unavailable);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const Rank& r) { writeJsonFields(w, r, rankFields); }
+
+Status readJson(const JsonIn& in, Rank& r) { return readJsonFields(in, r, rankFields); }
 
 }  // namespace kelmor::benchmark

@@ -1,49 +1,33 @@
 #include "benchmark/history.h"
+
+#include "base/json_fields.h"
 #include "benchmark/history_internal.h"
 
 namespace kelmor::benchmark {
 
-void writeJson(JsonWriter& w, const HistoryCar& c) {
-  w.beginObject();
-  w.field("name", c.Name);
-  w.field("carp", c.CARP);
-  w.field("source", c.Source);
-  w.endObject();
-}
+constexpr auto historyCarFields = jsonFields(
+    jsonField("name", &HistoryCar::Name),
+    jsonField("carp", &HistoryCar::CARP),
+    jsonField("source", &HistoryCar::Source));
 
-Status readJson(const JsonIn& in, HistoryCar& c) {
-  JsonFields f(in);
-  f.field("name", c.Name);
-  f.field("carp", c.CARP);
-  f.field("source", c.Source);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const HistoryCar& c) { writeJsonFields(w, c, historyCarFields); }
+
+Status readJson(const JsonIn& in, HistoryCar& c) { return readJsonFields(in, c, historyCarFields); }
 
 // The listing reads a file only up to "results", so the summary fields
 // must come before it; this order is what keeps Entries fast.
-void writeJson(JsonWriter& w, const Session& s) {
-  w.beginObject();
-  w.field("schema", s.Schema);
-  w.fieldOmitEmpty("name", s.Name);
-  w.field("timestamp", s.When);
-  w.fieldOmitEmpty("build_revision", s.BuildRevision);
-  w.field("cars", s.Cars);
-  w.field("run_count", s.RunCount);
-  w.field("results", s.Results);
-  w.endObject();
-}
+constexpr auto sessionFields = jsonFields(
+    jsonField("schema", &Session::Schema),
+    jsonFieldOmitEmpty("name", &Session::Name),
+    jsonField("timestamp", &Session::When),
+    jsonFieldOmitEmpty("build_revision", &Session::BuildRevision),
+    jsonField("cars", &Session::Cars),
+    jsonField("run_count", &Session::RunCount),
+    jsonField("results", &Session::Results));
 
-Status readJson(const JsonIn& in, Session& s) {
-  JsonFields f(in);
-  f.field("schema", s.Schema);
-  f.field("name", s.Name);
-  f.field("timestamp", s.When);
-  f.field("build_revision", s.BuildRevision);
-  f.field("cars", s.Cars);
-  f.field("run_count", s.RunCount);
-  f.field("results", s.Results);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const Session& s) { writeJsonFields(w, s, sessionFields); }
+
+Status readJson(const JsonIn& in, Session& s) { return readJsonFields(in, s, sessionFields); }
 
 namespace detail {
 

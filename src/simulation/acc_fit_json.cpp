@@ -1,60 +1,58 @@
 // The JSON form of a fit's report, as the acceleration-fit report writes it.
 #include "simulation/acc_fit.h"
 
+#include "base/json_fields.h"
+
 namespace kelmor::simulation {
 
-void writeJson(JsonWriter& w, const ACCStats& s) {
-  w.beginObject();
-  w.field("bias", s.Bias);
-  w.field("mae", s.MAE);
-  w.field("rmse", s.RMSE);
-  w.field("max_absolute_error", s.MaxAbs);
-  w.endObject();
-}
+constexpr auto aCCStatsFields = jsonFields(
+    jsonField("bias", &ACCStats::Bias),
+    jsonField("mae", &ACCStats::MAE),
+    jsonField("rmse", &ACCStats::RMSE),
+    jsonField("max_absolute_error", &ACCStats::MaxAbs));
 
-void writeJson(JsonWriter& w, const ACCError& e) {
-  w.beginObject();
-  w.fieldOmitEmpty("result_delta", e.ResultDelta);
-  w.fieldOmitEmpty("result_delta_percent", e.ResultPercent);
-  w.field("peak_delta_kmh", e.PeakDeltaKMH);
-  w.field("common_trace_seconds", e.SharedSeconds);
-  w.field("speed_error_kmh", e.Speed);
-  w.field("acceleration_error_mps2", e.Acceleration);
-  w.endObject();
-}
+void writeJson(JsonWriter& w, const ACCStats& s) { writeJsonFields(w, s, aCCStatsFields); }
 
-void writeJson(JsonWriter& w, const ACCFitTest& t) {
-  w.beginObject();
-  w.field("scenario", t.Scenario);
-  w.field("reference_conditions", t.ReferenceSetup);
-  w.field("target_conditions", t.TargetSetup);
-  w.field("player", t.Reference);
-  w.field("ai_before", t.Before);
-  w.field("ai_after", t.After);
-  w.field("before_error", t.BeforeError);
-  w.field("after_error", t.AfterError);
-  w.endObject();
-}
+constexpr auto aCCErrorFields = jsonFields(
+    jsonFieldOmitEmpty("result_delta", &ACCError::ResultDelta),
+    jsonFieldOmitEmpty("result_delta_percent", &ACCError::ResultPercent),
+    jsonField("peak_delta_kmh", &ACCError::PeakDeltaKMH),
+    jsonField("common_trace_seconds", &ACCError::SharedSeconds),
+    jsonField("speed_error_kmh", &ACCError::Speed),
+    jsonField("acceleration_error_mps2", &ACCError::Acceleration));
 
-void writeJson(JsonWriter& w, const ACCFitResult& r) {
-  w.beginObject();
-  w.field("model", r.Model);
-  w.field("ai_driver", r.Driver);
-  w.field("player_strategy", r.Player);
-  w.field("target_ai_cap_kmh", r.SpeedCapKMH);
-  w.field("acc_before_mps2", r.Before);
-  w.field("acc_after_mps2", r.After);
-  w.field("reference_tests_per_bin", r.Observations);
-  w.field("loss_before", r.LossBefore);
-  w.field("loss_after", r.LossAfter);
-  w.field("trials", r.Trials);
-  w.field("smoothed", r.Smooth);
-  w.field("max_observed_step_before_mps2", r.StepBefore);
-  w.field("max_observed_step_after_mps2", r.StepAfter);
-  w.fieldOmitEmpty("max_observed_step_unsmoothed_mps2", r.StepRaw);
-  w.fieldOmitEmpty("loss_unsmoothed", r.LossRaw);
-  w.field("tests", r.Tests);
-  w.endObject();
-}
+void writeJson(JsonWriter& w, const ACCError& e) { writeJsonFields(w, e, aCCErrorFields); }
+
+constexpr auto aCCFitTestFields = jsonFields(
+    jsonField("scenario", &ACCFitTest::Scenario),
+    jsonField("reference_conditions", &ACCFitTest::ReferenceSetup),
+    jsonField("target_conditions", &ACCFitTest::TargetSetup),
+    jsonField("player", &ACCFitTest::Reference),
+    jsonField("ai_before", &ACCFitTest::Before),
+    jsonField("ai_after", &ACCFitTest::After),
+    jsonField("before_error", &ACCFitTest::BeforeError),
+    jsonField("after_error", &ACCFitTest::AfterError));
+
+void writeJson(JsonWriter& w, const ACCFitTest& t) { writeJsonFields(w, t, aCCFitTestFields); }
+
+constexpr auto aCCFitResultFields = jsonFields(
+    jsonField("model", &ACCFitResult::Model),
+    jsonField("ai_driver", &ACCFitResult::Driver),
+    jsonField("player_strategy", &ACCFitResult::Player),
+    jsonField("target_ai_cap_kmh", &ACCFitResult::SpeedCapKMH),
+    jsonField("acc_before_mps2", &ACCFitResult::Before),
+    jsonField("acc_after_mps2", &ACCFitResult::After),
+    jsonField("reference_tests_per_bin", &ACCFitResult::Observations),
+    jsonField("loss_before", &ACCFitResult::LossBefore),
+    jsonField("loss_after", &ACCFitResult::LossAfter),
+    jsonField("trials", &ACCFitResult::Trials),
+    jsonField("smoothed", &ACCFitResult::Smooth),
+    jsonField("max_observed_step_before_mps2", &ACCFitResult::StepBefore),
+    jsonField("max_observed_step_after_mps2", &ACCFitResult::StepAfter),
+    jsonFieldOmitEmpty("max_observed_step_unsmoothed_mps2", &ACCFitResult::StepRaw),
+    jsonFieldOmitEmpty("loss_unsmoothed", &ACCFitResult::LossRaw),
+    jsonField("tests", &ACCFitResult::Tests));
+
+void writeJson(JsonWriter& w, const ACCFitResult& r) { writeJsonFields(w, r, aCCFitResultFields); }
 
 }  // namespace kelmor::simulation

@@ -1,5 +1,6 @@
 #include "simulation/conditions.h"
 
+#include "base/json_fields.h"
 #include "base/path.h"
 
 #include <charconv>
@@ -56,48 +57,27 @@ int PlayerLaunchRPM(const Scenario& test, const Conditions& conditions, const St
   return conditions.LaunchRPM;
 }
 
-void writeJson(JsonWriter& w, const Conditions& c) {
-  w.beginObject();
-  w.field("grade_percent", c.GradePercent);
-  w.field("max_seconds", c.Seconds);
-  w.fieldOmitEmpty("engine_damage", c.EngineDamage);
-  w.field("material", c.Material);
-  w.field("weather", c.Weather);
-  w.fieldOmitEmpty("ai_straight_spd_mps", c.AIStraightSPD);
-  w.fieldOmitEmpty("player_launch_rpm", c.LaunchRPM);
-  w.fieldOmitEmpty("ai_launch_override", c.AILaunchOverride);
-  w.fieldOmitEmpty("game_grid_center_m", c.GridCenterMeters);
-  w.fieldOmitEmpty("track_frd", c.TrackFRD);
-  w.fieldOmitEmpty("track_reverse", c.TrackReverse);
-  w.fieldOmitEmpty("track_hash", c.TrackHash);
-  w.fieldOmitEmpty("sprint_start_offset_m", c.SprintStartOffset);
-  w.fieldOmitEmpty("track_spd_override", c.TrackSPDOverride);
-  w.field("half_size_m", c.HalfSize);
-  w.field("model_serial", c.ModelSerial);
-  w.fieldOmitEmpty("preserve_top_speed_cap", c.PreserveTopSpeedCap);
-  w.endObject();
-}
+constexpr auto conditionsFields = jsonFields(
+    jsonField("grade_percent", &Conditions::GradePercent),
+    jsonField("max_seconds", &Conditions::Seconds),
+    jsonFieldOmitEmpty("engine_damage", &Conditions::EngineDamage),
+    jsonField("material", &Conditions::Material),
+    jsonField("weather", &Conditions::Weather),
+    jsonFieldOmitEmpty("ai_straight_spd_mps", &Conditions::AIStraightSPD),
+    jsonFieldOmitEmpty("player_launch_rpm", &Conditions::LaunchRPM),
+    jsonFieldOmitEmpty("ai_launch_override", &Conditions::AILaunchOverride),
+    jsonFieldOmitEmpty("game_grid_center_m", &Conditions::GridCenterMeters),
+    jsonFieldOmitEmpty("track_frd", &Conditions::TrackFRD),
+    jsonFieldOmitEmpty("track_reverse", &Conditions::TrackReverse),
+    jsonFieldOmitEmpty("track_hash", &Conditions::TrackHash),
+    jsonFieldOmitEmpty("sprint_start_offset_m", &Conditions::SprintStartOffset),
+    jsonFieldOmitEmpty("track_spd_override", &Conditions::TrackSPDOverride),
+    jsonField("half_size_m", &Conditions::HalfSize),
+    jsonField("model_serial", &Conditions::ModelSerial),
+    jsonFieldOmitEmpty("preserve_top_speed_cap", &Conditions::PreserveTopSpeedCap));
 
-Status readJson(const JsonIn& in, Conditions& c) {
-  JsonFields f(in);
-  f.field("grade_percent", c.GradePercent);
-  f.field("max_seconds", c.Seconds);
-  f.field("engine_damage", c.EngineDamage);
-  f.field("material", c.Material);
-  f.field("weather", c.Weather);
-  f.field("ai_straight_spd_mps", c.AIStraightSPD);
-  f.field("player_launch_rpm", c.LaunchRPM);
-  f.field("ai_launch_override", c.AILaunchOverride);
-  f.field("game_grid_center_m", c.GridCenterMeters);
-  f.field("track_frd", c.TrackFRD);
-  f.field("track_reverse", c.TrackReverse);
-  f.field("track_hash", c.TrackHash);
-  f.field("sprint_start_offset_m", c.SprintStartOffset);
-  f.field("track_spd_override", c.TrackSPDOverride);
-  f.field("half_size_m", c.HalfSize);
-  f.field("model_serial", c.ModelSerial);
-  f.field("preserve_top_speed_cap", c.PreserveTopSpeedCap);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const Conditions& c) { writeJsonFields(w, c, conditionsFields); }
+
+Status readJson(const JsonIn& in, Conditions& c) { return readJsonFields(in, c, conditionsFields); }
 
 }  // namespace kelmor::simulation

@@ -1,5 +1,7 @@
 #include "simulation/scenario.h"
 
+#include "base/json_fields.h"
+
 namespace kelmor::simulation {
 
 std::vector<Scenario> Standard() {
@@ -23,28 +25,17 @@ std::vector<Scenario> Standard() {
   };
 }
 
-void writeJson(JsonWriter& w, const Scenario& s) {
-  w.beginObject();
-  w.field("id", s.ID);
-  w.fieldOmitEmpty("from_kmh", s.FromKMH);
-  w.fieldOmitEmpty("to_kmh", s.ToKMH);
-  w.fieldOmitEmpty("meters", s.Meters);
-  w.fieldOmitEmpty("start_kmh", s.StartKMH);
-  w.fieldOmitEmpty("top_speed", s.Top);
-  w.fieldOmitEmpty("hill", s.Hill);
-  w.endObject();
-}
+constexpr auto scenarioFields = jsonFields(
+    jsonField("id", &Scenario::ID),
+    jsonFieldOmitEmpty("from_kmh", &Scenario::FromKMH),
+    jsonFieldOmitEmpty("to_kmh", &Scenario::ToKMH),
+    jsonFieldOmitEmpty("meters", &Scenario::Meters),
+    jsonFieldOmitEmpty("start_kmh", &Scenario::StartKMH),
+    jsonFieldOmitEmpty("top_speed", &Scenario::Top),
+    jsonFieldOmitEmpty("hill", &Scenario::Hill));
 
-Status readJson(const JsonIn& in, Scenario& s) {
-  JsonFields f(in);
-  f.field("id", s.ID);
-  f.field("from_kmh", s.FromKMH);
-  f.field("to_kmh", s.ToKMH);
-  f.field("meters", s.Meters);
-  f.field("start_kmh", s.StartKMH);
-  f.field("top_speed", s.Top);
-  f.field("hill", s.Hill);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const Scenario& s) { writeJsonFields(w, s, scenarioFields); }
+
+Status readJson(const JsonIn& in, Scenario& s) { return readJsonFields(in, s, scenarioFields); }
 
 }  // namespace kelmor::simulation

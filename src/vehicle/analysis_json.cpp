@@ -1,121 +1,72 @@
 // The JSON form of the analysis results: every field under its own name.
 #include "base/json_reader.h"
+
+#include "base/json_fields.h"
 #include "base/json_writer.h"
 #include "vehicle/compare.h"
 #include "vehicle/engine.h"
 
 namespace kelmor::vehicle {
 
-void writeJson(JsonWriter& w, const DynoPoint& p) {
-  w.beginObject();
-  w.field("RPM", p.RPM);
-  w.field("TorqueNm", p.TorqueNm);
-  w.field("PowerKW", p.PowerKW);
-  w.endObject();
-}
+constexpr auto dynoPointFields = jsonFields(
+    jsonField("RPM", &DynoPoint::RPM),
+    jsonField("TorqueNm", &DynoPoint::TorqueNm),
+    jsonField("PowerKW", &DynoPoint::PowerKW));
 
-Status readJson(const JsonIn& in, DynoPoint& p) {
-  JsonFields f(in);
-  f.field("RPM", p.RPM);
-  f.field("TorqueNm", p.TorqueNm);
-  f.field("PowerKW", p.PowerKW);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const DynoPoint& p) { writeJsonFields(w, p, dynoPointFields); }
 
-void writeJson(JsonWriter& w, const Specs& s) {
-  w.beginObject();
-  w.field("MassKg", s.MassKg);
-  w.field("PeakKW", s.PeakKW);
-  w.field("PeakNm", s.PeakNm);
-  w.field("KWPerTonne", s.KWPerTonne);
-  w.field("PeakPowerRPM", s.PeakPowerRPM);
-  w.field("PeakTorqueRPM", s.PeakTorqueRPM);
-  w.field("BandStartRPM", s.BandStartRPM);
-  w.field("BandEndRPM", s.BandEndRPM);
-  w.field("Forward", s.Forward);
-  w.field("AutoForward", s.AutoForward);
-  w.field("Redline", s.Redline);
-  w.endObject();
-}
+Status readJson(const JsonIn& in, DynoPoint& p) { return readJsonFields(in, p, dynoPointFields); }
 
-Status readJson(const JsonIn& in, Specs& s) {
-  JsonFields f(in);
-  f.field("MassKg", s.MassKg);
-  f.field("PeakKW", s.PeakKW);
-  f.field("PeakNm", s.PeakNm);
-  f.field("KWPerTonne", s.KWPerTonne);
-  f.field("PeakPowerRPM", s.PeakPowerRPM);
-  f.field("PeakTorqueRPM", s.PeakTorqueRPM);
-  f.field("BandStartRPM", s.BandStartRPM);
-  f.field("BandEndRPM", s.BandEndRPM);
-  f.field("Forward", s.Forward);
-  f.field("AutoForward", s.AutoForward);
-  f.field("Redline", s.Redline);
-  return f.done();
-}
+constexpr auto specsFields = jsonFields(
+    jsonField("MassKg", &Specs::MassKg),
+    jsonField("PeakKW", &Specs::PeakKW),
+    jsonField("PeakNm", &Specs::PeakNm),
+    jsonField("KWPerTonne", &Specs::KWPerTonne),
+    jsonField("PeakPowerRPM", &Specs::PeakPowerRPM),
+    jsonField("PeakTorqueRPM", &Specs::PeakTorqueRPM),
+    jsonField("BandStartRPM", &Specs::BandStartRPM),
+    jsonField("BandEndRPM", &Specs::BandEndRPM),
+    jsonField("Forward", &Specs::Forward),
+    jsonField("AutoForward", &Specs::AutoForward),
+    jsonField("Redline", &Specs::Redline));
 
-void writeJson(JsonWriter& w, const GearAnalysis& g) {
-  w.beginObject();
-  w.field("Gear", g.Gear);
-  w.field("RPMPerMPS", g.RPMPerMPS);
-  w.field("Ratio", g.Ratio);
-  w.field("Efficiency", g.Efficiency);
-  w.field("RedlineKMH", g.RedlineKMH);
-  w.field("ShiftRPM", g.ShiftRPM);
-  w.field("NextRPM", g.NextRPM);
-  w.field("TractiveN", g.TractiveN);
-  w.field("WheelTorqueNm", g.WheelTorqueNm);
-  w.endObject();
-}
+void writeJson(JsonWriter& w, const Specs& s) { writeJsonFields(w, s, specsFields); }
 
-Status readJson(const JsonIn& in, GearAnalysis& g) {
-  JsonFields f(in);
-  f.field("Gear", g.Gear);
-  f.field("RPMPerMPS", g.RPMPerMPS);
-  f.field("Ratio", g.Ratio);
-  f.field("Efficiency", g.Efficiency);
-  f.field("RedlineKMH", g.RedlineKMH);
-  f.field("ShiftRPM", g.ShiftRPM);
-  f.field("NextRPM", g.NextRPM);
-  f.field("TractiveN", g.TractiveN);
-  f.field("WheelTorqueNm", g.WheelTorqueNm);
-  return f.done();
-}
+Status readJson(const JsonIn& in, Specs& s) { return readJsonFields(in, s, specsFields); }
 
-void writeJson(JsonWriter& w, const RoadPoint& p) {
-  w.beginObject();
-  w.field("KMH", p.KMH);
-  w.field("DriveN", p.DriveN);
-  w.field("DragN", p.DragN);
-  w.field("TractionEstimateN", p.TractionEstimateN);
-  w.endObject();
-}
+constexpr auto gearAnalysisFields = jsonFields(
+    jsonField("Gear", &GearAnalysis::Gear),
+    jsonField("RPMPerMPS", &GearAnalysis::RPMPerMPS),
+    jsonField("Ratio", &GearAnalysis::Ratio),
+    jsonField("Efficiency", &GearAnalysis::Efficiency),
+    jsonField("RedlineKMH", &GearAnalysis::RedlineKMH),
+    jsonField("ShiftRPM", &GearAnalysis::ShiftRPM),
+    jsonField("NextRPM", &GearAnalysis::NextRPM),
+    jsonField("TractiveN", &GearAnalysis::TractiveN),
+    jsonField("WheelTorqueNm", &GearAnalysis::WheelTorqueNm));
 
-Status readJson(const JsonIn& in, RoadPoint& p) {
-  JsonFields f(in);
-  f.field("KMH", p.KMH);
-  f.field("DriveN", p.DriveN);
-  f.field("DragN", p.DragN);
-  f.field("TractionEstimateN", p.TractionEstimateN);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const GearAnalysis& g) { writeJsonFields(w, g, gearAnalysisFields); }
 
-void writeJson(JsonWriter& w, const Difference& d) {
-  w.beginObject();
-  w.field("Key", d.Key);
-  w.field("Label", d.Label);
-  w.field("Values", d.Values);
-  w.field("Delta", d.Delta);
-  w.endObject();
-}
+Status readJson(const JsonIn& in, GearAnalysis& g) { return readJsonFields(in, g, gearAnalysisFields); }
 
-Status readJson(const JsonIn& in, Difference& d) {
-  JsonFields f(in);
-  f.field("Key", d.Key);
-  f.field("Label", d.Label);
-  f.field("Values", d.Values);
-  f.field("Delta", d.Delta);
-  return f.done();
-}
+constexpr auto roadPointFields = jsonFields(
+    jsonField("KMH", &RoadPoint::KMH),
+    jsonField("DriveN", &RoadPoint::DriveN),
+    jsonField("DragN", &RoadPoint::DragN),
+    jsonField("TractionEstimateN", &RoadPoint::TractionEstimateN));
+
+void writeJson(JsonWriter& w, const RoadPoint& p) { writeJsonFields(w, p, roadPointFields); }
+
+Status readJson(const JsonIn& in, RoadPoint& p) { return readJsonFields(in, p, roadPointFields); }
+
+constexpr auto differenceFields = jsonFields(
+    jsonField("Key", &Difference::Key),
+    jsonField("Label", &Difference::Label),
+    jsonField("Values", &Difference::Values),
+    jsonField("Delta", &Difference::Delta));
+
+void writeJson(JsonWriter& w, const Difference& d) { writeJsonFields(w, d, differenceFields); }
+
+Status readJson(const JsonIn& in, Difference& d) { return readJsonFields(in, d, differenceFields); }
 
 }  // namespace kelmor::vehicle

@@ -1,39 +1,37 @@
 #include "vehicle/library/row.h"
 
-#include "vehicle/library/row_specs.h"
+#include "base/json_fields.h"
 
 namespace kelmor::library {
 
-void writeJson(JsonWriter& w, const Row& row) {
-  w.beginObject();
-  w.field("source", row.Source);
-  w.field("configuration_id", row.ID);
-  w.field("vehicle_id", row.VehicleID);
-  w.field("car", row.Car);
-  w.fieldOmitEmpty("class", row.Class);
-  w.fieldOmitEmpty("car_id", row.CarID);
-  w.fieldOmitEmpty("fedata_serial", row.Serial);
-  w.field("upgrade", row.Level);
-  w.field("format", row.Kind);
-  w.fieldOmitEmpty("hash", row.Hash);
-  writeSpecsField(w, row);
-  w.fieldOmitEmpty("issue", row.Issue);
-  w.fieldOmitEmpty("override_count", row.OverrideCount);
-  w.endObject();
-}
+constexpr auto rowFields = jsonFields(
+    jsonField("source", &Row::Source),
+    jsonField("configuration_id", &Row::ID),
+    jsonField("vehicle_id", &Row::VehicleID),
+    jsonField("car", &Row::Car),
+    jsonFieldOmitEmpty("class", &Row::Class),
+    jsonFieldOmitEmpty("car_id", &Row::CarID),
+    jsonFieldOmitEmpty("fedata_serial", &Row::Serial),
+    jsonField("upgrade", &Row::Level),
+    jsonField("format", &Row::Kind),
+    jsonFieldOmitEmpty("hash", &Row::Hash),
+    jsonFieldOmitEmpty("specs", &Row::Specs),
+    jsonFieldOmitEmpty("issue", &Row::Issue),
+    jsonFieldOmitEmpty("override_count", &Row::OverrideCount));
 
-void writeJson(JsonWriter& w, const Diagnostic& d) {
-  w.beginObject();
-  w.field("path", d.Path);
-  w.field("message", d.Message);
-  w.endObject();
-}
+void writeJson(JsonWriter& w, const Row& row) { writeJsonFields(w, row, rowFields); }
+Status readJson(const JsonIn& in, Row& row) { return readJsonFields(in, row, rowFields); }
 
-void writeJson(JsonWriter& w, const Catalog& c) {
-  w.beginObject();
-  w.field("configurations", c.Rows);
-  w.field("diagnostics", c.Diagnostics);
-  w.endObject();
-}
+constexpr auto diagnosticFields = jsonFields(
+    jsonField("path", &Diagnostic::Path),
+    jsonField("message", &Diagnostic::Message));
+
+void writeJson(JsonWriter& w, const Diagnostic& d) { writeJsonFields(w, d, diagnosticFields); }
+
+constexpr auto catalogFields = jsonFields(
+    jsonField("configurations", &Catalog::Rows),
+    jsonField("diagnostics", &Catalog::Diagnostics));
+
+void writeJson(JsonWriter& w, const Catalog& c) { writeJsonFields(w, c, catalogFields); }
 
 }  // namespace kelmor::library

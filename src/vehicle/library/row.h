@@ -3,6 +3,7 @@
 // can be used.
 #pragma once
 
+#include "base/json_reader.h"
 #include "base/json_writer.h"
 #include "vehicle/engine.h"
 #include "vehicle/library/source.h"
@@ -43,6 +44,7 @@ struct Catalog {
 };
 
 void writeJson(JsonWriter& w, const Row& row);  // keys as noted, empty ones left out
+Status readJson(const JsonIn& in, Row& row);    // the keys the writer writes
 void writeJson(JsonWriter& w, const Diagnostic& d);
 void writeJson(JsonWriter& w, const Catalog& c);
 

@@ -23,6 +23,4 @@ void applyChassisMass(Row& row, std::string_view carpBytes) {
   row.Specs->KWPerTonne = 1000 * row.Specs->PeakKW / mass[0];
 }
 
-void writeSpecsField(JsonWriter& w, const Row& row) { w.fieldOmitEmpty("specs", row.Specs); }
-
 }  // namespace kelmor::library

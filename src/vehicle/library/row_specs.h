@@ -1,10 +1,9 @@
 // The engine figures of a row (mass, peak power and torque, power band,
 // gear counts, redline). They come from the engine analysis of package
-// vehicle; these four functions are the only code that touches them, so
-// that the row gains them in one place.
+// vehicle; these functions and the row's JSON field list are the only
+// code that touches them, so that the row gains them in one place.
 #pragma once
 
-#include "base/json_writer.h"
 #include "vehicle/document.h"
 #include "vehicle/library/row.h"
 
@@ -21,7 +20,5 @@ bool hasSpecs(const Row& row);
 // paired CARP text (exactly one value above 0) and the power per tonne
 // that follows from it.
 void applyChassisMass(Row& row, std::string_view carpBytes);
-// The "specs" member of the row's JSON, left out when absent.
-void writeSpecsField(JsonWriter& w, const Row& row);
 
 }  // namespace kelmor::library

@@ -1,5 +1,6 @@
 #include "vehicle/library/source.h"
 
+#include "base/json_fields.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "vehicle/document.h"
@@ -69,19 +70,13 @@ std::string Source::Display(std::string_view root) const {
   return shown + "::" + Entry;
 }
 
-void writeJson(JsonWriter& w, const Source& s) {
-  w.beginObject();
-  w.field("path", s.Path);
-  w.fieldOmitEmpty("entry", s.Entry);
-  w.endObject();
-}
+constexpr auto sourceFields = jsonFields(
+    jsonField("path", &Source::Path),
+    jsonFieldOmitEmpty("entry", &Source::Entry));
 
-Status readJson(const JsonIn& in, Source& s) {
-  JsonFields f(in);
-  f.field("path", s.Path);
-  f.field("entry", s.Entry);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const Source& s) { writeJsonFields(w, s, sourceFields); }
+
+Status readJson(const JsonIn& in, Source& s) { return readJsonFields(in, s, sourceFields); }
 
 std::string PathIdentity(std::string_view path) { return toLower(cleanPath(path)); }
 

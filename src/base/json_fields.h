@@ -1,0 +1,143 @@
+// One field list per JSON record type: each key is named once, with the
+// member it carries and when the writer leaves it out, and the same list
+// drives the writer and the strict and lenient readers, so the two sides
+// cannot drift apart.
+//
+//   // run.cpp; the header keeps its plain writeJson / readJson declarations
+//   constexpr auto shiftFields = jsonFields(
+//       jsonField("seconds", &Shift::Time),            // always written
+//       jsonFieldOmitEmpty("rpm", &Shift::RPM),        // left out when 0, "", absent or empty
+//       jsonFieldNullIfEmpty("gears", &Shift::Gears)); // null instead of []
+//   void writeJson(JsonWriter& w, const Shift& s) { writeJsonFields(w, s, shiftFields); }
+//   Status readJson(const JsonIn& in, Shift& s) { return readJsonFields(in, s, shiftFields); }
+//
+// Keys are written in the order of the list. Raw bytes kept in a string
+// travel as Base64 through jsonBytesFieldOmitEmpty. A key whose value needs
+// its own treatment (a member written only when another is set) takes a
+// jsonCustomField with a writer and a reader of its own. A type that is only
+// ever written uses writeJsonFields alone.
+#pragma once
+
+#include "base/error.h"
+#include "base/json_reader.h"
+#include "base/json_writer.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace kelmor {
+
+enum class JsonOmit {
+  Never,        // always written
+  Empty,        // left out when false, zero, empty or absent (JsonWriter::fieldOmitEmpty)
+  NullIfEmpty,  // an empty list written as null (JsonWriter::fieldNullIfEmpty)
+};
+
+// A key carried by one member of record R.
+template <class R, class M, JsonOmit Omit>
+struct JsonMemberField {
+  std::string_view key;
+  M R::*member;
+
+  void write(JsonWriter& w, const R& r) const {
+    if constexpr (Omit == JsonOmit::Empty) w.fieldOmitEmpty(key, r.*member);
+    else if constexpr (Omit == JsonOmit::NullIfEmpty) w.fieldNullIfEmpty(key, r.*member);
+    else w.field(key, r.*member);
+  }
+  void read(JsonFields& f, const JsonIn&, R& r) const { f.field(key, r.*member); }
+};
+
+// A string member that holds raw bytes: written as Base64 text, and left
+// out when empty.
+template <class R>
+struct JsonBytesField {
+  std::string_view key;
+  std::string R::*member;
+
+  void write(JsonWriter& w, const R& r) const {
+    const std::string& bytes = r.*member;
+    if (bytes.empty()) return;
+    w.key(key).bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  }
+  void read(JsonFields& f, const JsonIn& in, R& r) const {
+    // Read through the tree: the direct scan has no string target for Base64.
+    f.declare(key);
+    const JsonValue* v = f.find(key);
+    if (v == nullptr) return;
+    std::vector<std::uint8_t> bytes;
+    if (Status s = decodeJson(in.member(key, *v), bytes); !s) {
+      f.addError(s.error());
+      return;
+    }
+    (r.*member).assign(bytes.begin(), bytes.end());
+  }
+};
+
+// A key written and read by functions of the record's own. The writer
+// writes the key and its value, or nothing; the reader declares the key
+// and decodes it (JsonFields::declare, find and addError).
+template <class R>
+struct JsonCustomField {
+  std::string_view key;
+  void (*writer)(JsonWriter& w, std::string_view key, const R& r);
+  void (*reader)(JsonFields& f, const JsonIn& in, std::string_view key, R& r);
+
+  void write(JsonWriter& w, const R& r) const { writer(w, key, r); }
+  void read(JsonFields& f, const JsonIn& in, R& r) const { reader(f, in, key, r); }
+};
+
+template <class... F>
+struct JsonFieldList {
+  std::tuple<F...> fields;
+};
+
+template <class R, class M>
+constexpr JsonMemberField<R, M, JsonOmit::Never> jsonField(std::string_view key, M R::*member) {
+  return {key, member};
+}
+template <class R, class M>
+constexpr JsonMemberField<R, M, JsonOmit::Empty> jsonFieldOmitEmpty(std::string_view key, M R::*member) {
+  return {key, member};
+}
+template <class R, class M>
+constexpr JsonMemberField<R, M, JsonOmit::NullIfEmpty> jsonFieldNullIfEmpty(std::string_view key, M R::*member) {
+  return {key, member};
+}
+template <class R>
+constexpr JsonBytesField<R> jsonBytesFieldOmitEmpty(std::string_view key, std::string R::*member) {
+  return {key, member};
+}
+template <class R>
+constexpr JsonCustomField<R> jsonCustomField(std::string_view key,
+                                             void (*writer)(JsonWriter&, std::string_view, const R&),
+                                             void (*reader)(JsonFields&, const JsonIn&, std::string_view, R&)) {
+  return {key, writer, reader};
+}
+
+template <class... F>
+constexpr JsonFieldList<F...> jsonFields(F... fields) {
+  return {std::tuple<F...>(fields...)};
+}
+
+// Writes r as an object with the listed keys, in their order.
+template <class R, class... F>
+void writeJsonFields(JsonWriter& w, const R& r, const JsonFieldList<F...>& list) {
+  w.beginObject();
+  std::apply([&](const F&... f) { (f.write(w, r), ...); }, list.fields);
+  w.endObject();
+}
+
+// Reads the listed keys of an object into r, by the rules of JsonFields
+// (strict or lenient as the input says).
+template <class R, class... F>
+Status readJsonFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list) {
+  JsonFields f(in);
+  std::apply([&](const F&... field) { (field.read(f, in, r), ...); }, list.fields);
+  return f.done();
+}
+
+}  // namespace kelmor
