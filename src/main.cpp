@@ -1,6 +1,7 @@
 // The kelmor program: the command line when it is given arguments, the
 // graphical workshop when it is not.
 #include "base/error.h"
+#include "base/heap.h"
 #include "cli/interrupt.h"
 #include "cli/run.h"
 
@@ -20,6 +21,9 @@ int startWorkshop(const kelmor::Context&) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Process-wide, so set here where it is seen: batches of benchmark jobs
+  // would otherwise spend much of their time handing memory back.
+  kelmor::KeepFreedHeapMemory();
   kelmor::cli::InterruptWatch interrupt;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return startWorkshop(interrupt.context());
