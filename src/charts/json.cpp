@@ -1,36 +1,29 @@
+#include "base/json_fields.h"
 #include "charts/chart.h"
 
 namespace kelmor::charts {
 
-void writeJson(JsonWriter& w, const RGBA& c) {
-  w.beginObject();
-  w.field("R", c.R).field("G", c.G).field("B", c.B).field("A", c.A);
-  w.endObject();
-}
+namespace {
 
-void writeJson(JsonWriter& w, const XY& p) {
-  w.beginObject();
-  w.field("X", p.X).field("Y", p.Y);
-  w.endObject();
-}
+constexpr auto rgbaFields =
+    jsonFields(jsonField("R", &RGBA::R), jsonField("G", &RGBA::G), jsonField("B", &RGBA::B), jsonField("A", &RGBA::A));
 
-void writeJson(JsonWriter& w, const Series& s) {
-  w.beginObject();
-  w.field("Name", s.Name);
-  w.fieldNullIfEmpty("Points", s.Points);
-  if (s.Color) w.field("color", *s.Color);
-  w.fieldOmitEmpty("dashed", s.Dashed);
-  w.fieldOmitEmpty("dotted", s.Dotted);
-  w.fieldOmitEmpty("width", s.Width);
-  w.endObject();
-}
+constexpr auto xyFields = jsonFields(jsonField("X", &XY::X), jsonField("Y", &XY::Y));
 
-void writeJson(JsonWriter& w, const Plot& p) {
-  w.beginObject();
-  w.field("Title", p.Title).field("X", p.X).field("Y", p.Y);
-  w.fieldNullIfEmpty("Series", p.Series);
-  w.fieldOmitEmpty("hide_legend", p.HideLegend);
-  w.endObject();
-}
+constexpr auto seriesFields =
+    jsonFields(jsonField("Name", &Series::Name), jsonFieldNullIfEmpty("Points", &Series::Points),
+               jsonFieldOmitEmpty("color", &Series::Color), jsonFieldOmitEmpty("dashed", &Series::Dashed),
+               jsonFieldOmitEmpty("dotted", &Series::Dotted), jsonFieldOmitEmpty("width", &Series::Width));
+
+constexpr auto plotFields =
+    jsonFields(jsonField("Title", &Plot::Title), jsonField("X", &Plot::X), jsonField("Y", &Plot::Y),
+               jsonFieldNullIfEmpty("Series", &Plot::Series), jsonFieldOmitEmpty("hide_legend", &Plot::HideLegend));
+
+}  // namespace
+
+void writeJson(JsonWriter& w, const RGBA& c) { writeJsonFields(w, c, rgbaFields); }
+void writeJson(JsonWriter& w, const XY& p) { writeJsonFields(w, p, xyFields); }
+void writeJson(JsonWriter& w, const Series& s) { writeJsonFields(w, s, seriesFields); }
+void writeJson(JsonWriter& w, const Plot& p) { writeJsonFields(w, p, plotFields); }
 
 }  // namespace kelmor::charts

@@ -1,76 +1,46 @@
+#include "base/json_fields.h"
 #include "reports/report.h"
 
 namespace kelmor::reports {
 
-void writeJson(JsonWriter& w, const Options& o) {
-  w.beginObject();
-  w.field("title", o.Title);
-  w.field("language", o.Language);
-  w.field("layout", o.Layout);
-  w.field("paper", o.Paper);
-  w.field("landscape", o.Landscape);
-  w.field("precision", o.Precision);
-  w.field("omit_charts", o.NoCharts);
-  w.field("omit_rankings", o.NoRankings);
-  w.field("omit_specs", o.NoSpecs);
-  w.fieldOmitEmpty("omit_diagnostics", o.NoDiagnostics);
-  w.fieldOmitEmpty("vehicle_avatars", o.VehicleAvatars);
-  w.fieldOmitEmpty("detail_ids", o.DetailIDs);
-  w.endObject();
-}
+namespace {
 
-Status readJson(const JsonIn& in, Options& o) {
-  JsonFields f(in);
-  f.field("title", o.Title);
-  f.field("language", o.Language);
-  f.field("layout", o.Layout);
-  f.field("paper", o.Paper);
-  f.field("landscape", o.Landscape);
-  f.field("precision", o.Precision);
-  f.field("omit_charts", o.NoCharts);
-  f.field("omit_rankings", o.NoRankings);
-  f.field("omit_specs", o.NoSpecs);
-  f.field("omit_diagnostics", o.NoDiagnostics);
-  f.field("vehicle_avatars", o.VehicleAvatars);
-  f.field("detail_ids", o.DetailIDs);
-  return f.done();
-}
+constexpr auto optionsFields = jsonFields(
+    jsonField("title", &Options::Title), jsonField("language", &Options::Language),
+    jsonField("layout", &Options::Layout), jsonField("paper", &Options::Paper),
+    jsonField("landscape", &Options::Landscape), jsonField("precision", &Options::Precision),
+    jsonField("omit_charts", &Options::NoCharts), jsonField("omit_rankings", &Options::NoRankings),
+    jsonField("omit_specs", &Options::NoSpecs), jsonFieldOmitEmpty("omit_diagnostics", &Options::NoDiagnostics),
+    jsonFieldOmitEmpty("vehicle_avatars", &Options::VehicleAvatars),
+    jsonFieldOmitEmpty("detail_ids", &Options::DetailIDs));
 
-void writeJson(JsonWriter& w, const Detail& d) {
-  w.beginObject();
-  w.field("configuration", d.Row);
-  w.fieldOmitEmpty("dyno", d.Dyno);
-  w.fieldNullIfEmpty("Manual", d.Manual);
-  w.fieldNullIfEmpty("Automatic", d.Automatic);
-  w.endObject();
-}
+constexpr auto detailFields =
+    jsonFields(jsonField("configuration", &Detail::Row), jsonFieldOmitEmpty("dyno", &Detail::Dyno),
+               jsonFieldNullIfEmpty("Manual", &Detail::Manual), jsonFieldNullIfEmpty("Automatic", &Detail::Automatic));
 
-void writeJson(JsonWriter& w, const RefResult& r) {
-  w.beginObject();
-  w.field("Car", r.Car).field("Test", r.Test).field("Match", r.Match);
-  w.endObject();
-}
+constexpr auto refResultFields =
+    jsonFields(jsonField("Car", &RefResult::Car), jsonField("Test", &RefResult::Test), jsonField("Match", &RefResult::Match));
 
-void writeJson(JsonWriter& w, const RefProfile& r) {
-  w.beginObject();
-  w.field("vehicle_id", r.VehicleID).field("car", r.Car).field("profile", r.Profile);
-  w.endObject();
-}
+constexpr auto refProfileFields = jsonFields(jsonField("vehicle_id", &RefProfile::VehicleID),
+                                             jsonField("car", &RefProfile::Car), jsonField("profile", &RefProfile::Profile));
 
-void writeJson(JsonWriter& w, const ReportData& r) {
-  w.beginObject();
-  w.field("schema_version", r.Schema);
-  w.field("generated", r.Generated);
-  w.field("options", r.Options);
-  w.fieldNullIfEmpty("vehicles", r.Vehicles);
-  w.fieldNullIfEmpty("results", r.Results);
-  w.fieldOmitEmpty("rankings", r.Rankings);
-  w.fieldOmitEmpty("charts", r.Charts);
-  w.fieldOmitEmpty("details", r.Details);
-  w.fieldOmitEmpty("references", r.References);
-  w.fieldOmitEmpty("reference_profiles", r.ReferenceProfiles);
-  w.fieldOmitEmpty("diagnostics", r.Diagnostics);
-  w.endObject();
-}
+// The portraits are loaded for one export and never written.
+constexpr auto reportFields = jsonFields(
+    jsonField("schema_version", &ReportData::Schema), jsonField("generated", &ReportData::Generated),
+    jsonField("options", &ReportData::Options), jsonFieldNullIfEmpty("vehicles", &ReportData::Vehicles),
+    jsonFieldNullIfEmpty("results", &ReportData::Results), jsonFieldOmitEmpty("rankings", &ReportData::Rankings),
+    jsonFieldOmitEmpty("charts", &ReportData::Charts), jsonFieldOmitEmpty("details", &ReportData::Details),
+    jsonFieldOmitEmpty("references", &ReportData::References),
+    jsonFieldOmitEmpty("reference_profiles", &ReportData::ReferenceProfiles),
+    jsonFieldOmitEmpty("diagnostics", &ReportData::Diagnostics));
+
+}  // namespace
+
+void writeJson(JsonWriter& w, const Options& o) { writeJsonFields(w, o, optionsFields); }
+Status readJson(const JsonIn& in, Options& o) { return readJsonFields(in, o, optionsFields); }
+void writeJson(JsonWriter& w, const Detail& d) { writeJsonFields(w, d, detailFields); }
+void writeJson(JsonWriter& w, const RefResult& r) { writeJsonFields(w, r, refResultFields); }
+void writeJson(JsonWriter& w, const RefProfile& r) { writeJsonFields(w, r, refProfileFields); }
+void writeJson(JsonWriter& w, const ReportData& r) { writeJsonFields(w, r, reportFields); }
 
 }  // namespace kelmor::reports

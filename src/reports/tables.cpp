@@ -1,5 +1,6 @@
 #include "reports/tables.h"
 
+#include "base/json_fields.h"
 #include "base/number.h"
 #include "simulation/scenario.h"
 
@@ -13,6 +14,9 @@ namespace kelmor::reports {
 namespace {
 
 constexpr std::string_view missing = "—";
+
+constexpr auto sectionFields = jsonFields(jsonField("Title", &section::Title), jsonFieldNullIfEmpty("Headers", &section::Headers),
+                                          jsonFieldNullIfEmpty("Rows", &section::Rows));
 
 std::string fixed(double v, int precision) { return formatFixed(v, precision); }
 
@@ -219,12 +223,6 @@ void AddVehicleReferences(ReportData& report, std::string_view vehicleID, const 
   }
 }
 
-void writeJson(JsonWriter& w, const section& s) {
-  w.beginObject();
-  w.field("Title", s.Title);
-  w.fieldNullIfEmpty("Headers", s.Headers);
-  w.fieldNullIfEmpty("Rows", s.Rows);
-  w.endObject();
-}
+void writeJson(JsonWriter& w, const section& s) { writeJsonFields(w, s, sectionFields); }
 
 }  // namespace kelmor::reports

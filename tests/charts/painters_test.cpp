@@ -165,3 +165,25 @@ TEST(Charts, RandomPlotsDrawWithoutCrashing) {
 
 }  // namespace
 }  // namespace kelmor::charts
+
+namespace kelmor::charts {
+namespace {
+
+TEST(PlotJson, KeysInOrderWithOmissions) {
+  Plot p{"T", "x", "y", {}};
+  EXPECT_EQ(*encodeJson(p), R"({"Title":"T","X":"x","Y":"y","Series":null})");
+  Series s;
+  s.Name = "a";
+  s.Points = {{1, 2.5}};
+  s.Color = RGBA{1, 2, 3, 255};
+  s.Dashed = true;
+  s.Width = 1.5f;
+  p.Series = {s, Series{}};
+  p.HideLegend = true;
+  EXPECT_EQ(*encodeJson(p), R"({"Title":"T","X":"x","Y":"y","Series":[{"Name":"a","Points":[{"X":1,"Y":2.5}],)"
+                            R"("color":{"R":1,"G":2,"B":3,"A":255},"dashed":true,"width":1.5},)"
+                            R"({"Name":"","Points":null}],"hide_legend":true})");
+}
+
+}  // namespace
+}  // namespace kelmor::charts
