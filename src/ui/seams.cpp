@@ -64,10 +64,26 @@ Result<std::string> UI::saveHistory(const std::vector<benchmark::Record>& record
   return saved.id;
 }
 
-// --- undo history and data tables -----------------------------------------------------
-bool UI::undoKeys() { return false; }
-void UI::historyAction(bool) {}
-bool UI::updateColumns() { return false; }
-void UI::updateColumnCursor() {}
+// --- comparison model: what undo steps need of it until its screen is built ------------
+void UI::recalculateComparison(bool reset) {
+  if (comparison.cancel) comparison.cancel();
+  comparison.clearRunState();
+  if (reset) {
+    compareGroup = 0;
+    compareTestPage = 0;
+    compareContentScroll = 0;
+    compareRevealTest = true;
+  }
+}
+
+Status UI::saveComparisonSetup(const workspace::ComparisonSetup& setup) {
+  std::optional<workspace::ComparisonSetup> previous = project.Comparison;
+  project.Comparison = setup;
+  if (Status s = projectSave(); !s) {
+    project.Comparison = std::move(previous);
+    return s;
+  }
+  return {};
+}
 
 }  // namespace kelmor::ui

@@ -39,6 +39,8 @@
 #include "ui/rect.h"
 #include "ui/scrollbar.h"
 #include "ui/seams.h"
+#include "ui/snapshots.h"
+#include "ui/speed.h"
 #include "ui/tables.h"
 #include "ui/theme.h"
 #include "ui/undo.h"
@@ -62,6 +64,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace kelmor::platform {
@@ -335,6 +338,33 @@ class UI : public engine::Game {
   bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
   Status refreshHistory();                      // prunes and lists the history folder
   Result<std::string> saveHistory(const std::vector<benchmark::Record>& records);  // new session ID
+  void recalculateComparison(bool reset);       // restarts the comparison; reset also returns its view to the top
+  Status saveComparisonSetup(const workspace::ComparisonSetup& setup);  // stored in project.json, put back on error
+
+  // --- undo history and snapshots (undo_ui.cpp) ----------------------------------
+  void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept
+  editorState takeEditorState() const;          // the editor with its drafts and unsaved slots
+  void restoreEditor(const editorState& s);     // installs copies and shows the Vehicle Editor
+  std::function<void()> trackEditor(std::string title);  // call before a change, run the result after it
+  analyzerState takeAnalyzerState() const;      // the analyzer's lines and their settings
+  void restoreAnalyzer(const analyzerState& s);
+  std::function<void()> trackAnalyzer(std::string title);
+  slotState takeSlotState(const std::string& id) const;  // before a slot file change
+  void trackSlot(std::string title, std::optional<std::string> oldRaw, std::optional<std::string> newRaw,
+                 library::Row slot, slotState before);  // a slot file change already made
+  comparisonState comparisonSnapshot() const;   // the comparison model without run-time members
+  std::function<void()> trackComparison(std::string title);
+
+  // --- data tables and speed texts (tables_ui.cpp) --------------------------------
+  std::unordered_map<std::string, std::int64_t> tableMeasures;  // table text widths in the small face, by text
+  std::string tableMeasureLanguage;             // the language tableMeasures were taken in
+  engine::CursorShape cursorShape = engine::CursorShape::Default;  // shape last given to the host
+  std::int64_t tableMeasure(std::string_view text);  // translated, displayable, small face, whole pixels
+  speedSettings speed() const;                  // the speed unit and language of the speed texts
+  displayedAxis displayAxis(std::string_view unit) const;
+  std::string speedText(int precision, double kmh) const;
+  std::string resultText(std::string_view unit, int precision, double value) const;
+  std::string gateLabel(const simulation::Scenario& test) const;
 };
 
 //-----------------------------------------------------------------------------
