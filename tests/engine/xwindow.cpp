@@ -2,6 +2,7 @@
 // the window manager's close request, which xdotool cannot:
 //   xwindow close WINDOW      WM_DELETE_WINDOW, as a title bar's close button
 //   xwindow minsize WINDOW    prints "W H" of the minimum size hint
+//   xwindow pixel WINDOW X Y  prints "R G B" of a pixel of the window's content
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -10,7 +11,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
-  if (argc != 3) return std::fprintf(stderr, "usage: xwindow close|minsize WINDOW\n"), 2;
+  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel WINDOW [X Y]\n"), 2;
   Display* d = XOpenDisplay(nullptr);
   if (!d) return std::fprintf(stderr, "no display\n"), 1;
   Window w = std::strtoul(argv[2], nullptr, 0);
@@ -31,6 +32,18 @@ int main(int argc, char** argv) {
       return std::fprintf(stderr, "no minimum size\n"), 1;
     }
     std::printf("%d %d\n", hints.min_width, hints.min_height);
+  } else if (std::strcmp(argv[1], "pixel") == 0 && argc == 5) {
+    int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+    XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return std::fprintf(stderr, "no image\n"), 1;
+    unsigned long p = XGetPixel(img, 0, 0);
+    auto channel = [p](unsigned long mask) {
+      int shift = 0;
+      while (mask && !(mask & 1)) mask >>= 1, ++shift;
+      return int(((p >> shift) & mask) * 255 / (mask ? mask : 1));
+    };
+    std::printf("%d %d %d\n", channel(img->red_mask), channel(img->green_mask), channel(img->blue_mask));
+    XDestroyImage(img);
   } else {
     return std::fprintf(stderr, "unknown command %s\n", argv[1]), 2;
   }

@@ -296,14 +296,16 @@ TEST(Shell, SlotOperationStopsInputButZoom) {
   Shell s(script);
   s.startUp();
   ui = s.ui.get();
-  std::latch finish(1);
+  std::latch started(1), finish(1);
   Context seen;
   s.ui->slotBusy = true;
   s.ui->start([&](const Context& c) -> workResult {
     seen = c;
+    started.count_down();
     finish.wait();
     return {};
   });
+  started.wait();
   ASSERT_TRUE(s.steps(5));
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(seen.cancelled());              // Cancel did not react
