@@ -1,5 +1,6 @@
 #include "reports/acc_fit.h"
 
+#include "base/json_fields.h"
 #include "base/number.h"
 
 #include <fmt/format.h>
@@ -90,23 +91,21 @@ std::string accFitSmoothness(const simulation::ACCFitResult& result) {
   return out;
 }
 
-void writeJson(JsonWriter& w, const ACCFitSource& s) {
-  w.beginObject();
-  w.field("source", s.Source);
-  w.field("sha256", s.SHA256);
-  w.endObject();
-}
+constexpr auto accFitSourceFields = jsonFields(
+    jsonField("source", &ACCFitSource::Source),
+    jsonField("sha256", &ACCFitSource::SHA256));
 
-void writeJson(JsonWriter& w, const accCurvePoint& p) {
-  w.beginObject();
-  w.field("entry", p.Entry);
-  w.field("speed_from_kmh", p.FromKMH);
-  w.field("speed_to_kmh", p.ToKMH);
-  w.field("before_mps2", p.Before);
-  w.field("after_mps2", p.After);
-  w.field("observing_tests", p.Observed);
-  w.endObject();
-}
+void writeJson(JsonWriter& w, const ACCFitSource& s) { writeJsonFields(w, s, accFitSourceFields); }
+
+constexpr auto accCurvePointFields = jsonFields(
+    jsonField("entry", &accCurvePoint::Entry),
+    jsonField("speed_from_kmh", &accCurvePoint::FromKMH),
+    jsonField("speed_to_kmh", &accCurvePoint::ToKMH),
+    jsonField("before_mps2", &accCurvePoint::Before),
+    jsonField("after_mps2", &accCurvePoint::After),
+    jsonField("observing_tests", &accCurvePoint::Observed));
+
+void writeJson(JsonWriter& w, const accCurvePoint& p) { writeJsonFields(w, p, accCurvePointFields); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "workspace/preset.h"
 
+#include "base/json_fields.h"
 #include "base/quote.h"
 #include "simulation/validate.h"
 
@@ -42,24 +43,15 @@ Preset DefaultPreset() {
   return p;
 }
 
-void writeJson(JsonWriter& w, const Preset& p) {
-  w.beginObject();
-  w.field("tests", p.Tests);
-  w.field("conditions", p.Conditions);
-  w.field("strategies", p.Strategies);
-  w.fieldOmitEmpty("configuration_ids", p.IDs);
-  w.field("workers", p.Workers);
-  w.endObject();
-}
+constexpr auto presetFields = jsonFields(
+    jsonField("tests", &Preset::Tests),
+    jsonField("conditions", &Preset::Conditions),
+    jsonField("strategies", &Preset::Strategies),
+    jsonFieldOmitEmpty("configuration_ids", &Preset::IDs),
+    jsonField("workers", &Preset::Workers));
 
-Status readJson(const JsonIn& in, Preset& p) {
-  JsonFields f(in);
-  f.field("tests", p.Tests);
-  f.field("conditions", p.Conditions);
-  f.field("strategies", p.Strategies);
-  f.field("configuration_ids", p.IDs);
-  f.field("workers", p.Workers);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const Preset& p) { writeJsonFields(w, p, presetFields); }
+
+Status readJson(const JsonIn& in, Preset& p) { return readJsonFields(in, p, presetFields); }
 
 }  // namespace kelmor::workspace
