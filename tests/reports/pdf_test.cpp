@@ -35,6 +35,8 @@ std::string written(const ReportData& report, const std::vector<reportSection>& 
   Status s = writePDF(sink.writer(), {}, subtitle, report, sections);
   EXPECT_TRUE(s) << s.error().message();
   EXPECT_EQ(sink.calls, 1);
+  testsupport::ToolRun check = PdfProbe(sink.bytes).check();  // every report written here is sound
+  EXPECT_EQ(check.status, 0) << check.output;
   return sink.bytes;
 }
 
@@ -63,8 +65,6 @@ charts::Plot plot(std::string title) {
 
 TEST(ReportPDF, AnEmptyReportIsOnePageWithTitleBlockAndFooter) {
   PdfProbe probe(written(emptyReport(), {}));
-  testsupport::ToolRun check = probe.check();
-  EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_EQ(probe.pages(), 1);
   EXPECT_EQ(probe.info("Title"), "Отчёт kelmor");
   EXPECT_EQ(probe.info("Creator"), "kelmor");
@@ -94,7 +94,6 @@ TEST(ReportPDF, TheFooterWordFollowsTheExactLanguageCode) {
 TEST(ReportPDF, ALongTableRepeatsItsHeaderOnEveryPageAndKeepsRowsAboveTheFooter) {
   ReportData report = emptyReport();
   PdfProbe probe(written(report, {{{bigTable(200)}, {}}}));
-  EXPECT_EQ(probe.check().status, 0);
   const int pages = probe.pages();
   ASSERT_GE(pages, 3);
   for (int page = 1; page <= pages; ++page) {
@@ -210,7 +209,6 @@ TEST(ReportPDF, RosterChartsAndTablesTogether) {
   raster.Fill({24, 103, 173, 255});
   report.portraits = {{"Vector W8", *charts::EncodePNG(raster)}, {"Testarossa", ""}};
   PdfProbe probe(written(report, {{{bigTable(3)}, {}}, {{}, {plot("Speed over time"), plot("Distance")}}}));
-  EXPECT_EQ(probe.check().status, 0);
   std::string text = probe.text();
   EXPECT_THAT(text, HasSubstr("Fahrzeuge im Bericht"));
   EXPECT_THAT(text, HasSubstr("Vector W8"));
