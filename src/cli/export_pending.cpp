@@ -4,8 +4,9 @@
 
 namespace kelmor::cli {
 
-Status exportBuilt(const Context&, output::Built, const output&) {
-  return fail("report export is not available in this build; leave out --output to print the report as JSON");
+Status exportBuilt(const Context&, output::Built, const output& out) {
+  if (out.directory.empty()) return fail("choose report directory");
+  return fail("report export is not available in this build; leave out --output to print the results as JSON");
 }
 
 }  // namespace kelmor::cli

@@ -1,0 +1,129 @@
+// report and telemetry, with a data folder of the test's own.
+#include "cli/run_binary.h"
+#include "support/telemetry_builder.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelmor::cli {
+namespace {
+
+using testing::Options;
+using testing::Outcome;
+using testing::runKelmor;
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const std::string kSamples = std::string(KELMOR_SOURCE_DIR) + "/samples";
+
+class ReportCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir.path("config"));
+    // Slot 3 accelerates at 5 m/s² for ten seconds, sampled at 10 Hz.
+    std::vector<testsupport::StudioSample> samples;
+    for (int i = 0; i <= 100; ++i) {
+      const double t = i / 10.0;
+      samples.emplace_back(3, t, 2.5 * t * t, 18 * t, 1000 + 500 * i / 10, 2, "", "Driver");
+      samples.emplace_back(1, t, 0, 0, 900, 1, "", "Other");
+    }
+    csv = dir.Write("studio.csv", testsupport::StudioCsv(samples, false, true)).string();
+  }
+  Outcome kelmor(std::vector<std::string> args) const {
+    return runKelmor(args, Options{{{"XDG_CONFIG_HOME", dir.path("config")}}, "", -1});
+  }
+  std::string newSession() const {
+    auto b = kelmor({"benchmark", "--source", kSamples + "/DATA/EXCARS/brute/carp.txt", "--tests", "0-100"});
+    EXPECT_EQ(b.code, 0) << b.err;
+    return json::parse(kelmor({"history"}).out)[0].get<std::string>();
+  }
+
+  testsupport::TempDir dir{"report-cli"};
+  std::string csv;
+};
+
+TEST_F(ReportCommands, TelemetryAlone) {
+  auto o = kelmor({"telemetry", "--csv", csv, "--slot", "3", "--from", "0", "--until", "10"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("\"recorded_minus_simulated\": null"), std::string::npos) << o.out;
+  const json j = json::parse(o.out);
+  ASSERT_EQ(j["results"].size(), 1u);
+  const json& r = j["results"][0];
+  EXPECT_EQ(r["job"]["input"]["configuration"]["car"], "Driver (telemetry)");
+  EXPECT_EQ(r["job"]["strategy"]["mode"], "recorded");
+  EXPECT_EQ(r["model"], "travenk Studio telemetry CSV");
+  EXPECT_EQ(r["result"]["status"], "ok");
+  EXPECT_NEAR(r["result"]["value"].get<double>(), 100 / 18.0, 0.05);
+
+  // The same file and slot are the same configuration, run after run.
+  auto again = json::parse(kelmor({"telemetry", "--csv", csv, "--slot", "3"}).out);
+  EXPECT_EQ(again["results"][0]["job"]["input"]["configuration"]["configuration_id"],
+            r["job"]["input"]["configuration"]["configuration_id"]);
+  auto other = json::parse(kelmor({"telemetry", "--csv", csv, "--slot", "3", "--test", "0-60mph"}).out);
+  EXPECT_EQ(other["results"][0]["job"]["test"]["id"], "0-60mph");
+
+  EXPECT_EQ(kelmor({"telemetry", "--csv", csv, "--slot", "3", "--test", "nope"}).err, "kelmor: unknown test nope\n");
+  auto missing = kelmor({"telemetry", "--csv", dir.path("none.csv")});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.err, "kelmor: open " + dir.path("none.csv") + ": no such file or directory\n");
+}
+
+TEST_F(ReportCommands, TelemetryAgainstAHistoryResult) {
+  const std::string id = newSession();
+  auto o = kelmor({"telemetry", "--csv", csv, "--slot", "3", "--id", id});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const json j = json::parse(o.out);
+  ASSERT_EQ(j["results"].size(), 2u);
+  EXPECT_EQ(j["results"][1]["job"]["strategy"]["mode"], "recorded");
+  const double diff = j["results"][1]["result"]["value"].get<double>() - j["results"][0]["result"]["value"].get<double>();
+  EXPECT_DOUBLE_EQ(j["recorded_minus_simulated"].get<double>(), diff);
+  bool line = false;
+  for (const auto& d : j["results"][1]["result"]["diagnostics"]) {
+    line = line || d.get<std::string>().rfind("Recorded minus simulated: ", 0) == 0;
+  }
+  EXPECT_TRUE(line);
+
+  for (const char* index : {"1", "-1"}) {
+    auto bad = kelmor({"telemetry", "--csv", csv, "--slot", "3", "--id", id, "--result", index});
+    EXPECT_EQ(bad.err, "kelmor: history result index out of range\n");
+  }
+  EXPECT_EQ(kelmor({"telemetry", "--csv", csv, "--id", "../../x"}).err, "kelmor: invalid history ID\n");
+}
+
+TEST_F(ReportCommands, BadReportInputsFailBeforeAnythingIsWritten) {
+  const std::string source = kSamples + "/DATA/CARS/hatch/CAR.VIV";
+  const std::string out = dir.path("out");
+  dir.Write("options.json", R"({"title": "x", "omit_spec": true})");
+  dir.Write("reference.json", R"({"make": "M", "model": )");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--pdf-font", dir.path("missing.ttf")}, "open " + dir.path("missing.ttf")},
+      {{"--report-options", dir.path("options.json")}, "omit_spec"},
+      {{"--reference", dir.path("reference.json")}, "kelmor: "},
+      {{"--id", "../../x"}, "invalid history ID"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"report", "--source", source, "--output", out};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto o = kelmor(args);
+    EXPECT_EQ(o.code, 1) << c.message;
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(out)) << c.message;
+  }
+  EXPECT_EQ(kelmor({"report", "--source", source}).err, "kelmor: choose report directory\n");
+  // The history ID wins over the source, which is then not looked at.
+  EXPECT_EQ(kelmor({"report", "--id", "../../x", "--source", "/nowhere"}).err, "kelmor: invalid history ID\n");
+  EXPECT_EQ(kelmor({"report", "--source", source + "::carp3.txt", "--output", out}).err,
+            "kelmor: configuration not found: " + source + "::carp3.txt\n");
+}
+
+}  // namespace
+}  // namespace kelmor::cli
