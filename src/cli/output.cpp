@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "cli/run.h"
 #include "reference/profile.h"
+#include "reports/export.h"
 #include "reports/tables.h"
 #include "workspace/settings_file.h"
 
@@ -44,6 +45,11 @@ Status exportReport(const Context& ctx, std::vector<benchmark::Record> records,
                     std::vector<library::Diagnostic> diagnostics, const output& out) {
   output::Built built = TRY(out.build(std::move(records), std::move(diagnostics)));
   return exportBuilt(ctx, std::move(built), out);
+}
+
+Status exportBuilt(const Context& ctx, output::Built built, const output& out) {
+  const std::span<const std::byte> font(reinterpret_cast<const std::byte*>(built.font.data()), built.font.size());
+  return reports::Export(ctx, out.directory, list(out.formats), built.model, built.compiler, built.templ, font, "");
 }
 
 }  // namespace kelmor::cli

@@ -8,7 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -269,10 +272,24 @@ TEST_F(BenchmarkCommand, RetryKeepsTheWholeSession) {
   EXPECT_NE(after["results"][1]["timestamp"], before["results"][1]["timestamp"]);
 }
 
-TEST_F(BenchmarkCommand, ExportWithoutTheReportWritersSaysSo) {
-  auto o = run({"--no-history", "--source", txt(), "--tests", "0-100", "--output", dir.path("out")});
-  EXPECT_EQ(o.code, 1);
-  EXPECT_NE(o.err.find("report export"), std::string::npos) << o.err;
+// What the README's main job does, on one test: the report folder holds a
+// sound PDF and every sample car in the HTML page.
+TEST_F(BenchmarkCommand, ExportsTheReportOfTheSampleCars) {
+  const std::string out = dir.path("report");
+  auto o = run({"--folder", kSamples, "--tests", "0-100", "--no-history", "--output", out, "--format", "html,pdf,csv,json"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  for (const char* name : {"report.html", "report.pdf", "report.json", "summary.csv", "series.csv"}) {
+    EXPECT_TRUE(fs::exists(out + "/" + name)) << name;
+  }
+  std::ifstream in(out + "/report.html");
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* car : {"Sample Hatch 90", "Sample Sedan 150", "Sample Sport 300", "Sample Brute 400"}) {
+    EXPECT_NE(html.find(car), std::string::npos) << car;
+  }
+  if (std::system("command -v qpdf >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("qpdf --check '" + out + "/report.pdf' >/dev/null 2>&1").c_str()), 0);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The speed figures: builds everything, runs the summary benchmark over the
+# bundled sample cars and after it every other benchmark in bench/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build/bench/bench_summary
+for b in build/bench/bench_*; do
+  [ -x "$b" ] && [ "$(basename "$b")" != bench_summary ] || continue
+  echo "== $(basename "$b")"
+  "$b"
+done
