@@ -91,6 +91,13 @@ std::string accFitSmoothness(const simulation::ACCFitResult& result) {
   return out;
 }
 
+std::string accStatsText(const simulation::ACCStats& s) {
+  return fmt::format("{} / {} / {} / {}", formatFixed(s.Bias, 3), formatFixed(s.MAE, 3), formatFixed(s.RMSE, 3),
+                     formatFixed(s.MaxAbs, 3));
+}
+
+bool accAboveCap(double peakKMH, double capKMH) { return peakKMH > capKMH + 0.25; }
+
 constexpr auto accFitSourceFields = jsonFields(
     jsonField("source", &ACCFitSource::Source),
     jsonField("sha256", &ACCFitSource::SHA256));

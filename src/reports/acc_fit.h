@@ -1,14 +1,14 @@
 // The report of an AI acceleration-table fit: what was fitted against what,
 // how well, and the table before and after, as JSON, as one HTML page and
-// as a PDF. The calibration screen builds the report after a fit and hands
-// it with the destination's writer to one of the three writers.
+// as a PDF (acc_fit_pdf.h). The calibration screen builds the report after
+// a fit and hands it with the destination's writer to one of the writers.
 //
 // Index:
 //   ACCFitSource, ACCFitReport         the report (value types)
 //   accCurvePoint, accCurvePoints      one row per table bin
 //   accCurvePlot, accTestPlots         the charts
 //   accFitDescription, accFitSmoothness  the fixed sentences
-//   WriteACCFitJSON / HTML / PDF       the three writers
+//   WriteACCFitJSON / HTML             two of the three writers; the PDF is in acc_fit_pdf.h
 #pragma once
 
 #include "base/error.h"
@@ -70,6 +70,12 @@ std::string accFitDescription(const simulation::ACCFitResult& result);
 // The largest step between observed neighbours before and after, and of
 // the direct fit when smoothing followed it.
 std::string accFitSmoothness(const simulation::ACCFitResult& result);
+
+// "bias / MAE / RMSE / max" of a difference, three decimals each.
+std::string accStatsText(const simulation::ACCStats& s);
+// Whether a player's peak speed passed the destination's AI speed cap by
+// more than a quarter km/h, which rounding of the peak could explain.
+bool accAboveCap(double peakKMH, double capKMH);
 
 // The colours of the three runs in every fit chart.
 charts::RGBA accPlayerColor();

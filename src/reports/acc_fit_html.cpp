@@ -11,21 +11,12 @@ namespace kelmor::reports {
 namespace {
 
 using simulation::ACCError;
-using simulation::ACCStats;
 using simulation::Run;
 
 std::string esc(std::string_view text) { return charts::escapeText(text); }
 
 // An optional number with four decimals, a dash when absent.
 std::string num(const std::optional<double>& v) { return v ? formatFixed(*v, 4) : "—"; }
-
-// The player's peak is worth a warning only beyond a rounding margin.
-bool aboveCap(double peak, double cap) { return peak > cap + 0.25; }
-
-std::string stats(const ACCStats& s) {
-  return fmt::format("{} / {} / {} / {}", formatFixed(s.Bias, 3), formatFixed(s.MAE, 3), formatFixed(s.RMSE, 3),
-                     formatFixed(s.MaxAbs, 3));
-}
 
 std::string row(std::initializer_list<std::string_view> cells, std::string_view tag = "td") {
   std::string out = "<tr>";
@@ -77,7 +68,7 @@ void testSection(std::string& out, const simulation::ACCFitTest& t, double cap, 
   const std::string& shifts = t.Reference.ShiftRPM.Text;
   out += fmt::format("<p>Player launch target {} RPM (0 means idle or default) · upshift thresholds from 1st to 2nd gear on: {} RPM</p>\n",
                      t.ReferenceSetup.LaunchRPM, shifts.empty() ? "—" : esc(shifts));
-  if (aboveCap(t.Reference.PeakKMH, cap)) {
+  if (accAboveCap(t.Reference.PeakKMH, cap)) {
     out += "<p><strong>The player reached a higher speed than the destination TXT's AI speed cap; fitting the ACC "
            "table alone cannot close that part of the gap.</strong></p>\n";
   }
@@ -97,8 +88,9 @@ void testSection(std::string& out, const simulation::ACCFitTest& t, double cap, 
   out += row({"Result difference (%)", num(b.ResultPercent), num(a.ResultPercent)});
   out += row({"Peak difference (km/h)", formatFixed(b.PeakDeltaKMH, 3), formatFixed(a.PeakDeltaKMH, 3)});
   out += row({"Common trace (s)", formatFixed(b.SharedSeconds, 3), formatFixed(a.SharedSeconds, 3)});
-  out += row({"Speed error (km/h): bias / MAE / RMSE / max |Δ|", stats(b.Speed), stats(a.Speed)});
-  out += row({"Acceleration error (m/s²): bias / MAE / RMSE / max |Δ|", stats(b.Acceleration), stats(a.Acceleration)});
+  out += row({"Speed error (km/h): bias / MAE / RMSE / max |Δ|", accStatsText(b.Speed), accStatsText(a.Speed)});
+  out += row({"Acceleration error (m/s²): bias / MAE / RMSE / max |Δ|", accStatsText(b.Acceleration),
+              accStatsText(a.Acceleration)});
   out += "</table>\n";
   out += speedSVG + "\n" + accelSVG + "\n</section>\n";
 }

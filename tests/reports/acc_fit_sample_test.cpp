@@ -2,7 +2,8 @@
 // screen saves it: every file through the atomic publisher.
 #include "base/json_value.h"
 #include "base/sha256.h"
-#include "reports/acc_fit.h"
+#include "reports/acc_fit_pdf.h"
+#include "support/pdf_probe.h"
 #include "support/temp_dir.h"
 #include "vehicle/library/publish.h"
 #include "vehicle/library/read.h"
@@ -75,9 +76,12 @@ TEST(ReportsACCFitSample, AFitOverSampleCarsIsSavedInEveryFormat) {
   const ACCFitReport report = sampleReport();
   ASSERT_EQ(report.Result.Tests.size(), 1u);
   testsupport::TempDir dir("accfit");
-  const std::string json = dir.path("ai-acc-fit.json"), html = dir.path("ai-acc-fit.html");
+  const std::string json = dir.path("ai-acc-fit.json"), html = dir.path("ai-acc-fit.html"),
+                    pdf = dir.path("ai-acc-fit.pdf");
   ASSERT_TRUE(library::Publish(json, false, [&](const library::Writer& w) { return WriteACCFitJSON(w, report); }));
   ASSERT_TRUE(library::Publish(html, false, [&](const library::Writer& w) { return WriteACCFitHTML(w, report); }));
+  ASSERT_TRUE(library::Publish(
+      pdf, false, [&](const library::Writer& w) { return WriteACCFitPDF(w, report, DefaultOptions()); }));
 
   const nlohmann::json doc = nlohmann::json::parse(readAll(json));
   EXPECT_EQ(doc["schema_version"], 1);
@@ -91,7 +95,15 @@ TEST(ReportsACCFitSample, AFitOverSampleCarsIsSavedInEveryFormat) {
   EXPECT_NE(page.find("<dt>Reference chassis</dt>"), std::string::npos);
   EXPECT_NE(page.find("<h2>0-100</h2>"), std::string::npos);
   EXPECT_NE(page.find("AI difficulty 3"), std::string::npos);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);  // no temporary file left
+
+  const testsupport::PdfProbe probe(readAll(pdf));
+  const testsupport::ToolRun check = probe.check();
+  EXPECT_EQ(check.status, 0) << check.output;
+  const std::string text = probe.text();
+  EXPECT_NE(text.find("Reference chassis"), std::string::npos);
+  EXPECT_NE(text.find("Legend (difficulty 3), profile 0"), std::string::npos);
+  EXPECT_NE(text.find("ACC7[13]"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);  // no temporary file left
 }
 
 }  // namespace
