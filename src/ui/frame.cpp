@@ -55,7 +55,7 @@ void UI::collectHistoryRun() {
 
 Status UI::Update() {
   // 1–2: the window being closed or the program cancelled end the loop.
-  if (host && host->closing()) return fail(engine::Termination());
+  if (host && window.update(*host, now())) return fail(engine::Termination());
   if (ctx.cancelled()) return fail(engine::Termination());
 
   // 3: polls of the tasks beside the background operation.

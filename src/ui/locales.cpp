@@ -147,6 +147,27 @@ std::string tr(std::string_view language, std::string_view text) {
   return std::string(text);
 }
 
+std::string fillFormat(std::string_view format, std::initializer_list<std::string_view> values) {
+  std::string out;
+  auto next = values.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%' || i + 1 == format.size()) {
+      out += format[i];
+      continue;
+    }
+    if (format[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < format.size() && std::string_view("-+ #0123456789.").find(format[j]) != std::string_view::npos) ++j;
+    if (next != values.end()) out += *next++;
+    i = j;  // the verb letter itself
+  }
+  return out;
+}
+
 const std::string& helpText::text(std::string_view language) const {
   return language == "ru" && !ru.empty() ? ru : en;
 }

@@ -7,6 +7,7 @@
 // keeps the placeholders of its key in the same order.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ struct GermanJapanese {
 // English): the German or Japanese entry first, else a non-empty Russian
 // entry for "ru", else the text as it is.
 std::string tr(std::string_view language, std::string_view text);
+
+// Fills a translated format: each printf verb ("%d", "%s", "%.2f"), in
+// order, by the next of the finished texts; "%%" gives "%". Verbs beyond
+// the values are dropped. A format from the tables can never misread its
+// arguments this way, whatever a translation holds.
+std::string fillFormat(std::string_view format, std::initializer_list<std::string_view> values);
 
 // Both tables, built once on first use (safe from any thread).
 const std::unordered_map<std::string_view, GermanJapanese>& germanJapaneseTable();

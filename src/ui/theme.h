@@ -2,14 +2,11 @@
 // screen, and the few fixed measures of the basic widgets.
 #pragma once
 
-#include <cstdint>
+#include "engine/geometry.h"
 
 namespace kelmor::ui {
 
-struct Color {
-  std::uint8_t r = 0, g = 0, b = 0, a = 255;  // straight (not premultiplied) RGBA
-  friend bool operator==(const Color&, const Color&) = default;
-};
+using Color = engine::Color;
 
 inline constexpr Color themeBackground{13, 17, 23, 255};   // window; text of primary buttons; tooltip fill
 inline constexpr Color themeSidebar{16, 21, 29, 255};      // sidebar

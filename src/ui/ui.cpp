@@ -4,7 +4,6 @@
 #include "app/services.h"
 #include "base/dir.h"
 #include "base/path.h"
-#include "branding/icon.h"
 #include "engine/sdl_runner.h"
 #include "platform/file_dialog.h"
 #include "platform/folders.h"
@@ -52,18 +51,6 @@ Status UI::projectSave() {
   TRY(makeFolders(pathDir(projectFile), 0700));
   return workspace::SaveJSON(projectFile, project);
 }
-
-namespace {
-
-std::vector<engine::Image> windowIcons() {
-  std::vector<engine::Image> out;
-  for (int size : {16, 32, 48, 64}) {
-    if (auto img = engine::Image::FromRaster(branding::Icon(size))) out.push_back(std::move(*img));
-  }
-  return out;
-}
-
-}  // namespace
 
 Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPorts ports) {
   engine::Font font = TRY(engine::Font::Embedded());
@@ -118,7 +105,8 @@ Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPor
   host.setSize({kWindowW, kWindowH});
   host.setSizeLimits({kWindowMinW, kWindowMinH}, {-1, -1});
   host.setResizable(true);
-  host.setIcons(windowIcons());
+  host.setIcons(appIcon());
+  if (!home.empty()) ui->window.prepare(joinPath(home, "window.json"), host);
   return ui;
 }
 

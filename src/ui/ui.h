@@ -35,6 +35,8 @@
 #include "engine/game.h"
 #include "engine/input.h"
 #include "reports/report.h"
+#include "ui/edit.h"
+#include "ui/modal.h"
 #include "ui/plot_colors.h"
 #include "ui/rect.h"
 #include "ui/scrollbar.h"
@@ -45,6 +47,7 @@
 #include "ui/theme.h"
 #include "ui/undo.h"
 #include "ui/viewport.h"
+#include "ui/window_state.h"
 #include "optimization/fit.h"
 #include "vehicle/document.h"
 #include "vehicle/engine.h"
@@ -111,6 +114,16 @@ inline constexpr int kWindowW = 1240, kWindowH = 790;  // window at start
 inline constexpr int kWindowMinW = 960, kWindowMinH = 640;
 
 inline constexpr std::string_view kStartStatus = "Open a CAR.VIV or scan your QRX5 cars folder.";
+
+// Widgets and desktop services that need no record (widgets.cpp, icons.cpp,
+// donate.cpp, clipboard.cpp).
+std::string displayText(std::string_view text, const engine::Face& face);  // look-alikes for glyphs the face lacks
+void checkBox(engine::Canvas& screen, int x, int y, bool checked, engine::Color colour);  // 13 by 13
+std::vector<engine::Image> appIcon();                                       // window icons, 16 to 64 pixels
+void drawHistoryArrow(engine::Canvas& screen, int x, int y, bool undo, engine::Color colour);  // undo or redo arrow
+Status openBrowser(platform::WebOpener& opener, std::string_view address);  // https only, never a shell
+Status writeClipboard(platform::Clipboard& board, std::string_view text);    // refuses a text with NUL
+std::string clipboard(platform::Clipboard& board);                          // empty when none or too long
 
 //-----------------------------------------------------------------------------
 // [SECTION] The record
@@ -310,6 +323,59 @@ class UI : public engine::Game {
   void pollDonate();                            // outcome of the donation page task
   void drawDonation(engine::Canvas& screen);    // the sidebar's donation button
   Status writeClipboardText(std::string_view text);  // Ctrl+C of the frame loop
+
+  // --- widgets, zoom, window, prompts: the rest of their fields and methods ---
+  windowSession window;                         // main-window placement keeper (window_state.cpp)
+  std::jthread donateTask;                      // the donation page task, joined before the next starts
+  // Prompts of later screens plug in here: the file browser and the curve
+  // editor draw and take keys themselves, the curve editor commits on Enter.
+  std::function<void(engine::Canvas&, ui::prompt&, int x, int width)> drawBrowserPrompt, drawCurve;
+  std::function<void(ui::prompt&)> promptKeys;
+  std::function<Status(ui::prompt&)> curveCommit;
+
+  // widgets.cpp
+  std::string fitLabel(std::string_view text, int width, const engine::Face& f) const;  // what label draws
+  const engine::Face& buttonFace(std::string_view text, int width) const;  // small, or tiny when too wide
+  // scale.cpp
+  double storedZoom() const;                    // the effective stored zoom
+  std::pair<double, double> viewportCursor() const;  // window pixels
+  void setUIZoom(double value);                 // stores a zoom of 0.5 … 4; undone when the save fails
+  void drawScaleSettings(engine::Canvas& screen, int x, int y, int width);  // the Settings tab's zoom controls
+  void cancelDrags();                           // every drag in progress
+  // icons.cpp
+  void drawReorderButtons(engine::Canvas& screen, int x, int y, std::function<void()> up, std::function<void()> down);
+  // donate.cpp
+  void openDonation();                          // opens the page unless an attempt is pending
+  // modal.cpp
+  void ask(std::string title, std::string detail, std::string value, std::function<Status(std::string)> apply);
+  void askForm(std::string title, std::string detail, std::vector<option> fields,
+               std::function<Status(const std::vector<std::string>&)> apply);
+  void form(std::string title, std::string detail, std::shared_ptr<formSpec> spec);
+  void pick(std::string title, std::string detail, std::vector<option> items, std::function<Status(std::int64_t)> choose);
+  void pickMany(std::string title, std::string detail, std::vector<option> items,
+                std::optional<std::map<std::int64_t, bool>> ticks, std::int64_t max,
+                std::function<Status(const std::vector<std::int64_t>&)> choose);
+  void confirm(std::string title, std::string detail, std::string action, std::function<Status()> run);
+  void applyPrompt(const std::shared_ptr<ui::prompt>& p, const std::function<Status()>& action);  // runs, then decides what is open
+  void submit();                                // the open prompt's main action (Enter)
+  void rowClick(const std::shared_ptr<ui::prompt>& p, std::int64_t item);  // choose, or tick under max
+  void chooseFormValue(const std::shared_ptr<ui::prompt>& form, std::int64_t field, std::vector<option> choices);
+  std::vector<std::int64_t> filteredItems(const ui::prompt& p) const;  // item indexes the search lets through
+  // edit_box.cpp
+  bool keyRepeat(engine::Key key) const;        // fires on the press, then every second tick from 14
+  EditKeys editKeys();                          // this tick's keys as an edit box reads them
+  void updateEdit(editBox& box);                // Ctrl+C, else the box's own keys
+  void box(engine::Canvas& screen, const std::shared_ptr<editBox>& edit, int x, int y, int width, bool active,
+           std::string_view placeholder, std::function<void()> focus);
+  // scrollbar_ui.cpp
+  void drawListScrollbar(engine::Canvas& screen, int x, int y, int width, int height, int bar, std::int64_t total,
+                         std::int64_t visible, std::int64_t* row);  // registers the bar for this frame
+  // prompt_draw.cpp
+  void drawDetails(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int width);
+  void drawPickRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, const std::vector<std::int64_t>& shown,
+                   std::int64_t r, int X, int y, int PW);
+  void drawFormRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int PW);
+  void drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S);
 
   // --- services of the screens -------------------------------------------------
   // library.cpp

@@ -40,6 +40,12 @@ TEST(Translate, FormatIsTranslatedBeforeItIsFilled) {
   EXPECT_STREQ(out, "Gang 2 → 3 (U/min)");
 }
 
+TEST(Translate, FillFormat) {
+  EXPECT_EQ(fillFormat(tr("ru", "%d–%d of %d"), {"16", "25", "25"}), "16–25 из 25");
+  EXPECT_EQ(fillFormat("%.2f× at 100%% %s", {"1.50", "x"}), "1.50× at 100% x");
+  EXPECT_EQ(fillFormat("%d and %d", {"1"}), "1 and ");
+}
+
 // The printf verbs of a text in order ("%d", "%.2f", ...), "%%" left out.
 std::vector<std::string> verbs(std::string_view text) {
   std::vector<std::string> out;

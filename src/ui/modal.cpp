@@ -1,0 +1,250 @@
+#include "ui/modal.h"
+
+#include "base/number.h"
+#include "base/text.h"
+#include "ui/locales.h"
+#include "ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelmor::ui {
+
+std::shared_ptr<editBox> prompt::input(std::int64_t field) {
+  if (auto it = inputs.find(field); it != inputs.end() && it->second) return it->second;
+  std::string initial;
+  if (form && form->field) initial = form->field(field).second;
+  auto box = newEdit(initial);
+  inputs[field] = box;
+  return box;
+}
+
+void prompt::setAll(bool on) {
+  std::map<std::int64_t, bool> ticks;
+  if (on) {
+    for (std::size_t i = 0; i < items.size(); ++i) ticks[static_cast<std::int64_t>(i)] = true;
+  }
+  checked = std::move(ticks);
+  err.clear();
+}
+
+bool containsWords(std::string_view text, std::string_view query) {
+  const std::string haystack = toLower(text);
+  const std::u32string q = toRunes(toLower(query));
+  std::u32string word;
+  const auto found = [&] { return word.empty() || haystack.find(fromRunes(word)) != std::string::npos; };
+  for (char32_t r : q) {
+    if (isSpace(r)) {
+      if (!found()) return false;
+      word.clear();
+    } else {
+      word.push_back(r);
+    }
+  }
+  return found();
+}
+
+std::vector<std::int64_t> UI::filteredItems(const ui::prompt& p) const {
+  std::vector<std::int64_t> shown;
+  const std::string query = p.search ? p.search->value() : std::string();
+  for (std::size_t i = 0; i < p.items.size(); ++i) {
+    const option& o = p.items[i];
+    const std::string text = o.title + " " + tr(o.title) + " " + o.detail + " " + tr(o.detail);
+    if (containsWords(text, query)) shown.push_back(static_cast<std::int64_t>(i));
+  }
+  return shown;
+}
+
+void UI::ask(std::string title, std::string detail, std::string value, std::function<Status(std::string)> apply) {
+  askForm(std::move(title), std::move(detail), {option{"Value", std::move(value)}},
+          [apply = std::move(apply)](const std::vector<std::string>& values) { return apply(values.at(0)); });
+}
+
+void UI::askForm(std::string title, std::string detail, std::vector<option> fields,
+                 std::function<Status(const std::vector<std::string>&)> apply) {
+  auto spec = std::make_shared<formSpec>();
+  spec->count = static_cast<std::int64_t>(fields.size());
+  spec->field = [fields](std::int64_t i) {
+    const option& o = fields.at(static_cast<std::size_t>(i));
+    return std::pair{o.title, o.detail};
+  };
+  spec->apply = [fields, apply = std::move(apply)](EditBoxes& boxes) {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      auto it = boxes.find(static_cast<std::int64_t>(i));
+      values.push_back(it != boxes.end() && it->second ? it->second->value() : fields[i].detail);
+    }
+    return apply(values);
+  };
+  form(std::move(title), std::move(detail), std::move(spec));
+}
+
+void UI::form(std::string title, std::string detail, std::shared_ptr<formSpec> spec) {
+  auto p = std::make_shared<ui::prompt>();
+  p->title = std::move(title);
+  p->detail = std::move(detail);
+  p->form = std::move(spec);
+  p->action = "Apply";
+  prompt = std::move(p);
+}
+
+void UI::pick(std::string title, std::string detail, std::vector<option> items,
+              std::function<Status(std::int64_t)> choose) {
+  auto p = std::make_shared<ui::prompt>();
+  p->title = std::move(title);
+  p->detail = std::move(detail);
+  p->items = std::move(items);
+  p->search = newEdit("");
+  p->choose = [choose = std::move(choose)](const std::vector<std::int64_t>& chosen) {
+    return chosen.empty() ? Status{} : choose(chosen.front());
+  };
+  prompt = std::move(p);
+}
+
+void UI::pickMany(std::string title, std::string detail, std::vector<option> items,
+                  std::optional<std::map<std::int64_t, bool>> ticks, std::int64_t max,
+                  std::function<Status(const std::vector<std::int64_t>&)> choose) {
+  auto p = std::make_shared<ui::prompt>();
+  p->title = std::move(title);
+  p->detail = std::move(detail);
+  p->action = "Apply";
+  p->items = std::move(items);
+  p->search = newEdit("");
+  p->checked = ticks ? std::move(*ticks) : std::map<std::int64_t, bool>{};
+  p->max = max;
+  p->choose = std::move(choose);
+  prompt = std::move(p);
+}
+
+void UI::confirm(std::string title, std::string detail, std::string action, std::function<Status()> run) {
+  auto p = std::make_shared<ui::prompt>();
+  p->title = std::move(title);
+  p->detail = std::move(detail);
+  p->action = std::move(action);
+  p->confirm = std::move(run);
+  prompt = std::move(p);
+}
+
+void UI::applyPrompt(const std::shared_ptr<ui::prompt>& p, const std::function<Status()>& action) {
+  prompt = nullptr;
+  Status outcome = action ? action() : Status{};
+  if (!outcome) {
+    p->err = outcome.error().message();
+    prompt = p;
+    return;
+  }
+  if (!p->returnToParent) return;
+  if (!prompt) {
+    prompt = p->parent;
+  } else if (prompt != p->parent && !prompt->parent) {
+    prompt->parent = p->parent;
+    prompt->returnToParent = true;
+  }
+}
+
+void UI::submit() {
+  const std::shared_ptr<ui::prompt> p = prompt;
+  if (!p) return;
+  if (p->curve) {
+    if (curveCommit) applyPrompt(p, [this, p] { return curveCommit(*p); });
+  } else if (p->form) {
+    applyPrompt(p, [p] { return p->form->apply ? p->form->apply(p->inputs) : Status{}; });
+  } else if (p->checked) {
+    std::vector<std::int64_t> chosen;
+    for (const auto& [item, on] : *p->checked) {
+      if (on) chosen.push_back(item);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    applyPrompt(p, [p, chosen] { return p->choose ? p->choose(chosen) : Status{}; });
+  } else if (p->confirm) {
+    applyPrompt(p, p->confirm);
+  }
+}
+
+void UI::rowClick(const std::shared_ptr<ui::prompt>& p, std::int64_t item) {
+  if (!p->checked) {
+    applyPrompt(p, [p, item] { return p->choose ? p->choose({item}) : Status{}; });
+    return;
+  }
+  auto& ticks = *p->checked;
+  const auto it = ticks.find(item);
+  const bool on = it != ticks.end() && it->second;
+  if (!on && p->max > 0 && selectedCount(ticks) >= p->max) {
+    p->err = fillFormat(tr("Select up to %d items."), {std::to_string(p->max)});
+    return;
+  }
+  ticks[item] = !on;
+  p->err.clear();
+}
+
+void UI::chooseFormValue(const std::shared_ptr<ui::prompt>& form, std::int64_t field, std::vector<option> choices) {
+  const std::string title = form->form && form->form->field ? form->form->field(field).first : std::string();
+  const auto detail = form->choiceDetails.find(field);
+  const auto count = static_cast<std::int64_t>(choices.size());
+  pick(title, detail == form->choiceDetails.end() ? std::string() : detail->second, std::move(choices),
+       [this, form, field](std::int64_t chosen) {
+         form->inputs[field] = newEdit(std::to_string(chosen));
+         form->err.clear();
+         prompt = form;
+         return Status{};
+       });
+  const std::shared_ptr<ui::prompt> list = prompt;
+  list->parent = form;
+  if (auto current = parseInt<std::int64_t>(form->input(field)->value()); current && *current >= 0 && *current < count) {
+    list->currentItem = *current + 1;
+    if (*current >= 8) list->scroll = *current;
+  }
+  if (auto picker = form->choicePicker.find(field); picker != form->choicePicker.end() && picker->second) {
+    picker->second(list);
+  }
+}
+
+void UI::updatePrompt() {
+  using engine::Key;
+  const std::shared_ptr<ui::prompt> p = prompt;
+  if (!p) return;
+  const engine::Input& in = input();
+  if (in.keyPressed(Key::Escape)) {
+    prompt = p->parent;
+    return;
+  }
+  if (p->browser || p->curve) {
+    if (promptKeys) promptKeys(*p);
+    return;
+  }
+  if (p->search) {
+    const std::u32string before = p->search->text;
+    updateEdit(*p->search);
+    if (p->search->text != before) p->scroll = 0;
+  }
+  if (p->form) {
+    const std::int64_t f = p->focus;
+    if (auto choice = p->choices.find(f); choice != p->choices.end() && !choice->second.empty()) {
+      if (in.control() && in.keyPressed(Key::C)) {
+        if (Status copied = writeClipboard(host->clipboard(), p->input(f)->value()); !copied) err(copied.error());
+      }
+      if (in.keyPressed(Key::Space)) {
+        chooseFormValue(p, f, choice->second);
+        return;
+      }
+    } else if (!p->readOnly.contains(f)) {
+      updateEdit(*p->input(f));
+    }
+    const std::int64_t count = p->form->count;
+    if (in.keyPressed(Key::Tab) && count > 0) {
+      p->focus = in.shift() ? (f - 1 + count) % count : (f + 1) % count;
+      const std::int64_t row = p->pairHeaders ? p->focus / 2 : p->focus;
+      if (row < p->scroll) {
+        p->scroll = row;
+      } else if (row >= p->scroll + p->visible) {
+        p->scroll = row - p->visible + 1;
+      }
+    }
+  }
+  if (const double wheel = in.wheel().y; wheel != 0) {
+    p->scroll = std::max<std::int64_t>(0, p->scroll - static_cast<std::int64_t>(std::trunc(3 * wheel)));
+  }
+  if (in.keyPressed(Key::Enter) || in.keyPressed(Key::KeypadEnter)) submit();
+}
+
+}  // namespace kelmor::ui

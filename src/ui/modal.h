@@ -1,0 +1,94 @@
+// Modal prompts: every dialog drawn inside the window is one `prompt`
+// record: questions, forms, pick lists, confirmations, details texts, the
+// file browser and the curve editor. At most one is open (UI::prompt);
+// closing one returns to its parent.
+#pragma once
+
+#include "base/error.h"
+#include "ui/edit.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kelmor::engine {
+class Canvas;
+}
+
+namespace kelmor::ui {
+
+struct fileBrowser;  // the in-window file browser
+struct curveEditor;  // the curve editor of the vehicle editor
+
+struct option {
+  std::string title;   // row title; a form field's label
+  std::string detail;  // second line; a form field's initial value; a choice's hint
+};
+
+using EditBoxes = std::map<std::int64_t, std::shared_ptr<editBox>>;
+
+struct formSpec {
+  std::int64_t count = 0;                                               // fields; may grow while open
+  std::function<std::pair<std::string, std::string>(std::int64_t)> field;  // label and initial value
+  std::function<Status(EditBoxes&)> apply;                              // reads the boxes and does the work
+};
+
+struct prompt {
+  std::string title;                                        // heading, large face
+  std::string detail;                                       // lines under the title, split at "\n"
+  std::string action;                                       // primary button; empty: only Close/Back
+  std::string err;                                          // error line under the rows
+  std::shared_ptr<formSpec> form;                           // set: a form prompt
+  std::map<std::int64_t, std::function<void()>> fieldMenu;  // label drawn as a button running this
+  std::map<std::int64_t, std::vector<option>> choices;      // non-empty: a choice field holding an index
+  std::map<std::int64_t, std::string> choiceDetails;        // detail of a field's choice list
+  std::map<std::int64_t, std::function<void(const std::shared_ptr<prompt>&)>> choicePicker;  // adjusts the list
+  std::map<std::int64_t, std::string> readOnly;             // fixed text instead of an edit box
+  std::shared_ptr<prompt> parent;                           // returned to on close
+  bool returnToParent = false;                              // after a successful action too
+  EditBoxes inputs;                                         // field boxes, made on first use
+  std::vector<option> items;                                // pick-list rows
+  std::shared_ptr<editBox> search;                          // set: a pick list
+  std::optional<std::map<std::int64_t, bool>> checked;      // set: multiple choice
+  std::int64_t max = 0;                                     // most ticks; 0 or less: no limit
+  std::function<Status(const std::vector<std::int64_t>&)> choose;  // the chosen item indexes
+  std::function<Status()> confirm;                          // confirmation or details action
+  std::int64_t focus = 0;                                   // focused form field
+  std::int64_t scroll = 0;                                  // first row shown
+  std::int64_t visible = 0;                                 // rows shown in the last frame
+  std::string aux;                                          // extra button's label
+  std::function<void()> auxAction;                          // its action, run directly
+  std::string message;                                      // non-empty: a details prompt
+  std::shared_ptr<fileBrowser> browser;                     // set: the file browser
+  std::shared_ptr<curveEditor> curve;                       // set: the curve editor
+  std::function<void(std::int64_t, engine::Canvas&, int, int)> portraits;  // picture at a row's start
+  std::optional<std::array<std::string, 2>> pairHeaders;    // set: two fields per row
+  bool bulkSelect = false;                                  // "Select all" and "Clear all"
+  std::int64_t currentItem = 0;                             // one more than the current item; 0 none
+
+  // The field's box, made on first use from its initial value, all selected.
+  std::shared_ptr<editBox> input(std::int64_t field);
+  // Ticks every item (also those the search hides, ignoring max) or none.
+  void setAll(bool on);
+};
+
+// True when every blank-separated word of the query occurs in the text,
+// both lower-cased; an empty or blank query matches everything.
+bool containsWords(std::string_view text, std::string_view query);
+
+// The number of true entries of a map.
+template <class K>
+std::int64_t selectedCount(const std::map<K, bool>& m) {
+  std::int64_t n = 0;
+  for (const auto& [k, v] : m) n += v ? 1 : 0;
+  return n;
+}
+
+}  // namespace kelmor::ui

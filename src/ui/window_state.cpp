@@ -1,0 +1,103 @@
+#include "ui/window_state.h"
+
+#include "base/dir.h"
+#include "base/json_reader.h"
+#include "base/json_writer.h"
+#include "base/path.h"
+#include "engine/game.h"
+#include "vehicle/library/publish.h"
+
+namespace kelmor::ui {
+
+void writeJson(JsonWriter& w, const windowRect& r) {
+  w.beginObject();
+  w.field("Left", r.Left);
+  w.field("Top", r.Top);
+  w.field("Right", r.Right);
+  w.field("Bottom", r.Bottom);
+  w.endObject();
+}
+
+Status readJson(const JsonIn& in, windowRect& r) {
+  JsonFields f(in);
+  f.field("Left", r.Left);
+  f.field("Top", r.Top);
+  f.field("Right", r.Right);
+  f.field("Bottom", r.Bottom);
+  return f.done();
+}
+
+void writeJson(JsonWriter& w, const windowState& s) {
+  w.beginObject();
+  w.field("normal", s.Normal);
+  w.field("maximized", s.Maximized);
+  w.endObject();
+}
+
+Status readJson(const JsonIn& in, windowState& s) {
+  JsonFields f(in);
+  f.field("normal", s.Normal);
+  f.field("maximized", s.Maximized);
+  return f.done();
+}
+
+bool restorable(const windowRect& r, const platform::WindowPlacement& placement) {
+  const std::int64_t w = std::int64_t{r.Right} - r.Left, h = std::int64_t{r.Bottom} - r.Top;
+  return w >= kRestoreMinW && w <= kRestoreMax && h >= kRestoreMinH && h <= kRestoreMax &&
+         placement.OnMonitor(platform::DesktopRect{r.Left, r.Top, r.Right, r.Bottom});
+}
+
+void windowSession::prepare(const std::string& file, engine::Host& host) {
+  path = file;
+  // A file that does not decode cleanly (a value out of range, a wrong
+  // type) is ignored as a whole rather than half applied; unknown keys and
+  // a missing file simply leave the defaults.
+  windowState read;
+  saved = readJsonFileLenient(path, read) ? read : windowState{};
+  state = saved;
+  host.setClosingHandled(true);
+}
+
+bool windowSession::update(engine::Host& host, Clock::time_point now) {
+  if (path.empty()) return false;
+  platform::WindowPlacement& placement = host.placement();
+  if (!found && placement.Ready()) {
+    found = true;
+    if (restorable(saved.Normal, placement)) {
+      const platform::Placement p{{saved.Normal.Left, saved.Normal.Top, saved.Normal.Right, saved.Normal.Bottom},
+                                  saved.Maximized ? platform::ShowState::Maximized : platform::ShowState::Normal};
+      (void)placement.Set(p);  // a refused placement leaves the window where the system put it
+      settleUntil = now + kRestoreSettle;
+    } else if (saved.Maximized) {
+      host.maximize();
+    }
+    return false;
+  }
+  if (settleUntil) {
+    if (now < *settleUntil) return host.closing();
+    settleUntil.reset();
+  }
+  if (found) {
+    if (auto p = placement.Get(); p && p->show != platform::ShowState::Minimized && !p->normal.empty()) {
+      const windowState seen{{p->normal.left, p->normal.top, p->normal.right, p->normal.bottom},
+                             p->show == platform::ShowState::Maximized};
+      if (seen != state) {
+        state = seen;
+        changed = now;
+      }
+    }
+  }
+  const bool closing = host.closing();
+  if (state != saved && (closing || (changed && now - *changed > kPlacementSaveDelay))) save();
+  return closing;
+}
+
+void windowSession::save() {
+  changed.reset();
+  if (!makeFolders(pathDir(path), 0700)) return;
+  auto text = encodeJsonLine(state, JsonStyle::Indented);
+  if (!text || !library::PublishBytes(path, /*replace=*/true, *text)) return;
+  saved = state;
+}
+
+}  // namespace kelmor::ui
