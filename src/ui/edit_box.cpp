@@ -37,7 +37,7 @@ void UI::updateEdit(editBox& box) {
   if (in.control() && in.keyPressed(engine::Key::C)) {
     const std::string text = box.copyText();
     if (!text.empty()) {
-      if (Status copied = writeClipboard(host->clipboard(), text); !copied) err(copied.error());
+      if (Status copied = writeClipboardText(text); !copied) err(copied.error());
     }
     return;
   }

@@ -54,4 +54,7 @@ std::string_view donationLabel();  // the donation button's label (a key of the 
 std::string_view donationHint();   // its hover hint (a key of the tables)
 std::string_view donationAddress();  // the page the donation button opens (https)
 
+// Window class the detached chart windows register under.
+inline constexpr std::string_view kDetachedWindowClass = "kelmor.detached.plot";
+
 }  // namespace kelmor::ui

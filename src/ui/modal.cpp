@@ -221,7 +221,7 @@ void UI::updatePrompt() {
     const std::int64_t f = p->focus;
     if (auto choice = p->choices.find(f); choice != p->choices.end() && !choice->second.empty()) {
       if (in.control() && in.keyPressed(Key::C)) {
-        if (Status copied = writeClipboard(host->clipboard(), p->input(f)->value()); !copied) err(copied.error());
+        if (Status copied = writeClipboardText(p->input(f)->value()); !copied) err(copied.error());
       }
       if (in.keyPressed(Key::Space)) {
         chooseFormValue(p, f, choice->second);

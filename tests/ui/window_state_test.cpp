@@ -89,6 +89,9 @@ TEST_F(Session, SavesOnceAboutASecondAfterTheLastMove) {
             "  \"maximized\": false\n}\n");
   EXPECT_EQ(session.saved, session.state);
   EXPECT_FALSE(session.changed.has_value());
+  std::filesystem::remove(path);  // still window: nothing more is written
+  tick(milliseconds(5000));
+  EXPECT_EQ(fileWrites(), 0);
 }
 
 TEST_F(Session, CloseWithinTheSecondStillSavesAndMinimizedIsNeverSaved) {
