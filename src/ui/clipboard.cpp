@@ -2,6 +2,8 @@
 // choice fields and editor rows, Control+V of edit boxes.
 #include "ui/ui.h"
 
+#include "platform/clipboard.h"
+
 namespace kelmor::ui {
 
 Status writeClipboard(platform::Clipboard& board, std::string_view text) { return board.Write(text); }

@@ -2,6 +2,7 @@
 // its own; the frame loop only starts it and picks up its outcome.
 #include "ui/ui.h"
 
+#include "platform/web_opener.h"
 #include "ui/locales.h"
 
 namespace kelmor::ui {

@@ -1,5 +1,6 @@
 #include "engine/golden.h"
 #include "fake_host.h"
+#include "platform/web_opener.h"
 #include "ui/locales.h"
 #include "ui/theme.h"
 #include "ui_harness.h"
