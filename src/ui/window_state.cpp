@@ -1,45 +1,26 @@
 #include "ui/window_state.h"
 
 #include "base/dir.h"
-#include "base/json_reader.h"
-#include "base/json_writer.h"
+#include "base/json_fields.h"
 #include "base/path.h"
+#include "base/publish.h"
 #include "engine/game.h"
-#include "vehicle/library/publish.h"
 
 namespace kelmor::ui {
 
-void writeJson(JsonWriter& w, const windowRect& r) {
-  w.beginObject();
-  w.field("Left", r.Left);
-  w.field("Top", r.Top);
-  w.field("Right", r.Right);
-  w.field("Bottom", r.Bottom);
-  w.endObject();
-}
+namespace {
 
-Status readJson(const JsonIn& in, windowRect& r) {
-  JsonFields f(in);
-  f.field("Left", r.Left);
-  f.field("Top", r.Top);
-  f.field("Right", r.Right);
-  f.field("Bottom", r.Bottom);
-  return f.done();
-}
+constexpr auto rectFields = jsonFields(jsonField("Left", &windowRect::Left), jsonField("Top", &windowRect::Top),
+                                       jsonField("Right", &windowRect::Right), jsonField("Bottom", &windowRect::Bottom));
+constexpr auto stateFields =
+    jsonFields(jsonField("normal", &windowState::Normal), jsonField("maximized", &windowState::Maximized));
 
-void writeJson(JsonWriter& w, const windowState& s) {
-  w.beginObject();
-  w.field("normal", s.Normal);
-  w.field("maximized", s.Maximized);
-  w.endObject();
-}
+}  // namespace
 
-Status readJson(const JsonIn& in, windowState& s) {
-  JsonFields f(in);
-  f.field("normal", s.Normal);
-  f.field("maximized", s.Maximized);
-  return f.done();
-}
+void writeJson(JsonWriter& w, const windowRect& r) { writeJsonFields(w, r, rectFields); }
+Status readJson(const JsonIn& in, windowRect& r) { return readJsonFields(in, r, rectFields); }
+void writeJson(JsonWriter& w, const windowState& s) { writeJsonFields(w, s, stateFields); }
+Status readJson(const JsonIn& in, windowState& s) { return readJsonFields(in, s, stateFields); }
 
 bool restorable(const windowRect& r, const platform::WindowPlacement& placement) {
   const std::int64_t w = std::int64_t{r.Right} - r.Left, h = std::int64_t{r.Bottom} - r.Top;
@@ -96,7 +77,7 @@ void windowSession::save() {
   changed.reset();
   if (!makeFolders(pathDir(path), 0700)) return;
   auto text = encodeJsonLine(state, JsonStyle::Indented);
-  if (!text || !library::PublishBytes(path, /*replace=*/true, *text)) return;
+  if (!text || !PublishBytes(path, /*replace=*/true, *text)) return;
   saved = state;
 }
 
