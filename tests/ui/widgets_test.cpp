@@ -208,3 +208,32 @@ TEST(Zoom, PresetButtons) {
 
 }  // namespace
 }  // namespace kelmor::ui
+
+namespace kelmor::ui {
+namespace {
+
+TEST(Zoom, ControlArrowsAndBarsPan) {
+  engine::Script s;
+  s.at(2).press(engine::Key::ControlLeft).press(engine::Key::Right).press(engine::Key::Down);
+  s.at(4).release(engine::Key::Right).release(engine::Key::Down).release(engine::Key::ControlLeft);
+  Harness t(s, {800, 600});
+  t.steps(3);
+  EXPECT_EQ(t.ui.viewport.panX, 40);  // 20 a tick while held
+  EXPECT_EQ(t.ui.viewport.panY, 40);
+  t.steps(1);
+  t.ui.viewport.panX = 0;
+  // A press on the horizontal track far right of the thumb centres the thumb there.
+  t.runner.events().moveCursor({700, 594});
+  t.runner.events().buttonDown(engine::MouseButton::Left);
+  t.steps(1);
+  EXPECT_EQ(t.ui.viewport.dragAxis, 1);
+  const PanThumb thumb = t.ui.viewport.thumb(1, t.ui.w, t.ui.h);
+  EXPECT_DOUBLE_EQ(t.ui.viewport.thumbOffset, thumb.length / 2);
+  EXPECT_DOUBLE_EQ(t.ui.viewport.panX, 172);  // clamped at the end of the range
+  t.runner.events().buttonUp(engine::MouseButton::Left);
+  t.steps(1);
+  EXPECT_EQ(t.ui.viewport.dragAxis, 0);
+}
+
+}  // namespace
+}  // namespace kelmor::ui
