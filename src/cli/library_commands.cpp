@@ -1,10 +1,15 @@
 // scan, inspect, show and compare: looking at car data without changing it.
 #include "app/services.h"
+#include "base/json_fields.h"
 #include "cli/command.h"
 #include "vehicle/compare.h"
 #include "vehicle/engine.h"
 #include "vehicle/library/scan.h"
 #include "vehicle/library/slots.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kelmor::cli {
 
@@ -12,49 +17,42 @@ namespace {
 
 constexpr std::string_view kSourceHelp = "archive path or configuration source";
 
-// show's answer; keys in byte order, as every map the command line prints.
-struct Shown {
-  library::Source source;
-  std::vector<vehicle::Field> fields;
-  std::string engineError;  // set when the engine view cannot be built
-  vehicle::Specs specs;
-  std::vector<vehicle::GearAnalysis> manual, automatic;
+// One field of show's answer, under the field names of the document model.
+struct ShownField {
+  std::string Key, Label, Group;
+  std::vector<double> Values;
 };
 
-void writeJson(JsonWriter& w, const Shown& s) {
-  w.beginObject();
-  if (s.engineError.empty()) {
-    w.field("automatic", s.automatic);
-  } else {
-    w.field("engine_error", s.engineError);
-  }
-  w.key("fields").beginArray();
-  for (const vehicle::Field& f : s.fields) {
-    w.beginObject();
-    w.field("Key", f.Key);
-    w.field("Label", f.Label);
-    w.field("Group", f.Group);
-    w.field("Values", f.Values);
-    w.endObject();
-  }
-  w.endArray();
-  if (s.engineError.empty()) w.field("manual", s.manual);
-  w.field("source", s.source);
-  if (s.engineError.empty()) w.field("specs", s.specs);
-  w.endObject();
-}
+constexpr auto shownFieldFields = jsonFields(jsonField("Key", &ShownField::Key), jsonField("Label", &ShownField::Label),
+                                             jsonField("Group", &ShownField::Group), jsonField("Values", &ShownField::Values));
+void writeJson(JsonWriter& w, const ShownField& f) { writeJsonFields(w, f, shownFieldFields); }
+
+// show's answer; its keys in byte order, as every map the command line
+// prints. Without an engine view only "engine_error" stands for the three
+// keys of the analysis.
+struct Shown {
+  std::optional<std::vector<vehicle::GearAnalysis>> automatic;
+  std::string engineError;
+  std::vector<ShownField> fields;
+  std::optional<std::vector<vehicle::GearAnalysis>> manual;
+  library::Source source;
+  std::optional<vehicle::Specs> specs;
+};
+
+constexpr auto shownFields = jsonFields(
+    jsonFieldOmitEmpty("automatic", &Shown::automatic), jsonFieldOmitEmpty("engine_error", &Shown::engineError),
+    jsonField("fields", &Shown::fields), jsonFieldOmitEmpty("manual", &Shown::manual), jsonField("source", &Shown::source),
+    jsonFieldOmitEmpty("specs", &Shown::specs));
+void writeJson(JsonWriter& w, const Shown& s) { writeJsonFields(w, s, shownFields); }
 
 struct Compared {
-  const std::vector<std::string>& sources;
   std::vector<vehicle::Difference> differences;
+  std::vector<std::string> sources;
 };
 
-void writeJson(JsonWriter& w, const Compared& c) {
-  w.beginObject();
-  w.field("differences", c.differences);
-  w.field("sources", c.sources);
-  w.endObject();
-}
+constexpr auto comparedFields =
+    jsonFields(jsonField("differences", &Compared::differences), jsonField("sources", &Compared::sources));
+void writeJson(JsonWriter& w, const Compared& c) { writeJsonFields(w, c, comparedFields); }
 
 }  // namespace
 
@@ -84,7 +82,9 @@ Status showCommand(const Call& call) {
   shown.source = splitSource(source);
   library::Loaded loaded = library::Load(shown.source.Path, shown.source.Entry);
   TRY(loaded.error);
-  shown.fields = loaded.document.Fields();
+  for (vehicle::Field& f : loaded.document.Fields()) {
+    shown.fields.push_back({std::move(f.Key), std::move(f.Label), std::move(f.Group), std::move(f.Values)});
+  }
   auto engine = vehicle::EngineOf(loaded.document);
   if (!engine) {
     shown.engineError = engine.error().message();
@@ -107,7 +107,7 @@ Status compareCommand(const Call& call) {
     TRY(loaded.error);
     docs.push_back(std::move(loaded.document));
   }
-  return printJSON(call.out, Compared{sources, vehicle::Compare(docs)});
+  return printJSON(call.out, Compared{vehicle::Compare(docs), sources});
 }
 
 }  // namespace kelmor::cli

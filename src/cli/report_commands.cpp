@@ -1,6 +1,7 @@
 // report and telemetry: a report of a history session or of the engine data
 // of configurations, and a standard test measured on recorded telemetry.
 #include "app/services.h"
+#include "base/json_fields.h"
 #include "base/number.h"
 #include "base/os_error.h"
 #include "benchmark/history.h"
@@ -43,18 +44,15 @@ Result<output::Built> configurationReport(const output& out, const std::string& 
   return built;
 }
 
-// telemetry's answer when no report is written.
+// telemetry's answer when no report is written; keys in byte order.
 struct Measured {
-  const std::vector<benchmark::Record>& results;
-  std::optional<double> difference;
+  std::optional<double> difference;  // null without a stored result to hold against
+  std::vector<benchmark::Record> results;
 };
 
-void writeJson(JsonWriter& w, const Measured& m) {
-  w.beginObject();
-  w.field("recorded_minus_simulated", m.difference);
-  w.field("results", m.results);
-  w.endObject();
-}
+constexpr auto measuredFields = jsonFields(jsonField("recorded_minus_simulated", &Measured::difference),
+                                           jsonField("results", &Measured::results));
+void writeJson(JsonWriter& w, const Measured& m) { writeJsonFields(w, m, measuredFields); }
 
 }  // namespace
 
@@ -141,7 +139,7 @@ Status telemetryCommand(const Call& call) {
   if (stored) records.push_back(std::move(*stored));
   records.push_back(std::move(record));
   if (!out.directory.empty()) return exportReport(call.ctx, std::move(records), {}, out);
-  return printJSON(call.out, Measured{records, difference});
+  return printJSON(call.out, Measured{difference, std::move(records)});
 }
 
 }  // namespace kelmor::cli
