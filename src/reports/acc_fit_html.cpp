@@ -144,16 +144,8 @@ Status writeACCFitHTML(const charts::Writer& writer, const ACCFitReport& report,
 }
 
 Status WriteACCFitHTML(const charts::Writer& writer, const ACCFitReport& report) {
-  return writeACCFitHTML(writer, report, [](const charts::Plot& plot) -> Result<std::string> {
-    std::string text;
-    TRY(charts::SVG(
-        [&](std::span<const std::uint8_t> b) -> Status {
-          text.append(reinterpret_cast<const char*>(b.data()), b.size());
-          return {};
-        },
-        plot));
-    return text;
-  });
+  return writeACCFitHTML(writer, report,
+                         [](const charts::Plot& plot) -> Result<std::string> { return charts::SVGText(plot); });
 }
 
 }  // namespace kelmor::reports

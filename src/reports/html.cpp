@@ -35,19 +35,10 @@ figure{margin:12px 0}
 }  // namespace
 
 Status HTML(const charts::Writer& destination, const ReportData& report) {
+  // Written into memory, the SVG text cannot fail.
   std::vector<std::string> plots;
   plots.reserve(report.Charts.size());
-  for (const auto& plot : report.Charts) {
-    std::string svg;
-    Status s = charts::SVG(
-        [&](std::span<const std::uint8_t> b) -> Status {
-          svg.append(reinterpret_cast<const char*>(b.data()), b.size());
-          return {};
-        },
-        plot);
-    if (!s) return s;
-    plots.push_back(std::move(svg));
-  }
+  for (const auto& plot : report.Charts) plots.push_back(charts::SVGText(plot));
   const labels& l = labelsFor(report.Options.Language);
   const std::string title = escapeHTML(report.Options.Title);
 
