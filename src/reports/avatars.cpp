@@ -96,7 +96,7 @@ Result<std::vector<typstPortrait>> typstPortraits(const std::vector<portrait>& p
     typstPortrait t{p.Name, ""};
     if (!p.PNG.empty()) {
       t.File = fmt::format("vehicle-{:02d}.png", i + 1);
-      TRY(write(t.File, [&p](const library::Writer& w) {
+      TRY(write(t.File, [&p](const Writer& w) {
         return w(std::span(reinterpret_cast<const std::uint8_t*>(p.PNG.data()), p.PNG.size()));
       }));
     }

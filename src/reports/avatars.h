@@ -13,10 +13,10 @@
 #pragma once
 
 #include "base/context.h"
+#include "base/publish.h"
 #include "pdf/document.h"
 #include "reports/report.h"
 #include "vehicle/avatar/avatar.h"
-#include "vehicle/library/publish.h"
 #include "vehicle/library/row.h"
 
 #include <functional>
@@ -54,7 +54,7 @@ struct typstPortrait {
 };
 // Writes each picture through `write` (file name, content) and lists the
 // entries; the first error of `write` is returned as it is.
-using PortraitFileWriter = std::function<Status(const std::string& name, const library::WriteFunc& content)>;
+using PortraitFileWriter = std::function<Status(const std::string& name, const WriteFunc& content)>;
 Result<std::vector<typstPortrait>> typstPortraits(const std::vector<portrait>& portraits,
                                                   const PortraitFileWriter& write);
 

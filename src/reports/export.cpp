@@ -2,11 +2,11 @@
 
 #include "base/dir.h"
 #include "base/path.h"
+#include "base/publish.h"
 #include "base/quote.h"
 #include "reports/avatars.h"
 #include "reports/csv.h"
 #include "reports/pdf.h"
-#include "vehicle/library/publish.h"
 
 #include <fmt/format.h>
 
@@ -30,10 +30,8 @@ Result<FileNames> fileNames(const std::string& name) {
 
 namespace {
 
-using Write = std::function<Status(const library::Writer&)>;
-
-Status publish(const std::string& folder, const std::string& file, const Write& write) {
-  return library::Publish(joinPath(folder, file), true, write);
+Status publish(const std::string& folder, const std::string& file, const WriteFunc& write) {
+  return Publish(joinPath(folder, file), true, write);
 }
 
 Status exportCSV(const std::string& folder, const FileNames& names, const ReportData& report) {
@@ -44,8 +42,8 @@ Status exportCSV(const std::string& folder, const FileNames& names, const Report
     kinds.push_back("gears");
   }
   for (auto kind : kinds) {
-    Status s = publish(folder, names.file(std::string(kind) + ".csv"),
-                       [&](const library::Writer& w) { return CSV(w, kind, report); });
+    Status s =
+        publish(folder, names.file(std::string(kind) + ".csv"), [&](const Writer& w) { return CSV(w, kind, report); });
     if (!s) return s;
   }
   return {};
@@ -55,7 +53,7 @@ Status exportCharts(const std::string& folder, const FileNames& names, const Rep
   for (std::size_t i = 0; i < report.Charts.size(); ++i) {
     const auto& plot = report.Charts[i];
     Status s = publish(folder, names.file(FileNames::chart(i + 1, png ? "png" : "svg")),
-                       [&](const library::Writer& w) { return png ? charts::PNG(w, plot) : charts::SVG(w, plot); });
+                       [&](const Writer& w) { return png ? charts::PNG(w, plot) : charts::SVG(w, plot); });
     if (!s) return s;
   }
   return {};
@@ -65,7 +63,7 @@ Status exportJSON(const std::string& folder, const FileNames& names, const Repor
   // The writer escapes "<", ">" and "&" as \u003c, \u003e and \u0026 itself.
   auto text = encodeJsonLine(report);
   if (!text) return fail(text.error());
-  return library::PublishBytes(joinPath(folder, names.main("json")), true, *text);
+  return PublishBytes(joinPath(folder, names.main("json")), true, *text);
 }
 
 }  // namespace
@@ -103,9 +101,9 @@ Status Export(const Context& ctx, const std::string& folder, const std::vector<s
     } else if (format == "svg" || format == "png") {
       s = exportCharts(folder, *names, report, format == "png");
     } else if (format == "pdf") {
-      s = publish(folder, names->main("pdf"), [&](const library::Writer& w) { return PDF(w, font, full); });
+      s = publish(folder, names->main("pdf"), [&](const Writer& w) { return PDF(w, font, full); });
     } else if (format == "html") {
-      s = publish(folder, names->main("html"), [&](const library::Writer& w) { return HTML(w, full); });
+      s = publish(folder, names->main("html"), [&](const Writer& w) { return HTML(w, full); });
     } else if (format == "json") {
       s = exportJSON(folder, *names, report);
     } else if (format == "typst") {

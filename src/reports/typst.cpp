@@ -1,10 +1,10 @@
 #include "base/dir.h"
 #include "base/file.h"
 #include "base/path.h"
+#include "base/publish.h"
 #include "reports/avatars.h"
 #include "reports/export.h"
 #include "reports/tables.h"
-#include "vehicle/library/publish.h"
 
 namespace kelmor::reports {
 
@@ -38,7 +38,7 @@ constexpr std::string_view defaultTemplate = R"(// Edit this template as you lik
 ]
 )";
 
-Status publishText(const std::string& path, std::string_view text) { return library::PublishBytes(path, true, text); }
+Status publishText(const std::string& path, std::string_view text) { return PublishBytes(path, true, text); }
 
 }  // namespace
 
@@ -51,8 +51,8 @@ Status Typst(const Context& ctx, const std::string& folder, const std::string& c
   std::vector<std::string> chartFiles;
   for (std::size_t i = 0; i < report.Charts.size(); ++i) {
     std::string file = FileNames::chart(i + 1, "svg");
-    Status s = library::Publish(joinPath(folder, file), true,
-                                [&](const library::Writer& w) { return charts::SVG(w, report.Charts[i]); });
+    Status s =
+        Publish(joinPath(folder, file), true, [&](const Writer& w) { return charts::SVG(w, report.Charts[i]); });
     if (!s) return s;
     chartFiles.push_back(std::move(file));
   }
@@ -61,8 +61,8 @@ Status Typst(const Context& ctx, const std::string& folder, const std::string& c
   for (auto& t : tables(report))
     if (!t.Rows.empty()) kept.push_back(std::move(t));
 
-  auto portraits = typstPortraits(report.portraits, [&](const std::string& name, const library::WriteFunc& content) {
-    return library::Publish(joinPath(folder, name), true, content);
+  auto portraits = typstPortraits(report.portraits, [&](const std::string& name, const WriteFunc& content) {
+    return Publish(joinPath(folder, name), true, content);
   });
   if (!portraits) return fail(portraits.error());
 

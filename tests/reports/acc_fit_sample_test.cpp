@@ -1,11 +1,11 @@
 // A real fit over two sample cars, written out the way the calibration
 // screen saves it: every file through the atomic publisher.
 #include "base/json_value.h"
+#include "base/publish.h"
 #include "base/sha256.h"
 #include "reports/acc_fit_pdf.h"
 #include "support/pdf_probe.h"
 #include "support/temp_dir.h"
-#include "vehicle/library/publish.h"
 #include "vehicle/library/read.h"
 
 #include <gtest/gtest.h>
@@ -78,10 +78,9 @@ TEST(ReportsACCFitSample, AFitOverSampleCarsIsSavedInEveryFormat) {
   testsupport::TempDir dir("accfit");
   const std::string json = dir.path("ai-acc-fit.json"), html = dir.path("ai-acc-fit.html"),
                     pdf = dir.path("ai-acc-fit.pdf");
-  ASSERT_TRUE(library::Publish(json, false, [&](const library::Writer& w) { return WriteACCFitJSON(w, report); }));
-  ASSERT_TRUE(library::Publish(html, false, [&](const library::Writer& w) { return WriteACCFitHTML(w, report); }));
-  ASSERT_TRUE(library::Publish(
-      pdf, false, [&](const library::Writer& w) { return WriteACCFitPDF(w, report, DefaultOptions()); }));
+  ASSERT_TRUE(Publish(json, false, [&](const Writer& w) { return WriteACCFitJSON(w, report); }));
+  ASSERT_TRUE(Publish(html, false, [&](const Writer& w) { return WriteACCFitHTML(w, report); }));
+  ASSERT_TRUE(Publish(pdf, false, [&](const Writer& w) { return WriteACCFitPDF(w, report, DefaultOptions()); }));
 
   const nlohmann::json doc = nlohmann::json::parse(readAll(json));
   EXPECT_EQ(doc["schema_version"], 1);

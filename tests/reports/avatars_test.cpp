@@ -171,7 +171,7 @@ TEST(PortraitWriters, DataUrlsAndNumberedTypstFiles) {
   EXPECT_EQ(html[2].URL, "data:image/png;base64,UE5HREFUQQ==");
 
   std::map<std::string, std::string> files;
-  auto result = typstPortraits(portraits, [&](const std::string& name, const library::WriteFunc& content) {
+  auto result = typstPortraits(portraits, [&](const std::string& name, const WriteFunc& content) {
     return content([&](std::span<const std::uint8_t> b) -> Status {
       files[name].append(reinterpret_cast<const char*>(b.data()), b.size());
       return {};
@@ -185,7 +185,7 @@ TEST(PortraitWriters, DataUrlsAndNumberedTypstFiles) {
   EXPECT_EQ(files, (std::map<std::string, std::string>{{"vehicle-03.png", "PNGDATA"}}));
 
   int calls = 0;
-  auto failed = typstPortraits({{"A", "x"}, {"B", "y"}}, [&](const std::string&, const library::WriteFunc&) -> Status {
+  auto failed = typstPortraits({{"A", "x"}, {"B", "y"}}, [&](const std::string&, const WriteFunc&) -> Status {
     ++calls;
     return fail("disk full");
   });
