@@ -58,7 +58,7 @@ void TopSpeed90s(benchmark::State& state) {
   const Scenario test = testNamed("top-speed");
   const Conditions conditions = Resolve(car(), nullptr, test, {});
   for (auto _ : state) {
-    RunResult r = execute(Context(), car(), nullptr, test, conditions, mode("redline"), {}, detailed, nullptr);
+    RunResult r = executeResolved(Context(), car(), nullptr, test, conditions, mode("redline"), {}, detailed, nullptr);
     if (failed(state, r)) return;
     benchmark::DoNotOptimize(r.run.Value);
   }

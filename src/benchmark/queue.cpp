@@ -77,7 +77,7 @@ struct Queue::State {
       active.insert(i);
       lock.unlock();
 
-      Record record = detail::run(ctx, cache, loaderOf(jobs[i]), jobs[i], simulate);
+      Record record = detail::runJob(ctx, cache, loaderOf(jobs[i]), jobs[i], simulate);
 
       lock.lock();
       if (record.Run.Status == StatusError) ++errors;

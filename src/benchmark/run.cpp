@@ -23,7 +23,7 @@ Record failed(const Context& ctx, Record record, const Error& error) {
 
 }  // namespace
 
-Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job, const Simulator& simulate) {
+Record runJob(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job, const Simulator& simulate) {
   Record record;
   record.Job = job;
   record.When = Time::now();
@@ -87,7 +87,7 @@ Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const J
 }  // namespace detail
 
 Record Run(const Context& ctx, const std::string& cache, const Job& job, const Simulator& simulate) {
-  return detail::run(ctx, Cache{cache}, nullptr, job, simulate);
+  return detail::runJob(ctx, Cache{cache}, nullptr, job, simulate);
 }
 
 }  // namespace kelmor::benchmark

@@ -13,6 +13,6 @@ namespace kelmor::benchmark::detail {
 // Runs a job with the batch's loader of its track, or a private loader when
 // `loader` is null, driving the car through `simulate` (empty: the
 // straight-line run).
-Record run(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job, const Simulator& simulate);
+Record runJob(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job, const Simulator& simulate);
 
 }  // namespace kelmor::benchmark::detail

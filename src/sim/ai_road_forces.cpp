@@ -94,7 +94,7 @@ void UpdateAiGearAndRPMForDriver(Runtime& rt, int ticks, const AiDriverTraits& t
       // The forward gear whose RPM at this speed lies closest to the band;
       // the lower gear wins a tie.
       h = 0;
-      double best = rt.hasEngineProfile() ? std::numeric_limits<double>::infinity() : 100000.0;
+      double best = rt.hasEngineImage() ? std::numeric_limits<double>::infinity() : 100000.0;
       const int gears = p.Int(param::ManualGearCount);
       for (int slot = 2; slot < gears; ++slot) {
         const double r = store(fmul(rt.gearValue(GearTable::ManualRPMPerMPS, slot), roadSpeed));
@@ -187,7 +187,7 @@ Result<double> AiDriveAcceleration(Runtime& rt, const AiStepInput& input) {
 
   const std::int32_t bin = max(0, min(kAccEntries - 1, fist(Round24(v - 0.5))));
   double a;
-  if (rt.hasEngineProfile()) {
+  if (rt.hasEngineImage()) {
     if (rt.i(state::AiReversing) == 0) v = zrkRoadSpeed(rt);
     const std::optional<double> zrk = zrkAIDrive(rt, v, input.tickPart());
     a = zrk ? *zrk : profileAiDrive(rt, v);

@@ -83,7 +83,7 @@ Status deriveDragCoefficient(Runtime& rt, const Tuning& tu) {
   const std::int32_t rpm = fist(fmul(v, rt.gearValue(GearTable::ManualRPMPerMPS, top)));
   std::int32_t index = rpm / rt.torqueStep();
   double sample;
-  if (rt.hasEngineProfile()) {
+  if (rt.hasEngineImage()) {
     index = max(0, min(index, rt.torqueSamples() - 1));
     sample = p.Float(rt.torqueOffset(index));
   } else {
@@ -191,7 +191,7 @@ Result<Runtime> NewRuntime(const RuntimeSetup& setup) {
     gearLimit = 255;
   }
 
-  // 7.
+  // 7. A transmission the physics can drive.
   const int gears = p.Int(param::ManualGearCount);
   if (gears < 3 || gears > gearLimit || p.Int(param::RedlineRPM) <= 0) return fail("invalid CARP transmission");
 
@@ -238,7 +238,7 @@ Result<Runtime> NewRuntime(const RuntimeSetup& setup) {
     }
   }
 
-  // 13.
+  // 13. Front brake share clamped to 0.3 .. 0.75.
   p.SetFloat(param::FrontBrakeShare, store(max(fp(0.3f), min(0.75, p.Float(param::FrontBrakeShare)))));
 
   // 14. The derived per-gear tables.
@@ -256,12 +256,12 @@ Result<Runtime> NewRuntime(const RuntimeSetup& setup) {
                     fmul(rt.gearValue(GearTable::ManualEfficiency, g), rt.gearValue(GearTable::DriveAccelPerNm, g)));
   }
 
-  // 15.
+  // 15. Roster tuning scales the drag calibration speed.
   if (tu.on && t3 != 1) {
     p.SetFloat(param::DragCalibrationSpeed, store(fdiv(p.Float(param::DragCalibrationSpeed), t3)));
   }
 
-  // 16.
+  // 16. The drag coefficient.
   if (Status drag = deriveDragCoefficient(rt, tu); !drag) return tl::unexpected(drag.error());
 
   // 17. Traction constants.

@@ -46,7 +46,7 @@ void filterPedals(Runtime& rt) {
 
 void handleGearRequest(Runtime& rt, const TickInput& in) {
   const int gears = rt.Parameters.Int(param::ManualGearCount);
-  if (rt.hasEngineProfile() && rt.b(state::GearRequest) >= gears) rt.sb(state::GearRequest, rt.Gear());
+  if (rt.hasEngineImage() && rt.b(state::GearRequest) >= gears) rt.sb(state::GearRequest, rt.Gear());
   if (rt.Driver.Automatic && in.Tick < in.StartTick + kAutomaticHoldTicks) rt.sb(state::GearRequest, 2);
   const std::uint8_t request = rt.b(state::GearRequest);
   const std::uint8_t gear = rt.Gear();
@@ -93,7 +93,7 @@ void filterSteering(Runtime& rt) {
 void shift(Runtime& rt, std::uint8_t target, bool blip) {
   const std::uint8_t from = rt.Gear();
   const std::int32_t delay = rt.Parameters.Int(param::GearChangeDelay);
-  rt.zrkStockUpshift = rt.hasEngineProfile() && delay > 0 && from >= 2 && target > from &&
+  rt.zrkStockUpshift = rt.hasEngineImage() && delay > 0 && from >= 2 && target > from &&
                        rt.RPM() <= rt.Parameters.Int(param::RedlineRPM);
   rt.sb(state::DownshiftBlip, blip ? 1 : 0);
   rt.sb(state::PreviousGear, from);
@@ -155,7 +155,7 @@ void AutomaticShift(Runtime& rt) {
   // A CARP car does not shift into a top gear whose redline speed lies
   // beyond the drag calibration speed.
   int top = gears - 1;
-  if (!rt.hasEngineProfile() &&
+  if (!rt.hasEngineImage() &&
       fmul(redline, rt.gearValue(GearTable::SpeedPerRPM, gears - 2)) > p.Float(param::DragCalibrationSpeed)) {
     top = gears - 2;
   }

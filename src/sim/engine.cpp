@@ -26,7 +26,7 @@ double capDrive(const Runtime& rt, int gear, double drive) {
   } else {
     cap = gear == 2 ? 10 : 8;
   }
-  if (rt.hasEngineProfile()) {
+  if (rt.hasEngineImage()) {
     double engineCap = rt.Parameters.Float(kEngineDriveCap);
     if (engineCap > 0) cap = engineCap;
   }
@@ -40,7 +40,7 @@ std::int32_t downshiftBlip(const Runtime& rt, const TickInput& in) {
   const int slot = rt.b(state::GearRequest);
   const bool braking = rt.b(state::Brake) > 64;
   const PhysicsParameters& p = rt.Parameters;
-  if (!rt.hasEngineProfile()) {
+  if (!rt.hasEngineImage()) {
     return braking ? p.Int(param::BrakeRPMBlip[slot]) : p.Int(param::ShiftRPMBlip[slot]);
   }
   if (slot >= p.Int(param::ManualGearCount)) return 0;
@@ -63,7 +63,7 @@ double TorqueAtRPM(const Runtime& rt, std::int32_t rpm, const TickInput& in) {
   const int step = rt.torqueStep();
   double x;
   if (step == 500) {
-    x = store(fmul(rpm, rt.hasEngineProfile() ? 0.002 : fp(0.002f)));
+    x = store(fmul(rpm, rt.hasEngineImage() ? 0.002 : fp(0.002f)));
   } else {
     x = store(fdiv(rpm, step));
   }
@@ -97,18 +97,18 @@ void damageEngine(Runtime& rt, double amount, const TickInput& in) {
 
 std::int32_t zrkPlayerRPMStore(const Runtime& rt, std::int32_t rpm) {
   const int gear = rt.Gear();
-  if (!rt.hasEngineProfile() || gear < 2 || gear >= rt.Parameters.Int(param::ManualGearCount)) return rpm;
+  if (!rt.hasEngineImage() || gear < 2 || gear >= rt.Parameters.Int(param::ManualGearCount)) return rpm;
   const double w = std::fabs(rt.vec(state::LocalVelocity).z) * rt.gearValue(GearTable::ManualRPMPerMPS, gear);
   const std::int32_t redline = rt.Parameters.Int(param::RedlineRPM);
   if (redline >= w || redline > rpm) return rpm;
   return chop(max(w, static_cast<double>(rpm)));
 }
 
-double EngineAcceleration(Runtime& rt, const TickInput& in) { return engineAcceleration(rt, true, in); }
+double EngineAcceleration(Runtime& rt, const TickInput& in) { return computeEngineAcceleration(rt, true, in); }
 
-double engineAcceleration(Runtime& rt, bool allowShift, const TickInput& in) {
+double computeEngineAcceleration(Runtime& rt, bool allowShift, const TickInput& in) {
   const PhysicsParameters& p = rt.Parameters;
-  const bool engine = rt.hasEngineProfile();
+  const bool engine = rt.hasEngineImage();
   const double v = rt.vec(state::LocalVelocity).z;
   const std::int32_t cutoff = p.EngineCutoffRPM();
   const std::int32_t idle = p.Int(param::IdleRPM);
@@ -165,7 +165,7 @@ double engineAcceleration(Runtime& rt, bool allowShift, const TickInput& in) {
     return 0;
   }
 
-  // 7.
+  // 7. A ZRK engine in a gear past the last falls back to neutral.
   if (engine && rt.Gear() >= gears) rt.sb(state::Gear, 1);
 
   double drive = 0;
@@ -299,7 +299,8 @@ double engineAcceleration(Runtime& rt, bool allowShift, const TickInput& in) {
     }
   }
 
-  // 10.
+  // 10. The net acceleration: drive less drag rolling forward, drive plus
+  // twice the drag rolling back; in the air drag alone (half of it forward).
   if (airborne) return v >= 0 ? store(fmul(-drag, 0.5)) : drag;
   return v >= 0 ? store(fsub(drive, drag)) : store(fadd(drive, fmul(drag, 2)));
 }

@@ -17,7 +17,7 @@ double EngineAcceleration(Runtime& rt, const TickInput& in);
 
 // The engine step; allowShift lets the gear rules of the step change gear.
 // The result is a stored (binary32) value.
-double engineAcceleration(Runtime& rt, bool allowShift, const TickInput& in);
+double computeEngineAcceleration(Runtime& rt, bool allowShift, const TickInput& in);
 
 // Engine torque in N·m at rpm, derated by engine damage when damage applies.
 double TorqueAtRPM(const Runtime& rt, std::int32_t rpm, const TickInput& in);

@@ -144,7 +144,7 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
     return;
   }
 
-  // 3.
+  // 3. The throttle cut is cleared each tick.
   rt.si(state::ThrottleCut, 0);
 
   // 4. Braking, never more than stops the car within the tick.
@@ -200,7 +200,7 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
     w.SpeedGrip = f32(m);
   }
 
-  // 12.
+  // 12. Each wheel's forces, counting locked wheels afresh.
   rt.si(state::LockedWheelCount, 0);
   for (int j = 0; j < 4; ++j) WheelForces(rt, wheels[j], in);
 

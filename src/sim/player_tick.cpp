@@ -84,7 +84,7 @@ void HumanForces(Runtime& rt, const TickInput& in, const Vector& gravity) {
   // drive, so it is added back here and applied after the force step.
   double drag = 0;
   const double vz = rt.vec(state::LocalVelocity).z;
-  if (rt.Driver.ZRKOpenDrivetrain && rt.hasEngineProfile() && rt.b(state::EngineOff) == 0 && vz > 0 &&
+  if (rt.Driver.ZRKOpenDrivetrain && rt.hasEngineImage() && rt.b(state::EngineOff) == 0 && vz > 0 &&
       rt.word(state::Airborne) == 0) {
     drag = cubicEngineDrag(rt, vz);
     drive = fadd(drive, drag);

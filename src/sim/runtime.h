@@ -126,7 +126,7 @@ struct Runtime {
   double EngineDamage() const { return f(state::EngineDamageLevel); }  // accumulated engine damage
 
   // --- Engine image and per-gear tables -------------------------------
-  bool hasEngineProfile() const { return Parameters.HasEngineProfile(); }  // a ZRK engine image is attached
+  bool hasEngineImage() const { return Parameters.HasEngineProfile(); }  // a ZRK engine image is attached
   int torqueStep() const;          // RPM between torque samples: the engine image's step, else 500
   int torqueSamples() const;       // torque sample count: the engine image's T, else 21
   int torqueOffset(int k) const;   // parameter-space address of torque sample k

@@ -257,7 +257,7 @@ void WheelForces(Runtime& rt, WheelRecord& w, const TickInput& in) {
   const double throttle = rt.f(state::ThrottleFraction);
   const double vz = absVz(rt);
 
-  // 1.
+  // 1. No skid yet, and the grip the load leaves after rolling loss.
   w.Skid = 0;
   const double budget = fsub(w.Load, fmul(w.Load, rollingLoss(rt)));
 
@@ -280,7 +280,7 @@ void WheelForces(Runtime& rt, WheelRecord& w, const TickInput& in) {
     clamped = true;
   }
 
-  // 4.
+  // 4. Drive force scaled by the lateral grip multiplier.
   w.Drive = f32(fmul(p.Float(param::LateralGripMultiplier), w.Drive));
 
   // 5. The lock counter, once per wheel.

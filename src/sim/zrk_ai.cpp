@@ -36,7 +36,7 @@ std::int32_t changeDelay(const Runtime& rt) {
 }  // namespace
 
 double zrkDriveCap(const Runtime& rt, int gear) {
-  if (rt.hasEngineProfile()) {
+  if (rt.hasEngineImage()) {
     const double cap = rt.Parameters.Float(kEngineDriveCap);
     if (cap != 0) return cap;
   }
@@ -132,7 +132,7 @@ void stepZRKAIPlayerEngine(Runtime& rt, int previousGear, int ticks, double spee
     z.throttle = static_cast<std::uint8_t>(approachInteger(z.throttle, rt.b(state::ThrottleRequest), 16));
     rt.sb(state::Throttle, z.throttle);
     rt.sf(state::ThrottleFraction, min(1.0, fmul(z.throttle, perStep)));
-    z.drive = engineAcceleration(rt, false, in);
+    z.drive = computeEngineAcceleration(rt, false, in);
   }
 
   rt.sb(state::DownshiftBlip, blip);
@@ -170,7 +170,7 @@ std::optional<double> zrkAIDrive(Runtime& rt, double speed, const TickInput& in)
 }
 
 bool stepZRKAI(Runtime& rt, int ticks, const AiDriverTraits& traits, const TickInput& in) {
-  if (!rt.hasEngineProfile()) return false;
+  if (!rt.hasEngineImage()) return false;
   if (UpdateZRKAIGridLaunch(rt, in)) return true;
   zrkAIState& z = rt.zrkAI;
   const DriverConfig& dc = rt.Driver;

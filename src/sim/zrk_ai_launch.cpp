@@ -99,7 +99,7 @@ std::int32_t ZRKManualUpshiftRPM(const Runtime& rt, int gear) {
   const std::int32_t redline = rt.Parameters.Int(param::RedlineRPM);
   const std::int32_t cutoff = rt.Parameters.EngineCutoffRPM();
   const std::int32_t limit = cutoff > 0 && cutoff < redline ? cutoff : redline;
-  if (!rt.hasEngineProfile() || gear < 2 || gear + 1 >= rt.Parameters.Int(param::ManualGearCount)) return limit;
+  if (!rt.hasEngineImage() || gear < 2 || gear + 1 >= rt.Parameters.Int(param::ManualGearCount)) return limit;
   const double q = store(rpmPerMPS(rt, gear + 1) / rpmPerMPS(rt, gear));
   if (!(q > 0 && q < 1)) return limit;
 
@@ -246,7 +246,7 @@ std::int32_t ZRKAIOptimalLaunchRPM(const Runtime& rt) {
 }
 
 bool UpdateZRKAIGridLaunch(Runtime& rt, const TickInput& in) {
-  if (!rt.Driver.ZRKAIGridLaunch || !rt.hasEngineProfile() || in.ControlsLive || !(in.Tick < in.StartTick))
+  if (!rt.Driver.ZRKAIGridLaunch || !rt.hasEngineImage() || in.ControlsLive || !(in.Tick < in.StartTick))
     return false;
   zrkAIState& z = rt.zrkAI;
   const std::int64_t idle = rt.Parameters.Int(param::IdleRPM);

@@ -356,9 +356,9 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
   return result;
 }
 
-RunResult execute(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
-                  const Scenario& test, const Conditions& conditions, const Strategy& strategy,
-                  std::span<const int> thresholds, bool detailed, const TrackCourse* course) {
+RunResult executeResolved(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                          const Scenario& test, const Conditions& conditions, const Strategy& strategy,
+                          std::span<const int> thresholds, bool detailed, const TrackCourse* course) {
   auto car = runCar(doc, chassis);
   if (!car) return failed(car.error());
   return executeCar(ctx, *car, test, conditions, strategy, thresholds, detailed, course);
@@ -389,7 +389,7 @@ RunResult ExecuteOnCourse(const Context& ctx, const vehicle::Document& doc, cons
 
   std::vector<int> thresholds;
   if (auto parsed = strategy.ShiftRPM.RPM(); parsed) thresholds = std::move(*parsed);
-  RunResult result = execute(ctx, doc, chassis, test, conditions, strategy, thresholds, true, course);
+  RunResult result = executeResolved(ctx, doc, chassis, test, conditions, strategy, thresholds, true, course);
   if (result.ok()) result.run.ShiftRPM = strategy.ShiftRPM;
   return result;
 }

@@ -10,7 +10,7 @@
 // Index:
 //   RunResult                    a run and its error
 //   Execute, ExecuteOnCourse     the entry points
-//   execute                      the run itself, quick or detailed (package use)
+//   executeResolved              the run itself, quick or detailed (package use)
 //   optimizeManual, ShiftSearch  the manual shift search of "manual-optimized"
 #pragma once
 
@@ -61,9 +61,9 @@ RunResult ExecuteOnCourse(const Context& ctx, const vehicle::Document& doc, cons
 // upshift points (entry k the shift from gear k + 1); detailed keeps every
 // point and lets a ZRK computer driver make its seeded shift mistakes, a
 // quick run keeps only its last point and makes none.
-RunResult execute(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
-                  const Scenario& test, const Conditions& conditions, const Strategy& strategy,
-                  std::span<const int> thresholds, bool detailed, const TrackCourse* course);
+RunResult executeResolved(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                          const Scenario& test, const Conditions& conditions, const Strategy& strategy,
+                          std::span<const int> thresholds, bool detailed, const TrackCourse* course);
 
 // What a shift search did, for callers that want to watch it.
 struct ShiftSearch {

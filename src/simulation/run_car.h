@@ -24,7 +24,8 @@ struct RunCar {
 // are returned as they are.
 Result<RunCar> runCar(const vehicle::Document& doc, const carp::Document* chassis);
 
-// execute on a taken configuration.
+// executeResolved on a configuration already taken apart, so that a search
+// builds its image and engine view once.
 RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test, const Conditions& conditions,
                      const Strategy& strategy, std::span<const int> thresholds, bool detailed, const TrackCourse* course);
 

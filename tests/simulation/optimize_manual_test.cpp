@@ -94,7 +94,7 @@ TEST(SimulationShiftSearch, UniformPassThenThreeRefinements) {
   Strategy preset;
   preset.Mode = "manual-preset";
   for (const auto& candidate : s.search.tried) {
-    const RunResult quick = execute(Context(), car, nullptr, testNamed("0-160"), c, preset, candidate, false, nullptr);
+    const RunResult quick = executeResolved(Context(), car, nullptr, testNamed("0-160"), c, preset, candidate, false, nullptr);
     ASSERT_TRUE(quick.ok() && quick.run.Value);
     EXPECT_EQ(quick.run.Series.size(), 1u);
     EXPECT_GE(*quick.run.Value, *best.Value);

@@ -142,7 +142,7 @@ std::string resolveLinks(const std::string& path) {
   return buf;
 }
 
-ScanResult scan(const Context& ctx, const std::string& root, bool game) {
+ScanResult scanTree(const Context& ctx, const std::string& root, bool game) {
   ScanResult result;
   if (trimSpace(root).empty()) {
     result.error = fail("choose a root folder");
@@ -189,8 +189,8 @@ Result<std::string> absolutePath(const std::string& path) {
   return joinPath(buf, path);
 }
 
-ScanResult Scan(const Context& ctx, const std::string& root) { return scan(ctx, root, false); }
+ScanResult Scan(const Context& ctx, const std::string& root) { return scanTree(ctx, root, false); }
 
-ScanResult ScanGame(const Context& ctx, const std::string& root) { return scan(ctx, root, true); }
+ScanResult ScanGame(const Context& ctx, const std::string& root) { return scanTree(ctx, root, true); }
 
 }  // namespace kelmor::library
