@@ -7,7 +7,7 @@
 #include "base/error.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
-#include "vehicle/library/publish.h"
+#include "base/publish.h"
 
 #include <string>
 
@@ -31,7 +31,7 @@ template <class T>
 Status SaveJSON(const std::string& path, const T& value) {
   auto text = encodeJsonLine(value, JsonStyle::Indented);
   if (!text) return fail(text.error());
-  return library::PublishBytes(path, /*replace=*/true, *text);
+  return PublishBytes(path, /*replace=*/true, *text);
 }
 
 }  // namespace kelmor::workspace
