@@ -21,13 +21,12 @@ Status historyCommand(const Call& call) {
   out.flags(call.flags);
   TRY(call.flags.Parse(call.args));
   const app::Folders folders = app::Paths();
-  const benchmark::History history{folders.History};
-
   if (id.empty()) {
     if (del || rerun || retry) return fail("specify a history ID");
-    const std::vector<std::string> ids = TRY(history.List());
+    const std::vector<std::string> ids = TRY(benchmark::History{folders.History}.List());
     return printJSON(call.out, ids);
   }
+  const benchmark::History history = TRY(historyStore());
   if (del) {
     if (rerun || retry) return fail("choose just one operation");
     return history.Delete(id);

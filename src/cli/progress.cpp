@@ -1,5 +1,7 @@
 #include "cli/progress.h"
 
+#include "app/services.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,12 @@ void waitWithProgress(const Call& call, benchmark::Queue& queue) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   call.err << "\r\033[K" << std::flush;
+}
+
+Result<benchmark::History> historyStore() {
+  std::string folder = app::Paths().History;
+  if (folder.empty()) return fail("no history directory");
+  return benchmark::History{std::move(folder)};
 }
 
 }  // namespace kelmor::cli

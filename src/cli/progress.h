@@ -1,6 +1,7 @@
 // Waiting for a batch, with a live progress line on a terminal.
 #pragma once
 
+#include "benchmark/history.h"
 #include "benchmark/queue.h"
 #include "cli/command.h"
 
@@ -14,6 +15,10 @@ void waitWithProgress(const Call& call, benchmark::Queue& queue);
 
 // The history command's and the benchmark command's shared steps.
 Status noHistoryFolder();
+// The history of the data folder. Without a data folder there is none:
+// "no history directory", rather than a session file looked for (or
+// deleted) in the working folder.
+Result<benchmark::History> historyStore();
 Result<std::vector<benchmark::Record>> runBatch(const Call& call, std::vector<benchmark::Job> jobs, int workers,
                                                 const std::string& cache);
 

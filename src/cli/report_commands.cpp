@@ -7,6 +7,7 @@
 #include "benchmark/history.h"
 #include "cli/command.h"
 #include "cli/output.h"
+#include "cli/progress.h"
 #include "fmt/format.h"
 #include "simulation/scenario.h"
 #include "telemetry/measure.h"
@@ -64,8 +65,8 @@ Status reportCommand(const Call& call) {
   out.flags(call.flags);
   TRY(call.flags.Parse(call.args));
   if (!id.empty()) {
-    const app::Folders folders = app::Paths();
-    benchmark::Restored restored = benchmark::History{folders.History}.Restore(call.ctx, id, 2, folders.Cache);
+    const benchmark::History history = TRY(historyStore());
+    benchmark::Restored restored = history.Restore(call.ctx, id, 2, app::Paths().Cache);
     TRY(restored.error);
     return exportReport(call.ctx, std::move(restored.session.Results), {}, out);
   }
@@ -91,7 +92,8 @@ Status telemetryCommand(const Call& call) {
   std::optional<benchmark::Record> stored;
   simulation::Scenario test;
   if (!id.empty()) {
-    benchmark::Session session = TRY(benchmark::History{app::Paths().History}.Load(id));
+    const benchmark::History history = TRY(historyStore());
+    benchmark::Session session = TRY(history.Load(id));
     if (result < 0 || static_cast<std::size_t>(result) >= session.Results.size()) {
       return fail("history result index out of range");
     }

@@ -185,6 +185,20 @@ TEST_F(BenchmarkCommand, WithoutADataFolderItFailsBeforeAnyWork) {
   EXPECT_EQ(o.err.find("tests reached"), std::string::npos);
   auto without = run({"--source", txt(), "--tests", "0-100", "--no-history"}, &bare);
   EXPECT_EQ(without.code, 0) << without.err;
+
+  // Without a data folder no session is looked for in the working folder.
+  const std::string id = "20261213T164623.123456789Z";
+  dir.Write("work/" + id + ".json", "{}");
+  Options inWork = bare;
+  inWork.cwd = dir.path("work");
+  for (std::vector<std::string> args : {std::vector<std::string>{"history", "--id", id, "--delete"},
+                                        {"history", "--id", id}, {"report", "--id", id, "--output", "out"},
+                                        {"telemetry", "--id", id}}) {
+    auto o = runKelmor(args, inWork);
+    EXPECT_EQ(o.err, "kelmor: no history directory\n") << args[0];
+  }
+  EXPECT_TRUE(fs::exists(dir.path("work/" + id + ".json")));
+  EXPECT_EQ(runKelmor({"history"}, inWork).out, "[]\n");
 }
 
 TEST_F(BenchmarkCommand, AFailedHistorySaveStillPrintsTheResult) {
