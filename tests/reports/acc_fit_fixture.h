@@ -3,6 +3,7 @@
 #pragma once
 
 #include "reports/acc_fit.h"
+#include "sink.h"
 
 #include <string>
 
@@ -74,18 +75,5 @@ inline ACCFitReport report(int tests = 3) {
   for (int i = 0; i < tests; ++i) f.Tests.push_back(fitTest(i == 0 ? "0-100" : "test-" + std::to_string(i)));
   return r;
 }
-
-// A writer that keeps what it is given.
-struct Sink {
-  std::string text;
-  int calls = 0;
-  charts::Writer writer() {
-    return [this](std::span<const std::uint8_t> b) -> Status {
-      ++calls;
-      text.append(reinterpret_cast<const char*>(b.data()), b.size());
-      return {};
-    };
-  }
-};
 
 }  // namespace kelmor::reports::testing

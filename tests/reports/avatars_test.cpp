@@ -203,10 +203,10 @@ std::string tinyPNG() {
 pdf::Document gridDocument() { return testing::reportPage(); }
 
 std::string output(pdf::Document& doc) {
-  testing::PdfSink sink;
+  testing::Sink sink;
   Status s = doc.output(sink.writer());
   EXPECT_TRUE(s) << s.error().message();
-  return sink.bytes;
+  return sink.text;
 }
 
 TEST(PdfPortraits, NinePortraitsMakeThreeGridRowsWithCutNames) {

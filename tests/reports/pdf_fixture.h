@@ -1,8 +1,9 @@
 // Pages for the PDF tests of the reports: a document set up the way the
-// report's page writer sets it up, and a writer that keeps the file.
+// report's page writer sets it up.
 #pragma once
 
 #include "pdf/document.h"
+#include "sink.h"
 
 #include <string>
 
@@ -18,18 +19,5 @@ inline pdf::Document reportPage(pdf::Orientation orientation = pdf::Orientation:
   doc.addPage();
   return doc;
 }
-
-// Keeps what a PDF writer is given and counts its calls.
-struct PdfSink {
-  std::string bytes;
-  int calls = 0;
-  pdf::Writer writer() {
-    return [this](std::span<const std::uint8_t> chunk) -> Status {
-      ++calls;
-      bytes.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
-      return {};
-    };
-  }
-};
 
 }  // namespace kelmor::reports::testing

@@ -19,7 +19,7 @@ using testsupport::PdfProbe;
 
 constexpr double pt = 72 / 25.4;  // points per millimetre
 
-using Sink = testing::PdfSink;
+using testing::Sink;
 
 ReportData emptyReport(std::string language = "en") {
   ReportData r;
@@ -35,9 +35,9 @@ std::string written(const ReportData& report, const std::vector<reportSection>& 
   Status s = writePDF(sink.writer(), {}, subtitle, report, sections);
   EXPECT_TRUE(s) << s.error().message();
   EXPECT_EQ(sink.calls, 1);
-  testsupport::ToolRun check = PdfProbe(sink.bytes).check();  // every report written here is sound
+  testsupport::ToolRun check = PdfProbe(sink.text).check();  // every report written here is sound
   EXPECT_EQ(check.status, 0) << check.output;
-  return sink.bytes;
+  return sink.text;
 }
 
 section bigTable(int rows) {
@@ -256,7 +256,7 @@ TEST(ReportPDF, TheExportersPdfHoldsTheTablesThenTheCharts) {
   Sink sink;
   Status s = PDF(sink.writer(), {}, report);
   ASSERT_TRUE(s) << s.error().message();
-  PdfProbe probe(sink.bytes);
+  PdfProbe probe(sink.text);
   EXPECT_EQ(probe.check().status, 0);
   std::string text = probe.text();
   EXPECT_THAT(text, HasSubstr(metadata(report)));
