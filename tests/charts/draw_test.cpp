@@ -1,4 +1,5 @@
 #include "charts/chart.h"
+#include "series.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,7 @@
 namespace kelmor::charts {
 namespace {
 
-Series line(std::string name, std::vector<XY> points) {
-  Series s;
-  s.Name = std::move(name);
-  s.Points = std::move(points);
-  return s;
-}
+using testing::line;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 

@@ -1,6 +1,7 @@
 #include "charts/chart.h"
 #include "charts/raster.h"
 #include "fonts/font.h"
+#include "series.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,12 +17,7 @@
 namespace kelmor::charts {
 namespace {
 
-Series line(std::string name, std::vector<XY> points) {
-  Series s;
-  s.Name = std::move(name);
-  s.Points = std::move(points);
-  return s;
-}
+using testing::line;
 
 Writer toString(std::string& out) {
   return [&out](std::span<const std::uint8_t> b) -> Status {
