@@ -5,8 +5,11 @@
 #pragma once
 
 #include "base/error.h"
+#include "ui/edit.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +66,26 @@ struct browserStep {
 
 browserStep browserSubmit(std::string_view typed, std::string_view dir, std::string_view suggestion,
                           const browserMode& mode, bool pick);
+
+struct prompt;
+
+// One open browser, held by its prompt.
+struct fileBrowser {
+  std::string dir;                          // the listed folder, absolute; empty until one is listed
+  std::string suggestion;                   // save mode: the name offered
+  std::vector<std::string> patterns;        // from the filter text; empty: every file
+  bool save = false;                        // save mode
+  bool folder = false;                      // folder mode: only folders listed and chosen
+  bool allowFolder = false;                 // open mode: a folder may be the result ("Use track")
+  bool newOnly = false;                     // save mode: never replace a file
+  std::vector<browserEntry> entries;        // the listing in display order
+  std::shared_ptr<editBox> path;            // the path box; fresh whenever a folder is listed
+  std::function<void(std::string)> accept;  // called once with the chosen path
+
+  // Lists a folder; on error the listing stays as it was.
+  Status enter(prompt& p, const std::string& folderPath);
+  bool matches(std::string_view name) const { return namesMatch(patterns, name); }
+};
 
 // The folder `fileFolder` becomes once a path is chosen: the path itself
 // for a folder, else its folder part.

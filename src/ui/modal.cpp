@@ -208,7 +208,11 @@ void UI::updatePrompt() {
     prompt = p->parent;
     return;
   }
-  if (p->browser || p->curve) {
+  if (p->browser) {
+    updateBrowser(p);
+    return;
+  }
+  if (p->curve) {
     if (promptKeys) promptKeys(*p);
     return;
   }

@@ -51,7 +51,7 @@ void UI::drawPrompt(engine::Canvas& screen) {
   }
   const int PW = std::min(w - 104, 770), X = (w - PW) / 2;
   if (p->browser) {
-    if (drawBrowserPrompt) drawBrowserPrompt(screen, *p, X, PW);
+    drawBrowser(screen, p, X, PW);
     return;
   }
   if (!p->message.empty()) {

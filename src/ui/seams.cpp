@@ -3,7 +3,10 @@
 // screen is built.
 #include "ui/ui.h"
 
+#include "benchmark/rank.h"
 #include "vehicle/library/scan.h"
+
+#include <algorithm>
 
 namespace kelmor::ui {
 
@@ -13,7 +16,6 @@ void UI::drawEditor(engine::Canvas&, int, int, int) {}
 void UI::drawComparisonWorkspace(engine::Canvas&, int, int, int) {}
 void UI::drawReports(engine::Canvas&, int, int, int) {}
 void UI::drawHistory(engine::Canvas&, int, int, int) {}
-void UI::drawSettings(engine::Canvas&, int, int, int) {}
 
 // --- library and editor ------------------------------------------------------------
 void UI::openPath(const std::string& path) {
@@ -34,8 +36,6 @@ void UI::load(const library::Row& r) {
   gotoTab(tabEditor);
 }
 
-void UI::chooseFolder() {}
-void UI::openFile() {}
 
 // --- charts and comparison -----------------------------------------------------------
 void UI::pollComparison() {}
@@ -74,6 +74,40 @@ void UI::recalculateComparison(bool reset) {
     compareContentScroll = 0;
     compareRevealTest = true;
   }
+}
+
+library::Row UI::comparisonBaseline() const { return row; }
+
+std::vector<benchmark::Record> UI::orderComparisonRecords(const std::vector<benchmark::Record>& records) const {
+  std::vector<std::pair<std::size_t, benchmark::Record>> keyed;
+  keyed.reserve(records.size());
+  for (const benchmark::Record& r : records) {
+    std::size_t at = comparison.rows.size() + 1;  // not among the rows: last
+    for (std::size_t i = 0; i < comparison.rows.size(); ++i)
+      if (comparison.rows[i].ID == r.Job.Input.Row.ID) {
+        at = i + 1;
+        break;
+      }
+    keyed.emplace_back(at, r);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<benchmark::Record> out;
+  out.reserve(keyed.size());
+  for (auto& k : keyed) out.push_back(std::move(k.second));
+  return out;
+}
+
+std::string UI::replayMode(const simulation::Strategy& s) const {
+  if (s.Mode == "force" || s.Mode == "redline") return tr("Manual");
+  return tr(benchmark::StrategyLabel(s));
+}
+
+void UI::showRunDetails(const benchmark::Record& r) {
+  std::string text = r.Job.Input.Row.Car + " · " + r.Job.Input.Row.Source.Name() + "\n" + replayMode(r.Job.Strategy) +
+                     "\n" + r.Job.Test.ID + " · " + r.Run.Status;
+  if (r.Run.Value) text += " · " + resultText(r.Run.Unit, 3, *r.Run.Value);
+  for (const std::string& d : r.Run.Diagnostics) text += "\n" + d;
+  info("Details", text);
 }
 
 Status UI::saveComparisonSetup(const workspace::ComparisonSetup& setup) {

@@ -5,9 +5,103 @@
 
 #include "ui/locales.h"
 #include "ui/tables.h"
+#include "ui/test_table.h"
 #include "ui/text_fit.h"
+#include "ui/theme.h"
 
 namespace kelmor::ui {
+
+namespace {
+
+engine::Color ink(const Color& c) { return engine::Color{c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+void UI::drawDataTable(engine::Canvas& screen, const std::string& key, int x, int y, int width, int rowHeight,
+                       std::int64_t& scrollRow, const std::vector<std::string>& headers,
+                       std::vector<std::int64_t>& widths, const std::vector<tableRow>& rows) {
+  tableInput in;
+  in.key = key;
+  in.x = x;
+  in.y = y;
+  in.width = width;
+  in.rowHeight = rowHeight;
+  in.screenHeight = h;
+  in.headers = headers;
+  in.widths = &widths;
+  in.rows = &rows;
+  in.scroll = &scrollRow;
+  in.stored = &project.TableWidths;
+  in.pages = &tablePages;
+  in.measure = [this](std::string_view s) { return tableMeasure(s); };
+  const engine::Point at = cursor();
+  in.cursorX = at.x;
+  in.cursorY = at.y;
+  in.drag = resizeColumn.get();
+  const tableLayout l = layoutDataTable(in);
+
+  for (const tablePageButton& b : l.buttons) {
+    std::function<void()> action;
+    if (b.enabled)
+      action = [this, key, step = b.step] { tablePages[key] = std::max<std::int64_t>(0, tablePages[key] + step); };
+    buttonHint(screen, b.label, b.hint, int(b.x), int(b.y), int(kTablePageButton), false, std::move(action));
+  }
+  for (const tablePaint& p : l.paints) {
+    if (p.kind == tablePaint::Fill)
+      screen.fillRect(double(p.r.x0), double(p.r.y0), double(p.r.width()), double(p.r.height()), ink(p.color));
+    else
+      label(screen, p.text, int(p.r.x0), int(p.r.y0), int(p.r.width()), ink(p.color), small);
+  }
+  for (const tableGripPaint& g : l.grips) {
+    columnGrips.push_back(g.grip);
+    const Rect& a = g.grip.area;
+    if (g.hot) hoverHelp(int(a.x0), int(a.y0), int(a.width()), int(a.height()), "Drag to resize column");
+    if (a.height() - 6 > 0)
+      screen.fillRect(double(a.x1 - 2), double(a.y0 + 3), 2, double(a.height() - 6),
+                      ink(g.hot ? themeAccent : themeBorder));
+  }
+  if (l.visibleRows >= 1)
+    drawListScrollbar(screen, int(l.scrollArea.x0), int(l.scrollArea.y0), int(l.scrollArea.width()),
+                      int(l.scrollArea.height()), 12, std::int64_t(rows.size()), l.visibleRows, &scrollRow);
+  for (const tableClick& c : l.clicks)
+    addHit(engine::Rect{int(c.r.x0), int(c.r.y0), int(c.r.x1), int(c.r.y1)}, c.row->click);
+}
+
+void UI::drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width) {
+  buttonHint(screen, "Show deltas", "", x, y, 142, gearDelta, [this] { gearDelta = !gearDelta; });
+  labelRaw(screen, tr("Baseline") + ": " + row.Car + " / " + row.Source.Name(), x + 155, y + 6, width - 193,
+           ink(themeMuted), small);
+  buttonHint(screen, "?", "Gear table help", x + width - 32, y, 32, false, [this] { gearTableHelp(); });
+  const bool automatic = plotKind == 3;
+  std::vector<std::int64_t> widths = gearTableWidths(width);
+  const std::vector<tableRow> rows = gearTableRows(details, gearDelta, language());
+  drawDataTable(screen, automatic ? "gears/automatic" : "gears/manual", x, y + 37, width, gearDelta ? 39 : 27,
+                scroll, gearTableHeaders(), widths, rows);
+}
+
+void UI::gearTableHelp() {
+  info(gearTableHelpTitle(language(), plotKind == 3), gearTableHelpText(language(), plotKind == 3));
+}
+
+void UI::drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y,
+                       int width) {
+  if (records.empty()) {
+    label(screen, "No results for this test yet.", x + 8, y + 7, width - 16, ink(themeMuted), small);
+    return;
+  }
+  const std::vector<benchmark::Record> ordered = orderComparisonRecords(records);
+  testTableInput in;
+  in.records = &ordered;
+  in.baselineID = comparisonBaseline().ID;
+  in.hideDelta = hideTestDelta;
+  in.speed = speed();
+  in.mode = [this](const simulation::Strategy& s) { return replayMode(s); };
+  in.details = [this](const benchmark::Record& r) { showRunDetails(r); };
+  const std::vector<tableRow> rows = testTableRows(in);
+  std::vector<std::int64_t> widths = testTableWidths(width, hideTestDelta);
+  drawDataTable(screen, "tests", x, y, width, 39, compareContentScroll, testTableHeaders(hideTestDelta), widths,
+                rows);
+}
 
 std::int64_t UI::tableMeasure(std::string_view text) {
   // Every cell of every row is measured each frame and the texts repeat,

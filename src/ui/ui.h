@@ -40,6 +40,8 @@
 #include "ui/plot_colors.h"
 #include "ui/rect.h"
 #include "ui/scrollbar.h"
+#include "ui/browser.h"
+#include "ui/gear_table.h"
 #include "ui/seams.h"
 #include "ui/snapshots.h"
 #include "ui/speed.h"
@@ -327,9 +329,9 @@ class UI : public engine::Game {
   // --- widgets, zoom, window, prompts: the rest of their fields and methods ---
   windowSession window;                         // main-window placement keeper (window_state.cpp)
   std::jthread donateTask;                      // the donation page task, joined before the next starts
-  // Prompts of later screens plug in here: the file browser and the curve
-  // editor draw and take keys themselves, the curve editor commits on Enter.
-  std::function<void(engine::Canvas&, ui::prompt&, int x, int width)> drawBrowserPrompt, drawCurve;
+  // Prompts of later screens plug in here: the curve
+  // editor draws and takes keys itself and commits on Enter.
+  std::function<void(engine::Canvas&, ui::prompt&, int x, int width)> drawCurve;
   std::function<void(ui::prompt&)> promptKeys;
   std::function<Status(ui::prompt&)> curveCommit;
 
@@ -431,6 +433,39 @@ class UI : public engine::Game {
   std::string speedText(int precision, double kmh) const;
   std::string resultText(std::string_view unit, int precision, double value) const;
   std::string gateLabel(const simulation::Scenario& test) const;
+  void drawDataTable(engine::Canvas& screen, const std::string& key, int x, int y, int width, int rowHeight,
+                     std::int64_t& scrollRow, const std::vector<std::string>& headers,
+                     std::vector<std::int64_t>& widths, const std::vector<tableRow>& rows);  // the shared table
+  void drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width);
+  void gearTableHelp();                         // the gear table's help message
+  void drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y, int width);
+  // What the test table needs of the comparison and replay screens (seams.cpp until they are built).
+  library::Row comparisonBaseline() const;      // the configuration the other runs are compared with
+  std::vector<benchmark::Record> orderComparisonRecords(const std::vector<benchmark::Record>& records) const;
+  std::string replayMode(const simulation::Strategy& s) const;  // a driver's display label
+  void showRunDetails(const benchmark::Record& r);  // the "Details" prompt of a run
+
+  // --- settings tab (settings_ui.cpp) ----------------------------------------------
+  void chooseInterfaceLanguage();               // the interface-language list
+  void chooseReportLanguage();                  // the report-language list (also the Reports tab's)
+  void chooseSpeedUnit();                       // km/h or m/s
+  void editHistoryLimit();                      // the history-limit prompt
+  void automaticSearch();                       // forgets both folders and searches again
+  void chooseColumns();                         // the library's optional columns
+  void chooseGameFolder();                      // "Game folder…"
+
+  // --- file dialogs and the in-window browser (save_dialog_ui.cpp, browser_ui.cpp) --
+  void chooseFile(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);
+  void chooseOpenPath(std::string filter, std::function<void(std::string)> accept);
+  void chooseSavePath(std::string suggestion, std::string filter, std::function<void(std::string)> accept);
+  void nativeDialog(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);
+  void browse(std::string title, bool save, bool folder, std::string suggestion, std::string filter,
+              std::function<void(std::string)> accept);  // opens the in-window browser, replacing any prompt
+  void browserSubmit(const std::shared_ptr<ui::prompt>& p, bool pick);  // the path box: choose, list or complain
+  void browserChoose(const std::shared_ptr<ui::prompt>& p, const std::string& path);  // closes it and accepts
+  void browserRow(const std::shared_ptr<ui::prompt>& p, const browserEntry& e);  // a click on a listed entry
+  void updateBrowser(const std::shared_ptr<ui::prompt>& p);  // the tick's keys and wheel
+  void drawBrowser(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int width);
 };
 
 //-----------------------------------------------------------------------------

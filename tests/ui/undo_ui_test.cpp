@@ -1,11 +1,9 @@
 // The undo history on the record, driven through the headless runner: the
 // keys, the refusal while a background operation runs, and the snapshot
 // recorders of the editor, a slot file and the comparison.
-#include "engine/headless.h"
-#include "platform/file_dialog.h"
-#include "platform/web_opener.h"
 #include "support/temp_dir.h"
 #include "ui/ui.h"
+#include "ui_window.h"
 #include "vehicle/library/slots.h"
 #include "workspace/project.h"
 
@@ -23,26 +21,7 @@ using engine::Key;
 using engine::Script;
 using testsupport::TempDir;
 
-struct Window {
-  TempDir home{"undo-home"};
-  TempDir working{"undo-work"};
-  Context ctx;
-  HeadlessRunner runner;
-  std::unique_ptr<UI> ui;
-
-  explicit Window(Script script = {}) : runner({kWindowW, kWindowH}, std::move(script)) {
-    RunPorts p;
-    p.home = home.path();
-    p.working = working.path();
-    p.program = "/nonexistent/bin/kelmor";
-    p.webOpener = std::make_shared<platform::FakeWebOpener>();
-    p.fileDialogs = std::make_shared<platform::FakeFileDialogs>();
-    auto made = NewUI(ctx, runner, std::move(p));
-    if (!made) ADD_FAILURE() << made.error().message();
-    else ui = std::move(*made);
-  }
-  Status steps(int n) { return runner.Steps(*ui, n); }
-};
+using testing::Window;
 
 // A step that moves a counter between two values.
 std::function<Status(bool)> counter(int& value, int before, int after) {

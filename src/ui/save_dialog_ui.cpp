@@ -1,0 +1,56 @@
+// Open and save dialogs of the desktop, run as the background operation;
+// without a dialog program the in-window browser stands in.
+#include "ui/ui.h"
+
+#include "platform/file_dialog.h"
+#include "ui/browser.h"
+
+namespace kelmor::ui {
+
+inline constexpr std::string_view kCarFileFilter = "CAR.VIV, CARP TXT/ZRK|*.viv;*.txt;*.zrk|All files|*.*";
+
+void UI::chooseFile(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept) {
+  if (save) chooseSavePath(std::move(suggestion), std::move(filter), std::move(accept));
+  else chooseOpenPath(std::move(filter), std::move(accept));
+}
+
+void UI::chooseOpenPath(std::string filter, std::function<void(std::string)> accept) {
+  nativeDialog(false, "", std::move(filter), std::move(accept));
+}
+
+void UI::chooseSavePath(std::string suggestion, std::string filter, std::function<void(std::string)> accept) {
+  nativeDialog(true, std::move(suggestion), std::move(filter), std::move(accept));
+}
+
+void UI::openFile() {
+  chooseOpenPath(std::string(kCarFileFilter), [this](std::string path) { openPath(path); });
+}
+
+void UI::nativeDialog(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept) {
+  const std::string title = save ? "Save As" : "Open file…";
+  if (!fileDialogs || !fileDialogs->Available()) {
+    browse(title, save, false, std::move(suggestion), std::move(filter), std::move(accept));
+    return;
+  }
+  platform::FileDialogRequest request;
+  request.save = save;
+  request.title = tr(title);
+  request.folder = fileFolder.empty() ? scanRoot : fileFolder;
+  request.suggestion = save ? std::move(suggestion) : std::string();
+  request.filter = std::move(filter);
+  start([this, dialogs = fileDialogs, request = std::move(request),
+         accept = std::move(accept)](const Context& ctx) -> workResult {
+    Result<std::string> path = dialogs->Choose(request);
+    if (!path) return {nullptr, path.error()};
+    // A cancel, or the status line's Cancel while the dialog was open: the
+    // path is dropped and nothing is said.
+    if (path->empty() || ctx.cancelled()) return {};
+    return {[this, path = *path, accept] {
+              fileFolder = chosenFolder(path);
+              if (accept) accept(path);
+            },
+            std::nullopt};
+  });
+}
+
+}  // namespace kelmor::ui

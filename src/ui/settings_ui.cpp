@@ -1,0 +1,138 @@
+// The Settings tab: one column of buttons, each with its current value, and
+// the lists and prompts they open. Every choice is saved at once.
+#include "ui/ui.h"
+
+#include "ui/library_columns.h"
+#include "ui/modal.h"
+#include "ui/settings.h"
+#include "ui/speed.h"
+#include "ui/theme.h"
+
+namespace kelmor::ui {
+namespace {
+
+std::vector<option> languageRows() {
+  std::vector<option> rows;
+  for (const std::string& name : languageLabels()) rows.push_back(option{name, ""});
+  return rows;
+}
+
+}  // namespace
+
+void UI::drawSettings(engine::Canvas& screen, int x, int y, int width) {
+  const int vx = x + 171, vw = width - 171;
+  buttonHint(screen, "Interface language", "", x, y, 160, false, [this] { chooseInterfaceLanguage(); });
+  labelRaw(screen, std::string(languageName(project.Language)), vx, y + 4, vw, themeText, face);
+
+  buttonHint(screen, "Report language", "", x, y + 43, 160, false, [this] { chooseReportLanguage(); });
+  labelRaw(screen, std::string(languageName(reportOpts.Language)), vx, y + 47, vw, themeText, face);
+
+  buttonHint(screen, "Scan folder…", "", x, y + 86, 160, false, [this] { chooseFolder(); });
+  buttonHint(screen, "Automatic search", "", x + 168, y + 86, 155, project.Folder.empty() && project.GameFolder.empty(),
+             [this] { automaticSearch(); });
+  const std::string& folder = !project.Folder.empty()       ? project.Folder
+                              : !project.GameFolder.empty() ? project.GameFolder
+                                                            : scanRoot;
+  if (folder.empty()) label(screen, "No game folder detected", x, y + 122, width, themeMuted, small);
+  else labelRaw(screen, folder, x, y + 122, width, themeMuted, small);
+
+  buttonHint(screen, "Game folder…", "", x, y + 147, 160, false, [this] { chooseGameFolder(); });
+  if (project.GameFolder.empty()) label(screen, "Not set", vx, y + 154, vw, themeText, small);
+  else labelRaw(screen, project.GameFolder, vx, y + 154, vw, themeText, small);
+  label(screen, "Game folders: DATA/CARS, SAVEDATA/CARS and DATA/EXCARS.", x, y + 183, width, themeMuted, small);
+
+  buttonHint(screen, "Columns…", "", x, y + 211, 160, false, [this] { chooseColumns(); });
+
+  buttonHint(screen, "Speed units", "", x, y + 254, 160, false, [this] { chooseSpeedUnit(); });
+  label(screen, speed().metresPerSecond() ? "m/s" : "km/h", vx, y + 258, vw, themeText, face);
+
+  buttonHint(screen, "History limit…", "", x, y + 297, 160, false, [this] { editHistoryLimit(); });
+  if (project.HistoryLimit <= 0) label(screen, "Unlimited", vx, y + 301, vw, themeText, face);
+  else labelRaw(screen, std::to_string(project.HistoryLimit), vx, y + 301, vw, themeText, face);
+
+  drawScaleSettings(screen, x, y + 345, width);
+}
+
+void UI::chooseInterfaceLanguage() {
+  pick("Interface language", "Choose the language of the application controls.", languageRows(),
+       [this](std::int64_t i) -> Status {
+         project.Language = std::string(languageCode(i));
+         return projectSave();
+       });
+  prompt->currentItem = languageItem(project.Language);
+}
+
+void UI::chooseReportLanguage() {
+  pick("Report language", "Choose the language for report headings.", languageRows(), [this](std::int64_t i) -> Status {
+    reportOpts.Language = std::string(languageCode(i));
+    project.ReportLang = reportOpts.Language;
+    return projectSave();
+  });
+  prompt->currentItem = languageItem(reportOpts.Language);
+}
+
+void UI::chooseSpeedUnit() {
+  pick("Speed units", "Choose how speeds are displayed in test results and graphs.",
+       {option{"km/h", ""}, option{"m/s", ""}}, [this](std::int64_t i) -> Status {
+         project.SpeedUnit = std::string(speedUnitOf(i));
+         return projectSave();
+       });
+  prompt->currentItem = speedUnitItem(project.SpeedUnit);
+}
+
+void UI::automaticSearch() {
+  if (busy()) return;
+  const std::string folder = project.Folder, game = project.GameFolder;
+  project.Folder.clear();
+  project.GameFolder.clear();
+  if (Status s = projectSave(); !s) {
+    project.Folder = folder;
+    project.GameFolder = game;
+    err(s.error());
+    return;
+  }
+  autoScan();
+}
+
+void UI::editHistoryLimit() {
+  ask("History limit…", "Keep this many newest sessions. Older sessions are deleted. Enter 0 for unlimited.",
+      std::to_string(project.HistoryLimit), [this](std::string text) -> Status {
+        Result<int> n = parseHistoryLimit(text);
+        if (!n) return tl::unexpected(Error(tr(kHistoryLimitError)));
+        const int previous = project.HistoryLimit;
+        project.HistoryLimit = *n;
+        if (Status s = projectSave(); !s) {
+          project.HistoryLimit = previous;
+          return s;
+        }
+        if (Status s = refreshHistory(); !s) err(s.error());
+        return {};
+      });
+}
+
+void UI::chooseFolder() {
+  browse("Select QRX5 folder or library of CAR.VIV archives", false, true, "", "",
+         [this](std::string folder) { scanCatalog(folder, true, false); });
+}
+
+void UI::chooseGameFolder() {
+  browse("Select the QRX5 game folder", false, true, "", "",
+         [this](std::string folder) { scanCatalog(folder, true, true); });
+  if (!project.GameFolder.empty() && prompt && prompt->browser)
+    (void)prompt->browser->enter(*prompt, project.GameFolder);  // a folder that cannot be listed is no matter
+}
+
+void UI::chooseColumns() {
+  std::vector<option> rows;
+  for (const libraryColumn& c : kLibraryColumns) rows.push_back(option{std::string(c.name), ""});
+  std::map<std::int64_t, bool> ticks;
+  for (std::int64_t i : tickedColumns(project.Columns)) ticks[i] = true;
+  pickMany("Library columns", "Car, class and source are always shown.", std::move(rows), std::move(ticks), 0,
+           [this](const std::vector<std::int64_t>& ticked) -> Status {
+             project.Columns = columnsOf(ticked);
+             resetLibraryView();
+             return projectSave();
+           });
+}
+
+}  // namespace kelmor::ui
