@@ -2,6 +2,7 @@
 // keys, the refusal while a background operation runs, and the snapshot
 // recorders of the editor, a slot file and the comparison.
 #include "support/temp_dir.h"
+#include "ui/modal.h"
 #include "ui/ui.h"
 #include "ui_window.h"
 #include "vehicle/library/slots.h"
@@ -51,6 +52,18 @@ TEST(UndoKeys, CtrlZUndoesOnceWhileHeldAndCtrlYRedoes) {
   ASSERT_TRUE(w.steps(1));
   EXPECT_EQ(value, 2);
   EXPECT_EQ(w.ui->undone.size(), 0u);
+}
+
+TEST(UndoKeys, NotWhileAPromptIsOpen) {
+  int value = 1;
+  Script script;
+  script.at(2).press(Key::ControlLeft).tap(Key::Z);
+  Window w(script);
+  w.ui->remember("Step", counter(value, 0, 1));
+  w.ui->info("Details", "text");
+  ASSERT_TRUE(w.steps(2));
+  EXPECT_EQ(value, 1);  // the prompt's edit boxes keep their own history
+  EXPECT_EQ(w.ui->actions.size(), 1u);
 }
 
 TEST(UndoKeys, RefusedWhileBusy) {

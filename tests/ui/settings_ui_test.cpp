@@ -1,0 +1,147 @@
+// The Settings tab through the record: its lists and the history-limit
+// prompt write project.json; "Automatic search" waits for a running
+// operation.
+#include "ui/modal.h"
+#include "ui/ui.h"
+#include "ui_window.h"
+#include "workspace/project.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+
+namespace kelmor::ui {
+namespace {
+
+using engine::MouseButton;
+using engine::Script;
+using testing::Window;
+
+// Clicks the area registered at the point by the last frame.
+bool clickAt(UI& ui, engine::Point p) {
+  for (auto it = ui.hits.rbegin(); it != ui.hits.rend(); ++it)
+    if (it->r.contains(p)) {
+      it->action();
+      return true;
+    }
+  return false;
+}
+
+// A row of the open list, as a click on it: the list is held by the caller,
+// as the prompt's own click areas hold it.
+void choose(UI& ui, std::int64_t row) {
+  const std::shared_ptr<ui::prompt> p = ui.prompt;
+  ui.rowClick(p, row);
+}
+
+void typeInto(const std::shared_ptr<ui::prompt>& p, std::string_view text) {
+  auto box = p->input(0);
+  box->selectAll();
+  box->replace(toRunes(text));
+}
+
+TEST(SettingsUI, InterfaceLanguageFromTheTabToTheFile) {
+  Script script;
+  script.at(2).click(MouseButton::Left, {90, 85 + 43 * 5 + 10});  // the "Settings" tab
+  script.at(4).click(MouseButton::Left, {260, 122 + 10});         // "Interface language"
+  Window w(script);
+  w.ui->project.Language = "fr";
+  ASSERT_TRUE(w.steps(4));
+  EXPECT_EQ(w.ui->tab, tabSettings);
+  ASSERT_TRUE(w.ui->prompt);
+  EXPECT_EQ(w.ui->prompt->title, "Interface language");
+  EXPECT_EQ(w.ui->prompt->currentItem, 1);  // "fr" counts as English
+  ASSERT_EQ(w.ui->prompt->items.size(), 4u);
+  EXPECT_EQ(w.ui->prompt->items[2].title, "Deutsch");
+  choose(*w.ui, 2);
+  EXPECT_FALSE(w.ui->prompt);
+  EXPECT_EQ(w.ui->project.Language, "de");
+  EXPECT_NE(w.projectText().find("\"ui_language\": \"de\""), std::string::npos) << w.projectText();
+}
+
+TEST(SettingsUI, ReportLanguageSpeedUnitAndColumns) {
+  Window w;
+  w.ui->chooseReportLanguage();
+  choose(*w.ui, 3);
+  EXPECT_EQ(w.ui->reportOpts.Language, "ja");
+  EXPECT_EQ(w.ui->project.ReportLang, "ja");
+
+  w.ui->chooseSpeedUnit();
+  EXPECT_EQ(w.ui->prompt->currentItem, 1);
+  choose(*w.ui, 1);
+  EXPECT_EQ(w.ui->project.SpeedUnit, "m/s");
+  EXPECT_EQ(w.ui->speedText(1, 100), "27.8 m/s");
+
+  w.ui->project.Columns = {"Gears", "Speed", "Gears"};
+  w.ui->chooseColumns();
+  ASSERT_TRUE(w.ui->prompt->checked);
+  EXPECT_TRUE((*w.ui->prompt->checked)[4]);
+  choose(*w.ui, 6);  // Status
+  choose(*w.ui, 0);  // Files
+  w.ui->submit();
+  EXPECT_EQ(w.ui->project.Columns, (std::vector<std::string>{"Files", "Gears", "Status"}));
+  auto saved = workspace::ReadProject(w.ui->projectFile);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Columns, w.ui->project.Columns);
+  EXPECT_EQ(saved->SpeedUnit, "m/s");
+}
+
+TEST(SettingsUI, HistoryLimitDeletesTheOldestAtOnce) {
+  Window w;
+  benchmark::Record r;
+  r.Job.Input.Row.Car = "Aster";
+  r.Run.Status = "ok";
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->saveHistory({r}));
+  ASSERT_TRUE(w.ui->refreshHistory());
+  ASSERT_EQ(w.ui->historyEntries.size(), 5u);
+
+  for (std::string_view bad : {"-1", "five"}) {
+    w.ui->editHistoryLimit();
+    typeInto(w.ui->prompt, bad);
+    w.ui->submit();
+    ASSERT_TRUE(w.ui->prompt);
+    EXPECT_EQ(w.ui->prompt->err, "Enter a non-negative integer.");
+    EXPECT_EQ(w.ui->project.HistoryLimit, 0);
+  }
+  typeInto(w.ui->prompt, " 3 ");
+  w.ui->submit();
+  EXPECT_FALSE(w.ui->prompt);
+  EXPECT_EQ(w.ui->project.HistoryLimit, 3);
+  EXPECT_EQ(w.ui->historyEntries.size(), 3u);
+  EXPECT_EQ(workspace::ReadProject(w.ui->projectFile)->HistoryLimit, 3);
+}
+
+TEST(SettingsUI, AutomaticSearchWaitsForTheRunningOperation) {
+  Window w;
+  w.ui->project.Folder = "/cars";
+  std::latch release(1);
+  w.ui->start([&release](const Context&) -> workResult {
+    release.wait();
+    return {};
+  });
+  w.ui->automaticSearch();
+  EXPECT_EQ(w.ui->project.Folder, "/cars");
+  EXPECT_EQ(w.projectText(), "");
+  release.count_down();
+  w.settle();
+
+  w.ui->automaticSearch();
+  EXPECT_EQ(w.ui->project.Folder, "");
+  EXPECT_EQ(w.ui->status, "No game folders found. Choose a scan folder.");
+  EXPECT_NE(w.projectText(), "");
+}
+
+TEST(SettingsUI, TabShowsTheSettings) {
+  Window w;
+  w.ui->project.HistoryLimit = 0;
+  w.ui->gotoTab(tabSettings);
+  ASSERT_TRUE(w.steps(1));
+  // "Automatic search" is the primary button while neither folder is set.
+  EXPECT_EQ(w.runner.frame().pixel(204 + 168 + 70, 122 + 86 + 3), (engine::Color{224, 162, 60, 255}));
+  EXPECT_TRUE(clickAt(*w.ui, {260, 122 + 297 + 10}));
+  ASSERT_TRUE(w.ui->prompt);
+  EXPECT_EQ(w.ui->prompt->title, "History limit…");
+}
+
+}  // namespace
+}  // namespace kelmor::ui
