@@ -1,0 +1,52 @@
+// The desktop's open dialog for real: zenity in an X server, answered with
+// xdotool, through the record's background operation. Runs only under the
+// CTest entry that starts Xvfb and sets KELMOR_ZENITY_CHECK.
+#include "platform/file_dialog.h"
+#include "support/temp_dir.h"
+#include "ui/ui.h"
+#include "ui_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace kelmor::ui {
+namespace {
+
+using testing::Window;
+
+TEST(ZenityDialog, AChosenFileComesBackThroughTheRecord) {
+  if (!std::getenv("KELMOR_ZENITY_CHECK") || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs Xvfb and zenity";
+  auto zenity = std::make_shared<platform::ZenityFileDialogs>();
+  if (!zenity->Available()) GTEST_SKIP() << "zenity is not installed";
+  testsupport::TempDir dir("zenity");
+  const std::string file = dir.Write("pick.json", "{}").string();
+
+  Window w({}, zenity);
+  w.ui->fileFolder = dir.path();
+  std::string got;
+  w.ui->chooseOpenPath("JSON document|*.json|All files|*.*", [&](std::string p) { got = p; });
+  // The window manager-less server needs focus given by hand; Ctrl+L opens
+  // the location box of the file chooser.
+  std::thread answer([&] {
+    const std::string script =
+        "for i in $(seq 1 100); do w=$(xdotool search --name 'Open file' 2>/dev/null | head -1); "
+        "[ -n \"$w\" ] && break; sleep 0.1; done; sleep 1; xdotool windowfocus \"$w\"; sleep 0.3; "
+        "xdotool key --window \"$w\" ctrl+l; sleep 0.3; xdotool type --delay 20 '" + file +
+        "'; sleep 0.3; xdotool key Return";
+    EXPECT_EQ(std::system(script.c_str()), 0);
+  });
+  for (int i = 0; i < 1500 && w.ui->busy(); ++i) {
+    ASSERT_TRUE(w.steps(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  answer.join();
+  EXPECT_FALSE(w.ui->busy());
+  EXPECT_EQ(got, file);
+  EXPECT_EQ(w.ui->fileFolder, dir.path());
+  EXPECT_FALSE(w.ui->failed) << w.ui->status;
+}
+
+}  // namespace
+}  // namespace kelmor::ui
