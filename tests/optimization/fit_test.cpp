@@ -2,6 +2,7 @@
 
 #include "simulation/execute.h"
 #include "support/carp_car.h"
+#include "support/standard_test.h"
 #include "vehicle/document.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,7 @@ vehicle::Document car(const CarpCar& fields = {}) {
   return doc ? *doc : vehicle::Document{};
 }
 
-Scenario testNamed(const std::string& id) {
-  for (const Scenario& s : simulation::Standard()) {
-    if (s.ID == id) return s;
-  }
-  ADD_FAILURE() << "no standard test " << id;
-  return {};
-}
+using testsupport::testNamed;
 
 Strategy redline(double fraction = 0) {
   Strategy s;

@@ -3,6 +3,7 @@
 #include "run_cars.h"
 #include "vehicle/engine.h"
 #include "vehicle/templates.h"
+#include "support/standard_test.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@ namespace kelmor::simulation {
 namespace {
 
 using testsupport::CarpCar;
-
-Scenario testNamed(const std::string& id) {
-  for (const Scenario& s : Standard()) {
-    if (s.ID == id) return s;
-  }
-  ADD_FAILURE() << "no standard test " << id;
-  return {};
-}
+using testsupport::testNamed;
 
 std::string bytesOf(const vehicle::Document& doc) {
   auto b = doc.Bytes();

@@ -2,6 +2,7 @@
 
 #include "run_cars.h"
 #include "simulation/ai_profile.h"
+#include "support/standard_test.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -14,14 +15,7 @@ namespace kelmor::simulation {
 namespace {
 
 using testsupport::CarpCar;
-
-Scenario testNamed(const std::string& id) {
-  for (const Scenario& s : Standard()) {
-    if (s.ID == id) return s;
-  }
-  ADD_FAILURE() << "no standard test " << id;
-  return {};
-}
+using testsupport::testNamed;
 
 Strategy mode(std::string_view m) {
   Strategy s;

@@ -3,6 +3,7 @@
 #include "run_cars.h"
 #include "simulation/resolve.h"
 #include "support/zrk_builder.h"
+#include "support/standard_test.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@ namespace kelmor::simulation {
 namespace {
 
 using testsupport::CarpCar;
-
-Scenario testNamed(const std::string& id) {
-  for (const Scenario& s : Standard()) {
-    if (s.ID == id) return s;
-  }
-  ADD_FAILURE() << "no standard test " << id;
-  return {};
-}
+using testsupport::testNamed;
 
 // A search on resolved conditions, watched.
 struct Searched {

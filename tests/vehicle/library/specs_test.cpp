@@ -1,8 +1,8 @@
 #include "vehicle/library/scan.h"
 
 #include "base/json_writer.h"
-#include "library/cars.h"
 #include "support/game_tree_builder.h"
+#include "support/library_cars.h"
 #include "vehicle/document.h"
 #include "vehicle/engine.h"
 

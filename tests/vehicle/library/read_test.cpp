@@ -1,7 +1,7 @@
 #include "vehicle/library/read.h"
 
-#include "library/cars.h"
 #include "support/game_tree_builder.h"
+#include "support/library_cars.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "base/sha256.h"
 #include "base/text.h"
-#include "library/cars.h"
 #include "support/game_tree_builder.h"
+#include "support/library_cars.h"
 #include "vehicle/library/source.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "formats/viv/archive.h"
 
-#include "support/viv_builder.h"
+#include "support/byte_sink.h"
 #include "support/temp_dir.h"
+#include "support/viv_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,7 @@ std::span<const std::uint8_t> span(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-struct Sink {
-  std::vector<std::uint8_t> bytes;
-  int writes = 0;
-  Writer writer() {
-    return [this](std::span<const std::uint8_t> b) -> Status {
-      ++writes;
-      bytes.insert(bytes.end(), b.begin(), b.end());
-      return {};
-    };
-  }
-};
+using Sink = testsupport::ByteSink;
 
 std::string errorOf(const Status& s) { return s ? std::string() : s.error().message(); }
 

@@ -2,8 +2,8 @@
 
 #include "base/publish.h"
 #include "base/sha256.h"
-#include "library/cars.h"
 #include "support/game_tree_builder.h"
+#include "support/library_cars.h"
 #include "support/viv_builder.h"
 #include "vehicle/library/read.h"
 
