@@ -1,11 +1,16 @@
 // The shared data table drawn in one frame: 10,000 rows, of which only the
 // visible ones are painted; every row's texts still count for the column
-// widths. Goal: under 4 ms a frame.
+// widths. Goal: under 4 ms a frame. And the first frame of the track
+// picker, which reads and scales the pictures of 19 tracks. Goal: under
+// 250 ms.
 #include "engine/canvas.h"
 #include "engine/headless.h"
 #include "platform/file_dialog.h"
 #include "platform/web_opener.h"
+#include "support/game_tree_builder.h"
+#include "support/qfs_builder.h"
 #include "support/temp_dir.h"
+#include "tracklibrary/internal.h"
 #include "ui/test_table.h"
 #include "ui/ui.h"
 
@@ -66,6 +71,43 @@ void BM_DataTable10000Rows(gb::State& state) {
   }
 }
 BENCHMARK(BM_DataTable10000Rows)->Unit(gb::kMillisecond);
+
+void BM_TrackPickerFirstFrame(gb::State& state) {
+  testsupport::GameTree game;
+  const auto specs = kelmor::tracklibrary::gameTracks();
+  for (std::size_t i = 0; i < 19 && i < specs.size(); ++i) {
+    game.file("DATA/TRACKS/" + specs[i].folder + "/TR0.FRD", "");
+    std::vector<std::uint8_t> pixels;
+    for (int p = 0; p < 512 * 256; ++p)
+      for (std::uint8_t c : {std::uint8_t(p % 251), std::uint8_t(p / 512), std::uint8_t(i * 13), std::uint8_t(255)})
+        pixels.push_back(c);
+    const std::vector<std::uint8_t> shpi = testsupport::ShpiBytes({{"img0", std::nullopt, 0x7D, 0, 512, 256, pixels}});
+    char name[32];
+    std::snprintf(name, sizeof name, "DATA/FEART/VIDWALL/T%02d.qfs", specs[i].res);
+    game.file(name, std::string(shpi.begin(), shpi.end()));
+  }
+  testsupport::TempDir home("bench-ui"), working("bench-ui-work");
+  Context ctx;
+  engine::HeadlessRunner runner({1240, 1400});
+  ui::RunPorts ports;
+  ports.home = home.path();
+  ports.working = working.path();
+  ports.program = "/nonexistent/kelmor";
+  ports.webOpener = std::make_shared<platform::FakeWebOpener>();
+  ports.fileDialogs = std::make_shared<platform::FakeFileDialogs>();
+  auto made = ui::NewUI(ctx, runner, ports);
+  if (!made) {
+    state.SkipWithError(made.error().message().c_str());
+    return;
+  }
+  ui::UI& u = **made;
+  u.project.GameFolder = game.root();
+  for (auto _ : state) {
+    u.chooseTrackFRD(nullptr, "", [](std::string) { return kelmor::Status{}; });
+    if (!runner.Step(u)) state.SkipWithError("step failed");
+  }
+}
+BENCHMARK(BM_TrackPickerFirstFrame)->Unit(gb::kMillisecond);
 
 }  // namespace
 

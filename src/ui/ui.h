@@ -49,6 +49,7 @@
 #include "ui/theme.h"
 #include "ui/undo.h"
 #include "ui/viewport.h"
+#include "tracklibrary/tracklibrary.h"
 #include "ui/window_state.h"
 #include "optimization/fit.h"
 #include "vehicle/document.h"
@@ -466,6 +467,11 @@ class UI : public engine::Game {
   void browserRow(const std::shared_ptr<ui::prompt>& p, const browserEntry& e);  // a click on a listed entry
   void updateBrowser(const std::shared_ptr<ui::prompt>& p);  // the tick's keys and wheel
   void drawBrowser(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int width);
+
+  // --- track picker (track_picker_ui.cpp) --------------------------------------------
+  std::vector<tracklibrary::Track> installedTracks() const;  // game folder, else the first folder with tracks
+  void chooseTrackFRD(std::shared_ptr<ui::prompt> parent, std::string current,
+                      std::function<Status(std::string)> accept);  // track list, then its FRD files
 };
 
 //-----------------------------------------------------------------------------
