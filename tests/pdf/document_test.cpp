@@ -1,6 +1,7 @@
 #include "pdf/document.h"
 
 #include "support/pdf_probe.h"
+#include "support/sink.h"
 
 #include <cairo.h>
 #include <gmock/gmock.h>
@@ -13,26 +14,14 @@ namespace kelmor::pdf {
 namespace {
 
 using testsupport::PdfProbe;
+using testsupport::Sink;
 using ::testing::HasSubstr;
-
-// Collects what the document writes; counts the writer's calls.
-struct Sink {
-  std::string bytes;
-  int calls = 0;
-  Writer writer() {
-    return [this](std::span<const std::uint8_t> chunk) -> Status {
-      ++calls;
-      bytes.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
-      return {};
-    };
-  }
-};
 
 std::string write(Document& doc) {
   Sink sink;
   Status s = doc.output(sink.writer());
   EXPECT_TRUE(s.has_value()) << s.error().message();
-  return sink.bytes;
+  return sink.text;
 }
 
 // A small opaque PNG made by cairo.

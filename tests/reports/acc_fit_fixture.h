@@ -3,7 +3,7 @@
 #pragma once
 
 #include "reports/acc_fit.h"
-#include "sink.h"
+#include "support/sink.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@ namespace kelmor::reports {
 namespace {
 
 using testing::report;
-using testing::Sink;
+using testsupport::Sink;
 
 std::string page(const ACCFitReport& r) {
   Sink sink;

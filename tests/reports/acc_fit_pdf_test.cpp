@@ -11,7 +11,7 @@ namespace kelmor::reports {
 namespace {
 
 using testing::report;
-using testing::Sink;
+using testsupport::Sink;
 using Rows = std::vector<std::vector<std::string>>;
 
 const section& table(const std::vector<reportSection>& s, std::size_t sec, std::size_t tab) { return s.at(sec).Tables.at(tab); }

@@ -12,7 +12,7 @@ namespace kelmor::reports {
 namespace {
 
 using testing::report;
-using testing::Sink;
+using testsupport::Sink;
 
 // Positions of the given texts in order; fails when one is missing or out of order.
 void expectInOrder(const std::string& text, std::initializer_list<std::string_view> parts) {

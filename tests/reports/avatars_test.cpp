@@ -203,7 +203,7 @@ std::string tinyPNG() {
 pdf::Document gridDocument() { return testing::reportPage(); }
 
 std::string output(pdf::Document& doc) {
-  testing::Sink sink;
+  testsupport::Sink sink;
   Status s = doc.output(sink.writer());
   EXPECT_TRUE(s) << s.error().message();
   return sink.text;

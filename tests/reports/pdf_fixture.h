@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pdf/document.h"
-#include "sink.h"
+#include "support/sink.h"
 
 #include <string>
 

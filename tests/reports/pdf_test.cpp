@@ -19,7 +19,7 @@ using testsupport::PdfProbe;
 
 constexpr double pt = 72 / 25.4;  // points per millimetre
 
-using testing::Sink;
+using testsupport::Sink;
 
 ReportData emptyReport(std::string language = "en") {
   ReportData r;

@@ -1,12 +1,12 @@
-// A writer for the report tests that keeps what it is given and counts its
-// calls; the chart, PDF and publisher writers are all this one type.
+// A writer that keeps what it is given and counts its calls; the chart,
+// PDF and publisher writers are all this one type.
 #pragma once
 
 #include "base/publish.h"
 
 #include <string>
 
-namespace kelmor::reports::testing {
+namespace kelmor::testsupport {
 
 struct Sink {
   std::string text;
@@ -20,4 +20,4 @@ struct Sink {
   }
 };
 
-}  // namespace kelmor::reports::testing
+}  // namespace kelmor::testsupport
