@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace kelmor::platform {
@@ -72,10 +73,14 @@ TEST(Processes, LookPathSkipsRelativeEntriesAndMakesPathsAbsolute) {
 
 TEST(Processes, CancellingKillsTheProgramAndWhatItStarted) {
   testsupport::TempDir dir("cancel");
-  const std::string prog = script(dir, "sleeper", "echo started\nsleep 30\necho never\n");
+  const std::string started = dir.path("started");
+  const std::string prog = script(dir, "sleeper", "echo started\ntouch '" + started + "'\nsleep 30\necho never\n");
   Context ctx;
+  // The cancel comes once the program has written its line, however slow
+  // the machine.
   std::jthread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 4000 && !std::filesystem::exists(started); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ctx.cancel();
   });
   const auto start = std::chrono::steady_clock::now();
@@ -83,7 +88,8 @@ TEST(Processes, CancellingKillsTheProgramAndWhatItStarted) {
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(f.Err);
   EXPECT_EQ(f.Err.error().message(), "signal: killed");
-  EXPECT_LT(took, std::chrono::milliseconds(1200));
+  // Far below the sleeper's 30 s, yet loose enough for a loaded machine.
+  EXPECT_LT(took, std::chrono::seconds(10));
   EXPECT_EQ(f.Output, "started\n");
 }
 

@@ -254,7 +254,8 @@ TEST(Typst, RunsTheTypesetterInTheFolder) {
   const std::string ok = script(dir, "typeset-ok", "[ \"$*\" = \"compile report.typ report.pdf\" ] || exit 9\n"
                                                    "test -f data.json || exit 8\necho pdf > report.pdf\n");
   const std::string three = script(dir, "typeset-3", "echo 'error: bad markup' >&2\nexit 3\n");
-  const std::string sleeper = script(dir, "typeset-sleep", "sleep 30\n");
+  const std::string started = dir.path("sleeper-started");
+  const std::string sleeper = script(dir, "typeset-sleep", "touch '" + started + "'\nsleep 30\n");
 
   ASSERT_TRUE(exportTo(dir.path("a"), {"typst"}, r, "", ok));
   EXPECT_EQ(readAll(dir.path("a/typst/report.pdf")), "pdf\n");
@@ -270,8 +271,9 @@ TEST(Typst, RunsTheTypesetterInTheFolder) {
   EXPECT_TRUE(fs::exists(dir.path("c/typst/report.typ")));
 
   Context ctx;
+  // The cancel comes once the typesetter runs, however slow the machine.
   std::jthread cancel([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 4000 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ctx.cancel();
   });
   const auto start = std::chrono::steady_clock::now();
@@ -279,7 +281,8 @@ TEST(Typst, RunsTheTypesetterInTheFolder) {
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message(), "typst export: Typst failed: signal: killed: ");
-  EXPECT_LT(took, std::chrono::milliseconds(1300));
+  // Far below the sleeper's 30 s, yet loose enough for a loaded machine.
+  EXPECT_LT(took, std::chrono::seconds(10));
 
   // Through the fake: the program found on the path, run in the folder.
   platform::FakeProcesses fake;
