@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace kelmor::platform {
@@ -17,6 +19,12 @@ std::string script(const testsupport::TempDir& dir, const std::string& name, con
   const auto path = dir.Write(name, "#!/bin/sh\n" + body);
   chmod(path.c_str(), 0755);
   return path.string();
+}
+
+// The whole file, or "" when it cannot be read.
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Sets PATH for one test and puts it back.
@@ -74,7 +82,10 @@ TEST(Processes, LookPathSkipsRelativeEntriesAndMakesPathsAbsolute) {
 TEST(Processes, CancellingKillsTheProgramAndWhatItStarted) {
   testsupport::TempDir dir("cancel");
   const std::string started = dir.path("started");
-  const std::string prog = script(dir, "sleeper", "echo started\ntouch '" + started + "'\nsleep 30\necho never\n");
+  const std::string child = dir.path("child");
+  const std::string prog = script(dir, "sleeper",
+                                  "echo started\nsleep 30 &\necho $! > '" + child + "'\ntouch '" + started +
+                                      "'\nwait\necho never\n");
   Context ctx;
   // The cancel comes once the program has written its line, however slow
   // the machine.
@@ -91,6 +102,19 @@ TEST(Processes, CancellingKillsTheProgramAndWhatItStarted) {
   // Far below the sleeper's 30 s, yet loose enough for a loaded machine.
   EXPECT_LT(took, std::chrono::seconds(10));
   EXPECT_EQ(f.Output, "started\n");
+
+  // The program's own child went with it: gone, or a zombie waiting to be
+  // reaped by whoever inherited it.
+  const std::string pid = readAll(child);
+  const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
+  bool gone = false;
+  for (int i = 0; i < 1000 && !gone; ++i) {
+    const std::string line = readAll(stat);
+    const std::size_t close = line.rfind(')');
+    gone = line.empty() || (close != std::string::npos && line.compare(close, 4, ") Z ") == 0);
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(gone) << stat;
 }
 
 TEST(FakeProcesses, AnswersFromItsTable) {
