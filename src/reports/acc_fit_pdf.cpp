@@ -1,6 +1,7 @@
 // The fit report as PDF: its tables and charts laid out by the page writer
 // of the benchmark reports, so both kinds of report look alike.
 #include "base/number.h"
+#include "base/time.h"
 #include "benchmark/rank.h"
 #include "reports/acc_fit_pdf.h"
 
@@ -106,9 +107,7 @@ Status WriteACCFitPDF(const pdf::Writer& writer, const ACCFitReport& report, Opt
   ReportData data;
   data.Generated = report.Generated;
   data.Options = std::move(settings);
-  const CivilTime t = toCivil(report.Generated);
-  const std::string subtitle = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z | {}", t.year, t.month, t.day, t.hour,
-                                           t.minute, t.second, report.Result.Model);
+  const std::string subtitle = formatRFC3339(Time{report.Generated.seconds, 0}) + " | " + report.Result.Model;
   return writePDF(writer, {}, subtitle, data, accFitSections(report));
 }
 
