@@ -31,4 +31,19 @@ std::string_view fileExtension(std::string_view path) {
 
 std::string slotName(const library::Row& row) { return row.Source.Name(); }
 
+library::Row firstEditorRow(const std::vector<library::Row>& rows) {
+  const library::Row* best = &rows.front();
+  int bestScore = 0;
+  bool first = true;
+  for (const library::Row& r : rows) {
+    const int score = 2 * r.Level + (r.Kind == "zrk" ? 1 : 0) + (r.Issue.empty() ? 0 : 10);
+    if (first || score < bestScore) {
+      best = &r;
+      bestScore = score;
+      first = false;
+    }
+  }
+  return *best;
+}
+
 }  // namespace kelmor::ui

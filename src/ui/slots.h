@@ -27,6 +27,11 @@ Result<gearCounts> parseGearCounts(std::string_view manual, std::string_view aut
 // last "/" or "\"; empty without one.
 std::string_view fileExtension(std::string_view path);
 
+// The row the editor opens for a vehicle: the smallest of twice the
+// level, plus 1 for ZRK, plus 10 with an issue; the earliest on ties.
+// `rows` is not empty.
+library::Row firstEditorRow(const std::vector<library::Row>& rows);
+
 // The slot name and its source as shown in lists: "carp1.zrk", and the
 // path with "::" and the entry for an archive entry.
 std::string slotName(const library::Row& row);

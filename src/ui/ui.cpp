@@ -34,6 +34,13 @@ void UI::exit() {
   exited = true;
   avatarCtx.cancel();
   storeDetachedPositions(true);
+  // A slot file being written goes through a temporary file in the user's
+  // game folder: give the write a moment to finish or clean up after it.
+  if (slotBusy && work) {
+    if (stop) stop();
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < until && !work->tryReceive()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void UI::initProject() {

@@ -472,6 +472,26 @@ class UI : public engine::Game {
   std::vector<tracklibrary::Track> installedTracks() const;  // game folder, else the first folder with tracks
   void chooseTrackFRD(std::shared_ptr<ui::prompt> parent, std::string current,
                       std::function<Status(std::string)> accept);  // track list, then its FRD files
+
+  // --- configuration slots (slots_ui.cpp) -----------------------------------------------
+  std::vector<library::Row> carSlots() const;   // the open vehicle's slots, unsaved ones too, by level
+  std::pair<library::Row, bool> slotAt(int level, std::string_view kind) const;  // the saved slot, or its new row
+  Result<vehicle::Document> slotDocument(const library::Row& r) const;  // a private copy, edits included
+  void keepDraft();                             // the open configuration's edits into drafts
+  void setEditor(vehicle::Document d, vehicle::Document orig, std::string hash, bool isDirty, library::Row r);
+  Status askConversionGears(std::string title, const vehicle::Document& d,
+                            std::function<Status(int manual, int automatic)> next);  // the gear-count form
+  void newSlot(int level, std::string kind);    // starts creating an unsaved slot
+  Status createSlot(const vehicle::Document& d, const library::Row& dest);  // the unsaved slot, open in the editor
+  Status copyIntoSlot(const vehicle::Document& d, const library::Row& dest);  // converting when the kinds differ
+  void copyExternal(const std::string& path, const library::Row& dest);  // a chosen CAR.VIV or CARP file
+  void slotOptions(const library::Row& r);      // the action list of a slot
+  bool hasPairedDraft() const;                  // the open ZRK's TXT slot has unsaved edits
+  void saveCurrent();                           // the editor's "Save"
+  void saveActiveSlot();                        // the open configuration into its own slot
+  void saveEditorSlot(vehicle::Document d, std::string hash, library::Row r);  // as the background operation
+  void deleteSlot(bool draft, library::Row r);  // asks, then discards or deletes
+  void removeSlot(const library::Row& r);       // the slot out of every list of the interface
 };
 
 //-----------------------------------------------------------------------------

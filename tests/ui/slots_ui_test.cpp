@@ -1,0 +1,187 @@
+// The slot operations through the record on a loose-file vehicle with the
+// real slot services: creating, saving, undoing and deleting slot files.
+#include "support/carp_car.h"
+#include "support/temp_dir.h"
+#include "ui/modal.h"
+#include "ui/ui.h"
+#include "ui_window.h"
+#include "vehicle/library/scan.h"
+#include "vehicle/templates.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kelmor::ui {
+namespace {
+
+using testing::Window;
+using testsupport::TempDir;
+
+void choose(UI& ui, std::int64_t row) {
+  const std::shared_ptr<ui::prompt> p = ui.prompt;
+  ui.rowClick(p, row);
+}
+
+// A vehicle folder with carp.txt, listed into the catalogue and opened.
+struct Vehicle {
+  TempDir dir{"slots"};
+  Window w;
+  Vehicle() {
+    dir.Write("carp.txt", testsupport::CarpCar().text());
+    auto rows = library::Inspect(dir.path("carp.txt"));
+    if (!rows || rows->empty()) {
+      ADD_FAILURE() << "inspect";
+      return;
+    }
+    w.ui->insertRows(*rows);
+    w.ui->row = rows->front();
+    w.ui->baseHash = rows->front().Hash;  // as opening it in the editor leaves it
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(dir.path(name)); }
+  bool temporaryFiles() const {
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      if (e.path().filename().string().rfind(".kelmor-", 0) == 0) return true;
+    return false;
+  }
+};
+
+TEST(SlotsUI, ListingAndTheZrkNeedsItsTxt) {
+  Vehicle v;
+  ASSERT_EQ(v.w.ui->carSlots().size(), 1u);
+  auto [zrk, exists] = v.w.ui->slotAt(2, "zrk");
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(zrk.Source.Path, v.dir.path("carp2.zrk"));
+  v.w.ui->newSlot(2, "zrk");
+  ASSERT_TRUE(v.w.ui->prompt);
+  EXPECT_EQ(v.w.ui->prompt->title, "Details");
+  EXPECT_EQ(v.w.ui->prompt->message, "Create the TXT slot at this level before creating ZRK.");
+  v.w.ui->prompt = nullptr;
+  v.w.ui->newSlot(0, "txt");  // exists: nothing
+  EXPECT_FALSE(v.w.ui->prompt);
+}
+
+TEST(SlotsUI, GearFormOffersForwardGears) {
+  Window w;
+  vehicle::ValidatedDocument zrk = vehicle::EmptyExtended(5, 3);
+  ASSERT_TRUE(zrk.error);
+  int manual = 0, automatic = 0;
+  ASSERT_TRUE(w.ui->askConversionGears("Copy to TXT", zrk.document, [&](int m, int a) -> Status {
+    manual = m;
+    automatic = a;
+    return {};
+  }));
+  const std::shared_ptr<ui::prompt> form = w.ui->prompt;
+  ASSERT_TRUE(form && form->form);
+  EXPECT_EQ(form->form->field(0).second, "5");
+  EXPECT_EQ(form->form->field(1).second, "3");
+  form->input(0)->selectAll();
+  form->input(0)->replace(U" ");
+  w.ui->submit();
+  EXPECT_EQ(form->err, "enter at least one manual forward gear");
+  form->input(0)->selectAll();
+  form->input(0)->replace(U"4");
+  w.ui->submit();
+  EXPECT_EQ(manual, 4);
+  EXPECT_EQ(automatic, 3);
+}
+
+TEST(SlotsUI, ANewSlotIsSavedAndItsUndoDeletesItWhileUnchanged) {
+  Vehicle v;
+  UI& ui = *v.w.ui;
+  ui.newSlot(1, "txt");
+  ASSERT_TRUE(ui.prompt);
+  EXPECT_EQ(ui.prompt->title, "Create carp1.txt");
+  EXPECT_EQ(ui.prompt->items.back().title, "External file…");
+  choose(ui, 0);  // Empty
+  ASSERT_EQ(ui.draftSlots.size(), 1u);
+  EXPECT_TRUE(ui.dirty);
+  EXPECT_EQ(ui.row.Source.Path, v.dir.path("carp1.txt"));
+  EXPECT_EQ(ui.status, "New slot ready. Use Save to write it to the vehicle.");
+  EXPECT_EQ(ui.actions.back().title, "Create slot");
+
+  ui.saveCurrent();
+  EXPECT_TRUE(ui.slotBusy);
+  v.w.settle();
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_TRUE(v.exists("carp1.txt"));
+  EXPECT_TRUE(ui.draftSlots.empty());
+  EXPECT_FALSE(ui.dirty);
+  EXPECT_EQ(ui.status, "Saved " + v.dir.path("carp1.txt"));
+  EXPECT_EQ(ui.actions.back().title, "Save slot");
+  EXPECT_EQ(ui.carSlots().size(), 2u);
+
+  ui.historyAction(true);
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_FALSE(v.exists("carp1.txt"));
+  EXPECT_FALSE(v.temporaryFiles());
+}
+
+TEST(SlotsUI, DeletingRefusesAChangedFileAndATxtWithItsZrk) {
+  Vehicle v;
+  UI& ui = *v.w.ui;
+  const library::Row txt = ui.row;
+  v.dir.Write("carp.txt", testsupport::CarpCar().set(0, "1500").text());  // changed by another program
+  ui.deleteSlot(false, txt);
+  ASSERT_TRUE(ui.prompt);
+  EXPECT_EQ(ui.prompt->title, "Remove carp.txt?");
+  ui.submit();
+  v.w.settle();
+  EXPECT_TRUE(ui.failed);
+  EXPECT_NE(ui.status.find("changed on disk"), std::string::npos) << ui.status;
+  EXPECT_TRUE(v.exists("carp.txt"));
+  EXPECT_EQ(ui.cat.Rows.size(), 1u);
+  EXPECT_TRUE(ui.actions.empty());
+
+  library::Row zrk = ui.slotAt(0, "zrk").first;
+  ui.draftSlots[zrk.ID] = zrk;  // an unsaved ZRK slot at the same level
+  ui.deleteSlot(false, txt);
+  const std::shared_ptr<ui::prompt> ask = ui.prompt;
+  ui.submit();
+  EXPECT_EQ(ui.prompt, ask);
+  EXPECT_EQ(ask->err, "remove carp.zrk first");
+  EXPECT_TRUE(v.exists("carp.txt"));
+}
+
+TEST(SlotsUI, ASavedSlotIsDeletedAndComesBackWithUndo) {
+  Vehicle v;
+  UI& ui = *v.w.ui;
+  const library::Row txt = ui.row;
+  ui.chosen[txt.ID] = true;
+  ui.deleteSlot(false, txt);
+  ui.submit();
+  EXPECT_TRUE(ui.slotBusy);
+  v.w.settle();
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_FALSE(v.exists("carp.txt"));
+  EXPECT_TRUE(ui.cat.Rows.empty());
+  EXPECT_FALSE(ui.chosen.contains(txt.ID));
+  EXPECT_EQ(ui.status, "Removed carp.txt");
+  ui.historyAction(true);
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_TRUE(v.exists("carp.txt"));
+  ASSERT_EQ(ui.cat.Rows.size(), 1u);
+  EXPECT_TRUE(ui.chosen[txt.ID]);
+}
+
+TEST(SlotsUI, ClosingDuringASaveLeavesNoTemporaryFile) {
+  TempDir dir("slots-close");
+  dir.Write("carp.txt", testsupport::CarpCar().text());
+  {
+    Window w;
+    auto rows = library::Inspect(dir.path("carp.txt"));
+    ASSERT_TRUE(rows && !rows->empty());
+    w.ui->insertRows(*rows);
+    w.ui->row = rows->front();
+    w.ui->baseHash = rows->front().Hash;
+    w.ui->doc = *vehicle::Parse("txt", testsupport::CarpCar().set(0, "1500").text());
+    w.ui->dirty = true;
+    w.ui->saveCurrent();
+    EXPECT_TRUE(w.ui->slotBusy);
+  }  // the window closes at once
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_NE(e.path().filename().string().rfind(".kelmor-", 0), 0u) << e.path();
+}
+
+}  // namespace
+}  // namespace kelmor::ui
