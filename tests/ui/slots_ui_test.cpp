@@ -164,6 +164,32 @@ TEST(SlotsUI, ASavedSlotIsDeletedAndComesBackWithUndo) {
   EXPECT_TRUE(ui.chosen[txt.ID]);
 }
 
+TEST(SlotsUI, ExternalFilesAreTakenByTheirSlotNames) {
+  Vehicle v;
+  UI& ui = *v.w.ui;
+  TempDir outside("slots-external");
+  outside.Write("engine.txt", testsupport::CarpCar().text());
+  outside.Write("CARP1.TXT", testsupport::CarpCar().set(0, "1500").text());
+  const library::Row dest = ui.slotAt(1, "txt").first;
+  ui.copyExternal(outside.path("engine.txt"), dest);
+  EXPECT_TRUE(ui.failed);
+  EXPECT_EQ(ui.status, "choose a CARP file or CAR.VIV");
+  EXPECT_TRUE(ui.draftSlots.empty());
+  ui.copyExternal(outside.path("CARP1.TXT"), dest);
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_EQ(ui.draftSlots.count(dest.ID), 1u);
+  EXPECT_EQ(ui.doc.Fields().front().Values, (std::vector<double>{1500}));
+}
+
+TEST(SlotsUI, InputWaitsWhileASlotIsWritten) {
+  engine::Script script;
+  script.at(2).click(engine::MouseButton::Left, {90, 85 + 43 * 5 + 10});  // the "Settings" tab
+  Window w(script);
+  w.ui->slotBusy = true;
+  ASSERT_TRUE(w.steps(2));
+  EXPECT_EQ(w.ui->tab, tabLibrary);
+}
+
 TEST(SlotsUI, ClosingDuringASaveLeavesNoTemporaryFile) {
   TempDir dir("slots-close");
   dir.Write("carp.txt", testsupport::CarpCar().text());
