@@ -297,6 +297,39 @@ void UI::saveEditorSlot(vehicle::Document d, std::string hash, library::Row r) {
   });
 }
 
+void UI::saveAs() {
+  pick("Save As", "Choose what to save.",
+       {option{"Individual CARP", "Save the selected configuration as a separate file."},
+        option{"CAR.VIV archive", "Copy the vehicle archive with this configuration."}},
+       [this](std::int64_t i) -> Status {
+         if (i == 1 && row.Source.Entry.empty())
+           return tl::unexpected(Error("the selected vehicle does not have a CAR.VIV archive"));
+         saveDraft(i == 1);
+         return {};
+       });
+}
+
+void UI::saveDraft(bool archive) {
+  Result<vehicle::Document> copy = doc.Clone();
+  if (!copy) {
+    err(copy.error());
+    return;
+  }
+  const library::Row source = row;
+  const std::string suggestion = archive ? "CAR.VIV" : library::Name(source.Level, copy->Kind());
+  const std::string filter = archive ? "CAR.VIV|*.viv|All files|*.*" : "CARP TXT/ZRK|*.txt;*.zrk|All files|*.*";
+  // A new file only: the library never replaces an existing one here.
+  chooseSavePath(suggestion, filter, [this, source, d = *copy, archive](std::string path) {
+    message("Saving " + path);
+    start([this, source, d, archive, path](const Context& ctx) -> workResult {
+      if (ctx.cancelled()) return {nullptr, ctx.err().error()};
+      if (Status s = library::Save(source.Source, d, path, false, archive ? source.Source.Entry : "", source.Hash); !s)
+        return {nullptr, s.error()};
+      return {[this, path] { message("Saved " + path); }, std::nullopt};
+    });
+  });
+}
+
 void UI::deleteSlot(bool draft, library::Row r) {
   confirm("Remove " + r.Source.Name() + "?", sourceText(r), "Remove", [this, draft, r]() -> Status {
     if (busy()) return tl::unexpected(Error("another operation is active"));

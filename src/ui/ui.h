@@ -490,6 +490,8 @@ class UI : public engine::Game {
   void saveCurrent();                           // the editor's "Save"
   void saveActiveSlot();                        // the open configuration into its own slot
   void saveEditorSlot(vehicle::Document d, std::string hash, library::Row r);  // as the background operation
+  void saveAs();                                // the editor's "Save As…": a single file or an archive copy
+  void saveDraft(bool archive);                 // the open document to a new file chosen in the save dialog
   void deleteSlot(bool draft, library::Row r);  // asks, then discards or deletes
   void removeSlot(const library::Row& r);       // the slot out of every list of the interface
 };

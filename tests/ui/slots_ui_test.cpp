@@ -190,6 +190,26 @@ TEST(SlotsUI, InputWaitsWhileASlotIsWritten) {
   EXPECT_EQ(w.ui->tab, tabLibrary);
 }
 
+TEST(SlotsUI, SaveAsWritesANewFileOnly) {
+  Vehicle v;
+  UI& ui = *v.w.ui;
+  ui.doc = *vehicle::Parse("txt", testsupport::CarpCar().text());
+  ui.saveAs();
+  choose(ui, 1);  // an archive copy of a loose file
+  ASSERT_TRUE(ui.prompt);
+  EXPECT_EQ(ui.prompt->err, "the selected vehicle does not have a CAR.VIV archive");
+
+  TempDir out("slots-saveas");
+  v.w.dialogs->answers = {out.path("carp.txt")};
+  choose(ui, 0);
+  v.w.settle();
+  EXPECT_EQ(v.w.dialogs->requests.at(0).suggestion, "carp.txt");
+  v.w.settle();
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_EQ(ui.status, "Saved " + out.path("carp.txt"));
+  EXPECT_TRUE(std::filesystem::exists(out.path("carp.txt")));
+}
+
 TEST(SlotsUI, ClosingDuringASaveLeavesNoTemporaryFile) {
   TempDir dir("slots-close");
   dir.Write("carp.txt", testsupport::CarpCar().text());
