@@ -1,7 +1,7 @@
 #include "pdf/document.h"
 
 #include "support/pdf_probe.h"
-#include "support/sink.h"
+#include "support/byte_sink.h"
 
 #include <cairo.h>
 #include <gmock/gmock.h>
@@ -14,14 +14,14 @@ namespace kelmor::pdf {
 namespace {
 
 using testsupport::PdfProbe;
-using testsupport::Sink;
+using Sink = testsupport::ByteSink;
 using ::testing::HasSubstr;
 
 std::string write(Document& doc) {
   Sink sink;
   Status s = doc.output(sink.writer());
   EXPECT_TRUE(s.has_value()) << s.error().message();
-  return sink.text;
+  return sink.text();
 }
 
 // A small opaque PNG made by cairo.
@@ -130,7 +130,7 @@ TEST(PdfDocument, LandscapeSwapsThePaperAndUnknownPaperFailsWithoutWriting) {
   Status s = bad.output(sink.writer());
   ASSERT_FALSE(s.has_value());
   EXPECT_EQ(s.error().message(), "unknown paper size \"B17\"");
-  EXPECT_EQ(sink.calls, 0);
+  EXPECT_EQ(sink.writes, 0);
 }
 
 TEST(PdfDocument, BadFontBadPictureAndMisuseFailTheWholeDocument) {
@@ -161,7 +161,7 @@ TEST(PdfDocument, BadFontBadPictureAndMisuseFailTheWholeDocument) {
     Status s = doc.output(sink.writer());
     ASSERT_FALSE(s.has_value()) << c.name;
     EXPECT_THAT(s.error().message(), HasSubstr(c.want)) << c.name;
-    EXPECT_EQ(sink.calls, 0) << c.name;
+    EXPECT_EQ(sink.writes, 0) << c.name;
   }
 
   Document early(Orientation::Portrait, "A4");

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "reports/acc_fit.h"
-#include "support/sink.h"
+#include "support/byte_sink.h"
 
 #include <string>
 

@@ -10,14 +10,14 @@ namespace kelmor::reports {
 namespace {
 
 using testing::report;
-using testsupport::Sink;
+using Sink = testsupport::ByteSink;
 
 std::string page(const ACCFitReport& r) {
   Sink sink;
   const Status s = WriteACCFitHTML(sink.writer(), r);
   EXPECT_TRUE(s) << (s ? "" : s.error().message());
-  EXPECT_EQ(sink.calls, 1);
-  return sink.text;
+  EXPECT_EQ(sink.writes, 1);
+  return sink.text();
 }
 
 int count(const std::string& text, std::string_view part) {
@@ -125,7 +125,7 @@ TEST(ReportsACCFitHTML, AChartErrorWritesNothing) {
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message(), "svg: broken pipe");
   EXPECT_EQ(made, 6);
-  EXPECT_EQ(sink.calls, 0);
+  EXPECT_EQ(sink.writes, 0);
 }
 
 TEST(ReportsACCFitHTML, TheWritersErrorIsReturned) {

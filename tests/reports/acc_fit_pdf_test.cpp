@@ -11,7 +11,7 @@ namespace kelmor::reports {
 namespace {
 
 using testing::report;
-using testsupport::Sink;
+using Sink = testsupport::ByteSink;
 using Rows = std::vector<std::vector<std::string>>;
 
 const section& table(const std::vector<reportSection>& s, std::size_t sec, std::size_t tab) { return s.at(sec).Tables.at(tab); }
@@ -119,7 +119,7 @@ TEST(ReportsACCFitPDF, TheDocumentRepeatsTheCurveHeaderOnEveryPageItSpans) {
   Sink sink;
   const Status s = WriteACCFitPDF(sink.writer(), report(2), settings);
   ASSERT_TRUE(s) << s.error().message();
-  testsupport::PdfProbe pdf(sink.text);
+  testsupport::PdfProbe pdf(sink.text());
   const testsupport::ToolRun check = pdf.check();
   EXPECT_EQ(check.status, 0) << check.output;
   EXPECT_EQ(pdf.info("Title"), "TXT AI acceleration fit");
@@ -147,7 +147,7 @@ TEST(ReportsACCFitPDF, TheDocumentRepeatsTheCurveHeaderOnEveryPageItSpans) {
 TEST(ReportsACCFitPDF, AFitWithoutTestsHasOnlyTheSummaryCurveAndTable) {
   Sink sink;
   ASSERT_TRUE(WriteACCFitPDF(sink.writer(), report(0), Options{}));
-  testsupport::PdfProbe pdf(sink.text);
+  testsupport::PdfProbe pdf(sink.text());
   EXPECT_EQ(pdf.check().status, 0);
   const std::string all = pdf.text();
   EXPECT_NE(all.find("Fit summary"), std::string::npos);
@@ -163,7 +163,7 @@ TEST(ReportsACCFitPDF, APageWriterFailureWritesNothing) {
   Sink sink;
   const Status s = WriteACCFitPDF(sink.writer(), report(1), settings);
   EXPECT_FALSE(s);
-  EXPECT_EQ(sink.calls, 0);
+  EXPECT_EQ(sink.writes, 0);
 }
 
 }  // namespace

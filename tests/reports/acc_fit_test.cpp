@@ -12,7 +12,7 @@ namespace kelmor::reports {
 namespace {
 
 using testing::report;
-using testsupport::Sink;
+using Sink = testsupport::ByteSink;
 
 // Positions of the given texts in order; fails when one is missing or out of order.
 void expectInOrder(const std::string& text, std::initializer_list<std::string_view> parts) {
@@ -101,7 +101,7 @@ TEST(ReportsACCFit, JsonKeepsTheKeyOrderAndEscapesMarkup) {
   r.Target.Source.Path = "/cars/<a&b>/CAR.VIV";
   Sink sink;
   ASSERT_TRUE(WriteACCFitJSON(sink.writer(), r));
-  const std::string& j = sink.text;
+  const std::string& j = sink.text();
   ASSERT_FALSE(j.empty());
   EXPECT_EQ(j.back(), '\n');
   EXPECT_EQ(j.substr(0, 28), "{\n  \"schema_version\": 1,\n  \"");
@@ -122,7 +122,7 @@ TEST(ReportsACCFit, JsonKeepsTheKeyOrderAndEscapesMarkup) {
   r.Chassis = ACCFitSource{{"/cars/sport/carp.txt", ""}, std::string(64, 'c')};
   Sink withChassis;
   ASSERT_TRUE(WriteACCFitJSON(withChassis.writer(), r));
-  expectInOrder(withChassis.text, {"\"reference\": {\n    \"source\": {\n      \"path\": \"/cars/sport/carp.zrk\"\n    },",
+  expectInOrder(withChassis.text(), {"\"reference\": {\n    \"source\": {\n      \"path\": \"/cars/sport/carp.zrk\"\n    },",
                                    "\"reference_chassis\"", "\"fit\""});
 }
 
@@ -131,7 +131,7 @@ TEST(ReportsACCFit, JsonFailuresWriteNothing) {
   r.Result.After[40] = std::numeric_limits<double>::quiet_NaN();
   Sink sink;
   EXPECT_FALSE(WriteACCFitJSON(sink.writer(), r));
-  EXPECT_EQ(sink.calls, 0);
+  EXPECT_EQ(sink.writes, 0);
 
   const Status refused = WriteACCFitJSON([](std::span<const std::uint8_t>) -> Status { return fail("disk full"); },
                                          report(1));

@@ -203,10 +203,10 @@ std::string tinyPNG() {
 pdf::Document gridDocument() { return testing::reportPage(); }
 
 std::string output(pdf::Document& doc) {
-  testsupport::Sink sink;
+  testsupport::ByteSink sink;
   Status s = doc.output(sink.writer());
   EXPECT_TRUE(s) << s.error().message();
-  return sink.text;
+  return sink.text();
 }
 
 TEST(PdfPortraits, NinePortraitsMakeThreeGridRowsWithCutNames) {

@@ -19,7 +19,7 @@ using testsupport::PdfProbe;
 
 constexpr double pt = 72 / 25.4;  // points per millimetre
 
-using testsupport::Sink;
+using Sink = testsupport::ByteSink;
 
 ReportData emptyReport(std::string language = "en") {
   ReportData r;
@@ -34,10 +34,10 @@ std::string written(const ReportData& report, const std::vector<reportSection>& 
   Sink sink;
   Status s = writePDF(sink.writer(), {}, subtitle, report, sections);
   EXPECT_TRUE(s) << s.error().message();
-  EXPECT_EQ(sink.calls, 1);
-  testsupport::ToolRun check = PdfProbe(sink.text).check();  // every report written here is sound
+  EXPECT_EQ(sink.writes, 1);
+  testsupport::ToolRun check = PdfProbe(sink.text()).check();  // every report written here is sound
   EXPECT_EQ(check.status, 0) << check.output;
-  return sink.text;
+  return sink.text();
 }
 
 section bigTable(int rows) {
@@ -240,7 +240,7 @@ TEST(ReportPDF, BadPaperFontOrPictureWritesNothing) {
                         {{{bigTable(5)}, {plot("x")}}});
     ASSERT_FALSE(s) << c.name;
     EXPECT_THAT(s.error().message(), HasSubstr(c.want)) << c.name;
-    EXPECT_EQ(sink.calls, 0) << c.name;
+    EXPECT_EQ(sink.writes, 0) << c.name;
   }
   Status s = writePDF([](std::span<const std::uint8_t>) -> Status { return fail("write report.pdf: disk full"); },
                       {}, "sub", emptyReport(), {});
@@ -256,7 +256,7 @@ TEST(ReportPDF, TheExportersPdfHoldsTheTablesThenTheCharts) {
   Sink sink;
   Status s = PDF(sink.writer(), {}, report);
   ASSERT_TRUE(s) << s.error().message();
-  PdfProbe probe(sink.text);
+  PdfProbe probe(sink.text());
   EXPECT_EQ(probe.check().status, 0);
   std::string text = probe.text();
   EXPECT_THAT(text, HasSubstr(metadata(report)));
