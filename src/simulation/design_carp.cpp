@@ -88,9 +88,7 @@ Result<DesignResult> DesignCARP(const Context& ctx, const vehicle::Document& doc
     // view carries the override into every candidate profile.
     vehicle::Document clone = TRY(doc.Clone());
     zrk::Profile& profile = *clone.ZRK();
-    const auto override = profile.Overrides.find(2);
-    const std::vector<double> mass =
-        override != profile.Overrides.end() ? override->second : design.base.TXT()->Get(2);
+    const std::vector<double> mass = vehicle::MassValues(clone, design.base.TXT());
     if (!(mass.size() == 1 && mass[0] == spec.Mass)) TRY(profile.SetOverride(2, {spec.Mass}));
     design.engine = TRY(vehicle::EngineOf(clone));
     design.kind = std::move(clone);

@@ -41,4 +41,14 @@ Result<Document> Parse(std::string_view kind, std::string_view bytes) {
 
 std::string Hash(std::string_view bytes) { return sha256Hex(bytes); }
 
+std::vector<double> MassValues(const Document& doc, const carp::Document* chassis) {
+  constexpr int64_t massRecord = 2;
+  if (const zrk::Profile* profile = doc.ZRK()) {
+    if (auto it = profile->Overrides.find(massRecord); it != profile->Overrides.end()) return it->second;
+  }
+  if (const carp::Document* txt = doc.TXT()) return txt->Get(massRecord);
+  if (chassis != nullptr) return chassis->Get(massRecord);
+  return {};
+}
+
 }  // namespace kelmor::vehicle

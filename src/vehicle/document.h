@@ -128,6 +128,13 @@ class Document {
   std::variant<std::monostate, carp::Document, zrk::Profile> data_;
 };
 
+// The values of record 2, the car's mass in kg, as the car's texts state
+// it: a ZRK profile's override of record 2, else record 2 of the CARP text
+// (the document's own, or `chassis`, the text that travels with a ZRK
+// profile); empty when none holds it. The one reader of the mass the texts
+// give; callers decide what they accept (exactly one value, above 0).
+std::vector<double> MassValues(const Document& doc, const carp::Document* chassis = nullptr);
+
 // A document built by an operation that validates what it built, together
 // with that validation's result. When the build itself fails, `document` is
 // the empty document and `error` says why.

@@ -30,10 +30,8 @@ Engine::Engine(zrk::Profile profile, double massKg) : zrk::Profile(std::move(pro
 
 Result<Engine> EngineOf(const Document& doc) {
   if (const zrk::Profile* profile = doc.ZRK()) {
-    double mass = 0;
-    if (auto it = profile->Overrides.find(2); it != profile->Overrides.end() && it->second.size() == 1)
-      mass = it->second.front();
-    return Engine(*profile, mass);
+    const std::vector<double> mass = MassValues(doc);
+    return Engine(*profile, mass.size() == 1 ? mass.front() : 0);
   }
 
   const carp::Document* txt = doc.TXT();

@@ -134,3 +134,27 @@ TEST(VehicleHash, IsTheLowerCaseHexSHA256) {
 
 }  // namespace
 }  // namespace kelmor::vehicle
+
+namespace kelmor::vehicle {
+namespace {
+
+// The mass comes from a ZRK profile's override first, then from the CARP
+// text: the document's own, or the chassis that travels with a profile.
+TEST(VehicleMassValues, OverrideThenOwnTextThenChassis) {
+  const Document txt = *Parse(KindTXT, testsupport::CarpCar().set(2, "1234").text());
+  const carp::Document chassis = *carp::Parse(testsupport::CarpCar().set(2, "987").text());
+  Document zrk = *Parse(KindZRK, testsupport::ValidZrk().text());
+  zrk.ZRK()->Overrides.erase(2);
+
+  EXPECT_EQ(MassValues(txt), std::vector<double>{1234});
+  EXPECT_EQ(MassValues(txt, &chassis), std::vector<double>{1234}) << "a text's own record comes first";
+  EXPECT_EQ(MassValues(zrk), std::vector<double>{});
+  EXPECT_EQ(MassValues(zrk, &chassis), std::vector<double>{987});
+  ASSERT_TRUE(zrk.ZRK()->SetOverride(2, {1500}));
+  EXPECT_EQ(MassValues(zrk, &chassis), std::vector<double>{1500});
+  EXPECT_EQ(MassValues(Document(), &chassis), std::vector<double>{987});
+  EXPECT_EQ(MassValues(Document()), std::vector<double>{});
+}
+
+}  // namespace
+}  // namespace kelmor::vehicle

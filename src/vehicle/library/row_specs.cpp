@@ -17,7 +17,7 @@ void applyChassisMass(Row& row, std::string_view carpBytes) {
   if (!row.Specs || row.Specs->MassKg > 0) return;
   Result<carp::Document> chassis = carp::Parse(carpBytes);
   if (!chassis) return;
-  const std::vector<double> mass = chassis->Get(2);
+  const std::vector<double> mass = vehicle::MassValues(vehicle::Document(), &*chassis);
   if (mass.size() != 1 || !(mass[0] > 0)) return;
   row.Specs->MassKg = mass[0];
   row.Specs->KWPerTonne = 1000 * row.Specs->PeakKW / mass[0];
