@@ -9,10 +9,30 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 extern char** environ;
 
 namespace kelmor::cli::testing {
+
+namespace {
+
+// A SIGINT that lands before the program has blocked it kills the program
+// outright; under the sanitizers loading alone can take longer than any fixed
+// delay, so the interrupt is timed from the moment the mask is in place.
+bool interruptBlocked(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigBlk:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string binary() { return KELMOR_BINARY; }
 
@@ -46,11 +66,17 @@ Outcome runKelmor(const std::vector<std::string>& args, const Options& options) 
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&o.out, &o.err};
   int open = 2;
-  const auto start = std::chrono::steady_clock::now();
+  auto start = std::chrono::steady_clock::now();
   bool interrupted = options.interruptAfterMs < 0;
+  bool armed = false;
   while (open > 0) {
     int timeout = -1;
-    if (!interrupted) {
+    if (!interrupted && !armed) {
+      armed = interruptBlocked(pid);
+      start = std::chrono::steady_clock::now();
+      if (!armed) timeout = 5;
+    }
+    if (!interrupted && armed) {
       const auto elapsed =
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
       if (elapsed >= options.interruptAfterMs) {
