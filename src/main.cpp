@@ -4,6 +4,7 @@
 #include "base/heap.h"
 #include "cli/interrupt.h"
 #include "cli/run.h"
+#include "ui/ui.h"
 
 #include <iostream>
 #include <string>
@@ -11,11 +12,15 @@
 
 namespace {
 
-// The graphical workshop is not part of this build yet: without arguments
-// the program says how to use the command line instead.
-int startWorkshop(const kelmor::Context&) {
-  std::cerr << kelmor::cli::Usage;
-  return 1;
+// The graphical workshop; its errors are printed as they are, without the
+// program's name in front.
+int startWorkshop(const kelmor::Context& ctx) {
+  kelmor::Status s = kelmor::ui::Run(ctx);
+  if (!s) {
+    std::cerr << s.error().message() << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace

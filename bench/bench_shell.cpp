@@ -1,0 +1,41 @@
+// Cost of one frame of the workshop's shell at the start-up window of 1240
+// by 790: Update and Draw of the interface record with the frame around an
+// empty page, on the headless runner (the final screen included). The goal
+// is under 8 ms of the 33 ms a frame has at 30 ticks per second.
+#include "engine/headless.h"
+#include "platform/file_dialog.h"
+#include "platform/web_opener.h"
+#include "support/temp_dir.h"
+#include "ui/ui.h"
+
+#include <benchmark/benchmark.h>
+
+namespace kelmor::ui {
+namespace {
+
+void BM_ShellFrame(::benchmark::State& state) {
+  testsupport::TempDir home("bench-ui"), working("bench-ui-work");
+  Context ctx;
+  engine::HeadlessRunner runner({kWindowW, kWindowH});
+  RunPorts ports;
+  ports.home = home.path();
+  ports.working = working.path();
+  ports.program = "/nonexistent/kelmor";
+  ports.webOpener = std::make_shared<platform::FakeWebOpener>();
+  ports.fileDialogs = std::make_shared<platform::FakeFileDialogs>();
+  auto ui = NewUI(ctx, runner, ports);
+  if (!ui) {
+    state.SkipWithError(ui.error().message().c_str());
+    return;
+  }
+  runner.Step(**ui);  // the first frame makes the screens
+  for (auto _ : state) {
+    if (!runner.Step(**ui)) state.SkipWithError("step failed");
+  }
+}
+BENCHMARK(BM_ShellFrame)->Unit(::benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelmor::ui
+
+BENCHMARK_MAIN();
