@@ -21,11 +21,16 @@ TEST(Program, UsageText) {
     EXPECT_EQ(o.out, Usage);
     EXPECT_EQ(o.err, "");
   }
-  // Without arguments the workshop would start; this build shows the usage.
-  auto bare = runKelmor({});
+  // Without arguments the workshop starts. With no display to open, its
+  // error is printed alone, without the program's name, and the code is 1.
+  testing::Options noDisplay;
+  noDisplay.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}};
+  auto bare = runKelmor({}, noDisplay);
   EXPECT_EQ(bare.code, 1);
   EXPECT_EQ(bare.out, "");
-  EXPECT_EQ(bare.err, Usage);
+  EXPECT_NE(bare.err, Usage);
+  EXPECT_EQ(bare.err.rfind("kelmor:", 0), std::string::npos) << bare.err;
+  EXPECT_EQ(bare.err.rfind("sdl: ", 0), 0u) << bare.err;
 }
 
 TEST(Program, Version) {
