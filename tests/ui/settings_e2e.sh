@@ -15,9 +15,7 @@ start() {
   pid=$!
   wid=
   for _ in $(seq 1 200); do
-    # A program that ends without a window does not open the workshop
-    # without arguments (yet): nothing to check here.
-    kill -0 "$pid" 2>/dev/null || { echo "no workshop in this build"; exit 77; }
+    kill -0 "$pid" 2>/dev/null || { echo "the program ended without opening the workshop"; cat "$home/stderr"; exit 1; }
     wid=$(xdotool search --onlyvisible --name "kelmor" 2>/dev/null | head -1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
