@@ -61,20 +61,7 @@ class BenchmarkCommand : public ::testing::Test {
 
 // A straight track of one road material, as "<folder>/TR0.FRD".
 std::string writeTrack(const testsupport::TempDir& dir, const std::string& folder) {
-  testsupport::FrdFile f = testsupport::FrdMinimal(6);
-  for (std::size_t i = 0; i < f.vroad.size(); ++i) f.vroad[i].refPt = {0, 0, 10.0f * static_cast<float>(i)};
-  testsupport::FrdBlock& b = f.blocks[0];
-  testsupport::FrdPoly poly;
-  const float corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-  for (int k = 0; k < 4; ++k) {
-    poly.v[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(b.verts.size());
-    b.verts.push_back({corners[k][0], 0, corners[k][1]});
-  }
-  testsupport::FrdSurface surface;
-  surface.flags = 1;
-  b.surfaces.push_back(surface);
-  b.polys[4].push_back(poly);
-  dir.Write(folder + "/TR0.FRD", testsupport::FrdBytes(f));
+  dir.Write(folder + "/TR0.FRD", testsupport::FrdStraightTrack());
   return dir.path(folder);
 }
 

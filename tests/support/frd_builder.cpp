@@ -158,4 +158,21 @@ std::vector<std::uint8_t> FrdBytes(const FrdFile& f) {
   return o.bytes;
 }
 
+std::vector<std::uint8_t> FrdStraightTrack() {
+  FrdFile f = FrdMinimal(6);
+  for (std::size_t i = 0; i < f.vroad.size(); ++i) f.vroad[i].refPt = {0, 0, 10.0f * static_cast<float>(i)};
+  FrdBlock& b = f.blocks[0];
+  FrdPoly poly;
+  const float corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (int k = 0; k < 4; ++k) {
+    poly.v[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(b.verts.size());
+    b.verts.push_back({corners[k][0], 0, corners[k][1]});
+  }
+  FrdSurface surface;
+  surface.flags = 1;
+  b.surfaces.push_back(surface);
+  b.polys[4].push_back(poly);
+  return FrdBytes(f);
+}
+
 }  // namespace kelmor::testsupport

@@ -98,4 +98,8 @@ FrdFile FrdMinimal(std::uint32_t segments = 3);
 
 std::vector<std::uint8_t> FrdBytes(const FrdFile& file);
 
+// A straight, level road of six 10 m segments with one surface of road
+// material 1: the smallest track a benchmark run can drive on.
+std::vector<std::uint8_t> FrdStraightTrack();
+
 }  // namespace kelmor::testsupport
