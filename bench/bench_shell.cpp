@@ -3,9 +3,8 @@
 // empty page, on the headless runner (the final screen included). The goal
 // is under 8 ms of the 33 ms a frame has at 30 ticks per second.
 #include "engine/headless.h"
-#include "platform/file_dialog.h"
-#include "platform/web_opener.h"
 #include "support/temp_dir.h"
+#include "ui/fake_ports.h"
 #include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
@@ -17,12 +16,7 @@ void BM_ShellFrame(::benchmark::State& state) {
   testsupport::TempDir home("bench-ui"), working("bench-ui-work");
   Context ctx;
   engine::HeadlessRunner runner({kWindowW, kWindowH});
-  RunPorts ports;
-  ports.home = home.path();
-  ports.working = working.path();
-  ports.program = "/nonexistent/kelmor";
-  ports.webOpener = std::make_shared<platform::FakeWebOpener>();
-  ports.fileDialogs = std::make_shared<platform::FakeFileDialogs>();
+  RunPorts ports = testing::FakePorts(home.path(), working.path());
   auto ui = NewUI(ctx, runner, ports);
   if (!ui) {
     state.SkipWithError(ui.error().message().c_str());

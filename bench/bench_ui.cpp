@@ -5,11 +5,10 @@
 // 250 ms.
 #include "engine/canvas.h"
 #include "engine/headless.h"
-#include "platform/file_dialog.h"
-#include "platform/web_opener.h"
 #include "support/game_tree_builder.h"
 #include "support/qfs_builder.h"
 #include "support/temp_dir.h"
+#include "ui/fake_ports.h"
 #include "tracklibrary/internal.h"
 #include "ui/test_table.h"
 #include "ui/ui.h"
@@ -22,7 +21,6 @@ namespace {
 
 namespace ui = kelmor::ui;
 namespace engine = kelmor::engine;
-namespace platform = kelmor::platform;
 namespace testsupport = kelmor::testsupport;
 using kelmor::Context;
 namespace gb = ::benchmark;
@@ -31,12 +29,7 @@ void BM_DataTable10000Rows(gb::State& state) {
   testsupport::TempDir home("bench-ui"), working("bench-ui-work");
   Context ctx;
   engine::HeadlessRunner runner;
-  ui::RunPorts ports;
-  ports.home = home.path();
-  ports.working = working.path();
-  ports.program = "/nonexistent/kelmor";
-  ports.webOpener = std::make_shared<platform::FakeWebOpener>();
-  ports.fileDialogs = std::make_shared<platform::FakeFileDialogs>();
+  ui::RunPorts ports = ui::testing::FakePorts(home.path(), working.path());
   auto made = ui::NewUI(ctx, runner, ports);
   if (!made) {
     state.SkipWithError(made.error().message().c_str());
@@ -89,12 +82,7 @@ void BM_TrackPickerFirstFrame(gb::State& state) {
   testsupport::TempDir home("bench-ui"), working("bench-ui-work");
   Context ctx;
   engine::HeadlessRunner runner({1240, 1400});
-  ui::RunPorts ports;
-  ports.home = home.path();
-  ports.working = working.path();
-  ports.program = "/nonexistent/kelmor";
-  ports.webOpener = std::make_shared<platform::FakeWebOpener>();
-  ports.fileDialogs = std::make_shared<platform::FakeFileDialogs>();
+  ui::RunPorts ports = ui::testing::FakePorts(home.path(), working.path());
   auto made = ui::NewUI(ctx, runner, ports);
   if (!made) {
     state.SkipWithError(made.error().message().c_str());

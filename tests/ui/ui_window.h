@@ -5,8 +5,8 @@
 
 #include "engine/headless.h"
 #include "platform/file_dialog.h"
-#include "platform/web_opener.h"
 #include "support/temp_dir.h"
+#include "ui/fake_ports.h"
 #include "ui/ui.h"
 
 #include <gtest/gtest.h>
@@ -28,13 +28,7 @@ struct Window {
 
   explicit Window(engine::Script script = {}, std::shared_ptr<platform::FileDialogs> fileDialogs = nullptr)
       : runner({kWindowW, kWindowH}, std::move(script)) {
-    RunPorts p;
-    p.home = home.path();
-    p.working = working.path();
-    p.program = "/nonexistent/bin/kelmor";
-    p.webOpener = std::make_shared<platform::FakeWebOpener>();
-    p.fileDialogs = fileDialogs ? fileDialogs : dialogs;
-    auto made = NewUI(ctx, runner, std::move(p));
+    auto made = NewUI(ctx, runner, FakePorts(home.path(), working.path(), fileDialogs ? fileDialogs : dialogs));
     if (!made) ADD_FAILURE() << made.error().message();
     else ui = std::move(*made);
   }
