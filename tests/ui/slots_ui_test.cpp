@@ -2,6 +2,8 @@
 // real slot services: creating, saving, undoing and deleting slot files.
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
+#include "support/viv_builder.h"
+#include "support/zrk_twin.h"
 #include "ui/modal.h"
 #include "ui/ui.h"
 #include "ui_window.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace kelmor::ui {
 namespace {
@@ -227,6 +230,102 @@ TEST(SlotsUI, ClosingDuringASaveLeavesNoTemporaryFile) {
   }  // the window closes at once
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_NE(e.path().filename().string().rfind(".kelmor-", 0), 0u) << e.path();
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(SlotsUI, AnArchiveEntryIsTakenIntoANewSlot) {
+  Vehicle v;
+  UI& ui = *v.w.ui;
+  TempDir outside("slots-viv");
+  outside.Write("EMPTY.VIV", testsupport::VivBytes(testsupport::VivLayout({{"car.fce", "body"}})));
+  outside.Write("CAR.VIV", testsupport::VivBytes(testsupport::VivLayout(
+                               {{"car.fce", "body"}, {"carp.txt", testsupport::CarpCar().set(0, "1500").text()}})));
+  const library::Row dest = ui.slotAt(1, "txt").first;
+
+  ui.copyExternal(outside.path("EMPTY.VIV"), dest);
+  v.w.settle();
+  EXPECT_TRUE(ui.failed);
+  EXPECT_EQ(ui.status, "no CARP entries in " + outside.path("EMPTY.VIV"));
+  EXPECT_TRUE(ui.draftSlots.empty());
+
+  ui.copyExternal(outside.path("CAR.VIV"), dest);
+  v.w.settle();
+  ASSERT_TRUE(ui.prompt);
+  EXPECT_EQ(ui.prompt->title, "Choose CARP entry");
+  ASSERT_EQ(ui.prompt->items.size(), 1u);
+  EXPECT_EQ(ui.prompt->items[0].title, "carp.txt");
+  choose(ui, 0);
+  EXPECT_EQ(ui.draftSlots.count(dest.ID), 1u);
+  EXPECT_EQ(ui.row.Source.Path, v.dir.path("carp1.txt"));
+
+  ui.saveCurrent();
+  v.w.settle();
+  EXPECT_FALSE(ui.failed) << ui.status;
+  Result<vehicle::Document> saved = vehicle::Parse("txt", fileText(v.dir.path("carp1.txt")));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Fields().front().Values, (std::vector<double>{1500}));
+}
+
+// A ZRK opened in the editor with its paired TXT changed in a draft: Save
+// writes the draft alone while the ZRK has no edits, and asks which one
+// when both have.
+TEST(SlotsUI, SaveWithAPairedTxtDraft) {
+  Vehicle v;
+  UI& ui = *v.w.ui;
+  v.dir.Write("carp.zrk", testsupport::CarpCarZrkTwin());
+  auto rows = library::Inspect(v.dir.path("carp.zrk"));
+  ASSERT_TRUE(rows && rows->size() == 1u);
+  ui.insertRows(*rows);
+  const library::Row txt = ui.slotAt(0, "txt").first;
+  const library::Row zrk = rows->front();
+  const std::string zrkBefore = fileText(v.dir.path("carp.zrk"));
+  ui.row = zrk;
+  ui.baseHash = zrk.Hash;
+  ui.doc = *vehicle::Parse("zrk", zrkBefore);
+  ui.original = *vehicle::Parse("zrk", zrkBefore);
+  auto draftTxt = [&](const char* serial) {
+    ui.drafts[txt.ID] = editorDraft{*vehicle::Parse("txt", testsupport::CarpCar().set(0, serial).text()),
+                                    *vehicle::Parse("txt", fileText(v.dir.path("carp.txt"))),
+                                    vehicle::Hash(fileText(v.dir.path("carp.txt")))};
+  };
+
+  draftTxt("1500");
+  ui.saveCurrent();  // the ZRK is unchanged: no question
+  EXPECT_FALSE(ui.prompt);
+  v.w.settle();
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_EQ(ui.status, "Saved " + v.dir.path("carp.txt"));
+  EXPECT_EQ(fileText(v.dir.path("carp.txt")), testsupport::CarpCar().set(0, "1500").text());
+  EXPECT_FALSE(ui.drafts.contains(txt.ID));
+  EXPECT_EQ(fileText(v.dir.path("carp.zrk")), zrkBefore);
+
+  draftTxt("1600");
+  std::string edited = zrkBefore;
+  edited.replace(edited.find("Idle RPM (12)\n900"), 17, "Idle RPM (12)\n950");
+  ui.doc = *vehicle::Parse("zrk", edited);
+  ui.dirty = true;
+  ui.saveCurrent();
+  ASSERT_TRUE(ui.prompt);
+  EXPECT_EQ(ui.prompt->title, "Save");
+  EXPECT_EQ(ui.prompt->detail, "Both configuration files have unsaved changes.");
+  ASSERT_EQ(ui.prompt->items.size(), 2u);
+  EXPECT_EQ(ui.prompt->items[0].title, "Save ZRK");
+  EXPECT_EQ(ui.prompt->items[1].title, "Save TXT");
+  choose(ui, 0);
+  v.w.settle();
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_EQ(ui.status, "Saved " + v.dir.path("carp.zrk"));
+  EXPECT_FALSE(ui.dirty);
+  Result<vehicle::Document> zrkSaved = vehicle::Parse("zrk", fileText(v.dir.path("carp.zrk")));
+  ASSERT_TRUE(zrkSaved);
+  EXPECT_EQ(vehicle::Hash(*zrkSaved->Bytes()), vehicle::Hash(*ui.doc.Bytes()));
+  EXPECT_NE(fileText(v.dir.path("carp.zrk")), zrkBefore);
+  EXPECT_EQ(fileText(v.dir.path("carp.txt")), testsupport::CarpCar().set(0, "1500").text());  // the draft waits
+  EXPECT_TRUE(ui.drafts.contains(txt.ID));
 }
 
 }  // namespace
