@@ -54,7 +54,7 @@ struct Folders {
       Saved a = detail::saveAt(full, records, when);
       // The same sessions without their records.
       Saved b = detail::saveAt(heads, {}, when);
-      if (!a.error || !b.error) {
+      if (!a.status || !b.status) {
         std::fprintf(stderr, "cannot build the history folders\n");
         std::abort();
       }

@@ -73,7 +73,7 @@ void BM_ScanGame(benchmark::State& state) {
   const std::string root = tree().root();
   for (auto _ : state) {
     ScanResult r = ScanGame(Context(), root);
-    if (!r.error || r.catalog.Rows.size() != configurations || !r.catalog.Diagnostics.empty()) {
+    if (!r.status || r.catalog.Rows.size() != configurations || !r.catalog.Diagnostics.empty()) {
       state.SkipWithError("scan did not list the synthetic tree");
       break;
     }

@@ -35,7 +35,7 @@ Strategy mode(const char* m) {
 // Reports a failed run and stops the benchmark.
 bool failed(benchmark::State& state, const RunResult& r) {
   if (r.ok()) return false;
-  state.SkipWithError(r.error.error().message().c_str());
+  state.SkipWithError(r.status.error().message().c_str());
   return true;
 }
 

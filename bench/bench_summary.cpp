@@ -76,7 +76,7 @@ const Samples& samples() {
   static const Samples s = [] {
     Samples out;
     library::ScanResult scan = library::ScanGame(Context(), samplesRoot);
-    if (!scan.error) die("scan " + samplesRoot + ": " + scan.error.error().message());
+    if (!scan.status) die("scan " + samplesRoot + ": " + scan.status.error().message());
     if (!scan.catalog.Diagnostics.empty()) die("scan " + samplesRoot + ": " + scan.catalog.Diagnostics[0].Message);
     out.rows = scan.catalog.Rows;
     bool found = false;
@@ -327,7 +327,7 @@ void Scan(::benchmark::State& state) {
   static const std::string root = gameOf(scanConfigurations);
   for (auto _ : state) {
     library::ScanResult r = library::ScanGame(Context(), root);
-    if (!r.error || r.catalog.Rows.size() != scanConfigurations || !r.catalog.Diagnostics.empty()) {
+    if (!r.status || r.catalog.Rows.size() != scanConfigurations || !r.catalog.Diagnostics.empty()) {
       return state.SkipWithError("the scan did not list the copied sample cars cleanly");
     }
     ::benchmark::DoNotOptimize(r);

@@ -82,7 +82,7 @@ void BM_BuildPowertrainTXT(benchmark::State& state) {
   request.Manual = {1.05, 0.9};
   request.Redline = 7500;
   request.PeakKW = 180;
-  if (Status built = BuildPowertrain(base, request, doc, doc).error; !built) {
+  if (Status built = BuildPowertrain(base, request, doc, doc).status; !built) {
     state.SkipWithError(built.error().message().c_str());
     return;
   }

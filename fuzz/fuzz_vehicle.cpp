@@ -97,7 +97,7 @@ void fuzzZRK(std::string_view input) {
   const std::string before = doc.Bytes().value_or("");
   for (int step : {1, 250, 777}) {
     auto resampled = kelmor::vehicle::ResampleCurve(doc, step);
-    if (resampled.error && resampled.document.ZRK()->Step != step) std::abort();
+    if (resampled.status && resampled.document.ZRK()->Step != step) std::abort();
   }
   mustBeUnchangedOnError(doc.Apply("step", {333}), doc, before);
   const std::string afterStep = doc.Bytes().value_or("");

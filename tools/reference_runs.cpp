@@ -29,7 +29,7 @@ std::vector<std::string> SampleConfigurations() {
 Result<std::vector<std::string>> ReferenceRunLines(const Context& ctx, const std::string& root,
                                                    const std::string& configuration) {
   library::ScanResult scan = library::ScanGame(ctx, root);
-  TRY(scan.error);
+  TRY(scan.status);
   const library::Row* row = nullptr;
   for (const library::Row& r : scan.catalog.Rows) {
     if (r.Source.Display(root) == configuration) row = &r;

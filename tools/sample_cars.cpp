@@ -81,7 +81,7 @@ Result<std::pair<std::string, std::string>> designLevel(const Context& ctx, cons
                                                                simulation::Strategy{}, simulation::Conditions{}));
   TRY_WRAP(ai.CARP.Validate(), "designed car");
   vehicle::ValidatedDocument twin = vehicle::ToExtendedGears(ai.CARP, 0, 0);
-  if (!twin.error) return fail(twin.error.error().wrap("ZRK twin"));
+  if (!twin.status) return fail(twin.status.error().wrap("ZRK twin"));
   std::string txt = TRY(ai.CARP.Bytes());
   std::string zrk = TRY(twin.document.Bytes());
   return std::pair{std::move(txt), std::move(zrk)};

@@ -83,7 +83,7 @@ Saved saveAt(const History& h, const std::vector<Record>& records, Time when) {
   s.Results = records;
   // A new file only: a second save in the same nanosecond fails instead of
   // replacing the first.
-  saved.error = write(h.path(saved.id), s, false);
+  saved.status = write(h.path(saved.id), s, false);
   return saved;
 }
 
@@ -93,8 +93,8 @@ Saved History::Save(const std::vector<Record>& records) const { return detail::s
 
 Saved History::SaveLimited(const std::vector<Record>& records, int limit) const {
   Saved saved = Save(records);
-  if (!saved.error) return saved;
-  saved.error = Prune(limit);
+  if (!saved.status) return saved;
+  saved.status = Prune(limit);
   return saved;
 }
 

@@ -4,7 +4,7 @@
 // full jobs, so it can be run again by a later build.
 //
 //   History history{dataFolder + "/history"};
-//   auto saved = history.SaveLimited(records, 50);   // saved.id, saved.error
+//   auto saved = history.SaveLimited(records, 50);   // saved.id, saved.status
 //   auto entries = history.Entries();                // reads only each file's head
 //   auto restored = history.Restore(ctx, id, 8, cacheFolder);
 //
@@ -65,14 +65,14 @@ struct HistoryEntry {
 // writing failed.
 struct Saved {
   std::string id;  // the session ID
-  Status error;    // success, or why saving (or pruning after it) failed
+  Status status;   // success, or why saving (or pruning after it) failed
 };
 
 // What Restore hands back.
 struct Restored {
   Session session;     // the stored session, or the re-run one
   bool rerun = false;  // the jobs were run again
-  Status error;        // success, a load error or the cancellation
+  Status status;       // success, a load error or the cancellation
 };
 
 // The history folder and the operations on it. The operations are

@@ -37,7 +37,7 @@ Summary summary(const History& h, std::string_view id) {
 
   if (Status read = streamJsonObjectFile(h.path(id), handlers); !read) {
     // An open error comes before any field; other errors keep what was read.
-    out.error = read.error().is(ErrJsonNotObject()) ? fail("invalid history snapshot") : read;
+    out.status = read.error().is(ErrJsonNotObject()) ? fail("invalid history snapshot") : read;
     return out;
   }
   if (atResults && s.Schema == HistorySchema && carsRead) return out;
@@ -62,7 +62,7 @@ Result<std::vector<HistoryEntry>> History::Entries() const {
     e.When = sum.session.When;
     e.Cars = std::move(sum.session.Cars);
     e.RunCount = sum.session.RunCount;
-    if (!sum.error) e.Issue = sum.error.error().message();
+    if (!sum.status) e.Issue = sum.status.error().message();
     if (e.When.isZero()) e.When = *HistoryIDTime(id);  // listed IDs are valid
     entries.push_back(std::move(e));
   }

@@ -26,7 +26,7 @@ Saved saveAt(const History& history, const std::vector<Record>& records, Time wh
 // The head of a session file and the error that ended reading it.
 struct Summary {
   Session session;  // schema, name, time, cars and run count as far as read; no records
-  Status error;     // success, or the open, syntax, decode or load error
+  Status status;    // success, or the open, syntax, decode or load error
 };
 // Reads a valid ID's file only as far as its records, when their summary
 // fields come first; otherwise what Load gives.

@@ -38,7 +38,7 @@ Result<vehicle::Document> loadChassis(Input& in, std::string_view edited) {
   if (!paired) return fail(paired.error());
   library::Loaded loaded = library::Load(in.Chassis.Path, in.Chassis.Entry);
   in.ChassisRaw = std::move(loaded.bytes);
-  if (!loaded.error) return fail(loaded.error.error());
+  if (!loaded.status) return fail(loaded.status.error());
   return std::move(loaded.document);
 }
 
@@ -82,7 +82,7 @@ Input complete(const library::Row& row, const vehicle::Document& doc, std::strin
 
 Input Prepare(const library::Row& row, const simulation::Conditions& conditions) {
   library::Loaded loaded = library::Load(row.Source.Path, row.Source.Entry);
-  if (!loaded.error) return withIssue(row, conditions, std::move(loaded.bytes), loaded.error.error());
+  if (!loaded.status) return withIssue(row, conditions, std::move(loaded.bytes), loaded.status.error());
   return complete(row, loaded.document, std::move(loaded.bytes), {}, conditions);
 }
 

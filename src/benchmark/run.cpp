@@ -77,7 +77,7 @@ Record runJob(const Context& ctx, const Cache& cache, courseLoader* loader, cons
       simulate ? simulate(ctx, *doc, chassisDoc, job.Test, conditions, job.Strategy, course)
                : simulation::ExecuteOnCourse(ctx, *doc, chassisDoc, job.Test, conditions, job.Strategy, course);
   record.Run = std::move(simulated.run);
-  if (!simulated.ok()) return failed(ctx, std::move(record), simulated.error.error());
+  if (!simulated.ok()) return failed(ctx, std::move(record), simulated.status.error());
 
   if (Status s = cache.put(record.CacheKey, record.Run, record.buildRevision); !s)
     record.Run.Diagnostics.push_back("cache: " + s.error().message());

@@ -200,7 +200,7 @@ Status benchmarkCommand(const Call& call) {
   std::set<std::string> taken;
   if (!f.folder.empty()) {
     library::ScanResult scanned = library::Scan(call.ctx, f.folder);
-    TRY(scanned.error);
+    TRY(scanned.status);
     rows = std::move(scanned.catalog.Rows);
     diagnostics = std::move(scanned.catalog.Diagnostics);
     for (const library::Row& row : rows) taken.insert(row.ID);
@@ -230,7 +230,7 @@ Status benchmarkCommand(const Call& call) {
   Status saved;
   if (!f.noHistory) {
     benchmark::Saved s = benchmark::History{folders.History}.SaveLimited(records, app::HistoryLimit());
-    saved = s.error;
+    saved = s.status;
     if (saved) call.err << "History: " << s.id << '\n';
   }
   call.err.flush();

@@ -66,7 +66,7 @@ Status modify(const Call& call, Change change) {
   library::Source source = splitSource(sourceFlag);
   library::Source output = splitSource(outputFlag);
   library::Loaded loaded = library::Load(source.Path, source.Entry);
-  TRY(loaded.error);
+  TRY(loaded.status);
 
   // The CARP text a ZRK source travels with; edit changes only the source.
   std::optional<vehicle::Document> chassis;
@@ -97,7 +97,7 @@ Status modify(const Call& call, Change change) {
         converted = vehicle::ToExtendedGears(loaded.document, gears, gears);
         chassis = loaded.document;  // the source CARP text is the new profile's chassis
       }
-      TRY(converted.error);
+      TRY(converted.status);
       result = std::move(converted.document);
       if (!match.empty()) {
         const optimization::Options options = TRY(readOptions(match));

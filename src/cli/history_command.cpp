@@ -50,14 +50,14 @@ Status historyCommand(const Call& call) {
     for (std::size_t k = 0; k < places.size(); ++k) session.Results[places[k]] = std::move(fresh[k]);
     session.RunCount = static_cast<int>(session.Results.size());
     benchmark::Saved saved = history.SaveLimited(session.Results, app::HistoryLimit());
-    TRY(saved.error);
+    TRY(saved.status);
     call.err << "History: " << saved.id << '\n' << std::flush;
   }
 
   if (!out.directory.empty()) {
     if (!rerun && !retry) {
       benchmark::Restored restored = history.Restore(call.ctx, id, workers, folders.Cache);
-      TRY(restored.error);
+      TRY(restored.status);
       session = std::move(restored.session);
     }
     return exportReport(call.ctx, std::move(session.Results), {}, out);

@@ -61,7 +61,7 @@ Status scanCommand(const Call& call) {
   call.flags.String("folder", &folder, "", "root directory");
   TRY(call.flags.Parse(call.args));
   library::ScanResult scanned = library::Scan(call.ctx, folder);
-  TRY(scanned.error);
+  TRY(scanned.status);
   return printJSON(call.out, scanned.catalog);
 }
 
@@ -81,7 +81,7 @@ Status showCommand(const Call& call) {
   Shown shown;
   shown.source = splitSource(source);
   library::Loaded loaded = library::Load(shown.source.Path, shown.source.Entry);
-  TRY(loaded.error);
+  TRY(loaded.status);
   for (vehicle::Field& f : loaded.document.Fields()) {
     shown.fields.push_back({std::move(f.Key), std::move(f.Label), std::move(f.Group), std::move(f.Values)});
   }
@@ -104,7 +104,7 @@ Status compareCommand(const Call& call) {
   for (const std::string& source : sources) {
     const library::Source src = splitSource(source);
     library::Loaded loaded = library::Load(src.Path, src.Entry);
-    TRY(loaded.error);
+    TRY(loaded.status);
     docs.push_back(std::move(loaded.document));
   }
   return printJSON(call.out, Compared{vehicle::Compare(docs), sources});

@@ -35,8 +35,8 @@ Result<output::Built> configurationReport(const output& out, const std::string& 
   model.Vehicles = rows;
   for (const library::Row& row : rows) {
     library::Loaded loaded = library::Load(row.Source.Path, row.Source.Entry);
-    if (!loaded.error) {
-      model.Diagnostics.push_back({row.Source.String(), loaded.error.error().message()});
+    if (!loaded.status) {
+      model.Diagnostics.push_back({row.Source.String(), loaded.status.error().message()});
       continue;
     }
     if (!model.Options.NoSpecs) model.AddDetail(row, loaded.bytes);
@@ -67,7 +67,7 @@ Status reportCommand(const Call& call) {
   if (!id.empty()) {
     const benchmark::History history = TRY(historyStore());
     benchmark::Restored restored = history.Restore(call.ctx, id, 2, app::Paths().Cache);
-    TRY(restored.error);
+    TRY(restored.status);
     return exportReport(call.ctx, std::move(restored.session.Results), {}, out);
   }
   output::Built built = TRY(configurationReport(out, source));
@@ -115,7 +115,7 @@ Status telemetryCommand(const Call& call) {
   if (!file) return fail(osError("open", csv, errno == 0 ? ENOENT : errno));
   const telemetry::Recording recording = TRY(telemetry::ReadStudio(call.ctx, file, slot, from, until));
   telemetry::Measurement measured = telemetry::Measure(recording.Points, test);
-  TRY(measured.error);
+  TRY(measured.status);
   simulation::Run run = std::move(measured.run);
 
   const std::string name = recording.Name.empty() ? fmt::format("Slot {}", slot) : recording.Name;

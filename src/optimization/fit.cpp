@@ -93,7 +93,7 @@ class Fitter {
     for (const Goal& goal : options_.Goals) {
       simulation::RunResult r =
           simulation::Execute(ctx_, doc, chassis_, goal.Test, options_.Conditions, strategy);
-      if (!r.ok()) return fail(r.error.error());
+      if (!r.ok()) return fail(r.status.error());
       e.values.push_back(r.run.Value);
       const double weight = goal.Weight != 0 ? goal.Weight : 1;
       e.loss += weight * goalTerm(goal, r.run);

@@ -12,7 +12,7 @@ kelmor::Result<Result> MatchConversion(const Context& ctx, const vehicle::Docume
   for (const Goal& goal : options.Goals) {
     simulation::RunResult r = simulation::Execute(ctx, source, source.TXT() ? nullptr : chassis, goal.Test,
                                                   options.Conditions, options.Strategy);
-    if (!r.ok()) return fail(r.error.error());
+    if (!r.ok()) return fail(r.status.error());
     // A test the source never finishes has nothing to match.
     if (!r.run.Value || !(*r.run.Value > 0)) continue;
     Goal kept = goal;

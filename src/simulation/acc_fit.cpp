@@ -174,7 +174,7 @@ class Search {
     double sum = 0;
     for (const ACCFitTest& t : result_.Tests) {
       RunResult r = Execute(ctx_, work_, nullptr, t.Scenario, t.TargetSetup, result_.Driver);
-      if (!r.ok()) return fail(r.error.error().wrap(fmt::format("{} (TXT AI)", t.Scenario.ID)));
+      if (!r.ok()) return fail(r.status.error().wrap(fmt::format("{} (TXT AI)", t.Scenario.ID)));
       sum += accLoss(t.Scenario, t.Reference, r.run);
       runs.push_back(std::move(r.run));
     }
@@ -333,7 +333,7 @@ Result<ACCFitResult> FitACC(const Context& ctx, const vehicle::Document& target,
       return fail(valid.error().wrap(test.ID));
     }
     RunResult player = Execute(ctx, reference, referenceChassis, test, record.ReferenceSetup, result.Player);
-    if (!player.ok()) return fail(player.error.error().wrap(fmt::format("{} (player)", test.ID)));
+    if (!player.ok()) return fail(player.status.error().wrap(fmt::format("{} (player)", test.ID)));
     record.Reference = std::move(player.run);
     if (Status seeded = accSeed(record, image, result.Driver, vCap, seed); !seeded) {
       return fail(seeded.error().wrap(test.ID));

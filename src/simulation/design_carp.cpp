@@ -64,7 +64,7 @@ Result<vehicle::Document> buildCARPCandidate(const CARPDesign& design, const std
   request.Redline = design.redline;
   request.PeakKW = design.powerKW;
   vehicle::ValidatedDocument built = vehicle::BuildPowertrain(view, request, design.kind, design.base);
-  if (!built.error) return fail(built.error.error());
+  if (!built.status) return fail(built.status.error());
   return std::move(built.document);
 }
 

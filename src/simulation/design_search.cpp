@@ -79,7 +79,7 @@ Result<Run> runDesign(const Context& ctx, const vehicle::Document& candidate, co
                       const Scenario& test, const Conditions& conditions, const Strategy& strategy) {
   const carp::Document* pair = candidate.ZRK() ? chassis.TXT() : nullptr;
   RunResult r = Execute(ctx, candidate, pair, test, conditions, strategy);
-  if (!r.ok()) return fail(r.error.error());
+  if (!r.ok()) return fail(r.status.error());
   return std::move(r.run);
 }
 

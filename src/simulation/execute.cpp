@@ -252,7 +252,7 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
 
   auto stop = [&](Error e) {
     if (!detailed) run.Series.assign(1, q);
-    result.error = tl::unexpected(std::move(e));
+    result.status = tl::unexpected(std::move(e));
     return std::move(result);
   };
 

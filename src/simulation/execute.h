@@ -33,10 +33,10 @@ namespace kelmor::simulation {
 // empty; a failure inside the tick loop (cancellation, physics, computer
 // driver, speed out of range) keeps the run as far as it got, "unreached".
 struct RunResult {
-  Run run;       // the result
-  Status error;  // success, or why the run failed
+  Run run;        // the result
+  Status status;  // success, or why the run failed
 
-  bool ok() const { return error.has_value(); }  // no error
+  bool ok() const { return status.has_value(); }  // no error
 };
 
 // Runs the test of `doc` (with `chassis`, the CARP document that travels

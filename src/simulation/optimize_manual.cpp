@@ -80,7 +80,7 @@ RunResult optimizeManual(const Context& ctx, const vehicle::Document& doc, const
       ++search->quickRuns;
     }
     RunResult quick = executeCar(ctx, car, test, conditions, driver, candidate, false, course);
-    if (!quick.ok()) return quick.error;
+    if (!quick.ok()) return quick.status;
     if (!bestRun || better(quick.run, *bestRun, test)) {
       bestRun = std::move(quick.run);
       best = candidate;

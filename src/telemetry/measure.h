@@ -19,7 +19,7 @@ inline constexpr std::string_view MeasuredDiagnostic =
 // `run` holds what was measured up to it.
 struct Measurement {
   simulation::Run run;  // status "ok" with a value once a gate was crossed, else "unreached"
-  Status error;         // success, or why the recording does not fit the test
+  Status status;        // success, or why the recording does not fit the test
 };
 
 // Finds the test's result on the points: the crossing of a speed or

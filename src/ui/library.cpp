@@ -14,7 +14,7 @@ void UI::scanCatalog(const std::string& folder, bool save, bool game) {
   message("Scanning " + folder);
   start([this, folder, save, game](const Context& c) -> workResult {
     library::ScanResult r = game ? library::ScanGame(c, folder) : library::Scan(c, folder);
-    if (!r.error) return {nullptr, r.error.error()};
+    if (!r.status) return {nullptr, r.status.error()};
     // Everything below runs on the engine thread, in Update.
     return {[this, folder, save, game, catalog = std::move(r.catalog)]() mutable {
               std::size_t rows = catalog.Rows.size(), problems = catalog.Diagnostics.size();

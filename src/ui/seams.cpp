@@ -57,7 +57,7 @@ Status UI::refreshHistory() {
 
 Result<std::string> UI::saveHistory(const std::vector<benchmark::Record>& records) {
   benchmark::Saved saved = history.SaveLimited(records, project.HistoryLimit);
-  if (!saved.error) return fail(saved.error.error());
+  if (!saved.status) return fail(saved.status.error());
   if (tab == tabHistory) {
     if (auto entries = history.Entries()) historyEntries = std::move(*entries);
   }

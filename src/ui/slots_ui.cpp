@@ -93,7 +93,7 @@ Status UI::copyIntoSlot(const vehicle::Document& d, const library::Row& dest) {
   if (dest.Kind == "zrk")
     return askConversionGears("Copy to ZRK", d, [this, d, dest](int m, int a) -> Status {
       vehicle::ValidatedDocument v = vehicle::ToExtendedGears(d, m, a);
-      TRY(v.error);
+      TRY(v.status);
       return createSlot(v.document, dest);
     });
   // A ZRK text into a TXT slot needs a chassis: the first TXT slot that
@@ -110,7 +110,7 @@ Status UI::copyIntoSlot(const vehicle::Document& d, const library::Row& dest) {
   if (!chassis) chassis = TRY(vehicle::EmptyLegacy());
   return askConversionGears("Copy to TXT", d, [this, d, dest, chassis = *chassis](int m, int a) -> Status {
     vehicle::ValidatedDocument v = vehicle::ToLegacyGears(d, chassis, m, a);
-    TRY(v.error);
+    TRY(v.status);
     return createSlot(v.document, dest);
   });
 }
@@ -139,7 +139,7 @@ void UI::newSlot(int level, std::string kind) {
            const vehicle::Document chassis = TRY(slotDocument(pair));
            return askConversionGears("Empty ZRK", chassis, [this, dest](int m, int a) -> Status {
              vehicle::ValidatedDocument v = vehicle::EmptyExtended(m, a);
-             TRY(v.error);
+             TRY(v.status);
              return createSlot(v.document, dest);
            });
          }

@@ -77,7 +77,7 @@ Status applyZRK(Document& doc, std::string_view key, const std::vector<double>& 
       const int step = static_cast<int>(v);
       if (step == p.Step) return {};
       ValidatedDocument resampled = ResampleCurve(doc, step);
-      if (!resampled.error) return resampled.error;
+      if (!resampled.status) return resampled.status;
       p = std::move(*resampled.document.ZRK());
       return {};
     }

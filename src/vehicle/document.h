@@ -137,10 +137,10 @@ std::vector<double> MassValues(const Document& doc, const carp::Document* chassi
 
 // A document built by an operation that validates what it built, together
 // with that validation's result. When the build itself fails, `document` is
-// the empty document and `error` says why.
+// the empty document and `status` says why.
 struct ValidatedDocument {
   Document document;  // the built document; empty when the build failed
-  Status error;       // the validation error, or the error that stopped the build
+  Status status;      // the validation error, or the error that stopped the build
 };
 
 // A ZRK document's torque curve resampled onto a new step in RPM (1 to

@@ -106,7 +106,7 @@ TEST_F(HistoryTest, InvalidIDsNeverReachAPath) {
     EXPECT_EQ(errorOf(history.Delete(id)), "invalid history ID") << id;
     EXPECT_EQ(errorOf(history.Rename(id, "new")), "invalid history ID") << id;
     Restored r = history.Restore(Context(), id, 1, "");
-    EXPECT_EQ(errorOf(r.error), "invalid history ID") << id;
+    EXPECT_EQ(errorOf(r.status), "invalid history ID") << id;
     EXPECT_FALSE(r.rerun);
   }
   EXPECT_TRUE(tree.exists("data/victim.json"));
@@ -118,7 +118,7 @@ TEST_F(HistoryTest, SaveWritesTheSummaryBeforeTheRecords) {
                                        recordOf("Beta", "/cars/beta/carp1.txt", "", "rev-a", 5.25),
                                        recordOf("Alpha", "/cars/alpha.viv", "carp.txt", "rev-a", 4.75)};
   Saved saved = detail::saveAt(history, records, at(2026, 12, 13, 16, 123456789));
-  ASSERT_EQ(errorOf(saved.error), "");
+  ASSERT_EQ(errorOf(saved.status), "");
   EXPECT_EQ(saved.id, "20261213T160000.123456789Z");
   const std::string text = *tree.read(rel(saved.id));
   EXPECT_TRUE(text.starts_with(
@@ -148,25 +148,25 @@ TEST_F(HistoryTest, SaveWritesTheSummaryBeforeTheRecords) {
   std::vector<Record> mixed = records;
   mixed[2].buildRevision = "rev-b";
   saved = detail::saveAt(history, mixed, at(2026, 12, 14));
-  ASSERT_EQ(errorOf(saved.error), "");
+  ASSERT_EQ(errorOf(saved.status), "");
   EXPECT_EQ(tree.read(rel(saved.id))->find("build_revision"), std::string::npos);
   EXPECT_EQ(history.Load(saved.id)->Results[0].buildRevision, "");
 
   // A row with neither car name nor path adds no car.
   saved = detail::saveAt(history, {recordOf("", "", "", "r"), recordOf("", "/x/carp.txt", "", "r")}, at(2026, 12, 15));
-  ASSERT_EQ(errorOf(saved.error), "");
+  ASSERT_EQ(errorOf(saved.status), "");
   EXPECT_EQ(history.Load(saved.id)->Cars, (std::vector<HistoryCar>{{"", "carp.txt", "/x/carp.txt"}}));
 
-  EXPECT_EQ(errorOf(History{}.Save(records).error), "no history directory");
+  EXPECT_EQ(errorOf(History{}.Save(records).status), "no history directory");
 }
 
 TEST_F(HistoryTest, TwoSavesInOneNanosecondKeepTheFirst) {
   const Time t = at(2026, 12, 13, 16, 5);
   Saved first = detail::saveAt(history, {recordOf("Alpha", "/a.viv", "carp.txt", "r", 4.5)}, t);
-  ASSERT_EQ(errorOf(first.error), "");
+  ASSERT_EQ(errorOf(first.status), "");
   Saved second = detail::saveAt(history, {recordOf("Beta", "/b.viv", "carp.txt", "r", 9.5)}, t);
-  ASSERT_FALSE(second.error);
-  EXPECT_TRUE(second.error.error().is(ErrorKind::Exist)) << errorOf(second.error);
+  ASSERT_FALSE(second.status);
+  EXPECT_TRUE(second.status.error().is(ErrorKind::Exist)) << errorOf(second.status);
   EXPECT_EQ(second.id, first.id);  // the ID comes back with the error
   EXPECT_EQ(history.Load(first.id)->Results[0].Run.Value, 4.5);
   EXPECT_EQ(tree.names("data/history"), (std::vector<std::string>{first.id + ".json"}));  // no temporary left
@@ -177,11 +177,11 @@ TEST_F(HistoryTest, SaveLimitedKeepsTheNewest) {
   std::vector<std::string> old;
   for (int day = 1; day <= 3; ++day) old.push_back(detail::saveAt(history, {r}, at(2020, 1, day)).id);
   Saved saved = history.SaveLimited({r}, 2);
-  ASSERT_EQ(errorOf(saved.error), "");
+  ASSERT_EQ(errorOf(saved.status), "");
   EXPECT_EQ(*history.List(), (std::vector<std::string>{saved.id, old[2]}));
 
   // A limit of 0 or below keeps everything.
-  ASSERT_EQ(errorOf(history.SaveLimited({r}, 0).error), "");
+  ASSERT_EQ(errorOf(history.SaveLimited({r}, 0).status), "");
   ASSERT_EQ(errorOf(history.Prune(-1)), "");
   EXPECT_EQ(history.List()->size(), 3u);
   ASSERT_EQ(errorOf(history.Prune(1)), "");
@@ -261,7 +261,7 @@ ino_t inode(const std::string& path) {
 
 TEST_F(HistoryTest, RenameRules) {
   Saved saved = detail::saveAt(history, {recordOf("Alpha", "/a.viv", "carp.txt", "rev-a")}, at(2026, 6, 1, 8, 7));
-  ASSERT_EQ(errorOf(saved.error), "");
+  ASSERT_EQ(errorOf(saved.status), "");
   const std::string file = tree.path(rel(saved.id));
 
   ASSERT_EQ(errorOf(history.Rename(saved.id, " \t Morning runs\u3000\n")), "");
@@ -381,7 +381,7 @@ class CountingRuns {
       out.run.Status = simulation::StatusOK;
       out.run.Value = 3;
       out.run.Unit = simulation::UnitSeconds;
-      out.error = ctx.err();
+      out.status = ctx.err();
       return out;
     };
   }
@@ -418,13 +418,13 @@ TEST_F(HistoryRestoreTest, SameBuildRunsNothing) {
   const std::string revision = appinfo::BuildRevision();
   ASSERT_NE(revision, "");
   Saved saved = history.Save(stored(revision));
-  ASSERT_EQ(errorOf(saved.error), "");
+  ASSERT_EQ(errorOf(saved.status), "");
   ASSERT_EQ(errorOf(history.Rename(saved.id, "Kept")), "");
   const Session before = *history.Load(saved.id);
 
   CountingRuns runs;
   Restored r = history.Restore(Context(), saved.id, 4, "", runs.simulator());
-  EXPECT_EQ(errorOf(r.error), "");
+  EXPECT_EQ(errorOf(r.status), "");
   EXPECT_FALSE(r.rerun);
   EXPECT_EQ(runs.calls(), 0);
   EXPECT_EQ(r.session.Name, "Kept");
@@ -437,7 +437,7 @@ TEST_F(HistoryRestoreTest, SameBuildRunsNothing) {
   Context cancelled;
   cancelled.cancel();
   r = history.Restore(cancelled, saved.id, 4, "", runs.simulator());
-  EXPECT_EQ(errorOf(r.error), "context canceled");
+  EXPECT_EQ(errorOf(r.status), "context canceled");
   EXPECT_FALSE(r.rerun);
   EXPECT_EQ(r.session.Results.size(), 3u);
   EXPECT_EQ(runs.calls(), 0);
@@ -447,12 +447,12 @@ TEST_F(HistoryRestoreTest, AnotherBuildRunsEveryJobAgain) {
   const std::string revision = appinfo::BuildRevision();
   ASSERT_NE(revision, "");
   Saved saved = history.Save(stored("exe-older-build"));
-  ASSERT_EQ(errorOf(saved.error), "");
+  ASSERT_EQ(errorOf(saved.status), "");
   const Session before = *history.Load(saved.id);
 
   CountingRuns runs;
   Restored r = history.Restore(Context(), saved.id, 2, "", runs.simulator());
-  EXPECT_EQ(errorOf(r.error), "");
+  EXPECT_EQ(errorOf(r.status), "");
   EXPECT_TRUE(r.rerun);
   EXPECT_EQ(runs.calls(), 3);
   EXPECT_EQ(r.session.BuildRevision, revision);
@@ -481,22 +481,22 @@ TEST_F(HistoryRestoreTest, AnotherBuildRunsEveryJobAgain) {
   Context cancelled;
   cancelled.cancel();
   r = history.Restore(cancelled, saved.id, 2, "", runs.simulator());
-  EXPECT_EQ(errorOf(r.error), "context canceled");
+  EXPECT_EQ(errorOf(r.status), "context canceled");
   EXPECT_FALSE(r.rerun);
   EXPECT_TRUE(r.session.Results.empty());
 }
 
 TEST_F(HistoryRestoreTest, EmptySessionsAndMissingFiles) {
   Saved empty = history.Save({});
-  ASSERT_EQ(errorOf(empty.error), "");
+  ASSERT_EQ(errorOf(empty.status), "");
   Restored r = history.Restore(Context(), empty.id, 1, "");
-  EXPECT_EQ(errorOf(r.error), "");
+  EXPECT_EQ(errorOf(r.status), "");
   EXPECT_FALSE(r.rerun);
   EXPECT_EQ(r.session.RunCount, 0);
 
   r = history.Restore(Context(), "20200101T000000.000000000Z", 1, "");
-  ASSERT_FALSE(r.error);
-  EXPECT_TRUE(r.error.error().is(ErrorKind::NotExist));
+  ASSERT_FALSE(r.status);
+  EXPECT_TRUE(r.status.error().is(ErrorKind::NotExist));
   EXPECT_FALSE(r.rerun);
 }
 

@@ -55,7 +55,7 @@ double recordValue(const vehicle::Document& doc, int record, std::size_t i = 0) 
 std::optional<double> measure(const vehicle::Document& doc, const Scenario& test, const Conditions& c,
                               const Strategy& s = redline()) {
   simulation::RunResult r = simulation::Execute(Context(), doc, nullptr, test, c, s);
-  EXPECT_TRUE(r.ok()) << r.error.error().message();
+  EXPECT_TRUE(r.ok()) << r.status.error().message();
   return r.run.Value;
 }
 

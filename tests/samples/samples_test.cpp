@@ -57,7 +57,7 @@ TEST(Samples, TheToolWritesTheCommittedFilesAgain) {
 
 TEST(Samples, ScanListsEveryCarWithoutAProblem) {
   library::ScanResult r = library::ScanGame(Context(), samplesRoot);
-  ASSERT_TRUE(r.error) << r.error.error().message();
+  ASSERT_TRUE(r.status) << r.status.error().message();
   EXPECT_TRUE(r.catalog.Diagnostics.empty()) << r.catalog.Diagnostics.front().Path << ": "
                                              << r.catalog.Diagnostics.front().Message;
   // Every car at every level it has, TXT and ZRK.

@@ -249,7 +249,7 @@ TEST(SimulationACCFit, FitsTheTestCarToItsPlayerRun) {
 
   // The returned document drives exactly the fitted run.
   RunResult again = Execute(Context(), r->CARP, nullptr, t.Scenario, t.TargetSetup, r->Driver);
-  ASSERT_TRUE(again.ok()) << again.error.error().message();
+  ASSERT_TRUE(again.ok()) << again.status.error().message();
   EXPECT_EQ(again.run, t.After);
 }
 

@@ -83,7 +83,7 @@ TEST(SimulationRunOnCourse, CourseMustMatchTheConditions) {
     const RunResult r = ExecuteOnCourse(Context(), car, nullptr, topSpeed(), c, s, k);
     if (r.ok()) return std::string("(ran)");
     EXPECT_EQ(r.run, simulation::Run{});
-    return r.error.error().message();
+    return r.status.error().message();
   };
   EXPECT_EQ(errorOf({}, &*course), "loaded road does not match the test conditions");
   EXPECT_EQ(errorOf(onTrack(t), nullptr), "loaded road does not match the test conditions");
@@ -113,7 +113,7 @@ TEST(SimulationRunOnCourse, PlayerDrivesTheIdealStraight) {
   s.Mode = "redline";
   Conditions c = onTrack(t);
   const RunResult on = ExecuteOnCourse(Context(), car, nullptr, topSpeed(), c, s, &*course);
-  ASSERT_TRUE(on.ok()) << on.error.error().message();
+  ASSERT_TRUE(on.ok()) << on.status.error().message();
   Conditions ideal;
   ideal.Material = 1;
   ideal.Seconds = 20;
@@ -149,7 +149,7 @@ TEST(SimulationRunOnCourse, TrackPacedComputerDrivers) {
   auto plain = LoadTrackCourse(t.path(), false);
   ASSERT_TRUE(plain);
   RunResult r = ExecuteOnCourse(Context(), testcars::txtCar(), nullptr, topSpeed(), onTrack(t), s, &*plain);
-  ASSERT_TRUE(r.ok()) << r.error.error().message();
+  ASSERT_TRUE(r.ok()) << r.status.error().message();
   EXPECT_EQ(r.run.Diagnostics[1], "No directional SPD file; using native 64 m/s pace fallback");
 
   // With one, the pace of the segment the car is on: 20 m/s for the first
@@ -162,7 +162,7 @@ TEST(SimulationRunOnCourse, TrackPacedComputerDrivers) {
   for (bool zrk : {false, true}) {
     r = zrk ? ExecuteOnCourse(Context(), testcars::zrkCar(), &chassis, topSpeed(), onTrack(t), s, &*paced)
             : ExecuteOnCourse(Context(), testcars::txtCar(), nullptr, topSpeed(), onTrack(t), s, &*paced);
-    ASSERT_TRUE(r.ok()) << r.error.error().message();
+    ASSERT_TRUE(r.ok()) << r.status.error().message();
     EXPECT_NE(std::find(r.run.Diagnostics.begin(), r.run.Diagnostics.end(),
                         "AI pace sampled from the directional SPD file"),
               r.run.Diagnostics.end())
@@ -198,12 +198,12 @@ TEST(SimulationRunOnCourse, SprintStart) {
   Strategy s;
   s.Mode = "ai";
   RunResult r = ExecuteOnCourse(Context(), testcars::txtCar(), nullptr, topSpeed(), c, s, &*course);
-  ASSERT_TRUE(r.ok()) << r.error.error().message();
+  ASSERT_TRUE(r.ok()) << r.status.error().message();
   EXPECT_EQ(r.run.Diagnostics[1], "Sprint start offset: +12.500 m from the authored line");
   c.SprintStartOffset = 1000;
   r = ExecuteOnCourse(Context(), testcars::txtCar(), nullptr, topSpeed(), c, s, &*course);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error.error().message(), "Sprint start line is outside the track");
+  EXPECT_EQ(r.status.error().message(), "Sprint start line is outside the track");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ Strategy mode(std::string_view m) {
 simulation::Run runTxt(const Scenario& test, const Conditions& c = {}, const Strategy& s = mode(ModeRedline),
            const vehicle::Document& doc = testcars::txtCar()) {
   RunResult r = ExecuteOnCourse(Context(), doc, nullptr, test, c, s, nullptr);
-  EXPECT_TRUE(r.ok()) << test.ID << ": " << r.error.error().message();
+  EXPECT_TRUE(r.ok()) << test.ID << ": " << r.status.error().message();
   return r.run;
 }
 
@@ -238,7 +238,7 @@ TEST_P(SimulationEveryTest, RunsWithoutError) {
   if (m == ModeManualPreset) s.ShiftRPM = ShiftSchedule("6500 6800 7000 7000 7000");
   for (const Scenario& test : Standard()) {
     const RunResult r = ExecuteOnCourse(Context(), car, isZrk ? &chassis : nullptr, test, c, s, nullptr);
-    ASSERT_TRUE(r.ok()) << test.ID << ": " << r.error.error().message();
+    ASSERT_TRUE(r.ok()) << test.ID << ": " << r.status.error().message();
     const simulation::Run& run = r.run;
     EXPECT_TRUE(run.Status == "ok" || run.Status == "unreached") << test.ID;
     EXPECT_EQ(run.Status == "ok", run.Value.has_value()) << test.ID;
@@ -306,7 +306,7 @@ TEST(SimulationRun, ZRKComputerDriver) {
   paced.AIStraightSPD = 30;
   paced.Seconds = 30;
   RunResult r = ExecuteOnCourse(Context(), zrk, &chassis, testNamed("top-speed"), paced, s, nullptr);
-  ASSERT_TRUE(r.ok()) << r.error.error().message();
+  ASSERT_TRUE(r.ok()) << r.status.error().message();
   const simulation::Run& run = r.run;
   ASSERT_GE(run.Diagnostics.size(), 4u);
   EXPECT_EQ(run.Diagnostics[0], "ZRK AI: shared player drivetrain and manual gearbox (6 forward gears)");
@@ -364,7 +364,7 @@ TEST(SimulationRun, SetUpErrors) {
   auto errorOf = [&](const vehicle::Document& doc, const Conditions& c, const Strategy& s) {
     const RunResult r = ExecuteOnCourse(Context(), doc, nullptr, test, c, s, nullptr);
     EXPECT_EQ(r.run, simulation::Run{});
-    return r.ok() ? std::string("(ran)") : r.error.error().message();
+    return r.ok() ? std::string("(ran)") : r.status.error().message();
   };
   const vehicle::Document car = testcars::txtCar();
   Conditions tracked;
@@ -395,8 +395,8 @@ TEST(SimulationRun, CancelledContextStopsWithinATick) {
   const RunResult r = ExecuteOnCourse(ctx, testcars::txtCar(), nullptr, testNamed("top-speed"), {}, mode(ModeAuto),
                                       nullptr);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error.error().message(), "context canceled");
-  EXPECT_TRUE(r.error.error().is(ErrorKind::Cancelled));
+  EXPECT_EQ(r.status.error().message(), "context canceled");
+  EXPECT_TRUE(r.status.error().is(ErrorKind::Cancelled));
   EXPECT_EQ(r.run.Status, "unreached");
   EXPECT_EQ(r.run.Series.size(), 1u);  // no tick was driven
   EXPECT_FALSE(r.run.Value);
@@ -411,13 +411,13 @@ TEST(SimulationRun, CancelledContextStopsWithinATick) {
   live.cancel();
   runner.join();
   ASSERT_FALSE(mid.ok());
-  EXPECT_EQ(mid.error.error().message(), "context canceled");
+  EXPECT_EQ(mid.status.error().message(), "context canceled");
   EXPECT_LT(mid.run.Series.size(), 9601u);
 
   // A shift search stops too.
   const RunResult search = ExecuteOnCourse(ctx, car, nullptr, testNamed("0-100"), {}, mode(ModeManualOptimized), nullptr);
   ASSERT_FALSE(search.ok());
-  EXPECT_EQ(search.error.error().message(), "context canceled");
+  EXPECT_EQ(search.status.error().message(), "context canceled");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ Searched searchOf(const vehicle::Document& doc, const carp::Document* chassis, c
   s.Mode = std::move(mode);
   Searched out;
   out.result = optimizeManual(Context(), doc, chassis, test, Resolve(doc, chassis, test, c), s, nullptr, &out.search);
-  EXPECT_TRUE(out.result.ok()) << out.result.error.error().message();
+  EXPECT_TRUE(out.result.ok()) << out.result.status.error().message();
   return out;
 }
 
@@ -173,7 +173,7 @@ TEST(SimulationShiftSearch, ThroughExecuteOnCourse) {
   ai.Mode = "ai-manual";
   ai.AISeed = 5;
   r = ExecuteOnCourse(Context(), testcars::zrkCar(), &chassis, testNamed("0-100"), {}, ai, nullptr);
-  ASSERT_TRUE(r.ok()) << r.error.error().message();
+  ASSERT_TRUE(r.ok()) << r.status.error().message();
   ASSERT_FALSE(r.run.ShiftRPM.empty());
   EXPECT_EQ(r.run.Diagnostics[1], "ZRK nominal upshift RPM (1→2 onward): " + r.run.ShiftRPM.Text);
   // With a pace it drives its own shift points.

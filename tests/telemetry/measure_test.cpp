@@ -16,7 +16,7 @@ Scenario gated(double from, double to, double start = 0) { return {"gate", from,
 Scenario distance(double meters) { return {"dist", 0, 0, meters, 0, false, false}; }
 Scenario top() { return {"top-speed", 0, 0, 0, 0, true, false}; }
 
-std::string errorOf(const Measurement& m) { return m.error ? "" : m.error.error().message(); }
+std::string errorOf(const Measurement& m) { return m.status ? "" : m.status.error().message(); }
 
 TEST(TelemetryMeasure, StandingStartToleratesOneKmh) {
   const std::vector<Point> rising = {pt(0, 0, 0.8), pt(1, 5, 40), pt(2, 20, 80), pt(3, 45, 120)};

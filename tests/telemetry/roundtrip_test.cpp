@@ -36,7 +36,7 @@ simulation::Run simulate(const Scenario& test, double seconds = 0) {
   simulation::Strategy s;
   s.Mode = "redline";
   simulation::RunResult r = simulation::Execute(Context(), car(), nullptr, test, c, s);
-  EXPECT_TRUE(r.ok()) << test.ID << ": " << (r.ok() ? "" : r.error.error().message());
+  EXPECT_TRUE(r.ok()) << test.ID << ": " << (r.ok() ? "" : r.status.error().message());
   return r.run;
 }
 
@@ -64,7 +64,7 @@ TEST(TelemetryRoundTrip, FullSeriesGivesTheRunsOwnResult) {
     ASSERT_EQ(points.size(), run.Series.size()) << id;
 
     Measurement m = Measure(points, test);
-    ASSERT_TRUE(m.error) << id << ": " << m.error.error().message();
+    ASSERT_TRUE(m.status) << id << ": " << m.status.error().message();
     EXPECT_EQ(m.run.Status, "ok") << id;
     EXPECT_EQ(m.run.Unit, run.Unit) << id;
     ASSERT_TRUE(m.run.Value) << id;
@@ -98,7 +98,7 @@ TEST(TelemetryRoundTrip, SparseRecordingIsWithinOneSampleInterval) {
     const simulation::Run run = simulate(test);
     ASSERT_EQ(run.Status, "ok") << id;
     Measurement m = Measure(points, test);
-    ASSERT_TRUE(m.error) << id << ": " << m.error.error().message();
+    ASSERT_TRUE(m.status) << id << ": " << m.status.error().message();
     ASSERT_TRUE(m.run.Value) << id;
     EXPECT_LT(std::abs(*m.run.Value - *run.Value), interval) << id << ": " << *m.run.Value << " vs " << *run.Value;
   }

@@ -67,7 +67,7 @@ TEST(SlotsUI, ListingAndTheZrkNeedsItsTxt) {
 TEST(SlotsUI, GearFormOffersForwardGears) {
   Window w;
   vehicle::ValidatedDocument zrk = vehicle::EmptyExtended(5, 3);
-  ASSERT_TRUE(zrk.error);
+  ASSERT_TRUE(zrk.status);
   int manual = 0, automatic = 0;
   ASSERT_TRUE(w.ui->askConversionGears("Copy to TXT", zrk.document, [&](int m, int a) -> Status {
     manual = m;

@@ -77,7 +77,7 @@ TEST(VehicleToExtendedGears, CarriesTheEngineAndEveryTorqueSample) {
       10, "100,150,200,240,270,290,300,305,300,290,280,260,240,220,200,180,160,140,120,100,80,70,60,50,40,30"));
   const std::string before = *source.Bytes();
   ValidatedDocument out = ToExtendedGears(source, 0, 0);
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   const zrk::Profile& p = *out.document.ZRK();
   EXPECT_EQ(p.Idle, 900);
   EXPECT_EQ(p.Redline, 7200);
@@ -100,13 +100,13 @@ TEST(VehicleToExtendedGears, CutsTheFuelAtTheRedlineWhenTheCurveEndsAtZero) {
   ValidatedDocument out = ToExtendedGears(
       txt(CarpCar().set(10, "100,150,200,240,270,290,300,305,300,290,280,260,240,220,200,180,160,140,120,100,0")), 0,
       0);
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   EXPECT_EQ(out.document.ZRK()->CutoffRPM, 7200);
 }
 
 TEST(VehicleToExtendedGears, TakesTheImageSamplesWithoutRecordTen) {
   ValidatedDocument out = ToExtendedGears(txt(CarpCar().drop(10)), 0, 0);
-  ASSERT_NE(out.document.ZRK(), nullptr) << errorOf(out.error);
+  ASSERT_NE(out.document.ZRK(), nullptr) << errorOf(out.status);
   EXPECT_EQ(out.document.ZRK()->Torque, EngineOf(txt(CarpCar().drop(10)))->StockTorque());
 }
 
@@ -116,7 +116,7 @@ TEST(VehicleToExtendedGears, ResizesGearboxesAndExtendsTheGridToTheTopGear) {
   // repeating the last.
   const CarpCar car = CarpCar().set(14, "100").set(76, "-250,0,380,240,170,120,0,0");
   ValidatedDocument out = ToExtendedGears(txt(car), 8, 2);
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   const zrk::Profile& p = *out.document.ZRK();
   ASSERT_EQ(p.Torque.size(), 25u);
   for (std::size_t i = 21; i < 25; ++i) EXPECT_EQ(p.Torque[i], 80);
@@ -128,17 +128,17 @@ TEST(VehicleToExtendedGears, ResizesGearboxesAndExtendsTheGridToTheTopGear) {
 
 TEST(VehicleToExtendedGears, RefusesWhatItCannotConvert) {
   const Document extended(profile(500, std::vector<float>(14, 100)));
-  EXPECT_EQ(errorOf(ToExtendedGears(extended, 0, 0).error), "conversion requires Legacy input");
-  EXPECT_EQ(errorOf(ToExtendedGears(Document(), 0, 0).error), "conversion requires Legacy input");
+  EXPECT_EQ(errorOf(ToExtendedGears(extended, 0, 0).status), "conversion requires Legacy input");
+  EXPECT_EQ(errorOf(ToExtendedGears(Document(), 0, 0).status), "conversion requires Legacy input");
   for (auto [manual, automatic] : {std::pair{254, 0}, {0, -1}, {6, 300}}) {
     ValidatedDocument out = ToExtendedGears(txt(), manual, automatic);
-    EXPECT_EQ(errorOf(out.error), "extended forward gear count must be 1..253");
+    EXPECT_EQ(errorOf(out.status), "extended forward gear count must be 1..253");
     EXPECT_TRUE(out.document.IsEmpty());
   }
   // 3 × 10^7 m/s × 130 RPM per m/s needs 7.8 million samples.
-  EXPECT_EQ(errorOf(ToExtendedGears(txt(CarpCar().set(14, "30000000")), 0, 0).error),
+  EXPECT_EQ(errorOf(ToExtendedGears(txt(CarpCar().set(14, "30000000")), 0, 0).status),
             "extended torque table too large");
-  EXPECT_EQ(errorOf(ToExtendedGears(txt(CarpCar().set(3, "9")), 0, 0).error), "invalid gear count in record 3");
+  EXPECT_EQ(errorOf(ToExtendedGears(txt(CarpCar().set(3, "9")), 0, 0).status), "invalid gear count in record 3");
 }
 
 // A ZRK profile with the given redline and idle, its automatic top gear
@@ -162,7 +162,7 @@ TEST(VehicleToLegacyGears, WritesTheProfileUncompressedWhenItFits) {
   const Document pair = txt();
   const std::string pairBytes = *pair.Bytes();
   ValidatedDocument out = ToLegacyGears(source, pair, 0, 0);
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   EXPECT_EQ(record(out.document, 12), std::vector<double>{1000});
   EXPECT_EQ(record(out.document, 13), std::vector<double>{8000});
   EXPECT_EQ(record(out.document, 14), std::vector<double>{225});
@@ -187,7 +187,7 @@ TEST(VehicleToLegacyGears, WritesTheProfileUncompressedWhenItFits) {
 TEST(VehicleToLegacyGears, CompressesAHighRevvingEngineKeepingThePower) {
   // Redline 12,500: g = 0.8. RPMs shrink by g, torques grow by 1 / g.
   ValidatedDocument out = ToLegacyGears(extendedCar(12500), txt(), 0, 0);
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   EXPECT_EQ(record(out.document, 13), std::vector<double>{10000});
   EXPECT_EQ(record(out.document, 12), std::vector<double>{800});
   for (double t : record(out.document, 10)) EXPECT_DOUBLE_EQ(t, 100 / 0.8);
@@ -200,7 +200,7 @@ TEST(VehicleToLegacyGears, RoundsCompressedRPMValuesHalfAwayFromZero) {
   Document source = extendedCar(16000, 1012);
   ASSERT_TRUE(source.Apply("manual.2", {160, 1, 4, -4}));
   ValidatedDocument out = ToLegacyGears(source, txt(), 0, 0);
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   EXPECT_EQ(record(out.document, 12), std::vector<double>{633});
   EXPECT_EQ(record(out.document, 13), std::vector<double>{10000});
   EXPECT_EQ(record(out.document, 5)[2], 3);
@@ -209,7 +209,7 @@ TEST(VehicleToLegacyGears, RoundsCompressedRPMValuesHalfAwayFromZero) {
 
 TEST(VehicleToLegacyGears, CapsAutomaticCountsAtSixForwardGears) {
   ValidatedDocument out = ToLegacyGears(extendedCar(8000, 1000, 9), txt(), 0, 3);
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   EXPECT_EQ(record(out.document, 3), std::vector<double>{8});
   EXPECT_EQ(record(out.document, 7)[2], 160);
   EXPECT_EQ(record(out.document, 7)[7], static_cast<float>(160.0f / 9));  // the last gear stays last
@@ -234,7 +234,7 @@ TEST(VehicleToLegacyGears, RefusesWhatItCannotConvert) {
            {source, pair, 0, -1, "legacy forward gear count must be 1..6 (0 = auto)"},
        }) {
     ValidatedDocument out = ToLegacyGears(c.source, c.pair, c.manual, c.automatic);
-    EXPECT_EQ(errorOf(out.error), c.message);
+    EXPECT_EQ(errorOf(out.status), c.message);
     EXPECT_TRUE(out.document.IsEmpty());
   }
   // Redline 2,000,000 RPM squeezed to 10,000: idle 100 would become 0.5.
@@ -243,9 +243,9 @@ TEST(VehicleToLegacyGears, RefusesWhatItCannotConvert) {
   p.Idle = 100;
   p.Step = 65535;
   p.Torque.assign(32, 100);
-  EXPECT_EQ(errorOf(ToLegacyGears(Document(p), pair, 0, 0).error), "RPM compression would reduce idle below 1 RPM");
+  EXPECT_EQ(errorOf(ToLegacyGears(Document(p), pair, 0, 0).status), "RPM compression would reduce idle below 1 RPM");
   p.Idle = 50;  // below the engine check's 100
-  EXPECT_EQ(errorOf(ToLegacyGears(Document(p), pair, 0, 0).error),
+  EXPECT_EQ(errorOf(ToLegacyGears(Document(p), pair, 0, 0).status),
             "invalid engine RPM, sample count, speed or acceleration limit");
 }
 
@@ -253,23 +253,23 @@ TEST(VehicleScaleCurve, MultipliesEverySample) {
   const Document car = txt(CarpCar().set(
       10, "100,150,200,240,270,290,300,305,300,290,280,260,240,220,200,180,160,140,120,100,80,70"));
   ValidatedDocument same = ScaleCurve(car, 1);
-  ASSERT_TRUE(same.error) << errorOf(same.error);
+  ASSERT_TRUE(same.status) << errorOf(same.status);
   EXPECT_EQ(record(same.document, 10), record(car, 10));
 
   ValidatedDocument doubled = ScaleCurve(car, 2);
-  ASSERT_TRUE(doubled.error) << errorOf(doubled.error);
+  ASSERT_TRUE(doubled.status) << errorOf(doubled.status);
   const std::vector<double> t = record(doubled.document, 10);
   ASSERT_EQ(t.size(), 22u);  // every sample of the record, not only the 21
   EXPECT_EQ(t[7], 610);
   EXPECT_EQ(t[21], 140);
 
   ValidatedDocument extended = ScaleCurve(Document(profile(500, std::vector<float>(14, 100))), 1.5);
-  ASSERT_TRUE(extended.error) << errorOf(extended.error);
+  ASSERT_TRUE(extended.status) << errorOf(extended.status);
   EXPECT_EQ(extended.document.ZRK()->Torque, std::vector<float>(14, 150));
 
   for (double factor : {0.0, -1.0, 100.5, std::nan("")}) {
     ValidatedDocument out = ScaleCurve(car, factor);
-    EXPECT_EQ(errorOf(out.error), "invalid curve factor") << factor;
+    EXPECT_EQ(errorOf(out.status), "invalid curve factor") << factor;
   }
   EXPECT_TRUE(ScaleCurve(car, 100).document.TXT());
 }
@@ -279,7 +279,7 @@ TEST(VehicleBlendCurve, MovesTowardTheOtherCurveAtTheSameRPM) {
   // The other curve rises 1 N·m per 10 RPM on a 1000-RPM grid.
   const Document other(profile(1000, {0, 100, 200, 300, 400, 500, 600, 700}));
   ValidatedDocument out = BlendCurve(mine, other, 0.25);
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   const std::vector<float>& t = out.document.ZRK()->Torque;
   ASSERT_EQ(t.size(), 14u);
   EXPECT_EQ(t[0], 75);
@@ -291,12 +291,12 @@ TEST(VehicleBlendCurve, MovesTowardTheOtherCurveAtTheSameRPM) {
 
   // A TXT document blends all samples of its record 10.
   ValidatedDocument legacy = BlendCurve(txt(), mine, 1);
-  ASSERT_TRUE(legacy.error) << errorOf(legacy.error);
+  ASSERT_TRUE(legacy.status) << errorOf(legacy.status);
   EXPECT_EQ(record(legacy.document, 10), std::vector<double>(21, 100));
 
   for (double fraction : {-0.1, 1.1, std::nan("")})
-    EXPECT_EQ(errorOf(BlendCurve(mine, other, fraction).error), "blend fraction must be between 0 and 1");
-  EXPECT_EQ(errorOf(BlendCurve(mine, txt(CarpCar().set(3, "9")), 0.5).error), "invalid gear count in record 3");
+    EXPECT_EQ(errorOf(BlendCurve(mine, other, fraction).status), "blend fraction must be between 0 and 1");
+  EXPECT_EQ(errorOf(BlendCurve(mine, txt(CarpCar().set(3, "9")), 0.5).status), "invalid gear count in record 3");
 }
 
 TEST(VehicleCopyGearbox, CopiesOneTXTGearboxOntoTheOther) {

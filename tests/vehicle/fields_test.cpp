@@ -73,7 +73,7 @@ TEST(VehicleFields, ListsTheZRKEngineLimitsAndGearboxes) {
 
 TEST(VehicleFields, ShowsTheRedlineAsCutoffWithoutOneAndLeavesOverridesOut) {
   ValidatedDocument blank = EmptyExtended(2, 2);
-  ASSERT_TRUE(blank.error);
+  ASSERT_TRUE(blank.status);
   ASSERT_TRUE(blank.document.ZRK()->SetOverride(2, {1200}));
   auto fields = blank.document.Fields();
   ASSERT_EQ(fields[1].Key, "cutoff");

@@ -301,7 +301,7 @@ TEST(VehicleEmptyLegacy, IsAValidBlankCarWithEightSlotGearboxesAndNoTorque) {
 
 TEST(VehicleEmptyExtended, BuildsBothGearboxesAndValidates) {
   ValidatedDocument made = EmptyExtended(6, 4);
-  ASSERT_TRUE(made.error) << made.error.error().message();
+  ASSERT_TRUE(made.status) << made.status.error().message();
   const zrk::Profile* p = made.document.ZRK();
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(p->Manual.size(), 8u);
@@ -324,12 +324,12 @@ TEST(VehicleEmptyExtended, BuildsBothGearboxesAndValidates) {
   EXPECT_EQ(p->Torque, std::vector<float>(14, 0.0f));
   EXPECT_TRUE(p->Overrides.empty());
 
-  EXPECT_TRUE(EmptyExtended(1, 1).error);
-  EXPECT_TRUE(EmptyExtended(253, 253).error);
+  EXPECT_TRUE(EmptyExtended(1, 1).status);
+  EXPECT_TRUE(EmptyExtended(253, 253).status);
   for (auto [manual, automatic] : {std::pair{0, 5}, {6, 254}, {-1, 3}}) {
     ValidatedDocument bad = EmptyExtended(manual, automatic);
-    ASSERT_FALSE(bad.error) << manual << "," << automatic;
-    EXPECT_EQ(bad.error.error().message(), "forward gear counts must be 1..253");
+    ASSERT_FALSE(bad.status) << manual << "," << automatic;
+    EXPECT_EQ(bad.status.error().message(), "forward gear counts must be 1..253");
     EXPECT_TRUE(bad.document.IsEmpty());
   }
 }

@@ -49,7 +49,7 @@ TEST(VehicleBuildPowertrain, ShapesABellWhenTheBaseGivesNoPower) {
   zrk::Profile base = profile(50, std::vector<float>(141, 0));
   base.Calibration = 200;
   ValidatedDocument out = BuildPowertrain(Engine(base), request(5000, 120), zrkKind(), Document());
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   const zrk::Profile& p = *out.document.ZRK();
   // 40 RPM per m/s × 5000 / 6500 × 200 m/s ≈ 6154 RPM: 125 samples.
   EXPECT_EQ(p.Torque.size(), 125u);
@@ -75,7 +75,7 @@ TEST(VehicleBuildPowertrain, StretchesOrKeepsTheGearSpacing) {
     PowertrainRequest r = request(6500, 150);
     r.Manual = c.spread;
     ValidatedDocument out = BuildPowertrain(base, r, zrkKind(), Document());
-    ASSERT_NE(out.document.ZRK(), nullptr) << errorOf(out.error);
+    ASSERT_NE(out.document.ZRK(), nullptr) << errorOf(out.status);
     EXPECT_EQ(forwardRPM(out.document.ZRK()->Manual), c.manual) << c.spread.Scale << " " << c.spread.Exponent;
     EXPECT_EQ(out.document.ZRK()->Automatic, base.Automatic);  // its own spread is 1, 1
   }
@@ -84,7 +84,7 @@ TEST(VehicleBuildPowertrain, StretchesOrKeepsTheGearSpacing) {
   PowertrainRequest r = request(7800, 150, 3, 2);
   r.ManualRPMPerMPS = {120, 70, 45, 999};
   ValidatedDocument out = BuildPowertrain(base, r, zrkKind(), Document());
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   EXPECT_EQ(forwardRPM(out.document.ZRK()->Manual), (std::vector<float>{120, 70, 45}));
   EXPECT_EQ(forwardRPM(out.document.ZRK()->Automatic),
             (std::vector<float>{static_cast<float>(160.0 * 1 * 7800 / 6500),
@@ -96,7 +96,7 @@ TEST(VehicleBuildPowertrain, ScalesTheCurveToTheRequestedPower) {
   const Engine base(curvedProfile());
   const double kw = base.Specs().PeakKW;
   ValidatedDocument out = BuildPowertrain(base, request(6500, 2 * kw), zrkKind(), Document());
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   const zrk::Profile& p = *out.document.ZRK();
   // The new grid ends at the redline, one sample before the base's.
   ASSERT_EQ(p.Torque.size(), 14u);
@@ -111,7 +111,7 @@ TEST(VehicleBuildPowertrain, RoundsTheNewIdleHalfAwayFromZero) {
   zrk::Profile p = profile(500, {100, 100, 100, 100, 100}, 2000);
   p.Idle = 1001;
   ValidatedDocument out = BuildPowertrain(Engine(p), request(1000, 20), zrkKind(), Document());
-  ASSERT_NE(out.document.ZRK(), nullptr) << errorOf(out.error);
+  ASSERT_NE(out.document.ZRK(), nullptr) << errorOf(out.status);
   EXPECT_EQ(out.document.ZRK()->Idle, 501);
   EXPECT_EQ(out.document.ZRK()->Redline, 1000);
 }
@@ -123,7 +123,7 @@ TEST(VehicleBuildPowertrain, WritesATXTResultIntoAClonedTarget) {
   const std::string before = *target.Bytes();
   const Engine base = *EngineOf(target);
   ValidatedDocument out = BuildPowertrain(base, request(7000, 200, 5, 4), target, target);
-  ASSERT_TRUE(out.error) << errorOf(out.error);
+  ASSERT_TRUE(out.status) << errorOf(out.status);
   const Document& doc = out.document;
   EXPECT_EQ(*target.Bytes(), before);
 
@@ -165,11 +165,11 @@ TEST(VehicleBuildPowertrain, RefusesWhatItCannotBuild) {
   fine.Calibration = 250;
   PowertrainRequest huge = request(6500, 100, 1, 4);
   huge.ManualRPMPerMPS = {20000};
-  EXPECT_EQ(errorOf(BuildPowertrain(Engine(fine), huge, zrkKind(), Document()).error), "torque grid is too large");
+  EXPECT_EQ(errorOf(BuildPowertrain(Engine(fine), huge, zrkKind(), Document()).status), "torque grid is too large");
   // No redline, or one below zero (whose gears and grid would reach below
   // 0 RPM): no sample and no dyno point gives power.
   for (int redline : {0, -100000})
-    EXPECT_EQ(errorOf(BuildPowertrain(base, request(redline, 100), zrkKind(), Document()).error),
+    EXPECT_EQ(errorOf(BuildPowertrain(base, request(redline, 100), zrkKind(), Document()).status),
               "torque curve cannot produce the requested power")
         << redline;
 
@@ -188,10 +188,10 @@ TEST(VehicleBuildPowertrain, RefusesWhatItCannotBuild) {
            {shortList, &zrkKind(), "automatic gear list holds 2 values for 4 forward gears"},
        }) {
     ValidatedDocument out = BuildPowertrain(base, c.request, *c.kind, legacy);
-    EXPECT_EQ(errorOf(out.error), c.message);
+    EXPECT_EQ(errorOf(out.status), c.message);
     EXPECT_TRUE(out.document.IsEmpty());
   }
-  EXPECT_EQ(errorOf(BuildPowertrain(base, request(6500, 100), legacy, zrkKind()).error),
+  EXPECT_EQ(errorOf(BuildPowertrain(base, request(6500, 100), legacy, zrkKind()).status),
             "a TXT powertrain needs a TXT target");
 }
 

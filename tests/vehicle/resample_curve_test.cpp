@@ -24,7 +24,7 @@ TEST(VehicleResampleCurve, InterpolatesTheOldCurveOnTheNewStep) {
   ASSERT_TRUE(doc.Validate());
   const std::string before = *doc.Bytes();
   ValidatedDocument out = ResampleCurve(doc, 400);
-  ASSERT_TRUE(out.error) << out.error.error().message();
+  ASSERT_TRUE(out.status) << out.status.error().message();
   const zrk::Profile& p = *out.document.ZRK();
   EXPECT_EQ(p.Step, 400);
   // Range 7000 (the old curve's end, above the redline): ceil(7000 / 400) = 18.
@@ -43,7 +43,7 @@ TEST(VehicleResampleCurve, CoversTheTopGearsAtTheCalibrationSpeed) {
   ASSERT_TRUE(doc.Apply("torque", std::vector<double>(21, 100)));
   ASSERT_TRUE(doc.Validate()) << errorOf(doc.Validate());
   ValidatedDocument out = ResampleCurve(doc, 300);
-  ASSERT_TRUE(out.error) << out.error.error().message();
+  ASSERT_TRUE(out.status) << out.status.error().message();
   EXPECT_EQ(out.document.ZRK()->Torque.size(), 35u);  // ceil(10000 / 300) = 34
 }
 
@@ -53,15 +53,15 @@ TEST(VehicleResampleCurve, RefusesWhatItCannotResample) {
   for (const auto& [doc, step] : {std::pair{*txt, 250}, {profile(500, std::vector<float>(14, 1), 6500), 0},
                                   {Document(), 250}, {profile(500, std::vector<float>(14, 1), 6500), -5}}) {
     ValidatedDocument out = ResampleCurve(doc, step);
-    EXPECT_EQ(errorOf(out.error), "resampling requires ZRK and a positive interval");
+    EXPECT_EQ(errorOf(out.status), "resampling requires ZRK and a positive interval");
     EXPECT_TRUE(out.document.IsEmpty());
   }
   ValidatedDocument tooFine = ResampleCurve(profile(65535, std::vector<float>(100, 1), 6500), 1);
-  EXPECT_EQ(errorOf(tooFine.error), "resampled curve exceeds the ZRK size limit");
+  EXPECT_EQ(errorOf(tooFine.status), "resampled curve exceeds the ZRK size limit");
 
   // A profile that cannot be written cannot be cloned.
   ValidatedDocument invalid = ResampleCurve(profile(500, std::vector<float>(14, 1), 9000), 250);
-  EXPECT_EQ(errorOf(invalid.error), "invalid engine RPM, sample count, speed or acceleration limit");
+  EXPECT_EQ(errorOf(invalid.status), "invalid engine RPM, sample count, speed or acceleration limit");
 }
 
 TEST(VehicleResampleCurve, ReturnsTheCloneTogetherWithItsValidation) {
@@ -75,7 +75,7 @@ TEST(VehicleResampleCurve, ReturnsTheCloneTogetherWithItsValidation) {
   ASSERT_TRUE(doc.Validate()) << errorOf(doc.Validate());
 
   ValidatedDocument out = ResampleCurve(doc, 1);
-  EXPECT_EQ(errorOf(out.error), "top gear calibration falls outside the torque curve");
+  EXPECT_EQ(errorOf(out.status), "top gear calibration falls outside the torque curve");
   ASSERT_NE(out.document.ZRK(), nullptr);
   EXPECT_EQ(out.document.ZRK()->Step, 1);
   EXPECT_EQ(out.document.ZRK()->Torque.size(), 6601u);

@@ -27,24 +27,24 @@ Loaded Load(const std::string& path, const std::string& entry) {
   const Source source{path, entry};
   const vehicle::Identification id = vehicle::Identify(source.Name());
   if (!id.IsConfiguration) {
-    out.error = fail("unsupported configuration: {}", source.String());
+    out.status = fail("unsupported configuration: {}", source.String());
     return out;
   }
   Result<std::string> bytes = Read(path, entry);
   if (!bytes) {
-    out.error = fail(bytes.error());
+    out.status = fail(bytes.error());
     return out;
   }
   out.bytes = std::move(*bytes);
   if (id.Kind == vehicle::KindZRK) {
     if (Result<std::string> pair = ReadPair(path, entry); !pair) {
-      out.error = fail(pair.error());
+      out.status = fail(pair.error());
       return out;
     }
   }
   Result<vehicle::Document> doc = vehicle::Parse(id.Kind, out.bytes);
   if (!doc) {
-    out.error = fail(doc.error());
+    out.status = fail(doc.error());
     return out;
   }
   out.document = std::move(*doc);

@@ -145,27 +145,27 @@ std::string resolveLinks(const std::string& path) {
 ScanResult scanTree(const Context& ctx, const std::string& root, bool game) {
   ScanResult result;
   if (trimSpace(root).empty()) {
-    result.error = fail("choose a root folder");
+    result.status = fail("choose a root folder");
     return result;
   }
   Result<std::string> abs = absolutePath(root);
   if (!abs) {
-    result.error = fail(abs.error());
+    result.status = fail(abs.error());
     return result;
   }
   struct stat st;
   if (::stat(abs->c_str(), &st) != 0) {
-    result.error = fail(osError("stat", *abs, errno));
+    result.status = fail(osError("stat", *abs, errno));
     return result;
   }
   if (!S_ISDIR(st.st_mode)) {
-    result.error = fail("not a directory: {}", *abs);
+    result.status = fail("not a directory: {}", *abs);
     return result;
   }
   std::vector<std::string> folders = GameCarFolders(*abs);
   if (folders.empty()) {
     if (game) {
-      result.error = fail("no DATA/CARS, SAVEDATA/CARS or DATA/EXCARS in {}", *abs);
+      result.status = fail("no DATA/CARS, SAVEDATA/CARS or DATA/EXCARS in {}", *abs);
       return result;
     }
     folders.push_back(*abs);
@@ -173,8 +173,8 @@ ScanResult scanTree(const Context& ctx, const std::string& root, bool game) {
   Collector out;
   for (const std::string& folder : folders) {
     const std::string resolved = resolveLinks(folder);
-    result.error = Walk(ctx, folder, resolved, out).run();
-    if (!result.error) break;
+    result.status = Walk(ctx, folder, resolved, out).run();
+    if (!result.status) break;
   }
   result.catalog = out.take();
   return result;

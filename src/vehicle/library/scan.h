@@ -22,7 +22,7 @@ namespace kelmor::library {
 // found so far are kept.
 struct ScanResult {
   library::Catalog catalog;  // rows and diagnostics
-  Status error;              // success, or why the scan stopped
+  Status status;             // success, or why the scan stopped
 };
 
 // The game's car folders under an installation folder, each that exists:

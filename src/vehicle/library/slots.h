@@ -34,7 +34,7 @@ Row Slot(const Row& row, int level, std::string_view kind);
 struct Loaded {
   vehicle::Document document;  // the parsed configuration
   std::string bytes;           // what was read
-  Status error;                // the first problem
+  Status status;               // the first problem
 };
 
 // Reads and parses a configuration; a ZRK text needs its paired CARP text.

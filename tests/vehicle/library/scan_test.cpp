@@ -41,22 +41,22 @@ TEST(LibraryScan, RootErrors) {
   Context ctx;
   for (const char* blank : {"", "  ", "\t\n"}) {
     ScanResult r = Scan(ctx, blank);
-    ASSERT_FALSE(r.error);
-    EXPECT_EQ(r.error.error().message(), "choose a root folder");
+    ASSERT_FALSE(r.status);
+    EXPECT_EQ(r.status.error().message(), "choose a root folder");
   }
   ScanResult r = Scan(ctx, file);
-  ASSERT_FALSE(r.error);
-  EXPECT_EQ(r.error.error().message(), "not a directory: " + file);
+  ASSERT_FALSE(r.status);
+  EXPECT_EQ(r.status.error().message(), "not a directory: " + file);
   r = Scan(ctx, tree.path("missing"));
-  ASSERT_FALSE(r.error);
-  EXPECT_TRUE(r.error.error().is(ErrorKind::NotExist));
+  ASSERT_FALSE(r.status);
+  EXPECT_TRUE(r.status.error().is(ErrorKind::NotExist));
 
   // Without game folders: ScanGame refuses, Scan lists the folder itself.
   r = ScanGame(ctx, tree.root());
-  ASSERT_FALSE(r.error);
-  EXPECT_EQ(r.error.error().message(), "no DATA/CARS, SAVEDATA/CARS or DATA/EXCARS in " + tree.root());
+  ASSERT_FALSE(r.status);
+  EXPECT_EQ(r.status.error().message(), "no DATA/CARS, SAVEDATA/CARS or DATA/EXCARS in " + tree.root());
   r = Scan(ctx, tree.root() + "/./");
-  ASSERT_TRUE(r.error);
+  ASSERT_TRUE(r.status);
   EXPECT_EQ(shownSources(r.catalog.Rows, ""), std::vector<std::string>{file});
 }
 
@@ -110,7 +110,7 @@ class LibraryGameScan : public ::testing::Test {
 
 TEST_F(LibraryGameScan, RowsAndDiagnostics) {
   ScanResult r = ScanGame(Context(), tree.root());
-  ASSERT_TRUE(r.error) << r.error.error().message();
+  ASSERT_TRUE(r.status) << r.status.error().message();
   const std::vector<Row>& rows = r.catalog.Rows;
   ASSERT_EQ(shownSources(rows, tree.root()),
             (std::vector<std::string>{"DATA/CARS/TRAFFIC/bus/car.viv::CARP.TXT", "DATA/CARS/f40/CAR.VIV::carp.txt",
@@ -161,9 +161,9 @@ TEST_F(LibraryGameScan, CancelledBeforeTheFirstPath) {
   Context ctx;
   ctx.cancel();
   ScanResult r = ScanGame(ctx, tree.root());
-  ASSERT_FALSE(r.error);
-  EXPECT_TRUE(r.error.error().is(ErrorKind::Cancelled));
-  EXPECT_EQ(r.error.error().message(), "context canceled");
+  ASSERT_FALSE(r.status);
+  EXPECT_TRUE(r.status.error().is(ErrorKind::Cancelled));
+  EXPECT_EQ(r.status.error().message(), "context canceled");
   EXPECT_TRUE(r.catalog.Rows.empty());
 }
 
@@ -171,7 +171,7 @@ TEST(LibraryScan, LowerCaseGameFoldersShowTheirSpelling) {
   GameTree tree;
   tree.file("data/cars/f40/carp.txt", carpText());
   ScanResult r = ScanGame(Context(), tree.root());
-  ASSERT_TRUE(r.error);
+  ASSERT_TRUE(r.status);
   EXPECT_EQ(shownSources(r.catalog.Rows, tree.root()), std::vector<std::string>{"data/cars/f40/carp.txt"});
 }
 
@@ -184,7 +184,7 @@ TEST(LibraryScan, Links) {
   tree.link("real/f40/carp1.txt", "carp.txt");
   tree.link("view", "real");
   ScanResult r = Scan(Context(), tree.path("view"));
-  ASSERT_TRUE(r.error);
+  ASSERT_TRUE(r.status);
   EXPECT_EQ(shownSources(r.catalog.Rows, ""), std::vector<std::string>{tree.path("view/f40/carp.txt")});
 }
 
@@ -202,7 +202,7 @@ TEST(LibraryScan, CaseOnlyNameClashes) {
     GameTree tree;
     for (const std::string& f : c.files) tree.file("car/" + f, carpText());
     ScanResult r = Scan(Context(), tree.root());
-    ASSERT_TRUE(r.error);
+    ASSERT_TRUE(r.status);
     ASSERT_EQ(r.catalog.Rows.size(), 1u);
     EXPECT_EQ(r.catalog.Rows[0].Source.Path, tree.path("car/" + c.listed));
     ASSERT_EQ(r.catalog.Diagnostics.size(), 1u);

@@ -93,7 +93,7 @@ TEST(LibraryLoad, Outcomes) {
   GameTree tree;
   const std::string txt = tree.file("a/carp.txt", carpText());
   Loaded l = Load(txt, "");
-  ASSERT_TRUE(l.error) << l.error.error().message();
+  ASSERT_TRUE(l.status) << l.status.error().message();
   EXPECT_EQ(l.bytes, carpText());
   EXPECT_EQ(l.document.Kind(), "txt");
   EXPECT_EQ(l.document.Bytes().value(), carpText());
@@ -101,28 +101,28 @@ TEST(LibraryLoad, Outcomes) {
   // A ZRK text without its pair: the bytes, no document, the pairing error.
   const std::string zrk = tree.file("a/carp1.zrk", zrkText());
   l = Load(zrk, "");
-  expectError(l.error, "same-level chassis carp1.txt not found in " + tree.path("a"));
+  expectError(l.status, "same-level chassis carp1.txt not found in " + tree.path("a"));
   EXPECT_EQ(l.bytes, zrkText());
   EXPECT_TRUE(l.document.IsEmpty());
 
   tree.file("a/CARP1.TXT", carpText());
   l = Load(zrk, "");
-  ASSERT_TRUE(l.error);
+  ASSERT_TRUE(l.status);
   EXPECT_NE(l.document.ZRK(), nullptr);
 
   const std::string viv = tree.archive("b/car.viv", {{"carp.txt", "not carp"}});
   l = Load(viv, "CARP.TXT");
-  ASSERT_FALSE(l.error);
+  ASSERT_FALSE(l.status);
   EXPECT_EQ(l.bytes, "not carp");
   EXPECT_TRUE(l.document.IsEmpty());
 
   l = Load(tree.path("a/carp.json"), "");
-  expectError(l.error, "unsupported configuration: " + tree.path("a/carp.json"));
+  expectError(l.status, "unsupported configuration: " + tree.path("a/carp.json"));
   l = Load(viv, "car.fce");
-  expectError(l.error, "unsupported configuration: " + viv + "::car.fce");
+  expectError(l.status, "unsupported configuration: " + viv + "::car.fce");
   l = Load(viv, "carp2.txt");
-  ASSERT_FALSE(l.error);
-  EXPECT_TRUE(l.error.error().is(ErrorKind::NotExist));
+  ASSERT_FALSE(l.status);
+  EXPECT_TRUE(l.status.error().is(ErrorKind::NotExist));
   EXPECT_EQ(l.bytes, "");
 }
 

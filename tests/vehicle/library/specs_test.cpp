@@ -48,7 +48,7 @@ TEST(LibrarySpecs, ScannedRowsCarryTheEngineFigures) {
   tree.file("DATA/EXCARS/a/carp.zrk", zrkText());
 
   ScanResult r = ScanGame(Context(), tree.root());
-  ASSERT_TRUE(r.error) << r.error.error().message();
+  ASSERT_TRUE(r.status) << r.status.error().message();
   const std::vector<Row>& rows = r.catalog.Rows;
   ASSERT_EQ(rows.size(), 7u);
 
