@@ -120,34 +120,37 @@ void correctNeutralVelocity(Runtime& rt, const Vector& gravity) {
   scaleVector(rt, state::AngularVelocity, f);
 }
 
-void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRecord& rec) {
-  const PhysicsParameters& p = rt.Parameters;
-  const TickInput& in = rec.Input;
-  const Vector& g = rec.Gravity;
-  auto& wheels = rec.Wheels;
+namespace {
 
-  // 1. Drive split between the axles.
-  const double front = store(fmul(drive, p.Float(param::FrontDriveShare)));
+// Splits the drive between the axles.
+void splitDrive(const Runtime& rt, std::array<WheelRecord, 4>& wheels, double drive) {
+  const double front = store(fmul(drive, rt.Parameters.Float(param::FrontDriveShare)));
   const double rear = fsub(drive, front);
   for (int j = 0; j < 4; ++j) wheels[j].Drive = f32(j < 2 ? front : rear);
+}
 
-  // 2. In the air, switched off or tilted by more than 60°: no forces.
-  if (rt.word(state::Airborne) != 0 || rt.i(state::ForcesDisabled) != 0 ||
-      rt.f(state::StopOrientation.offset + kMiddle) < 0.5) {
-    rt.sf(state::RearSkid, 0);
-    rt.sf(state::FrontSkid, 0);
-    rt.sv(state::AngularAcceleration, Vector{});
-    Vector a = rt.vec(state::Acceleration);
-    a.x = 0;
-    a.z = 0;
-    rt.sv(state::Acceleration, a);
-    return;
-  }
+// In the air, switched off or tilted by more than 60°: the tyres put down
+// nothing.
+bool forcesOff(const Runtime& rt) {
+  return rt.word(state::Airborne) != 0 || rt.i(state::ForcesDisabled) != 0 ||
+         rt.f(state::StopOrientation.offset + kMiddle) < 0.5;
+}
 
-  // 3. The throttle cut is cleared each tick.
-  rt.si(state::ThrottleCut, 0);
+// No skid, no turning and no horizontal acceleration (gravity stays).
+void clearForces(Runtime& rt) {
+  rt.sf(state::RearSkid, 0);
+  rt.sf(state::FrontSkid, 0);
+  rt.sv(state::AngularAcceleration, Vector{});
+  Vector a = rt.vec(state::Acceleration);
+  a.x = 0;
+  a.z = 0;
+  rt.sv(state::Acceleration, a);
+}
 
-  // 4. Braking, never more than stops the car within the tick.
+// The brake deceleration along the car, against the direction of travel and
+// never more than stops the car within the tick.
+double brakeAcceleration(const Runtime& rt, const TickInput& in) {
+  const PhysicsParameters& p = rt.Parameters;
   const double vz = rt.vec(state::LocalVelocity).z;
   const double brakeFraction = rt.f(state::BrakeFraction);
   double b = store(fmul(brakeFraction, p.Float(param::MaxBrakeDeceleration)));
@@ -156,10 +159,13 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
     b = fadd(b, fmul(std::fabs(vz), p.Float(param::UndersteerGradient)));
   }
   b = min(b, store(std::fabs(fmul(vz, 32))));
-  const double brake = vz > 0 ? -b : b;
+  return vz > 0 ? -b : b;
+}
 
-  // 5, 6. Brake shares; the handbrake moves a little more to the front.
-  const double frontShare = p.Float(param::FrontBrakeShare);
+// Adds the brake to each wheel's drive by the axles' shares (the handbrake
+// moves a little more to the front) and derates damaged wheels.
+void addBrakes(const Runtime& rt, std::array<WheelRecord, 4>& wheels, double brake, const TickInput& in) {
+  const double frontShare = rt.Parameters.Float(param::FrontBrakeShare);
   double fb = store(fmul(brake, frontShare));
   if (rt.b(state::Handbrake) != 0) fb = store(fmul(fadd(fp(0.05000000074505806f), frontShare), brake));
   for (int j = 0; j < 4; ++j) {
@@ -167,11 +173,12 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
     w.Drive = f32(j < 2 ? fadd(w.Drive, fb) : fadd(fsub(brake, fb), w.Drive));
     if (damageApplies(in)) w.Drive = f32(derate(rt, j, w.Drive));
   }
+}
 
-  // 7, 8. Grip budgets.
-  UpdateGrip(rt, in);
-  const double lateralGrip = p.Float(param::LateralGripMultiplier);
-  double budget[4];
+// Each wheel's grip budget from the weight on it and its grip. False when
+// no wheel has any.
+bool gripBudgets(const Runtime& rt, const TickInput& in, const Vector& g, double (&budget)[4]) {
+  const double lateralGrip = rt.Parameters.Float(param::LateralGripMultiplier);
   bool noGrip = true;
   for (int j = 0; j < 4; ++j) {
     double l = store(fmul(-static_cast<double>(g.y), lateralGrip));
@@ -180,14 +187,15 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
     budget[j] = l;
     noGrip = noGrip && l <= 0;
   }
+  return !noGrip;
+}
 
-  // 9. No grip anywhere (or gravity pointing up): nothing more this tick.
-  if (noGrip) return;
-
-  // 10, 11. Loads with the last tick's weight transfer and the speed grip.
+// The wheels' loads with the last tick's weight transfer and the speed
+// grip; the front wheels take the steering angle.
+void setWheelLoads(Runtime& rt, std::array<WheelRecord, 4>& wheels, const double (&budget)[4], double steer) {
   CorrectWeightTransfer(rt);
   const double transfer = rt.f(state::WeightTransfer);
-  const double frontGrip = p.Float(param::FrontGripShare);
+  const double frontGrip = rt.Parameters.Float(param::FrontGripShare);
   for (int j = 0; j < 4; ++j) {
     WheelRecord& w = wheels[j];
     const double m = rt.f(state::SpeedGrip[j]);
@@ -199,12 +207,10 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
     }
     w.SpeedGrip = f32(m);
   }
+}
 
-  // 12. Each wheel's forces, counting locked wheels afresh.
-  rt.si(state::LockedWheelCount, 0);
-  for (int j = 0; j < 4; ++j) WheelForces(rt, wheels[j], in);
-
-  // 13. A tilted body puts down less and skids more.
+// A tilted body puts down less and skids more.
+void tiltForces(Runtime& rt, std::array<WheelRecord, 4>& wheels) {
   const double up = rt.f(state::Orientation.offset + kMiddle);
   for (WheelRecord& w : wheels) {
     w.ForceX = f32(fmul(up, w.ForceX));
@@ -213,8 +219,16 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
   const double k = fsub(2, up);
   rt.sf(state::FrontSkid, fmul(k, rt.f(state::FrontSkid)));
   rt.sf(state::RearSkid, fmul(k, rt.f(state::RearSkid)));
+}
 
-  // 14. Axle averages.
+// The axles' mean lateral forces, which turn the body.
+struct AxleForces {
+  double front;
+  double rear;
+};
+
+// The axles' mean forces become the body's local acceleration.
+AxleForces sumAxleForces(Runtime& rt, const std::array<WheelRecord, 4>& wheels) {
   const double fx = fmul(fadd(wheels[0].ForceX, wheels[1].ForceX), 0.5);
   const double rx = fmul(fadd(wheels[2].ForceX, wheels[3].ForceX), 0.5);
   const double fz = fmul(fadd(wheels[0].ForceZ, wheels[1].ForceZ), 0.5);
@@ -223,40 +237,89 @@ void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRec
   local.z = f32(fadd(rz, fz));
   local.x = f32(fadd(rx, fx));
   rt.sv(state::LocalAcceleration, local);
+  return {fx, rx};
+}
 
-  // 15, 16. The weight transfer of the next tick.
+// Corrects the drive acceleration and sets the weight transfer the next
+// tick's loads start from.
+void nextWeightTransfer(Runtime& rt, const TickInput& in, const Vector& g) {
   correctDriveAcceleration(rt, in);
-  rt.sf(state::WeightTransfer, fadd(fmul(rt.vec(state::LocalAcceleration).z, p.Float(param::LiftOffFactor)),
+  rt.sf(state::WeightTransfer, fadd(fmul(rt.vec(state::LocalAcceleration).z, rt.Parameters.Float(param::LiftOffFactor)),
                                     store(fmul(-static_cast<double>(g.z), fp(0.10000000149011612f)))));
+}
 
-  // 17. Integrate the velocity.
-  const Matrix toWorld = rt.matrix(state::Orientation);
-  const Matrix toBody = Transpose(toWorld);
+// The world acceleration, integrated over the tick into the velocity.
+void integrateVelocity(Runtime& rt, const Matrix& toWorld) {
   const Vector acceleration = Transform(toWorld, rt.vec(state::LocalAcceleration));
   rt.sv(state::Acceleration, acceleration);
   Vector velocity = rt.vec(state::Velocity);
   for (int a = 0; a < 3; ++a) velocity[a] = f32(fadd(fmul(acceleration[a], 0.03125), velocity[a]));
   rt.sv(state::Velocity, velocity);
+}
 
-  // 18 to 21.
+// The burnout stop and the body-axes corrections of the new velocity.
+void correctVelocity(Runtime& rt, const Matrix& toWorld, const Matrix& toBody) {
   correctBurnoutVelocity(rt);
   rt.sv(state::LocalVelocity, Transform(toBody, rt.vec(state::Velocity)));
   CorrectLocalVelocity(rt);
   rt.sv(state::Velocity, Transform(toWorld, rt.vec(state::LocalVelocity)));
+}
 
-  // 22. Yaw from the difference of the axles' lateral forces.
-  const double yaw = fmul(fmul(fmul(fmul(rt.f(state::Mass), rt.vec(state::InverseInertia).y), 4), 0.03125), fsub(fx, rx));
+// Yaw from the difference of the axles' lateral forces, integrated over the
+// tick into the spin.
+void integrateYaw(Runtime& rt, const Matrix& toWorld, const AxleForces& axles) {
+  const double yaw = fmul(fmul(fmul(fmul(rt.f(state::Mass), rt.vec(state::InverseInertia).y), 4), 0.03125),
+                          fsub(axles.front, axles.rear));
   const Vector angularAcceleration = Transform(toWorld, Vector{0, f32(yaw), 0});
   rt.sv(state::AngularAcceleration, angularAcceleration);
   Vector spin = rt.vec(state::AngularVelocity);
   for (int a = 0; a < 3; ++a) spin[a] = f32(fadd(fmul(angularAcceleration[a], 0.03125), spin[a]));
   rt.sv(state::AngularVelocity, spin);
+}
 
-  // 23 to 26.
+// The yaw damping in body axes and the coast-down in neutral.
+void correctAngularVelocity(Runtime& rt, const Matrix& toWorld, const Matrix& toBody, const Vector& g) {
   rt.sv(state::LocalAngularVelocity, Transform(toBody, rt.vec(state::AngularVelocity)));
   correctLocalYawVelocity(rt);
   rt.sv(state::AngularVelocity, Transform(toWorld, rt.vec(state::LocalAngularVelocity)));
   correctNeutralVelocity(rt, g);
+}
+
+}  // namespace
+
+void accumulateHumanForces(Runtime& rt, double drive, double steer, ForceStepRecord& rec) {
+  const TickInput& in = rec.Input;
+  const Vector& g = rec.Gravity;
+  auto& wheels = rec.Wheels;
+
+  splitDrive(rt, wheels, drive);
+  if (forcesOff(rt)) {
+    clearForces(rt);
+    return;
+  }
+  // The throttle cut is cleared each tick.
+  rt.si(state::ThrottleCut, 0);
+  addBrakes(rt, wheels, brakeAcceleration(rt, in), in);
+
+  UpdateGrip(rt, in);
+  double budget[4];
+  // No grip anywhere (or gravity pointing up): nothing more this tick.
+  if (!gripBudgets(rt, in, g, budget)) return;
+  setWheelLoads(rt, wheels, budget, steer);
+
+  // Each wheel's forces, counting locked wheels afresh.
+  rt.si(state::LockedWheelCount, 0);
+  for (int j = 0; j < 4; ++j) WheelForces(rt, wheels[j], in);
+  tiltForces(rt, wheels);
+  const AxleForces axles = sumAxleForces(rt, wheels);
+  nextWeightTransfer(rt, in, g);
+
+  const Matrix toWorld = rt.matrix(state::Orientation);
+  const Matrix toBody = Transpose(toWorld);
+  integrateVelocity(rt, toWorld);
+  correctVelocity(rt, toWorld, toBody);
+  integrateYaw(rt, toWorld, axles);
+  correctAngularVelocity(rt, toWorld, toBody, g);
 }
 
 }  // namespace kelmor::sim
