@@ -26,7 +26,7 @@ struct Tuning {
 };
 
 // Reduces the six torque samples around the top of the curve by the torque
-// tilt T0 (steps 12e of the construction order).
+// tilt T0, and the drag calibration speed with them.
 Status tiltTorque(Runtime& rt, double t0) {
   PhysicsParameters& p = rt.Parameters;
   const std::int32_t step = rt.torqueStep();
@@ -49,7 +49,8 @@ Status tiltTorque(Runtime& rt, double t0) {
   return {};
 }
 
-// The roster tuning of the chassis records (steps 12a to 12d).
+// The roster tuning of the chassis records: steering T2, brake balance T1,
+// lift-off T4 and understeer T5.
 void tuneChassis(PhysicsParameters& p, const Tuning& tu) {
   const double t1 = tu.t[1], t2 = tu.t[2], t4 = tu.t[4], t5 = tu.t[5];
   if (t2 != 1) {
@@ -75,7 +76,7 @@ void tuneChassis(PhysicsParameters& p, const Tuning& tu) {
 }
 
 // The coefficient of the cubic engine drag: the drag at the calibration
-// speed balances the top gear's drive there (step 16).
+// speed balances the top gear's drive there.
 Status deriveDragCoefficient(Runtime& rt, const Tuning& tu) {
   const PhysicsParameters& p = rt.Parameters;
   const int top = p.Int(param::ManualGearCount) - 1;
@@ -136,69 +137,68 @@ Result<MassProperties> InitializeMassProperties(std::uint32_t kind, float mass, 
   return m;
 }
 
-Result<Runtime> NewRuntime(const RuntimeSetup& setup) {
-  // 1. The runtime's own copies. The engine image stays shared until the
-  // runtime first writes into it; that write copies it.
-  Result<Runtime> made{tl::in_place};
-  Runtime& rt = *made;
-  rt.Parameters = setup.Parameters;
-  rt.Driver = setup.Driver;
-  PhysicsParameters& p = rt.Parameters;
+namespace {
 
-  // 2 to 4. The roster tuning values.
+// The roster tuning values of the driver settings, checked. Tuning also
+// sets the driver's traction and suspension adjustments.
+Result<Tuning> readTuning(DriverConfig& d) {
   Tuning tu;
-  if (rt.Driver.UseTuning) {
+  if (d.UseTuning) {
     tu.on = true;
-    for (int k = 0; k < 7; ++k) tu.t[k] = rt.Driver.Tuning[k];
-    rt.Driver.TractionAdjustment = rt.Driver.Tuning[6];
-    rt.Driver.SuspensionAdjustment = rt.Driver.Tuning[4];
-    if (!rt.Driver.SinglePlayer) return fail("custom roster tuning requires single-player initialization");
+    for (int k = 0; k < 7; ++k) tu.t[k] = d.Tuning[k];
+    d.TractionAdjustment = d.Tuning[6];
+    d.SuspensionAdjustment = d.Tuning[4];
+    if (!d.SinglePlayer) return fail("custom roster tuning requires single-player initialization");
   }
   for (int k = 0; k < 7; ++k) {
     if (!finite(tu.t[k]) || (k != 1 && !(tu.t[k] > 0))) return fail("invalid roster tuning");
   }
+  return tu;
+}
 
-  // 5. The automatic gearbox takes the place of the manual one.
-  if (rt.Driver.Automatic) {
-    p.SetInt(param::ManualGearCount, p.Int(param::AutomaticGearCount));
-    p.SetFloat(param::ManualFinalDrive, p.Float(param::AutomaticFinalDrive));
-    for (int g = 0; g < 8; ++g) {
-      p.SetFloat(param::ManualGearRatios[g], p.Float(param::AutomaticGearRatios[g]));
-      p.SetFloat(param::ManualEfficiency[g], p.Float(param::AutomaticEfficiency[g]));
-      p.SetFloat(param::ManualRPMPerMPS[g], p.Float(param::AutomaticRPMPerMPS[g]));
-    }
+// The automatic gearbox takes the place of the manual one.
+void useAutomaticGearbox(PhysicsParameters& p) {
+  p.SetInt(param::ManualGearCount, p.Int(param::AutomaticGearCount));
+  p.SetFloat(param::ManualFinalDrive, p.Float(param::AutomaticFinalDrive));
+  for (int g = 0; g < 8; ++g) {
+    p.SetFloat(param::ManualGearRatios[g], p.Float(param::AutomaticGearRatios[g]));
+    p.SetFloat(param::ManualEfficiency[g], p.Float(param::AutomaticEfficiency[g]));
+    p.SetFloat(param::ManualRPMPerMPS[g], p.Float(param::AutomaticRPMPerMPS[g]));
   }
+}
 
-  // 6. The engine image overrides the game's engine and gearbox records.
-  int gearLimit = 8;
-  if (const EngineImage* e = p.engineImage()) {
-    if (Status valid = p.validateEngineProfile(); !valid) return tl::unexpected(valid.error());
-    const int manualRows = e->data[24];
-    const int automaticRows = e->data[25];
-    const int firstRow = rt.Driver.Automatic ? manualRows : 0;
-    p.SetInt(param::ManualGearCount, rt.Driver.Automatic ? automaticRows : manualRows);
-    p.SetInt(param::AutomaticGearCount, automaticRows);
-    p.SetInt(param::IdleRPM, p.Int(kEngineIdle));
-    p.SetInt(param::RedlineRPM, p.Int(kEngineRedline));
-    p.SetFloat(param::DragCalibrationSpeed, p.Float(kEngineDragCalibration));
-    p.SetFloat(param::TopSpeed, p.Float(kEngineSpeedCap));
-    const int gears = p.Int(param::ManualGearCount);
-    for (int g = 0; g < gears; ++g) {
-      const int row = kEngineRow0 + EngineGearRowSize * (firstRow + g);
-      rt.setGearValue(GearTable::ManualRPMPerMPS, g, p.Float(row));
-      rt.setGearValue(GearTable::ManualEfficiency, g, p.Float(row + 4));
-    }
-    gearLimit = 255;
-  }
-
-  // 7. A transmission the physics can drive.
+// The engine image, when there is one, overrides the game's engine and
+// gearbox records. Returns the most gear slots the gearbox may have: 8 for
+// the game's records, 255 with an engine image.
+Result<int> applyEngineImage(Runtime& rt) {
+  PhysicsParameters& p = rt.Parameters;
+  const EngineImage* e = p.engineImage();
+  if (!e) return 8;
+  TRY(p.validateEngineProfile());
+  const int manualRows = e->data[24];
+  const int automaticRows = e->data[25];
+  const int firstRow = rt.Driver.Automatic ? manualRows : 0;
+  p.SetInt(param::ManualGearCount, rt.Driver.Automatic ? automaticRows : manualRows);
+  p.SetInt(param::AutomaticGearCount, automaticRows);
+  p.SetInt(param::IdleRPM, p.Int(kEngineIdle));
+  p.SetInt(param::RedlineRPM, p.Int(kEngineRedline));
+  p.SetFloat(param::DragCalibrationSpeed, p.Float(kEngineDragCalibration));
+  p.SetFloat(param::TopSpeed, p.Float(kEngineSpeedCap));
   const int gears = p.Int(param::ManualGearCount);
-  if (gears < 3 || gears > gearLimit || p.Int(param::RedlineRPM) <= 0) return fail("invalid CARP transmission");
+  for (int g = 0; g < gears; ++g) {
+    const int row = kEngineRow0 + EngineGearRowSize * (firstRow + g);
+    rt.setGearValue(GearTable::ManualRPMPerMPS, g, p.Float(row));
+    rt.setGearValue(GearTable::ManualEfficiency, g, p.Float(row + 4));
+  }
+  return 255;
+}
 
-  // 8 and 9. Mass and inertia.
-  double mass = p.Float(param::Mass);
+// Mass and inertia of the body: the mass record scaled by the driver's mass
+// scale, the inertia by the inertia scale.
+Result<MassProperties> bodyMass(const Runtime& rt, const Vector& halfSize) {
+  double mass = rt.Parameters.Float(param::Mass);
   if (rt.Driver.MassScale != 0) mass = store(fmul(mass, rt.Driver.MassScale));
-  MassProperties body = TRY(InitializeMassProperties(SolidBox, static_cast<float>(mass), setup.HalfSize));
+  MassProperties body = TRY(InitializeMassProperties(SolidBox, static_cast<float>(mass), halfSize));
   const double inertiaScale = rt.Driver.InertiaScale;
   if (inertiaScale != 0 && inertiaScale != 1) {
     for (int axis = 0; axis < 3; ++axis) {
@@ -209,8 +209,12 @@ Result<Runtime> NewRuntime(const RuntimeSetup& setup) {
       body.InverseInertia[axis] = static_cast<float>(Round24(1 / scaled));
     }
   }
+  return body;
+}
 
-  // 10. The starting state; every other byte stays 0.
+// The starting state: at rest, upright, in neutral with the engine at idle;
+// every other byte stays 0.
+void setRestingState(Runtime& rt, const MassProperties& body) {
   rt.sf(state::Mass, body.Mass);
   rt.sf(state::StopDamping, body.StopDamping);
   rt.sv(state::InverseInertia, body.InverseInertia);
@@ -223,25 +227,13 @@ Result<Runtime> NewRuntime(const RuntimeSetup& setup) {
   rt.sb(state::GearRequest, 1);
   rt.sb(state::PreviousGear, 1);
   rt.sb(state::Gear, 1);
-  rt.si(state::EngineRPM, p.Int(param::IdleRPM));
+  rt.si(state::EngineRPM, rt.Parameters.Int(param::IdleRPM));
+}
 
-  // 11. A CARP car's top-speed cap becomes its drag calibration speed.
-  if (!p.HasEngineProfile() && !rt.Driver.PreserveTopSpeedCap) {
-    p.SetFloat(param::TopSpeed, p.Float(param::DragCalibrationSpeed));
-  }
-
-  // 12. Roster tuning.
-  if (tu.on) {
-    tuneChassis(p, tu);
-    if (tu.t[0] != 1) {
-      if (Status tilted = tiltTorque(rt, tu.t[0]); !tilted) return tl::unexpected(tilted.error());
-    }
-  }
-
-  // 13. Front brake share clamped to 0.3 .. 0.75.
-  p.SetFloat(param::FrontBrakeShare, store(max(fp(0.3f), min(0.75, p.Float(param::FrontBrakeShare)))));
-
-  // 14. The derived per-gear tables.
+// The derived per-gear tables: road speed per RPM and drive acceleration
+// per N·m, after the tuning's gearing factor T3.
+void deriveGearTables(Runtime& rt, const Tuning& tu, int gears) {
+  const PhysicsParameters& p = rt.Parameters;
   const double t3 = tu.t[3];
   const double massRecord = p.Float(param::Mass);
   const double driveScale = p.HasEngineProfile() ? 0.1 : fp(0.1f);
@@ -255,22 +247,53 @@ Result<Runtime> NewRuntime(const RuntimeSetup& setup) {
     rt.setGearValue(GearTable::DriveAccelPerNm, g,
                     fmul(rt.gearValue(GearTable::ManualEfficiency, g), rt.gearValue(GearTable::DriveAccelPerNm, g)));
   }
+}
 
-  // 15. Roster tuning scales the drag calibration speed.
-  if (tu.on && t3 != 1) {
-    p.SetFloat(param::DragCalibrationSpeed, store(fdiv(p.Float(param::DragCalibrationSpeed), t3)));
-  }
-
-  // 16. The drag coefficient.
-  if (Status drag = deriveDragCoefficient(rt, tu); !drag) return tl::unexpected(drag.error());
-
-  // 17. Traction constants.
-  const double t6 = tu.t[6];
+// The rolling losses and the skid cap, from the tuning's traction T6.
+void setTractionConstants(Runtime& rt, double t6) {
   const double a = fadd(t6, fp(-0.8f));
   rt.sf(state::RollingLoss[0], store(Round24(1 / max(16.0, fsub(28, fmul(a, 40))))));
   rt.sf(state::RollingLoss[1], store(fmul(store(Round24(1 / max(6.0, fsub(16, fmul(a, 32))))), 3)));
   rt.sf(state::RollingLoss[2], store(fmul(store(Round24(1 / max(4.0, fsub(12, fmul(a, 24))))), 3)));
   rt.sf(state::SkidCap, store(fsub(12, fmul(t6, 4))));
+}
+
+}  // namespace
+
+Result<Runtime> NewRuntime(const RuntimeSetup& setup) {
+  // The runtime's own copies. The engine image stays shared until the
+  // runtime first writes into it; that write copies it.
+  Result<Runtime> made{tl::in_place};
+  Runtime& rt = *made;
+  rt.Parameters = setup.Parameters;
+  rt.Driver = setup.Driver;
+  PhysicsParameters& p = rt.Parameters;
+
+  const Tuning tu = TRY(readTuning(rt.Driver));
+  if (rt.Driver.Automatic) useAutomaticGearbox(p);
+  const int gearLimit = TRY(applyEngineImage(rt));
+  const int gears = p.Int(param::ManualGearCount);
+  if (gears < 3 || gears > gearLimit || p.Int(param::RedlineRPM) <= 0) return fail("invalid CARP transmission");
+  const MassProperties body = TRY(bodyMass(rt, setup.HalfSize));
+  setRestingState(rt, body);
+
+  // A CARP car's top-speed cap becomes its drag calibration speed.
+  if (!p.HasEngineProfile() && !rt.Driver.PreserveTopSpeedCap) {
+    p.SetFloat(param::TopSpeed, p.Float(param::DragCalibrationSpeed));
+  }
+  if (tu.on) {
+    tuneChassis(p, tu);
+    if (tu.t[0] != 1) TRY(tiltTorque(rt, tu.t[0]));
+  }
+  // The front brake share stays within 0.3 to 0.75.
+  p.SetFloat(param::FrontBrakeShare, store(max(fp(0.3f), min(0.75, p.Float(param::FrontBrakeShare)))));
+  deriveGearTables(rt, tu, gears);
+  // Roster tuning scales the drag calibration speed with the gearing.
+  if (tu.on && tu.t[3] != 1) {
+    p.SetFloat(param::DragCalibrationSpeed, store(fdiv(p.Float(param::DragCalibrationSpeed), tu.t[3])));
+  }
+  TRY(deriveDragCoefficient(rt, tu));
+  setTractionConstants(rt, tu.t[6]);
   return made;
 }
 
