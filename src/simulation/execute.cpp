@@ -71,8 +71,9 @@ std::vector<float> rowsOf(const std::vector<zrk::Gear>& gears) {
 
 Result<RunCar> runCar(const vehicle::Document& doc, const carp::Document* chassis) {
   Result<RunCar> car{tl::in_place};
-  car->params = TRY(doc.Physics(chassis));
-  car->engine = TRY(vehicle::EngineOf(doc));
+  vehicle::CarImage image = TRY(vehicle::PhysicsAndEngine(doc, chassis));
+  car->params = std::move(image.Parameters);
+  car->engine = std::move(image.Engine);
   car->zrk = doc.ZRK() != nullptr;
   return car;
 }

@@ -106,7 +106,7 @@ class Document {
   // chassis; a ZRK document needs one and gets its engine image attached.
   Result<sim::PhysicsParameters> Physics(const carp::Document* chassis = nullptr) const;
   // The CARP document the physics sees: for a ZRK document with overrides, a
-  // re-parsed copy of the chassis with them applied (the chassis itself is
+  // copy of the chassis with them applied (the chassis itself is
   // never changed); otherwise the chassis as it is, which may be none.
   Result<std::optional<carp::Document>> EffectiveLegacy(const carp::Document* chassis) const;
   // The values of one CARP record as this configuration defines it: a ZRK

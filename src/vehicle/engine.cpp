@@ -28,16 +28,9 @@ void readGearbox(const sim::PhysicsParameters& image, int slots, Array rpmPerMPS
 
 Engine::Engine(zrk::Profile profile, double massKg) : zrk::Profile(std::move(profile)), MassKg(massKg) {}
 
-Result<Engine> EngineOf(const Document& doc) {
-  if (const zrk::Profile* profile = doc.ZRK()) {
-    const std::vector<double> mass = MassValues(doc);
-    return Engine(*profile, mass.size() == 1 ? mass.front() : 0);
-  }
-
-  const carp::Document* txt = doc.TXT();
-  sim::PhysicsParameters image = TRY(legacyImage(txt));
-  TRY(legacyEngineCheck(image));
-
+// The view of a TXT document from the parameter image that Physics builds
+// of it; the image has passed the legacy engine check.
+Engine legacyEngine(const carp::Document& txt, const sim::PhysicsParameters& image) {
   Engine e;
   e.Idle = image.Int(param::IdleRPM);
   e.Redline = image.Int(param::RedlineRPM);
@@ -51,7 +44,7 @@ Result<Engine> EngineOf(const Document& doc) {
 
   // Every sample the file holds, which may be more than the game reads;
   // the conversions keep them all.
-  for (const carp::Field& f : txt->Fields()) {
+  for (const carp::Field& f : txt.Fields()) {
     if (f.ID != 10) continue;
     e.Torque.reserve(f.Values.size());
     for (double v : f.Values) e.Torque.push_back(static_cast<float>(v));
@@ -67,8 +60,32 @@ Result<Engine> EngineOf(const Document& doc) {
   readGearbox(image, image.Int(param::AutomaticGearCount), param::AutomaticRPMPerMPS, param::AutomaticGearRatios,
               param::AutomaticEfficiency, e.Automatic, e.AutomaticLegacyRatios);
 
-  e.legacy_ = std::make_shared<const carp::Document>(*txt);
+  e.legacy_ = std::make_shared<const carp::Document>(txt);
   return e;
+}
+
+Result<Engine> EngineOf(const Document& doc) {
+  if (const zrk::Profile* profile = doc.ZRK()) {
+    const std::vector<double> mass = MassValues(doc);
+    return Engine(*profile, mass.size() == 1 ? mass.front() : 0);
+  }
+  const carp::Document* txt = doc.TXT();
+  sim::PhysicsParameters image = TRY(legacyImage(txt));
+  TRY(legacyEngineCheck(image));
+  return legacyEngine(*txt, image);
+}
+
+Result<CarImage> PhysicsAndEngine(const Document& doc, const carp::Document* chassis) {
+  Result<CarImage> car{tl::in_place};
+  car->Parameters = TRY(doc.Physics(chassis));
+  // Physics of a TXT document is exactly the image EngineOf would build
+  // and check again.
+  if (const carp::Document* txt = doc.TXT()) {
+    car->Engine = legacyEngine(*txt, car->Parameters);
+  } else {
+    car->Engine = TRY(EngineOf(doc));
+  }
+  return car;
 }
 
 double Engine::TorqueAt(double rpm) const {

@@ -12,6 +12,7 @@
 //   DynoPoint, Specs, GearAnalysis, RoadPoint   result records (JSON keys are the field names)
 //   Engine                                       the view and its analyses
 //   EngineOf                                     the view of a document
+//   CarImage, PhysicsAndEngine                   the parameter image and the view, built together
 #pragma once
 
 #include "base/error.h"
@@ -126,6 +127,7 @@ struct Engine : zrk::Profile {
 
  private:
   friend Result<Engine> EngineOf(const Document& doc);
+  friend Engine legacyEngine(const carp::Document& txt, const sim::PhysicsParameters& image);
 
   const std::vector<float>& samples() const { return legacy_ ? stockTorque_ : Torque; }  // what TorqueAt reads
 
@@ -138,5 +140,18 @@ struct Engine : zrk::Profile {
 // the errors of its parameter image and of the legacy engine check, as they
 // are. The empty document is read as a TXT document without text.
 Result<Engine> EngineOf(const Document& doc);
+
+// A configuration as a run reads it: the physics' parameter image and the
+// engine view beside it.
+struct CarImage {
+  sim::PhysicsParameters Parameters;  // what Physics gives
+  vehicle::Engine Engine;             // what EngineOf gives
+};
+
+// Physics(chassis) and EngineOf of one document together, failing with the
+// first error of the two in that order. A TXT document's parameter image is
+// built and checked once and serves both, where the two calls would build
+// it twice.
+Result<CarImage> PhysicsAndEngine(const Document& doc, const carp::Document* chassis);
 
 }  // namespace kelmor::vehicle

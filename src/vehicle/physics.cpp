@@ -24,8 +24,10 @@ struct Effective {
 Result<Effective> effective(const zrk::Profile* profile, const carp::Document* chassis) {
   Effective out{std::nullopt, chassis};
   if (!profile || profile->Overrides.empty() || !chassis) return out;
-  // Through the file form, so the chassis itself never sees the overrides.
-  out.owned = TRY(carp::Parse(chassis->Bytes()));
+  // A copy, so the chassis itself never sees the overrides. A run takes this
+  // path every time, so the chassis is not written out and parsed again:
+  // the copy reads exactly as that round trip would, edits included.
+  out.owned = *chassis;
   for (const auto& [record, values] : profile->Overrides) TRY(out.owned->Set(record, values));
   return out;
 }

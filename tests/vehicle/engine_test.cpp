@@ -87,6 +87,36 @@ TEST(VehicleEngine, OfATXTDocumentFailsWithTheImageAndEngineCheckErrors) {
   EXPECT_EQ(errorOf(EngineOf(Document())), "the paired Legacy CARP is required");
 }
 
+TEST(VehiclePhysicsAndEngine, IsPhysicsAndEngineOfInOneStep) {
+  const Document legacy = txt(CarpCar().set(
+      10, "100,150,200,240,270,290,300,305,300,290,280,260,240,220,200,180,160,140,120,100,80,70,60,50,40"));
+  const carp::Document pair = *carp::Parse(CarpCar().text());
+  zrk::Profile p = flatTopProfile();
+  p.Overrides[2] = {1325.5};
+  const Document extended(p);
+
+  for (const auto& [doc, chassis] :
+       std::vector<std::pair<const Document*, const carp::Document*>>{{&legacy, nullptr}, {&extended, &pair}}) {
+    const Result<CarImage> both = PhysicsAndEngine(*doc, chassis);
+    ASSERT_TRUE(both) << both.error().message();
+    EXPECT_TRUE(both->Parameters.Equal(*doc->Physics(chassis)));
+    const Engine alone = engineOf(*doc);
+    const Engine& e = both->Engine;
+    EXPECT_EQ(e.IsLegacy(), alone.IsLegacy());
+    EXPECT_EQ(static_cast<const zrk::Profile&>(e), static_cast<const zrk::Profile&>(alone));
+    EXPECT_EQ(e.StockTorque(), alone.StockTorque());
+    EXPECT_EQ(e.MassKg, alone.MassKg);
+    EXPECT_EQ(e.LegacyRatios, alone.LegacyRatios);
+    EXPECT_EQ(e.Gears(false), alone.Gears(false));
+  }
+
+  // The errors of Physics come first, those of EngineOf after.
+  EXPECT_EQ(errorOf(PhysicsAndEngine(legacy, &pair)), "Legacy uses its own chassis");
+  EXPECT_EQ(errorOf(PhysicsAndEngine(txt(CarpCar().set(12, "7200")), nullptr)), "invalid legacy RPM range");
+  EXPECT_EQ(errorOf(PhysicsAndEngine(Document(), nullptr)), "the paired Legacy CARP is required");
+  EXPECT_EQ(errorOf(PhysicsAndEngine(extended, nullptr)), "the paired Legacy CARP is required");
+}
+
 TEST(VehicleTorqueAt, InterpolatesAndHoldsTheEnds) {
   // The TXT view reads the 21 samples of the image, even where the file
   // holds more.

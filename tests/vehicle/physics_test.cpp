@@ -170,6 +170,34 @@ TEST(VehiclePhysics, AZRKDocumentGetsItsChassisOverridesAndEngineImage) {
   EXPECT_EQ(pair.Bytes(), before);
 }
 
+TEST(VehiclePhysics, TheOverridesGoOntoAChassisThatReadsAsItsWrittenForm) {
+  // The overrides are applied to a copy of the chassis, which must read as
+  // the chassis written out and parsed again would: also after edits, one
+  // of them to a record that an empty record before it shadows.
+  carp::Document edited = chassis(CarpCar().set(22, ""));
+  ASSERT_TRUE(edited.Set(23, chassis().Get(23)));
+  ASSERT_TRUE(edited.Set(24, {2.7}));
+  ASSERT_TRUE(edited.Set(10, std::vector<double>(25, 180)));
+  auto reparsed = carp::Parse(edited.Bytes());
+  ASSERT_TRUE(reparsed) << reparsed.error().message();
+  const std::string before = edited.Bytes();
+
+  Document doc = zrkDoc(testsupport::ValidZrk().add(2, {"1234"}, "CARP override").add(24, {"2.9"}, "CARP override"));
+  auto fromCopy = doc.Physics(&edited);
+  auto fromText = doc.Physics(&*reparsed);
+  ASSERT_TRUE(fromCopy && fromText) << errorOf(fromCopy) << errorOf(fromText);
+  EXPECT_TRUE(fromCopy->Equal(*fromText));
+  EXPECT_EQ(fromCopy->Float(param::Mass), 1234);
+  EXPECT_EQ(fromCopy->Float(param::Wheelbase), 2.9f);
+
+  auto copy = doc.EffectiveLegacy(&edited);
+  auto text = doc.EffectiveLegacy(&*reparsed);
+  ASSERT_TRUE(copy && text && copy->has_value() && text->has_value());
+  EXPECT_EQ((*copy)->Bytes(), (*text)->Bytes());
+  EXPECT_EQ((*copy)->StockFields(), (*text)->StockFields());
+  EXPECT_EQ(edited.Bytes(), before);  // the chassis never sees the overrides
+}
+
 TEST(VehiclePhysics, AZRKDocumentSkipsTheLegacyEngineCheck) {
   // A chassis whose own gearbox the legacy check refuses still carries a
   // ZRK engine, which brings its own gearboxes.
