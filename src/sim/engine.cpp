@@ -19,7 +19,7 @@ constexpr int kEngineRow0 = param::ImageSize + EngineImageHeaderSize;
 constexpr std::int32_t kWheelspinDrop[8] = {50, 50, 10, 15, 20, 22, 50, 50};
 
 // The highest forward drive acceleration, and the reverse floor.
-double capDrive(const Runtime& rt, int gear, double drive) {
+[[gnu::always_inline]] inline double capDrive(const Runtime& rt, int gear, double drive) {
   double cap;
   if (rt.Driver.ModelSerial == 2) {
     cap = gear == 2 ? 14 : 10;
@@ -122,19 +122,6 @@ struct EngineStep {
   std::int32_t target = 0;  // the RPM the throttle asks for
 };
 
-EngineStep beginEngineStep(const Runtime& rt) {
-  const PhysicsParameters& p = rt.Parameters;
-  EngineStep s;
-  s.engine = rt.hasEngineImage();
-  s.v = rt.vec(state::LocalVelocity).z;
-  s.cutoff = p.EngineCutoffRPM();
-  s.idle = p.Int(param::IdleRPM);
-  s.redline = p.Int(param::RedlineRPM);
-  s.gears = p.Int(param::ManualGearCount);
-  s.airborne = rt.word(state::Airborne) != 0;
-  return s;
-}
-
 // A ZRK upshift holds the limiter while the new gear's road RPM stays at or
 // below redline; the hold ends with the shift or as soon as the road RPM
 // passes redline. True while it holds.
@@ -188,6 +175,26 @@ std::int32_t throttleTargetRPM(const Runtime& rt, const EngineStep& s) {
   }
   if (top < s.redline) top = s.redline;
   return chop(max(static_cast<double>(s.idle), fmul(top, s.throttle)));
+}
+
+// The opening of the step: the engine figures, the ZRK upshift hold, the
+// rev limiter, the drag and the RPM the throttle asks for.
+EngineStep beginEngineStep(Runtime& rt) {
+  const PhysicsParameters& p = rt.Parameters;
+  EngineStep s;
+  s.engine = rt.hasEngineImage();
+  s.v = rt.vec(state::LocalVelocity).z;
+  s.cutoff = p.EngineCutoffRPM();
+  s.idle = p.Int(param::IdleRPM);
+  s.redline = p.Int(param::RedlineRPM);
+  s.gears = p.Int(param::ManualGearCount);
+  s.airborne = rt.word(state::Airborne) != 0;
+  const bool held = holdStockUpshift(rt, s);
+  s.limiter = applyRevLimiter(rt, s, held);
+  s.drag = engineDrag(rt, s);
+  s.throttle = rt.f(state::ThrottleFraction);
+  s.target = throttleTargetRPM(rt, s);
+  return s;
 }
 
 // A switched-off engine winds down to idle.
@@ -252,8 +259,9 @@ DriveLine driveLine(const Runtime& rt, const EngineStep& s) {
 }
 
 // The engine torque at the given RPM as a capped drive acceleration in
-// gear g.
-double driveAt(const Runtime& rt, int g, std::int32_t rpm, const TickInput& in) {
+// gear g. It and capDrive are forced inline: the in-gear step runs every
+// tick, and as calls they cost more than their bodies.
+[[gnu::always_inline]] inline double driveAt(const Runtime& rt, int g, std::int32_t rpm, const TickInput& in) {
   return capDrive(rt, g, store(fmul(TorqueAtRPM(rt, rpm, in), rt.gearValue(GearTable::DriveAccelPerNm, g))));
 }
 
@@ -398,12 +406,7 @@ double netAcceleration(const EngineStep& s, double drive) {
 double EngineAcceleration(Runtime& rt, const TickInput& in) { return computeEngineAcceleration(rt, true, in); }
 
 double computeEngineAcceleration(Runtime& rt, bool allowShift, const TickInput& in) {
-  EngineStep s = beginEngineStep(rt);
-  const bool held = holdStockUpshift(rt, s);
-  s.limiter = applyRevLimiter(rt, s, held);
-  s.drag = engineDrag(rt, s);
-  s.throttle = rt.f(state::ThrottleFraction);
-  s.target = throttleTargetRPM(rt, s);
+  const EngineStep s = beginEngineStep(rt);
 
   if (rt.b(state::EngineOff) != 0) {
     windDown(rt, s);
