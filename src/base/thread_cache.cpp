@@ -1,6 +1,7 @@
 #include "base/thread_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -17,6 +18,10 @@ struct ThreadCache {
   std::deque<std::function<void()>> tasks;  // handed over, not yet taken
   std::size_t idle = 0;                     // threads waiting for a task
   std::size_t starting = 0;                 // threads made that have not yet looked for a task
+  // Threads whose task has returned, on their way back for another. A
+  // caller that saw its tasks end may hand over the next ones before they
+  // are back; they are counted on to take them, instead of a new thread.
+  std::atomic<std::size_t> returning{0};
   bool stopping = false;                    // set at exit: threads end once no task is left
   std::vector<std::thread> threads;         // every thread made, joined at exit
   std::size_t planned = 0;                  // threads made and being made
@@ -61,8 +66,10 @@ struct ThreadCache {
       // with its own task finds the idle cores.
       for (std::size_t i = 0; i < more; ++i) wake.notify_one();
       task();
+      returning.fetch_add(1, std::memory_order_relaxed);
       task = nullptr;
       lock.lock();
+      returning.fetch_sub(1, std::memory_order_relaxed);
     }
   }
 };
@@ -104,10 +111,12 @@ std::vector<Channel<std::monostate>> RunOnCachedThreads(std::vector<std::functio
       });
     }
     // A woken thread counts as idle until it runs, and a new one as starting
-    // until it looks for a task; comparing both with all the tasks not yet
-    // taken never leaves one without a thread, nor makes more than needed.
+    // until it looks for a task; comparing them and the returning threads
+    // with all the tasks not yet taken never leaves one without a thread,
+    // nor makes more than needed.
     wake = std::min(c.idle, c.tasks.size());
-    spawn = c.tasks.size() - std::min(c.idle + c.starting, c.tasks.size());
+    const std::size_t coming = c.idle + c.starting + c.returning.load(std::memory_order_relaxed);
+    spawn = c.tasks.size() - std::min(coming, c.tasks.size());
     c.starting += spawn;
     // Room for every thread made or being made, so that keeping one cannot fail.
     c.planned += spawn;

@@ -8,9 +8,11 @@
 #include "benchmark/run_internal.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
-#include <set>
 
 namespace kelmor::benchmark {
 
@@ -23,34 +25,56 @@ std::size_t workerCount(int requested, std::size_t jobs) {
 
 }  // namespace detail
 
+namespace {
+
+// The hand-out word: the index of the next job to hand out, and the pause
+// in its top bit, so that taking a job and pausing are ordered on one
+// atomic and no job is taken once Pause has returned.
+constexpr std::uint64_t pausedBit = std::uint64_t{1} << 63;
+constexpr std::size_t noJob = std::numeric_limits<std::size_t>::max();
+
+}  // namespace
+
 struct Queue::State {
+  // What one worker runs and has stored. Only its worker and Progress take
+  // its lock, so workers never wait for each other. A cache line each, so
+  // that a worker's counts do not bounce between cores.
+  struct alignas(64) Worker {
+    std::mutex mu;
+    std::size_t current = noJob;  // the job running now
+    std::size_t done = 0;         // records stored
+    std::size_t errors = 0;       // stored records with status "error"
+  };
+
   // Set by Start and only read afterwards.
   Context ctx;                                                                // the batch's own context
   Cache cache;                                                                // the result cache
-  std::vector<Job> jobs;                                                      // the batch's copy, in the order given
+  std::vector<Job> jobs;                                                      // the batch's own, in the order given
   Simulator simulate;                                                         // drives the car; empty: the straight-line run
   std::map<detail::courseKey, std::unique_ptr<detail::courseLoader>> loaders;  // one per track and direction
   Signal fin;                                                                 // closed when every job has its record
+  std::unique_ptr<Worker[]> workers;                                          // one per worker
+  std::size_t workerTotal = 0;
+  bool launched = false;  // the workers were started, or the batch finished without any
 
-  mutable std::mutex mu;  // guards everything below
-  std::vector<Record> results;         // one slot per job
-  std::set<std::size_t> active;        // indices of the jobs running now
-  std::size_t next = 0;                // the next job to hand out
-  std::size_t done = 0;                // records stored
-  std::size_t errors = 0;              // stored records with status "error"
-  bool paused = false;                 // no job is handed out while set
-  Signal wake;                         // closed and replaced by Resume
+  // One slot per job. A worker fills the slot of the job it took, so slots
+  // need no lock; the finisher fills the rest after every worker has ended.
+  std::vector<Record> results;
 
-  std::size_t running = 0;             // workers that have not ended
+  std::atomic<std::uint64_t> handOut{0};  // the next job to hand out, and pausedBit
+  std::atomic<std::size_t> running{0};    // workers that have not ended; the last one finishes
 
-  // Closed when each worker has returned; they run on cached threads, as a
-  // batch of short jobs would otherwise spend a good part of its time
-  // starting and ending threads.
-  std::vector<Signal> workers;  // awaited by the destructor
+  mutable std::mutex mu;     // guards the fields below, and orders Pause, Resume and paused workers
+  Signal wake;               // closed and replaced by Resume
+  std::size_t finished = 0;  // records stored by the finisher
 
   ~State() {
+    // The last worker closes fin after its last use of the state, and the
+    // others are done with it before that; so once fin is closed nothing
+    // touches the state any more, although a thread may still be on its way
+    // back to the thread cache.
     ctx.cancel();
-    for (Signal& w : workers) (void)w.receive();
+    if (launched) (void)fin.receive();
   }
 
   // The loader of a job's track, or null when it names none.
@@ -61,51 +85,76 @@ struct Queue::State {
     return it == loaders.end() ? nullptr : it->second.get();
   }
 
-  void work() {
+  // Takes the next job for worker w, entering it as w's current job; noJob
+  // when the batch is over for this worker or it is paused (*paused set).
+  std::size_t take(Worker& w, bool& paused) {
+    std::lock_guard own(w.mu);
+    std::uint64_t word = handOut.load(std::memory_order_relaxed);
     for (;;) {
-      std::unique_lock lock(mu);
-      if (next >= jobs.size() || ctx.cancelled()) return;
-      if (paused) {
-        // Wait on the very channel that was current, so the Resume that
-        // closes it cannot be missed.
-        Signal w = wake;
-        lock.unlock();
-        (void)w.receive(ctx);
+      paused = (word & pausedBit) != 0;
+      if (paused || word >= jobs.size()) return noJob;
+      if (handOut.compare_exchange_weak(word, word + 1, std::memory_order_relaxed)) break;
+    }
+    w.current = static_cast<std::size_t>(word);
+    return w.current;
+  }
+
+  // Waits while the batch is paused, on the very wake channel that was
+  // current, so the Resume that closes it cannot be missed.
+  void waitForResume() {
+    std::unique_lock lock(mu);
+    if ((handOut.load(std::memory_order_relaxed) & pausedBit) == 0) return;  // resumed meanwhile
+    Signal w = wake;
+    lock.unlock();
+    (void)w.receive(ctx);
+  }
+
+  void work(Worker& w) {
+    while (!ctx.cancelled()) {
+      bool paused = false;
+      const std::size_t i = take(w, paused);
+      if (i == noJob) {
+        if (!paused) return;
+        waitForResume();
         continue;
       }
-      const std::size_t i = next++;
-      active.insert(i);
-      lock.unlock();
-
       Record record = detail::runJob(ctx, cache, loaderOf(jobs[i]), jobs[i], simulate);
-
-      lock.lock();
-      if (record.Run.Status == StatusError) ++errors;
+      const bool error = record.Run.Status == StatusError;
       results[i] = std::move(record);
-      active.erase(i);
-      ++done;
+      {
+        std::lock_guard own(w.mu);
+        w.current = noJob;
+        ++w.done;
+        if (error) ++w.errors;
+      }
+      // The record carries its own copy of the job, and nothing reads a job
+      // once it has left Progress's view; freed here, in parallel, instead
+      // of one after another by the caller when the batch goes.
+      Job spent = std::move(jobs[i]);
     }
   }
 
-  // The worker that ends last finishes the batch, so the caller waiting on
-  // the finish channel is not also waiting for one more thread to wake up.
+  // The worker that ends last finishes the batch itself, so the caller
+  // waiting on the finish channel waits for no further thread.
   void workerEnded() {
-    std::unique_lock lock(mu);
-    if (--running > 0) return;
-    finishLocked(lock);
+    if (running.fetch_sub(1, std::memory_order_acq_rel) == 1) finish();
   }
 
-  void finishLocked(std::unique_lock<std::mutex>& lock) {
+  void finish() {
+    std::unique_lock lock(mu);
     // Workers stop early only when the batch is cancelled, so each of these
     // records says "cancelled".
-    for (std::size_t i = next; i < jobs.size(); ++i) {
+    const std::uint64_t word = handOut.load(std::memory_order_relaxed);
+    for (std::size_t i = static_cast<std::size_t>(word & ~pausedBit); i < jobs.size(); ++i) {
       results[i] = Run(ctx, std::string(), jobs[i]);
-      ++done;
+      ++finished;
     }
-    next = jobs.size();
+    handOut.store((word & pausedBit) | jobs.size(), std::memory_order_relaxed);
     lock.unlock();
     ctx.cancel();
-    fin.close();
+    // Closed through a copy: the state may be gone as soon as fin is closed.
+    Signal done = fin;
+    done.close();
   }
 };
 
@@ -116,13 +165,12 @@ Queue::~Queue() = default;
 
 void Queue::Pause() {
   std::lock_guard lock(state_->mu);
-  state_->paused = true;
+  state_->handOut.fetch_or(pausedBit, std::memory_order_relaxed);
 }
 
 void Queue::Resume() {
   std::lock_guard lock(state_->mu);
-  if (!state_->paused) return;
-  state_->paused = false;
+  if ((state_->handOut.fetch_and(~pausedBit, std::memory_order_relaxed) & pausedBit) == 0) return;
   state_->wake.close();
   state_->wake = Signal();
 }
@@ -133,25 +181,32 @@ Signal Queue::Done() const { return state_->fin; }
 
 std::vector<Record> Queue::Results() & {
   (void)state_->fin.receive();
-  std::lock_guard lock(state_->mu);
   return state_->results;
 }
 
 std::vector<Record> Queue::Results() && {
   (void)state_->fin.receive();
-  std::lock_guard lock(state_->mu);
   return std::move(state_->results);
 }
 
 Progress Queue::Progress() const {
-  std::lock_guard lock(state_->mu);
+  State& s = *state_;
   benchmark::Progress p;
-  p.Total = state_->jobs.size();
-  p.Done = state_->done;
-  p.Errors = state_->errors;
-  p.Paused = state_->paused;
-  p.Active.reserve(state_->active.size());
-  for (std::size_t index : state_->active) p.Active.push_back(state_->jobs[index]);
+  std::lock_guard lock(s.mu);
+  p.Total = s.jobs.size();
+  p.Done = s.finished;
+  p.Paused = (s.handOut.load(std::memory_order_relaxed) & pausedBit) != 0;
+  // One worker at a time: a worker takes and ends jobs under its own lock,
+  // so each job is counted once, as running or as stored, never both; a job
+  // handed out while the others are read is one taken just after.
+  for (std::size_t k = 0; k < s.workerTotal; ++k) {
+    State::Worker& w = s.workers[k];
+    std::lock_guard own(w.mu);
+    p.Done += w.done;
+    p.Errors += w.errors;
+    // Copied under the worker's lock: it frees the job once it is done.
+    if (w.current != noJob) p.Active.push_back(s.jobs[w.current]);
+  }
   return p;
 }
 
@@ -171,15 +226,25 @@ Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::s
     if (!loader) loader = std::make_unique<detail::courseLoader>();
   }
   const std::size_t n = detail::workerCount(workers, s.jobs.size());
-  s.running = n;
+  s.workers = std::make_unique<Queue::State::Worker[]>(n);
+  s.workerTotal = n;
+  s.running.store(n, std::memory_order_relaxed);
+  s.launched = true;
   if (n == 0) {
-    std::unique_lock lock(s.mu);
-    s.finishLocked(lock);
+    s.finish();
   } else {
-    s.workers = RunOnCachedThreads(std::vector<std::function<void()>>(n, [&s] {
-      s.work();
-      s.workerEnded();
-    }));
+    std::vector<std::function<void()>> tasks;
+    tasks.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      tasks.emplace_back([&s, k] {
+        s.work(s.workers[k]);
+        s.workerEnded();
+      });
+    }
+    // Cached threads: a batch of short jobs would otherwise spend a good
+    // part of its time starting and ending threads. Their channels are not
+    // needed: fin is closed after the workers' last use of the state.
+    (void)RunOnCachedThreads(std::move(tasks));
   }
   return Queue(std::move(state));
 }

@@ -61,7 +61,9 @@ class Queue {
   // instead of copied, which saves copying every run's series.
   //   std::vector<Record> records = std::move(q).Results();
   std::vector<Record> Results() &&;
-  benchmark::Progress Progress() const;    // taken under the queue's lock
+  // A snapshot: every job is counted at most once, as running or as stored;
+  // a job handed out while it is taken may show up only in the next one.
+  benchmark::Progress Progress() const;
 
  private:
   friend Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::string& cache,

@@ -158,6 +158,37 @@ TEST_F(BenchmarkQueue, PauseHoldsNewJobsUntilResume) {
   EXPECT_FALSE(q.Progress().Paused);
 }
 
+// Workers take and end jobs without a shared lock and free each job once
+// its record is stored: a snapshot taken meanwhile still counts every job at
+// most once, as running or as stored, and copies running jobs whole.
+TEST_F(BenchmarkQueue, ProgressCountsEachJobOnceWhileJobsEnd) {
+  StandIn standIn([](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
+    std::this_thread::sleep_for(std::chrono::microseconds(50 * (indexOf(test) % 3)));
+    return simulation::RunResult{okRun(indexOf(test)), {}};
+  });
+  constexpr std::size_t total = 300;
+  Queue q = Start(Context(), jobsOn(input, total), 8, "", standIn.simulator());
+  std::size_t lastDone = 0;
+  while (!q.Done().closed()) {
+    const Progress p = q.Progress();
+    std::set<std::string> running;
+    for (const Job& job : p.Active) {
+      ASSERT_EQ(job.Test.ID.rfind("job-", 0), 0u) << "a running job copied after it was freed";
+      ASSERT_EQ(job.Input.Raw, input.Raw);
+      running.insert(job.Test.ID);
+    }
+    ASSERT_EQ(running.size(), p.Active.size()) << "a job running twice";
+    ASSERT_LE(p.Done + p.Active.size(), total);
+    ASSERT_GE(p.Done, lastDone);
+    lastDone = p.Done;
+  }
+  const Progress p = q.Progress();
+  EXPECT_EQ(p.Done, total);
+  EXPECT_TRUE(p.Active.empty());
+  const std::vector<Record> records = q.Results();
+  for (std::size_t i = 0; i < total; ++i) EXPECT_EQ(records[i].Run.Value, static_cast<double>(i)) << i;
+}
+
 TEST_F(BenchmarkQueue, EachPauseNeedsItsOwnResume) {
   StandIn standIn([](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
