@@ -1,10 +1,13 @@
 // Speed of benchmark batches and of the result cache.
 //
-// BM_Batch64/<workers>: a batch of 64 short jobs (a CARP car from standstill
-// to 100 km/h, automatic gearbox) on 1, 2 and all cores; items_per_second is
-// jobs per second, and should grow by at least 0.9 times the single-worker
-// rate per added core. bench/ceiling.sh shows what the cores manage
-// running jobs with nothing shared, for comparison.
+// BM_Serial: the short job (a CARP car from standstill to 100 km/h,
+// automatic gearbox) run one after another on the calling thread, with no
+// queue and no other thread: what one core does alone. bench/ceiling.sh runs
+// it in one process and in one process per core at once, which is the most
+// a batch on all cores could reach, and sets the batches against that.
+// BM_Batch/jobs:<n>/workers:<w>: a batch of n such jobs on w workers, the
+// jobs moved in as the program's callers do; items_per_second is jobs per
+// second.
 // BM_JobUncached and BM_JobCached: the same job simulated, and answered
 // from the result cache (which runs no simulation; "cached" reads 1), for a
 // short run, a 90-second run and a manual shift search; a hit should be at
@@ -24,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <utility>
@@ -72,23 +76,40 @@ int usableCores() {
   return static_cast<int>(std::thread::hardware_concurrency());
 }
 
-void BM_Batch64(::benchmark::State& state) {
-  const int workers = static_cast<int>(state.range(0));
-  const std::vector<Job> jobs(64, fixture().job);
+void BM_Serial(::benchmark::State& state) {
+  const Job& job = fixture().job;
   for (auto _ : state) {
-    Queue q = Start(Context(), jobs, workers, "");
-    const std::vector<Record> records = std::move(q).Results();
-    if (!check(state, records.front())) return;
+    const Record r = Run(Context(), "", job);
+    if (!check(state, r)) return;
   }
-  state.SetItemsProcessed(state.iterations() * 64);
+  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Batch64)
+BENCHMARK(BM_Serial)->UseRealTime()->Unit(::benchmark::kMicrosecond);
+
+void BM_Batch(::benchmark::State& state) {
+  const std::size_t count = static_cast<std::size_t>(state.range(0));
+  const int workers = static_cast<int>(state.range(1));
+  const std::vector<Job> jobs(count, fixture().job);
+  for (auto _ : state) {
+    // The program's callers build their jobs and move them in; building
+    // them is the caller's work, not the batch's.
+    state.PauseTiming();
+    std::vector<Job> batch = jobs;
+    state.ResumeTiming();
+    Queue q = Start(Context(), std::move(batch), workers, "");
+    const std::vector<Record> records = std::move(q).Results();
+    if (!check(state, records.front()) || !check(state, records.back())) return;
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+BENCHMARK(BM_Batch)
     ->Apply([](::benchmark::internal::Benchmark* b) {
-      b->Arg(1)->Arg(2);
       const int cores = usableCores();
-      if (cores > 2) b->Arg(cores);
+      b->Args({64, 1})->Args({64, 2});
+      if (cores > 2) b->Args({64, cores});
+      b->Args({512, cores});
     })
-    ->ArgName("workers")
+    ->ArgNames({"jobs", "workers"})
     ->UseRealTime()
     ->Unit(::benchmark::kMillisecond);
 
