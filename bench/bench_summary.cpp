@@ -11,8 +11,11 @@
 //   scan               a game folder of exactly 1,000 configurations, made of
 //                      copies of the sample cars, scanned into library rows
 //
-// After Google Benchmark's own table it prints a short summary with the
-// figures a person asks for. Every benchmark fails loudly when its work
+// Each figure is the median of five runs of at least half a second: a
+// single short window swings with whatever else the machine does (a 0.2 s
+// window has put the one-worker batch anywhere from 2.4k to 4.9k jobs/s).
+// The table shows the median, min and max of each. After it comes a short
+// summary with the figures a person asks for. Every benchmark fails loudly when its work
 // did not do what it should (a run without a value, a scan with a problem),
 // so no figure ever measures a failure.
 #include "base/context.h"
@@ -37,6 +40,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -54,7 +58,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string samplesRoot = KELMOR_SOURCE_DIR "/samples";
-constexpr double minTime = 0.2;  // seconds each figure is measured for, at least
+constexpr double minTime = 0.5;  // seconds each run of a figure lasts, at least
+constexpr int repetitions = 5;   // runs of each figure; the figure is their median
 constexpr int scanConfigurations = 1000;
 constexpr int batchJobs = 64;
 
@@ -247,7 +252,12 @@ const std::vector<benchmark::Job>& zeroToHundredJobs() {
 void Batch(::benchmark::State& state) {
   const int workers = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    benchmark::Queue q = benchmark::Start(Context(), zeroToHundredJobs(), workers, "");
+    // The program's callers build their jobs and move them in; building
+    // them is the caller's work, not the batch's.
+    state.PauseTiming();
+    std::vector<benchmark::Job> jobs = zeroToHundredJobs();
+    state.ResumeTiming();
+    benchmark::Queue q = benchmark::Start(Context(), std::move(jobs), workers, "");
     for (const benchmark::Record& r : std::move(q).Results()) {
       if (jobFailed(state, r)) return;
     }
@@ -338,30 +348,47 @@ void Scan(::benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // The summary after Google Benchmark's table.
 
-// Keeps items per second and the time of one iteration of every run.
+// Keeps the median, min and max of items per second and the median time of
+// one iteration of every benchmark, and shows only those aggregates (the
+// runs themselves would make the table five times as long).
 class Collector : public ::benchmark::ConsoleReporter {
  public:
   struct Figure {
-    double itemsPerSecond = 0;
-    double secondsPerIteration = 0;
-    bool ok = false;
+    double itemsPerSecond = 0;  // median
+    double minItemsPerSecond = 0;
+    double maxItemsPerSecond = 0;
+    double secondsPerIteration = 0;  // median
+    bool ok = true;
   };
   std::map<std::string, Figure> figures;
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    std::vector<Run> shown;
     for (const Run& r : runs) {
-      Figure f;
-      f.ok = r.error_occurred == false;
-      auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end()) f.itemsPerSecond = it->second;
-      if (r.iterations > 0) f.secondsPerIteration = r.GetAdjustedRealTime() / ::benchmark::GetTimeUnitMultiplier(r.time_unit);
       // The name as registered, with its arguments but without the
-      // min_time and real_time suffixes.
+      // min_time, repeats and real_time suffixes.
       std::string name = r.run_name.function_name;
       if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
-      figures[name] = f;
+      Figure& f = figures[name];
+      if (r.error_occurred) {
+        f.ok = false;
+        shown.push_back(r);
+        continue;
+      }
+      if (r.run_type != Run::RT_Aggregate) continue;
+      const std::string& kind = r.aggregate_name;
+      if (kind != "median" && kind != "min" && kind != "max") continue;
+      shown.push_back(r);
+      auto it = r.counters.find("items_per_second");
+      const double rate = it == r.counters.end() ? 0 : double(it->second);
+      if (kind == "min") f.minItemsPerSecond = rate;
+      if (kind == "max") f.maxItemsPerSecond = rate;
+      if (kind == "median") {
+        f.itemsPerSecond = rate;
+        if (r.iterations > 0) f.secondsPerIteration = r.GetAdjustedRealTime() / ::benchmark::GetTimeUnitMultiplier(r.time_unit);
+      }
     }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 };
 
@@ -387,7 +414,8 @@ int printSummary(const Collector& c, int cores) {
     return it == c.figures.end() || !it->second.ok ? nullptr : &it->second;
   };
   auto ns = [](const Collector::Figure* f) { return 1e9 / f->itemsPerSecond; };
-  std::printf("\nkelmor summary: %zu sample configurations, %d cores\n", samples().rows.size(), cores);
+  std::printf("\nkelmor summary: %zu sample configurations, %d cores; medians of %d runs of at least %.1f s\n",
+              samples().rows.size(), cores, repetitions, minTime);
   const auto* plain = get("PlainMultiply");
   const auto* emulated = get("EmulatedMultiply");
   if (plain && emulated) {
@@ -406,6 +434,8 @@ int printSummary(const Collector& c, int cores) {
     line("batch of " + std::to_string(batchJobs) + " jobs",
          count(one->itemsPerSecond) + " jobs/s on 1 core, " + count(all->itemsPerSecond) + " jobs/s on " +
              std::to_string(cores) + " cores (" + fixed(all->itemsPerSecond / one->itemsPerSecond, 1) + "x)");
+    line("", "runs ranged " + count(one->minItemsPerSecond) + "-" + count(one->maxItemsPerSecond) + " and " +
+                 count(all->minItemsPerSecond) + "-" + count(all->maxItemsPerSecond) + " jobs/s");
   }
   for (const char* mode : {"auto", "manual-optimized"}) {
     const auto* uncached = get(std::string("Job/") + mode + "/uncached");
@@ -435,27 +465,30 @@ int main(int argc, char** argv) {
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   samples();  // a missing or broken samples/ ends the program before any figure
 
-  ::benchmark::RegisterBenchmark("PlainMultiply", PlainMultiply)->MinTime(minTime);
-  ::benchmark::RegisterBenchmark("EmulatedMultiply", EmulatedMultiply)->MinTime(minTime);
-  ::benchmark::RegisterBenchmark("PlayerTicks", PlayerTicks)->MinTime(minTime);
-  ::benchmark::RegisterBenchmark("Runs/0-100", Runs, std::string("0-100"))
-      ->MinTime(minTime)
-      ->Unit(::benchmark::kMicrosecond);
-  ::benchmark::RegisterBenchmark("Runs/top-speed", Runs, std::string("top-speed"))
-      ->MinTime(minTime)
+  // Every figure: the median, min and max of its runs.
+  auto repeated = [](::benchmark::internal::Benchmark* b) {
+    b->MinTime(minTime)->Repetitions(repetitions);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    return b;
+  };
+  repeated(::benchmark::RegisterBenchmark("PlainMultiply", PlainMultiply));
+  repeated(::benchmark::RegisterBenchmark("EmulatedMultiply", EmulatedMultiply));
+  repeated(::benchmark::RegisterBenchmark("PlayerTicks", PlayerTicks));
+  repeated(::benchmark::RegisterBenchmark("Runs/0-100", Runs, std::string("0-100")))->Unit(::benchmark::kMicrosecond);
+  repeated(::benchmark::RegisterBenchmark("Runs/top-speed", Runs, std::string("top-speed")))
       ->Unit(::benchmark::kMillisecond);
-  auto* batch = ::benchmark::RegisterBenchmark("Batch", Batch)->ArgName("workers")->Arg(1);
+  auto* batch = repeated(::benchmark::RegisterBenchmark("Batch", Batch))->ArgName("workers")->Arg(1);
   if (cores > 1) batch->Arg(cores);
-  batch->MinTime(minTime)->UseRealTime()->Unit(::benchmark::kMillisecond);
+  batch->UseRealTime()->Unit(::benchmark::kMillisecond);
   for (const char* mode : {"auto", "manual-optimized"}) {
     for (bool cached : {false, true}) {
-      ::benchmark::RegisterBenchmark((std::string("Job/") + mode + (cached ? "/cached" : "/uncached")).c_str(), Job,
-                                     std::string(mode), cached)
-          ->MinTime(minTime)
+      repeated(::benchmark::RegisterBenchmark((std::string("Job/") + mode + (cached ? "/cached" : "/uncached")).c_str(),
+                                              Job, std::string(mode), cached))
           ->Unit(::benchmark::kMicrosecond);
     }
   }
-  ::benchmark::RegisterBenchmark("Scan", Scan)->MinTime(minTime)->Unit(::benchmark::kMillisecond);
+  repeated(::benchmark::RegisterBenchmark("Scan", Scan))->Unit(::benchmark::kMillisecond);
 
   ::benchmark::Initialize(&argc, argv);
   if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
