@@ -56,9 +56,10 @@ BENCHMARK(Detailed0to100)->Unit(benchmark::kMicrosecond);
 void TopSpeed90s(benchmark::State& state) {
   const bool detailed = state.range(0) != 0;
   const Scenario test = testNamed("top-speed");
-  const Conditions conditions = Resolve(car(), nullptr, test, {});
+  const Result<ResolvedConditions> resolved = ResolveConditions(car(), nullptr, test, {}, mode("redline"));
+  if (!resolved) return state.SkipWithError(resolved.error().message().c_str());
   for (auto _ : state) {
-    RunResult r = executeResolved(Context(), car(), nullptr, test, conditions, mode("redline"), {}, detailed, nullptr);
+    RunResult r = executeResolved(Context(), car(), nullptr, *resolved, {}, detailed, nullptr);
     if (failed(state, r)) return;
     benchmark::DoNotOptimize(r.run.Value);
   }

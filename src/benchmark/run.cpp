@@ -3,8 +3,8 @@
 #include "appinfo/appinfo.h"
 #include "benchmark/run_internal.h"
 #include "formats/carp/document.h"
+#include "simulation/execute.h"
 #include "simulation/resolve.h"
-#include "simulation/validate.h"
 #include "vehicle/document.h"
 
 #include <optional>
@@ -45,8 +45,10 @@ Record runJob(const Context& ctx, const Cache& cache, courseLoader* loader, cons
   input.Row.Hash = vehicle::Hash(input.Raw);
   if (chassis) input.ChassisHash = vehicle::Hash(input.ChassisRaw);
 
-  simulation::Conditions conditions = simulation::Resolve(*doc, chassisDoc, job.Test, input.Conditions);
-
+  // The course first: it gives the conditions their track path and hash.
+  // Resolving never fails and leaves the track alone, so the job still
+  // meets its errors in the order it always did.
+  simulation::Conditions conditions = input.Conditions;
   const simulation::TrackCourse* course = nullptr;
   courseLoader privateLoader;
   if (!conditions.TrackFRD.empty()) {
@@ -57,13 +59,19 @@ Record runJob(const Context& ctx, const Cache& cache, courseLoader* loader, cons
     conditions.TrackFRD = course->Path();
     conditions.TrackHash = course->Hash();
   }
-  input.Conditions = conditions;
 
-  if (Status s = simulation::Validate(job.Test, conditions, job.Strategy); !s)
-    return failed(ctx, std::move(record), s.error());
+  Result<simulation::ResolvedConditions> resolved =
+      simulation::ResolveConditions(*doc, chassisDoc, job.Test, conditions, job.Strategy);
+  if (!resolved) {
+    // A job that fails its checks still shows the conditions it was
+    // checked under.
+    input.Conditions = simulation::Resolve(*doc, chassisDoc, job.Test, conditions);
+    return failed(ctx, std::move(record), resolved.error());
+  }
+  input.Conditions = resolved->conditions();
 
   Result<std::string> key = CacheKey(record.Model, record.StepHz, input.Row.Kind, input.Row.Hash, input.ChassisHash,
-                                     job.Test, job.Strategy, conditions);
+                                     job.Test, job.Strategy, input.Conditions);
   if (!key) return failed(ctx, std::move(record), key.error());
   record.CacheKey = *key;
 
@@ -73,9 +81,8 @@ Record runJob(const Context& ctx, const Cache& cache, courseLoader* loader, cons
     return record;
   }
 
-  simulation::RunResult simulated =
-      simulate ? simulate(ctx, *doc, chassisDoc, job.Test, conditions, job.Strategy, course)
-               : simulation::ExecuteOnCourse(ctx, *doc, chassisDoc, job.Test, conditions, job.Strategy, course);
+  simulation::RunResult simulated = simulate ? simulate(ctx, *doc, chassisDoc, *resolved, course)
+                                             : simulation::ExecuteOnCourse(ctx, *doc, chassisDoc, *resolved, course);
   record.Run = std::move(simulated.run);
   if (!simulated.ok()) return failed(ctx, std::move(record), simulated.status.error());
 

@@ -23,6 +23,8 @@ std::string signedThreeDigits(double v) {
 
 }  // namespace
 
+double Conditions::TimeLimit() const { return Seconds == 0 ? DefaultSeconds : Seconds; }
+
 int Conditions::StraightSPD() const { return AIStraightSPD == 0 ? OpenStraightSPD : AIStraightSPD; }
 
 bool Conditions::UsesTrackSPD() const { return !TrackFRD.empty() && !TrackSPDOverride; }
@@ -41,7 +43,7 @@ std::string Conditions::TrackLabel() const {
 }
 
 Conditions ResolveCourse(const Scenario& test, Conditions c) {
-  if (c.Seconds == 0) c.Seconds = DefaultSeconds;
+  c.Seconds = c.TimeLimit();
   if (test.Hill && c.GradePercent == 0) c.GradePercent = DefaultHillGrade;
   if (test.StartKMH > 0) {
     c.LaunchRPM = 0;

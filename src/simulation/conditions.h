@@ -38,6 +38,7 @@ struct Conditions {
   std::uint32_t ModelSerial = 0;     // "model_serial": car model serial for the physics; 0 = from the car data
   bool PreserveTopSpeedCap = false;  // "preserve_top_speed_cap": CARP record 15 (top speed) is kept as it is
 
+  double TimeLimit() const;                     // Seconds, or DefaultSeconds when it is 0
   int StraightSPD() const;                      // AIStraightSPD, or 255 when it is 0
   bool UsesTrackSPD() const;                    // a track whose pace file is not overridden
   int AISPD(const Strategy& strategy) const;    // a computer driver's pace on an ideal road; 0 for a player or on a track's pace file

@@ -61,7 +61,7 @@ Scenario designZeroToHundred() {
 Status validateDesignGoals(const std::vector<DesignGoal>& goals, const Conditions& conditions,
                            const Strategy& strategy) {
   Conditions c = conditions;
-  if (c.Seconds == 0) c.Seconds = DefaultSeconds;
+  c.Seconds = c.TimeLimit();
   for (std::size_t i = 0; i < goals.size(); ++i) {
     const DesignGoal& goal = goals[i];
     const double most = goal.Test.Top ? 900 : 300;

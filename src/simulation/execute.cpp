@@ -11,7 +11,6 @@
 #include "simulation/resolve.h"
 #include "simulation/run_car.h"
 #include "simulation/stand_runtime.h"
-#include "simulation/validate.h"
 
 #include <fmt/format.h>
 
@@ -46,18 +45,24 @@ struct Launch {
   std::string_view label;  // the diagnostic's name of the launch
 };
 
-// Everything the tick loop reads that the set-up decided.
+// Everything the diagnostics and the tick loop read that the set-up decided,
+// but the car on its stand.
 struct Setup {
   bool ai = false;           // a computer driver
   bool zrkAI = false;        // a computer driver of a ZRK profile
   bool carpAI = false;       // a computer driver of a CARP-only car
+  bool automatic = false;    // the automatic gearbox is in use
   bool trackPaced = false;   // a computer driver paced by the course's speed file
   bool zrkPaced = false;     // a ZRK computer driver that holds a pace with its pedals
-  sim::AiDriverTraits traits;
+  sim::AiDriverTraits traits;  // the computer driver's; all 0 for a player
   double startMPS = 0;
   double nose = 0;           // nose setback behind the line, m
   double startDistance = 0;  // course position of the start
   double startOffset = 0;    // offset of the car's centre from it, m
+  GearRules rules;           // the gearbox in use and its upshift points
+  sim::TickInput in;         // the input of every physics tick
+  Launch launch;             // the start
+  aiStraight driver;         // the computer driver's state
 };
 
 std::vector<float> rowsOf(const std::vector<zrk::Gear>& gears) {
@@ -67,48 +72,33 @@ std::vector<float> rowsOf(const std::vector<zrk::Gear>& gears) {
   return rows;
 }
 
-}  // namespace
-
-Result<RunCar> runCar(const vehicle::Document& doc, const carp::Document* chassis) {
-  Result<RunCar> car{tl::in_place};
-  vehicle::CarImage image = TRY(vehicle::PhysicsAndEngine(doc, chassis));
-  car->params = std::move(image.Parameters);
-  car->engine = std::move(image.Engine);
-  car->zrk = doc.ZRK() != nullptr;
-  return car;
-}
-
-RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test, const Conditions& conditions,
-                     const Strategy& strategy, std::span<const int> thresholds, bool detailed,
-                     const TrackCourse* course) {
-  const vehicle::Engine& engine = car.engine;
-  const std::int32_t delay = car.params.Int(param::GearChangeDelay);
-  if (delay < 0 || delay > maxGearChangeDelay) return failed(Error("unsafe shift delay in CARP record 4"));
-
-  // The driver.
-  const std::string_view mode = strategy.Mode.empty() ? ModeAuto : std::string_view(strategy.Mode);
+// The driver of the set-up: who drives and which gearbox. A search's
+// driver keeps the resolved one's computer-driver profile, so the traits
+// looked up at resolution are its own.
+Setup driverOf(const RunCar& car, const ResolvedConditions& resolved, std::string_view mode) {
   Setup s;
   s.ai = IsAIMode(mode);
   s.zrkAI = s.ai && car.zrk;
   s.carpAI = s.ai && !car.zrk;
-  if (s.ai) {
-    auto traits = sim::GetAiDriverTraits(strategy.AIProfile);
-    if (!traits) return failed(traits.error());
-    s.traits = *traits;
-  }
-  const bool automatic = automaticGearbox(mode, car.zrk, s.traits.Aggression);
+  if (s.ai) s.traits = resolved.traits();
+  s.automatic = automaticGearbox(mode, car.zrk, s.traits.Aggression);
+  return s;
+}
 
-  // The car on its stand.
-  auto stand = standRuntime(automatic, !car.zrk, car.params, conditions);
-  if (!stand) return failed(stand.error());
-  sim::Runtime& rt = stand->runtime;
-  const double sinA = stand->sin;
-  const double cosA = stand->cos;
+// The rest of the set-up once the car stands on its stand: the start gear,
+// the launch, the manual gearbox's upshift points, the computer driver, the
+// grid and the course. An error here ends the run before its first tick.
+Status setUp(const Context& ctx, const RunCar& car, const ResolvedConditions& resolved, const Strategy& strategy,
+             std::string_view mode, std::span<const int> thresholds, bool detailed, const TrackCourse* course,
+             Setup& s, sim::Runtime& rt) {
+  const Scenario& test = resolved.test();
+  const Conditions& conditions = resolved.conditions();
+  const vehicle::Engine& engine = car.engine;
   if (car.zrk) rt.Driver.ZRKOpenDrivetrain = true;
 
-  GearRules rules;
+  GearRules& rules = s.rules;
   rules.mode = mode;
-  rules.automatic = automatic;
+  rules.automatic = s.automatic;
   rules.zrkDocument = car.zrk;
   rules.zrkAI = s.zrkAI;
   rules.carpAI = s.carpAI;
@@ -116,16 +106,14 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
   rules.shiftFraction = strategy.ShiftFraction;
   rules.idle = engine.Idle;
   rules.redline = engine.Redline;
-  rules.rows = rowsOf(automatic ? engine.Automatic : engine.Manual);
+  rules.rows = rowsOf(s.automatic ? engine.Automatic : engine.Manual);
   rules.thresholds.assign(thresholds.begin(), thresholds.end());
   rules.difficulty = strategy.Difficulty;
   rules.seed = strategy.AISeed;
   rules.detailed = detailed;
 
   s.startMPS = test.StartKMH / 3.6;
-  auto slot = startGearSlot(rt, rules, s.startMPS);
-  if (!slot) return failed(slot.error());
-  const int startSlot = *slot;
+  const int startSlot = TRY(startGearSlot(rt, rules, s.startMPS));
   {
     const double row = static_cast<std::size_t>(startSlot) < rules.rows.size() ? rules.rows[startSlot] : 0;
     double rpm = s.startMPS * row;
@@ -134,7 +122,7 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
     rt.si(state::EngineRPM, sim::chop(rpm));
   }
 
-  sim::TickInput in;
+  sim::TickInput& in = s.in;
   in.ControlsLive = true;
   in.DamageMode = conditions.EngineDamage ? 0 : 1;
   in.WeatherActive = conditions.Weather != 0;
@@ -142,22 +130,20 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
   for (auto& surface : in.WheelSurfaces) surface = conditions.Material;
 
   // The launch.
-  Launch launch;
   const int launchRPM = PlayerLaunchRPM(test, conditions, strategy);
   if (launchRPM > 0) {
     if (s.carpAI) {
       const std::int32_t rpm = std::max(engine.Idle, std::min(engine.Redline, launchRPM));
       rt.si(state::EngineRPM, rpm);
-      launch = {{0, rpm}, "TXT AI tachometer at release (drive from ACC)"};
+      s.launch = {{0, rpm}, "TXT AI tachometer at release (drive from ACC)"};
     } else {
-      auto release = preparePlayerLaunch(ctx, rt, conditions.Material, startSlot, launchRPM, in);
-      if (!release) return failed(release.error());
-      launch = {*release, "Handbrake launch"};
+      const Release release = TRY(preparePlayerLaunch(ctx, rt, conditions.Material, startSlot, launchRPM, in));
+      s.launch = {release, "Handbrake launch"};
     }
   } else if (s.zrkAI && test.StartKMH == 0 && !conditions.AILaunchOverride) {
-    launch = {prepareAILaunch(rt, strategy, startSlot), "Seeded AI grid launch"};
+    s.launch = {prepareAILaunch(rt, strategy, startSlot), "Seeded AI grid launch"};
   }
-  in.StartTick = launch.release.tick;
+  in.StartTick = s.launch.release.tick;
 
   // The manual gearbox's upshift points.
   if (rules.wantsZRKUpshiftTable()) {
@@ -167,7 +153,7 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
   }
 
   // The computer driver.
-  aiStraight driver;
+  aiStraight& driver = s.driver;
   driver.standingStart = test.StartKMH == 0;
   driver.spd = conditions.StraightSPD();
   if (s.carpAI) rt.sb(state::CarFlags, carpAICarFlags);
@@ -180,33 +166,24 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
     s.startOffset = course->sprint() && conditions.GridCenterMeters == 0 && test.StartKMH == 0
                         ? -halfLength
                         : -conditions.GridCenterMeters;
-    auto start = course->startAt(conditions.SprintStartOffset);
-    if (!start) return failed(start.error());
-    s.startDistance = *start;
+    s.startDistance = TRY(course->startAt(conditions.SprintStartOffset));
     driver.profile = course->profile();
   }
   s.zrkPaced = s.zrkAI && (s.trackPaced || conditions.AIStraightSPD != 0);
+  return {};
+}
 
-  // The start point and the diagnostics of the set-up.
-  RunResult result;
-  Run& run = result.run;
-  run.Status = StatusUnreached;
-  run.Unit = test.Top ? UnitKMH : UnitSeconds;
-  run.PeakKMH = test.StartKMH;
-  run.FinishKMH = test.StartKMH;
-  Point q{0, 0, test.StartKMH, 0, rt.RPM(), rt.Gear() - 1};
-  const int ticks = static_cast<int>(std::ceil(ticksPerSecond * conditions.Seconds));
-  // The series grows as the run goes rather than being reserved for the
-  // whole time limit: most runs end at their gate long before it, and a
-  // block sized for the limit (115 kB at 90 s) is mostly never touched yet
-  // stays with the record, so a batch's heap keeps growing and being handed
-  // back to the system between jobs.
-  if (detailed) run.Series.push_back(q);
-
-  auto& diag = run.Diagnostics;
+// The diagnostics of the set-up, in the order a person reads them: the
+// computer driver's gearbox, the upshift table, the course, the pace, the
+// launch and the grid.
+void describeSetup(const Setup& s, const ResolvedConditions& resolved, const TrackCourse* course,
+                   std::vector<std::string>& diag) {
+  const Scenario& test = resolved.test();
+  const Conditions& conditions = resolved.conditions();
+  const GearRules& rules = s.rules;
   if (s.zrkAI) {
     diag.push_back(fmt::format("ZRK AI: shared player drivetrain and {} gearbox ({} forward gears)",
-                               automatic ? "automatic" : "manual", static_cast<int>(rules.rows.size()) - 2));
+                               s.automatic ? "automatic" : "manual", static_cast<int>(rules.rows.size()) - 2));
   }
   if (rules.zrkUpshift.size() > 3) {
     const std::vector<int> nominal(rules.zrkUpshift.begin() + 2, rules.zrkUpshift.end() - 1);
@@ -233,8 +210,8 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
         "AI track pace: SPD {} m/s before difficulty, driver, surface and weather adjustments", conditions.AIStraightSPD));
   }
   if (s.carpAI && test.StartKMH == 0) diag.push_back("Race-grid launch: first gear at idle, native low-speed AI forces");
-  if (launch.release.rpm > 0) {
-    diag.push_back(fmt::format("{}: {} RPM at release", launch.label, launch.release.rpm));
+  if (s.launch.release.rpm > 0) {
+    diag.push_back(fmt::format("{}: {} RPM at release", s.launch.label, s.launch.release.rpm));
   } else if (s.ai && conditions.AILaunchOverride) {
     diag.push_back("AI launch override: idle");
   }
@@ -243,10 +220,78 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
         "Game Grid: center {:.3f} m and nose {:.3f} m behind the line; distance-test clock starts at the line",
         conditions.GridCenterMeters, s.nose));
   }
+}
 
-  // The clocks: -1 while they wait.
-  double distanceClock = s.nose > 0 ? -1 : 0;
-  double speedClock = test.FromKMH > test.StartKMH ? -1 : 0;
+// The clocks of the gates: -1 while they wait.
+struct Clocks {
+  double distance = 0;  // when the nose crossed the start line
+  double speed = 0;     // when the car passed the test's FromKMH
+};
+
+// The gates of one tick from q to p, each crossing interpolated inside the
+// tick: the clocks start, and a finish gate crossed gives the run its value
+// and moves p back onto the gate.
+void crossGates(const Scenario& test, double nose, const Point& q, Point& p, Clocks& clocks, Run& run) {
+  if (clocks.distance < 0 && p.Meters >= nose) {
+    clocks.distance = q.Time + (nose - q.Meters) / (p.Meters - q.Meters) * dt;
+    if (test.Meters > 0) {
+      run.TimingStartSeconds = clocks.distance;
+      run.TimingStartMeters = nose;
+    }
+  }
+  if (clocks.speed < 0 && p.KMH >= test.FromKMH) {
+    clocks.speed = q.Time + (test.FromKMH - q.KMH) / (p.KMH - q.KMH) * dt;
+  }
+  if (test.Meters > 0 && p.Meters >= test.Meters + nose) {
+    const double goal = test.Meters + nose;
+    const double tf = q.Time + (goal - q.Meters) / (p.Meters - q.Meters) * dt;
+    p.KMH = q.KMH + (p.KMH - q.KMH) * (tf - q.Time) * ticksPerSecond;
+    p.Meters = goal;
+    p.Time = tf;
+    run.Value = tf - clocks.distance;
+    run.Status = StatusOK;
+  }
+  if (test.ToKMH > 0 && clocks.speed >= 0 && p.KMH >= test.ToKMH) {
+    const double tf = q.Time + (test.ToKMH - q.KMH) / (p.KMH - q.KMH) * dt;
+    p.Meters = q.Meters + (p.Meters - q.Meters) * (tf - q.Time) * ticksPerSecond;
+    p.KMH = test.ToKMH;
+    p.Time = tf;
+    run.Value = tf - clocks.speed;
+    run.Status = StatusOK;
+  }
+}
+
+// The run from the set-up on: the start point and the set-up's
+// diagnostics, then tick after tick until a finish gate is crossed or the
+// time runs out, then the closing diagnostics. An error inside the loop
+// keeps the run as far as it got.
+RunResult tickAndGate(const Context& ctx, Setup& s, Stand& stand, const ResolvedConditions& resolved,
+                      const Strategy& strategy, bool detailed, const TrackCourse* course) {
+  const Scenario& test = resolved.test();
+  const Conditions& conditions = resolved.conditions();
+  sim::Runtime& rt = stand.runtime;
+  const double sinA = stand.sin;
+  const double cosA = stand.cos;
+  sim::TickInput& in = s.in;
+  aiStraight& driver = s.driver;
+
+  RunResult result;
+  Run& run = result.run;
+  run.Status = StatusUnreached;
+  run.Unit = test.Top ? UnitKMH : UnitSeconds;
+  run.PeakKMH = test.StartKMH;
+  run.FinishKMH = test.StartKMH;
+  Point q{0, 0, test.StartKMH, 0, rt.RPM(), rt.Gear() - 1};
+  const int ticks = static_cast<int>(std::ceil(ticksPerSecond * conditions.Seconds));
+  // The series grows as the run goes rather than being reserved for the
+  // whole time limit: most runs end at their gate long before it, and a
+  // block sized for the limit (115 kB at 90 s) is mostly never touched yet
+  // stays with the record, so a batch's heap keeps growing and being handed
+  // back to the system between jobs.
+  if (detailed) run.Series.push_back(q);
+  describeSetup(s, resolved, course, run.Diagnostics);
+
+  Clocks clocks{s.nose > 0 ? -1.0 : 0.0, test.FromKMH > test.StartKMH ? -1.0 : 0.0};
   double v = s.startMPS;
   std::uint32_t upshifts = 0;
   std::int32_t lateWait = 0;
@@ -259,8 +304,9 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
 
   for (int i = 1; i <= ticks; ++i) {
     if (ctx.cancelled()) return stop(ErrCanceled());
-    in.Tick = 2 * static_cast<std::uint32_t>(i) + launch.release.tick;
+    in.Tick = 2 * static_cast<std::uint32_t>(i) + s.launch.release.tick;
 
+    // A computer driver paced by the course takes its segment's pace.
     if (s.trackPaced) {
       driver.segment = course->segmentAt(s.startDistance, q.Meters + s.startOffset);
       if (s.zrkAI) {
@@ -270,6 +316,9 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
       }
     }
 
+    // The car moves by the game's computer-driver model (a CARP-only car's
+    // computer driver) or by the player physics with its pedals and upshift
+    // request.
     rt.sv(state::Velocity, {0, static_cast<float>(v * sinA), static_cast<float>(v * cosA)});
     double next;
     if (s.carpAI) {
@@ -283,11 +332,11 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
           return stop(pedals.error());
         }
       }
-      requestUpshift(rt, rules, v, upshifts, lateWait);
+      requestUpshift(rt, s.rules, v, upshifts, lateWait);
       if (Status ticked = sim::UpdateHumanPhysics32Hz(rt, in); !ticked) return stop(ticked.error());
       const sim::Vector vel = rt.Velocity();
       next = static_cast<double>(vel.y) * sinA + static_cast<double>(vel.z) * cosA - gravity * sinA / ticksPerSecond;
-      holdFixedGear(rt, rules);
+      holdFixedGear(rt, s.rules);
     }
     if (next < 0) next = 0;
     if (!(next >= 0 && next <= maxSpeed)) return stop(errorf("non-finite or out-of-range speed at tick {}", i));
@@ -306,34 +355,7 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
       lateWait = 0;
     }
 
-    // The gates, with the crossing interpolated inside the tick.
-    if (distanceClock < 0 && p.Meters >= s.nose) {
-      distanceClock = q.Time + (s.nose - q.Meters) / (p.Meters - q.Meters) * dt;
-      if (test.Meters > 0) {
-        run.TimingStartSeconds = distanceClock;
-        run.TimingStartMeters = s.nose;
-      }
-    }
-    if (speedClock < 0 && p.KMH >= test.FromKMH) {
-      speedClock = q.Time + (test.FromKMH - q.KMH) / (p.KMH - q.KMH) * dt;
-    }
-    if (test.Meters > 0 && p.Meters >= test.Meters + s.nose) {
-      const double goal = test.Meters + s.nose;
-      const double tf = q.Time + (goal - q.Meters) / (p.Meters - q.Meters) * dt;
-      p.KMH = q.KMH + (p.KMH - q.KMH) * (tf - q.Time) * ticksPerSecond;
-      p.Meters = goal;
-      p.Time = tf;
-      run.Value = tf - distanceClock;
-      run.Status = StatusOK;
-    }
-    if (test.ToKMH > 0 && speedClock >= 0 && p.KMH >= test.ToKMH) {
-      const double tf = q.Time + (test.ToKMH - q.KMH) / (p.KMH - q.KMH) * dt;
-      p.Meters = q.Meters + (p.Meters - q.Meters) * (tf - q.Time) * ticksPerSecond;
-      p.KMH = test.ToKMH;
-      p.Time = tf;
-      run.Value = tf - speedClock;
-      run.Status = StatusOK;
-    }
+    crossGates(test, s.nose, q, p, clocks, run);
 
     run.PeakKMH = std::max(run.PeakKMH, p.KMH);
     run.FinishKMH = p.KMH;
@@ -343,6 +365,7 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
     if (run.Value) break;
   }
 
+  auto& diag = run.Diagnostics;
   if (conditions.EngineDamage) {
     run.EngineDamage = rt.EngineDamage();
     diag.push_back(fmt::format("Final engine damage: {:.6f}", run.EngineDamage));
@@ -357,42 +380,85 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test
   return result;
 }
 
-RunResult executeResolved(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
-                          const Scenario& test, const Conditions& conditions, const Strategy& strategy,
-                          std::span<const int> thresholds, bool detailed, const TrackCourse* course) {
-  auto car = runCar(doc, chassis);
-  if (!car) return failed(car.error());
-  return executeCar(ctx, *car, test, conditions, strategy, thresholds, detailed, course);
-}
-
-RunResult ExecuteOnCourse(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
-                          const Scenario& test, const Conditions& given, const Strategy& strategy,
-                          const TrackCourse* course) {
-  if ((course != nullptr) != !given.TrackFRD.empty() || (course != nullptr && course->reverse() != given.TrackReverse)) {
-    return failed(Error("loaded road does not match the test conditions"));
+// The course checks of ExecuteOnCourse, in their order.
+Status checkCourse(const Conditions& c, const TrackCourse* course) {
+  if ((course != nullptr) != !c.TrackFRD.empty() || (course != nullptr && course->reverse() != c.TrackReverse)) {
+    return fail("loaded road does not match the test conditions");
   }
   if (course != nullptr) {
-    if (!course->HasSurface(given.Material)) {
-      return failed(errorf("surface {} is not present on this track", static_cast<int>(given.Material)));
-    }
-    if (auto start = course->startAt(given.SprintStartOffset); !start) return failed(start.error());
+    if (!course->HasSurface(c.Material)) return fail("surface {} is not present on this track", static_cast<int>(c.Material));
+    TRY(course->startAt(c.SprintStartOffset));
   }
-  const Conditions conditions = Resolve(doc, chassis, test, given);
-  if (Status valid = Validate(test, conditions, strategy); !valid) return failed(valid.error());
+  return {};
+}
 
+// The run of resolved conditions whose course has been checked: the shift
+// search where the driver asks for one, else one detailed run.
+RunResult executeChecked(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                         const ResolvedConditions& resolved, const TrackCourse* course) {
+  const Conditions& conditions = resolved.conditions();
+  const Strategy& strategy = resolved.strategy();
   bool search = strategy.Mode == ModeManualOptimized;
   if (IsAIMode(strategy.Mode) && doc.ZRK() != nullptr && conditions.AIStraightSPD == 0 && !conditions.UsesTrackSPD()) {
-    auto traits = sim::GetAiDriverTraits(strategy.AIProfile);
-    if (!traits) return failed(traits.error());
-    search = strategy.Mode == ModeAIManual || traits->Aggression >= ZRKAIManualAggression;
+    search = strategy.Mode == ModeAIManual || resolved.traits().Aggression >= ZRKAIManualAggression;
   }
-  if (search) return optimizeManual(ctx, doc, chassis, test, conditions, strategy, course);
+  if (search) return optimizeManual(ctx, doc, chassis, resolved, course);
 
   std::vector<int> thresholds;
   if (auto parsed = strategy.ShiftRPM.RPM(); parsed) thresholds = std::move(*parsed);
-  RunResult result = executeResolved(ctx, doc, chassis, test, conditions, strategy, thresholds, true, course);
+  RunResult result = executeResolved(ctx, doc, chassis, resolved, thresholds, true, course);
   if (result.ok()) result.run.ShiftRPM = strategy.ShiftRPM;
   return result;
+}
+
+}  // namespace
+
+Result<RunCar> runCar(const vehicle::Document& doc, const carp::Document* chassis) {
+  Result<RunCar> car{tl::in_place};
+  vehicle::CarImage image = TRY(vehicle::PhysicsAndEngine(doc, chassis));
+  car->params = std::move(image.Parameters);
+  car->engine = std::move(image.Engine);
+  car->zrk = doc.ZRK() != nullptr;
+  return car;
+}
+
+RunResult executeCar(const Context& ctx, const RunCar& car, const ResolvedConditions& resolved,
+                     const Strategy& strategy, std::span<const int> thresholds, bool detailed,
+                     const TrackCourse* course) {
+  const std::int32_t delay = car.params.Int(param::GearChangeDelay);
+  if (delay < 0 || delay > maxGearChangeDelay) return failed(Error("unsafe shift delay in CARP record 4"));
+  const std::string_view mode = strategy.Mode.empty() ? ModeAuto : std::string_view(strategy.Mode);
+  Setup setup = driverOf(car, resolved, mode);
+  Result<Stand> stand = standRuntime(setup.automatic, !car.zrk, car.params, resolved.conditions());
+  if (!stand) return failed(stand.error());
+  if (Status ready = setUp(ctx, car, resolved, strategy, mode, thresholds, detailed, course, setup, stand->runtime);
+      !ready) {
+    return failed(ready.error());
+  }
+  return tickAndGate(ctx, setup, *stand, resolved, strategy, detailed, course);
+}
+
+RunResult executeResolved(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                          const ResolvedConditions& resolved, std::span<const int> thresholds, bool detailed,
+                          const TrackCourse* course) {
+  auto car = runCar(doc, chassis);
+  if (!car) return failed(car.error());
+  return executeCar(ctx, *car, resolved, resolved.strategy(), thresholds, detailed, course);
+}
+
+RunResult ExecuteOnCourse(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                          const Scenario& test, const Conditions& conditions, const Strategy& strategy,
+                          const TrackCourse* course) {
+  if (Status checked = checkCourse(conditions, course); !checked) return failed(checked.error());
+  Result<ResolvedConditions> resolved = ResolveConditions(doc, chassis, test, conditions, strategy);
+  if (!resolved) return failed(resolved.error());
+  return executeChecked(ctx, doc, chassis, *resolved, course);
+}
+
+RunResult ExecuteOnCourse(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                          const ResolvedConditions& resolved, const TrackCourse* course) {
+  if (Status checked = checkCourse(resolved.conditions(), course); !checked) return failed(checked.error());
+  return executeChecked(ctx, doc, chassis, resolved, course);
 }
 
 RunResult Execute(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis, const Scenario& test,

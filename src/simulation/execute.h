@@ -9,7 +9,7 @@
 //
 // Index:
 //   RunResult                    a run and its error
-//   Execute, ExecuteOnCourse     the entry points
+//   Execute, ExecuteOnCourse     the entry points; ExecuteOnCourse also on resolved conditions
 //   executeResolved              the run itself, quick or detailed (package use)
 //   optimizeManual, ShiftSearch  the manual shift search of "manual-optimized"
 #pragma once
@@ -18,6 +18,7 @@
 #include "base/error.h"
 #include "formats/carp/document.h"
 #include "simulation/conditions.h"
+#include "simulation/resolve.h"
 #include "simulation/run.h"
 #include "simulation/scenario.h"
 #include "simulation/strategy.h"
@@ -48,22 +49,28 @@ RunResult Execute(const Context& ctx, const vehicle::Document& doc, const carp::
 // The same on an already loaded course, or on the ideal road when course
 // is null. The course must be the one the conditions name ("loaded road
 // does not match the test conditions") and hold the conditions' material
-// ("surface %d is not present on this track"). The conditions are
-// completed by Resolve and checked by Validate. "manual-optimized", and a
-// ZRK computer driver on a manual gearbox on an open straight, search their
-// shift points (optimizeManual); every other run is one detailed run whose
-// ShiftRPM is the strategy's.
+// ("surface %d is not present on this track"), and the Sprint start offset
+// must lie on it. Then the conditions are completed and checked by
+// ResolveConditions, and run as the overload below runs them.
 RunResult ExecuteOnCourse(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
                           const Scenario& test, const Conditions& conditions, const Strategy& strategy,
                           const TrackCourse* course);
 
-// The run itself on resolved and validated conditions. thresholds are the
-// upshift points (entry k the shift from gear k + 1); detailed keeps every
-// point and lets a ZRK computer driver make its seeded shift mistakes, a
-// quick run keeps only its last point and makes none.
+// The same on conditions already resolved and checked: the course checks
+// above, then the run. "manual-optimized", and a ZRK computer driver on a
+// manual gearbox on an open straight, search their shift points
+// (optimizeManual); every other run is one detailed run whose ShiftRPM is
+// the strategy's.
+RunResult ExecuteOnCourse(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
+                          const ResolvedConditions& resolved, const TrackCourse* course);
+
+// The run itself, with the test and driver of `resolved`. thresholds are
+// the upshift points (entry k the shift from gear k + 1); detailed keeps
+// every point and lets a ZRK computer driver make its seeded shift
+// mistakes, a quick run keeps only its last point and makes none.
 RunResult executeResolved(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
-                          const Scenario& test, const Conditions& conditions, const Strategy& strategy,
-                          std::span<const int> thresholds, bool detailed, const TrackCourse* course);
+                          const ResolvedConditions& resolved, std::span<const int> thresholds, bool detailed,
+                          const TrackCourse* course);
 
 // What a shift search did, for callers that want to watch it.
 struct ShiftSearch {
@@ -75,11 +82,9 @@ struct ShiftSearch {
 // schedules, then three passes that move single gears by 9 %, 3.5 % and
 // 1.5 % of the top shift point, at most 74 quick runs, never one schedule
 // twice; the result is one detailed run with the best schedule as its
-// ShiftRPM. Conditions must be resolved and validated. The first error of
-// the engine view or of any run ends the search and is returned with an
-// empty run.
+// ShiftRPM. The first error of the engine view or of any run ends the
+// search and is returned with an empty run.
 RunResult optimizeManual(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
-                         const Scenario& test, const Conditions& conditions, const Strategy& strategy,
-                         const TrackCourse* course, ShiftSearch* search = nullptr);
+                         const ResolvedConditions& resolved, const TrackCourse* course, ShiftSearch* search = nullptr);
 
 }  // namespace kelmor::simulation

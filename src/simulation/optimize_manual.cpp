@@ -41,8 +41,9 @@ int highestGear(const Run& run) {
 }  // namespace
 
 RunResult optimizeManual(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
-                         const Scenario& test, const Conditions& conditions, const Strategy& strategy,
-                         const TrackCourse* course, ShiftSearch* search) {
+                         const ResolvedConditions& resolved, const TrackCourse* course, ShiftSearch* search) {
+  const Scenario& test = resolved.test();
+  const Strategy& strategy = resolved.strategy();
   auto taken = runCar(doc, chassis);
   if (!taken) return RunResult{Run{}, tl::unexpected(taken.error())};
   const RunCar& car = *taken;
@@ -59,7 +60,7 @@ RunResult optimizeManual(const Context& ctx, const vehicle::Document& doc, const
   const int upshifts = static_cast<int>(engine.Manual.size()) - 3;
   if (upshifts <= 0) {
     if (!ai) driver.Mode = ModeRedline;
-    return executeCar(ctx, car, test, conditions, driver, {}, true, course);
+    return executeCar(ctx, car, resolved, driver, {}, true, course);
   }
 
   const std::int64_t lo = std::max<std::int64_t>(1, engine.Idle);
@@ -79,7 +80,7 @@ RunResult optimizeManual(const Context& ctx, const vehicle::Document& doc, const
       search->tried.push_back(candidate);
       ++search->quickRuns;
     }
-    RunResult quick = executeCar(ctx, car, test, conditions, driver, candidate, false, course);
+    RunResult quick = executeCar(ctx, car, resolved, driver, candidate, false, course);
     if (!quick.ok()) return quick.status;
     if (!bestRun || better(quick.run, *bestRun, test)) {
       bestRun = std::move(quick.run);
@@ -107,7 +108,7 @@ RunResult optimizeManual(const Context& ctx, const vehicle::Document& doc, const
     }
   }
 
-  RunResult result = executeCar(ctx, car, test, conditions, driver, best, true, course);
+  RunResult result = executeCar(ctx, car, resolved, driver, best, true, course);
   if (!result.run.Status.empty()) result.run.ShiftRPM = Schedule(best);
   return result;
 }

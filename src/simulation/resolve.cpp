@@ -1,5 +1,7 @@
 #include "simulation/resolve.h"
 
+#include "simulation/validate.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -41,6 +43,14 @@ Conditions Resolve(const vehicle::Document& doc, const carp::Document* chassis, 
       c.ModelSerial = static_cast<std::uint32_t>(serial[0]);
   }
   return c;
+}
+
+Result<ResolvedConditions> ResolveConditions(const vehicle::Document& doc, const carp::Document* chassis,
+                                             const Scenario& test, const Conditions& conditions,
+                                             const Strategy& strategy) {
+  Conditions resolved = Resolve(doc, chassis, test, conditions);
+  const sim::AiDriverTraits traits = TRY(validatedTraits(test, resolved, strategy));
+  return ResolvedConditions(test, std::move(resolved), strategy, traits);
 }
 
 }  // namespace kelmor::simulation

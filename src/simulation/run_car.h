@@ -25,8 +25,11 @@ struct RunCar {
 Result<RunCar> runCar(const vehicle::Document& doc, const carp::Document* chassis);
 
 // executeResolved on a configuration already taken apart, so that a search
-// builds its image and engine view once.
-RunResult executeCar(const Context& ctx, const RunCar& car, const Scenario& test, const Conditions& conditions,
-                     const Strategy& strategy, std::span<const int> thresholds, bool detailed, const TrackCourse* course);
+// builds its image and engine view once. `strategy` is the driver that
+// drives: the resolved one, or one a search derives from it that keeps its
+// mode family and computer-driver profile.
+RunResult executeCar(const Context& ctx, const RunCar& car, const ResolvedConditions& resolved,
+                     const Strategy& strategy, std::span<const int> thresholds, bool detailed,
+                     const TrackCourse* course);
 
 }  // namespace kelmor::simulation

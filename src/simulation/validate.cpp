@@ -42,7 +42,9 @@ Status validateConditions(const Conditions& c) {
   return {};
 }
 
-Status validateStrategy(const Strategy& s) {
+// The strategy's check; it looks a computer driver's traits up, and gives
+// them (all 0 for a player).
+Result<sim::AiDriverTraits> validateStrategy(const Strategy& s) {
   if (!s.Mode.empty() && std::find(Modes.begin(), Modes.end(), s.Mode) == Modes.end())
     return fail("unknown strategy {}", quote(s.Mode));
   if (s.Mode == ModeManualPreset) {
@@ -52,16 +54,20 @@ Status validateStrategy(const Strategy& s) {
   }
   if (s.ShiftFraction != 0 && !within(s.ShiftFraction, 0.5, 1)) return fail("shift fraction must be .5..1");
   if (s.Mode == ModeFixed && s.Gear < 1) return fail("fixed mode requires a forward gear");
-  if (IsAIMode(s.Mode)) {
-    if (s.Difficulty < 0 || s.Difficulty > MaxAIDifficulty) return fail("AI difficulty must be 0..{}", MaxAIDifficulty);
-    if (auto traits = sim::GetAiDriverTraits(s.AIProfile); !traits) return fail(traits.error());
-  }
-  return {};
+  if (!IsAIMode(s.Mode)) return sim::AiDriverTraits{};
+  if (s.Difficulty < 0 || s.Difficulty > MaxAIDifficulty) return fail("AI difficulty must be 0..{}", MaxAIDifficulty);
+  return sim::GetAiDriverTraits(s.AIProfile);
 }
 
 }  // namespace
 
 Status Validate(const Scenario& test, const Conditions& conditions, const Strategy& strategy) {
+  TRY(validatedTraits(test, conditions, strategy));
+  return {};
+}
+
+Result<sim::AiDriverTraits> validatedTraits(const Scenario& test, const Conditions& conditions,
+                                            const Strategy& strategy) {
   TRY(validateTest(test));
   TRY(validateConditions(conditions));
   return validateStrategy(strategy);

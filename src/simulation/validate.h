@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "sim/ai_driver_traits.h"
 #include "simulation/conditions.h"
 #include "simulation/scenario.h"
 #include "simulation/strategy.h"
@@ -13,5 +14,11 @@ namespace kelmor::simulation {
 // conditions, then the strategy. Runs validate after Resolve, which fills
 // the time limit that Seconds 0 asks for.
 Status Validate(const Scenario& test, const Conditions& conditions, const Strategy& strategy);
+
+// Validate, giving the computer driver's traits that the check of its
+// profile looked up (all 0 for a player), so that a run need not look them
+// up again (package use: ResolveConditions).
+Result<sim::AiDriverTraits> validatedTraits(const Scenario& test, const Conditions& conditions,
+                                            const Strategy& strategy);
 
 }  // namespace kelmor::simulation

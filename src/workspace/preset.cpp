@@ -15,7 +15,7 @@ Status Preset::Validate() const {
     return fail("preset requires tests, strategies and 1..{} workers", MaxWorkers);
   }
   simulation::Conditions conditions = Conditions;
-  if (conditions.Seconds == 0) conditions.Seconds = simulation::DefaultSeconds;
+  conditions.Seconds = conditions.TimeLimit();
   for (std::size_t i = 0; i < Tests.size(); ++i) {
     const simulation::Scenario& test = Tests[i];
     for (std::size_t j = 0; j < i; ++j) {

@@ -94,11 +94,11 @@ int Gate::waiting() const {
 StandIn::StandIn(Answer answer) : answer_(std::move(answer)) {}
 
 Simulator StandIn::simulator() {
-  return [this](const Context& ctx, const vehicle::Document&, const carp::Document*, const simulation::Scenario& test,
-                const simulation::Conditions&, const simulation::Strategy&,
+  return [this](const Context& ctx, const vehicle::Document&, const carp::Document*,
+                const simulation::ResolvedConditions& resolved,
                 const simulation::TrackCourse* course) -> simulation::RunResult {
     const int call = calls_.fetch_add(1);
-    if (answer_) return answer_(ctx, test, course);
+    if (answer_) return answer_(ctx, resolved.test(), course);
     return {okRun(4 + 0.1 * call), {}};
   };
 }

@@ -374,8 +374,8 @@ class CountingRuns {
  public:
   int calls() const { return calls_.load(); }
   Simulator simulator() {
-    return [this](const Context& ctx, const vehicle::Document&, const carp::Document*, const simulation::Scenario&,
-                  const simulation::Conditions&, const simulation::Strategy&, const simulation::TrackCourse*) {
+    return [this](const Context& ctx, const vehicle::Document&, const carp::Document*,
+                  const simulation::ResolvedConditions&, const simulation::TrackCourse*) {
       ++calls_;
       simulation::RunResult out;
       out.run.Status = simulation::StatusOK;

@@ -74,6 +74,15 @@ TEST(BenchmarkRun, FailedStepsEndInTheRecord) {
     }
   }
   EXPECT_EQ(standIn.calls(), 0);
+
+  // A job that fails its checks still shows the conditions it was checked
+  // under, defaults filled in.
+  Job steep = jobOf(good);
+  steep.Input.Conditions.GradePercent = 80;
+  steep.Input.Conditions.Seconds = 0;
+  const Record r = benchmark::Run(Context(), "", steep, standIn.simulator());
+  EXPECT_EQ(r.Run.Diagnostics, std::vector<std::string>{"road grade must be between -70% and +70%"});
+  EXPECT_EQ(r.Job.Input.Conditions.Seconds, 90);
 }
 
 TEST(BenchmarkRun, ASimulationErrorKeepsTheRunSoFar) {

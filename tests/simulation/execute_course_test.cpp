@@ -104,6 +104,35 @@ TEST(SimulationRunOnCourse, CourseMustMatchTheConditions) {
   EXPECT_FALSE(Execute(Context(), car, nullptr, topSpeed(), missing, s).ok());
 }
 
+TEST(SimulationRunOnCourse, ResolvedConditionsRunAsTheGivenOnes) {
+  // The overload on resolved conditions makes the same course checks and
+  // the same run.
+  TrackFolder t;
+  auto course = LoadTrackCourse(t.path(), false);
+  ASSERT_TRUE(course) << course.error().message();
+  const vehicle::Document car = testcars::txtCar();
+  Strategy s;
+  Conditions reverse = onTrack(t);
+  reverse.TrackReverse = true;
+  Conditions gravel = onTrack(t);
+  gravel.Material = 5;
+  Conditions offset = onTrack(t);
+  offset.SprintStartOffset = 10;
+  for (const Conditions& c : {onTrack(t), reverse, gravel, offset}) {
+    for (const TrackCourse* k : {static_cast<const TrackCourse*>(&*course), static_cast<const TrackCourse*>(nullptr)}) {
+      const Result<ResolvedConditions> resolved = ResolveConditions(car, nullptr, topSpeed(), c, s);
+      ASSERT_TRUE(resolved) << resolved.error().message();
+      const RunResult given = ExecuteOnCourse(Context(), car, nullptr, topSpeed(), c, s, k);
+      const RunResult fromResolved = ExecuteOnCourse(Context(), car, nullptr, *resolved, k);
+      EXPECT_EQ(fromResolved.ok(), given.ok());
+      if (!given.ok()) {
+        EXPECT_EQ(fromResolved.status.error().message(), given.status.error().message());
+      }
+      EXPECT_EQ(fromResolved.run, given.run);
+    }
+  }
+}
+
 TEST(SimulationRunOnCourse, PlayerDrivesTheIdealStraight) {
   TrackFolder t;
   auto course = LoadTrackCourse(t.path(), false);

@@ -27,7 +27,10 @@ Searched searchOf(const vehicle::Document& doc, const carp::Document* chassis, c
   Strategy s;
   s.Mode = std::move(mode);
   Searched out;
-  out.result = optimizeManual(Context(), doc, chassis, test, Resolve(doc, chassis, test, c), s, nullptr, &out.search);
+  const Result<ResolvedConditions> resolved = ResolveConditions(doc, chassis, test, c, s);
+  EXPECT_TRUE(resolved) << resolved.error().message();
+  if (!resolved) return out;
+  out.result = optimizeManual(Context(), doc, chassis, *resolved, nullptr, &out.search);
   EXPECT_TRUE(out.result.ok()) << out.result.status.error().message();
   return out;
 }
@@ -84,11 +87,14 @@ TEST(SimulationShiftSearch, UniformPassThenThreeRefinements) {
   EXPECT_GT(best.Series.size(), 100u);
   const std::vector<int> chosen = *best.ShiftRPM.RPM();
   EXPECT_NE(std::find(s.search.tried.begin(), s.search.tried.end(), chosen), s.search.tried.end());
-  const Conditions c = Resolve(car, nullptr, testNamed("0-160"), {});
-  Strategy preset;
-  preset.Mode = "manual-preset";
+  // "manual-optimized" drives given thresholds as "manual-preset" does,
+  // which is how the search drives its candidates.
+  Strategy optimized;
+  optimized.Mode = "manual-optimized";
+  const Result<ResolvedConditions> resolved = ResolveConditions(car, nullptr, testNamed("0-160"), {}, optimized);
+  ASSERT_TRUE(resolved) << resolved.error().message();
   for (const auto& candidate : s.search.tried) {
-    const RunResult quick = executeResolved(Context(), car, nullptr, testNamed("0-160"), c, preset, candidate, false, nullptr);
+    const RunResult quick = executeResolved(Context(), car, nullptr, *resolved, candidate, false, nullptr);
     ASSERT_TRUE(quick.ok() && quick.run.Value);
     EXPECT_EQ(quick.run.Series.size(), 1u);
     EXPECT_GE(*quick.run.Value, *best.Value);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace kelmor::simulation {
 namespace {
@@ -116,6 +118,39 @@ TEST(SimulationResolve, WheelbaseBeyondSinglePrecisionGivesAnInfiniteHalfLength)
     const Conditions r = Resolve(zrkWith({{24, {c.wheelbase}}}), nullptr, quarterMile, {});
     EXPECT_EQ(r.HalfSize[2], c.want) << c.wheelbase;
     EXPECT_FALSE(Validate(quarterMile, r, {})) << c.wheelbase;
+  }
+}
+
+TEST(SimulationResolveConditions, ResolvesThenChecksAndLooksTheDriverUp) {
+  const vehicle::Document car(carpWith("7", "2.55"));
+  Strategy ai;
+  ai.Mode = std::string(ModeAI);
+  ai.AIProfile = 2;
+  const Result<ResolvedConditions> resolved = ResolveConditions(car, nullptr, quarterMile, {}, ai);
+  ASSERT_TRUE(resolved) << resolved.error().message();
+  EXPECT_EQ(resolved->conditions(), Resolve(car, nullptr, quarterMile, {}));  // Seconds 0 became 90 before the check
+  EXPECT_EQ(resolved->test(), quarterMile);
+  EXPECT_EQ(resolved->strategy(), ai);
+  EXPECT_EQ(resolved->traits(), *sim::GetAiDriverTraits(2));
+
+  Strategy player;
+  player.Mode = std::string(ModeAuto);
+  player.AIProfile = 2;  // not a computer driver: no traits
+  EXPECT_EQ(ResolveConditions(car, nullptr, quarterMile, {}, player)->traits(), sim::AiDriverTraits{});
+
+  // The errors are Validate's, in its order: test, conditions, strategy.
+  Conditions steep;
+  steep.GradePercent = 80;
+  Strategy unknown = ai;
+  unknown.AIProfile = 99;
+  const Scenario noGate{"x", 0, 0, 0};
+  for (const auto& [test, conditions, strategy] : std::vector<std::tuple<Scenario, Conditions, Strategy>>{
+           {noGate, steep, unknown}, {quarterMile, steep, unknown}, {quarterMile, {}, unknown}}) {
+    const Result<ResolvedConditions> r = ResolveConditions(car, nullptr, test, conditions, strategy);
+    const Status s = Validate(test, Resolve(car, nullptr, test, conditions), strategy);
+    ASSERT_FALSE(r);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(r.error().message(), s.error().message());
   }
 }
 
