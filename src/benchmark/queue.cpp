@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace kelmor::benchmark {
 
@@ -32,6 +34,8 @@ namespace {
 // atomic and no job is taken once Pause has returned.
 constexpr std::uint64_t pausedBit = std::uint64_t{1} << 63;
 constexpr std::size_t noJob = std::numeric_limits<std::size_t>::max();
+// How long Results waits awake for the last jobs once a worker has ended.
+constexpr std::chrono::microseconds awakeWait{2000};
 
 }  // namespace
 
@@ -63,16 +67,19 @@ struct Queue::State {
 
   std::atomic<std::uint64_t> handOut{0};  // the next job to hand out, and pausedBit
   std::atomic<std::size_t> running{0};    // workers that have not ended; the last one finishes
+  std::atomic<bool> over{false};          // every job has its record; set just before fin closes
+  std::atomic<bool> ending{false};        // a worker has ended
+  Signal firstEnded;                      // closed when the first worker ends, and at the finish
 
   mutable std::mutex mu;     // guards the fields below, and orders Pause, Resume and paused workers
   Signal wake;               // closed and replaced by Resume
   std::size_t finished = 0;  // records stored by the finisher
 
   ~State() {
-    // The last worker closes fin after its last use of the state, and the
-    // others are done with it before that; so once fin is closed nothing
-    // touches the state any more, although a thread may still be on its way
-    // back to the thread cache.
+    // The last worker sets over and closes fin after its last use of the
+    // state, and the others are done with it before that; so once fin is
+    // closed nothing touches the state any more, although a thread may
+    // still be on its way back to the thread cache.
     ctx.cancel();
     if (launched) (void)fin.receive();
   }
@@ -137,7 +144,25 @@ struct Queue::State {
   // The worker that ends last finishes the batch itself, so the caller
   // waiting on the finish channel waits for no further thread.
   void workerEnded() {
+    if (!ending.exchange(true, std::memory_order_relaxed)) firstEnded.close();
     if (running.fetch_sub(1, std::memory_order_acq_rel) == 1) finish();
+  }
+
+  // Waits for the finish. Once a worker has ended, its core is free and
+  // only the last jobs are running: the caller waits there awake for a
+  // while (yielding to any thread that wants the core), so that the finish
+  // does not also wait for it to be woken, which on some virtual machines
+  // takes as long as a short job's tail.
+  // Every record is stored once over is set, a moment before fin closes.
+  void awaitFinish() {
+    if (over.load(std::memory_order_acquire)) return;
+    (void)firstEnded.receive();
+    const auto until = std::chrono::steady_clock::now() + awakeWait;
+    while (std::chrono::steady_clock::now() < until) {
+      if (over.load(std::memory_order_acquire)) return;
+      std::this_thread::yield();
+    }
+    (void)fin.receive();
   }
 
   void finish() {
@@ -152,8 +177,10 @@ struct Queue::State {
     handOut.store((word & pausedBit) | jobs.size(), std::memory_order_relaxed);
     lock.unlock();
     ctx.cancel();
-    // Closed through a copy: the state may be gone as soon as fin is closed.
+    firstEnded.close();
+    // Closed through a copy: the state may be gone as soon as over is set.
     Signal done = fin;
+    over.store(true, std::memory_order_release);
     done.close();
   }
 };
@@ -180,12 +207,12 @@ void Queue::Cancel() { state_->ctx.cancel(); }
 Signal Queue::Done() const { return state_->fin; }
 
 std::vector<Record> Queue::Results() & {
-  (void)state_->fin.receive();
+  state_->awaitFinish();
   return state_->results;
 }
 
 std::vector<Record> Queue::Results() && {
-  (void)state_->fin.receive();
+  state_->awaitFinish();
   return std::move(state_->results);
 }
 
