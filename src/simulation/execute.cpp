@@ -425,6 +425,8 @@ Result<RunCar> runCar(const vehicle::Document& doc, const carp::Document* chassi
 RunResult executeCar(const Context& ctx, const RunCar& car, const ResolvedConditions& resolved,
                      const Strategy& strategy, std::span<const int> thresholds, bool detailed,
                      const TrackCourse* course) {
+  // The stages: the shift delay the physics can take, the driver, the car
+  // on its stand, the rest of the set-up, then the ticks to the gate.
   const std::int32_t delay = car.params.Int(param::GearChangeDelay);
   if (delay < 0 || delay > maxGearChangeDelay) return failed(Error("unsafe shift delay in CARP record 4"));
   const std::string_view mode = strategy.Mode.empty() ? ModeAuto : std::string_view(strategy.Mode);
