@@ -62,7 +62,7 @@ Input complete(const library::Row& row, const vehicle::Document& doc, std::strin
       in.Issue = "chassis must be a Legacy CARP";
       return in;
     }
-    chassis.emplace(*loaded->TXT());
+    chassis.emplace(std::move(*loaded->TXT()));
     in.ChassisHash = vehicle::Hash(in.ChassisRaw);
   }
 
@@ -74,7 +74,7 @@ Input complete(const library::Row& row, const vehicle::Document& doc, std::strin
   in.Conditions = simulation::Resolve(doc, chassisDoc, simulation::Scenario{}, conditions);
 
   library::fillSpecs(in.Row, doc);
-  if (row.Kind == vehicle::KindZRK) library::applyChassisMass(in.Row, in.ChassisRaw);
+  if (chassis) library::applyChassisMass(in.Row, *chassis);
   return in;
 }
 

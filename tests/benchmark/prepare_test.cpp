@@ -113,14 +113,18 @@ TEST(BenchmarkPrepare, ZrkTakesItsPairedChassisOrEditedChassisBytes) {
   EXPECT_EQ(in.ChassisRaw, carp);
   EXPECT_EQ(in.ChassisHash, vehicle::Hash(carp));
   EXPECT_EQ(in.Conditions.HalfSize[2], 2.04f) << "the wheelbase of the chassis";
+  ASSERT_TRUE(in.Row.Specs);
+  EXPECT_EQ(in.Row.Specs->MassKg, 1450) << "the profile has no mass, the chassis has";
 
-  const std::string edited = CarpCar().set(24, "3").text();
+  const std::string edited = CarpCar().set(24, "3").set(2, "1234").text();
   in = PrepareVariant(row, zrk, edited, {});
   EXPECT_EQ(in.Issue, "");
   EXPECT_EQ(in.Chassis, (library::Source{chassisPath, ""}));
   EXPECT_EQ(in.ChassisRaw, edited);
   EXPECT_EQ(in.ChassisHash, vehicle::Hash(edited));
   EXPECT_EQ(in.Conditions.HalfSize[2], 2.4f);
+  ASSERT_TRUE(in.Row.Specs);
+  EXPECT_EQ(in.Row.Specs->MassKg, 1234) << "the edited chassis's mass";
 }
 
 TEST(BenchmarkPrepare, ZrkWithoutItsChassisNamesTheChassis) {
