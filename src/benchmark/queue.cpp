@@ -93,7 +93,8 @@ struct Queue::State {
   }
 
   // Takes the next job for worker w, entering it as w's current job; noJob
-  // when the batch is over for this worker or it is paused (*paused set).
+  // when the batch is over for this worker, or when it is paused (then
+  // `paused` is set).
   std::size_t take(Worker& w, bool& paused) {
     std::lock_guard own(w.mu);
     std::uint64_t word = handOut.load(std::memory_order_relaxed);
@@ -152,8 +153,8 @@ struct Queue::State {
   // only the last jobs are running: the caller waits there awake for a
   // while (yielding to any thread that wants the core), so that the finish
   // does not also wait for it to be woken, which on some virtual machines
-  // takes as long as a short job's tail.
-  // Every record is stored once over is set, a moment before fin closes.
+  // takes as long as a short job's tail. Every record is stored once over
+  // is set, a moment before fin closes.
   void awaitFinish() {
     if (over.load(std::memory_order_acquire)) return;
     (void)firstEnded.receive();
