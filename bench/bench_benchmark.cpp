@@ -12,8 +12,12 @@
 // from the result cache (which runs no simulation; "cached" reads 1), for a
 // short run, a 90-second run and a manual shift search; a hit should be at
 // least 50 times faster.
+// BM_CacheGet: the part of a hit that reads the entry (Cache::get), for the
+// same jobs; bytes_per_second is the entry's size over the time.
 #include "base/context.h"
+#include "base/file.h"
 #include "base/heap.h"
+#include "benchmark/cache.h"
 #include "benchmark/job.h"
 #include "benchmark/prepare.h"
 #include "benchmark/queue.h"
@@ -154,6 +158,26 @@ BENCHMARK_CAPTURE(BM_JobUncached, 0-100 manual-optimized, "0-100", "manual-optim
     ->Unit(::benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_JobCached, 0-100 manual-optimized, "0-100", "manual-optimized")
     ->Unit(::benchmark::kMicrosecond);
+
+void BM_CacheGet(::benchmark::State& state, const std::string& test, const std::string& mode) {
+  const Job job = jobOf(test, mode);
+  const std::string& folder = fixture().cache;
+  const Record filled = Run(Context(), folder, job);
+  if (!check(state, filled) || filled.CacheKey.empty()) return;
+  const Cache cache{folder};
+  const auto bytes = readFileLimited(cache.path(filled.CacheKey), std::size_t(1) << 30);
+  for (auto _ : state) {
+    auto hit = cache.get(filled.CacheKey, filled.buildRevision);
+    if (!hit || hit->Series.size() != filled.Run.Series.size()) {
+      state.SkipWithError("no hit");
+      return;
+    }
+    ::benchmark::DoNotOptimize(hit);
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(bytes ? bytes->size() : 0));
+}
+BENCHMARK_CAPTURE(BM_CacheGet, 0-100 auto, "0-100", "auto")->Unit(::benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CacheGet, top-speed auto, "top-speed", "auto")->Unit(::benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kelmor::benchmark

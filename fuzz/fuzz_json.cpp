@@ -1,7 +1,8 @@
 // Settings files come from users; the readers must refuse bad input with an
 // error, never crash, and the writer must give back what it read. Cache
 // entries and history sessions are decoded straight from their text where
-// possible: whatever that takes must decode exactly as through the tree.
+// possible, settings files too: whatever that takes must decode exactly as
+// through the tree.
 #include "base/json_reader.h"
 #include "base/json_stream.h"
 #include "base/json_writer.h"
@@ -119,6 +120,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Entry lenient;
     if (decodeJsonLenient(text, lenient).has_value() != treeOk) std::abort();
+  }
+  // The same for a settings file, which must hold one document and no key
+  // the record does not declare.
+  {
+    Entry direct;
+    const bool taken = json_detail::decodeDirectly(text, JsonMode::Strict, direct);
+    Entry tree;
+    bool treeOk = false;
+    if (auto parsed = json_detail::parseDocument(text, false); parsed && !parsed->trailing) {
+      treeOk = decodeJson(JsonIn(parsed->value, JsonMode::Strict), tree).has_value();
+    }
+    if (taken) {
+      if (!treeOk) std::abort();
+      auto once = encodeJson(direct);
+      auto other = encodeJson(tree);
+      if (!once || !other || *once != *other) std::abort();
+    }
   }
 
   Outer strict;

@@ -22,6 +22,7 @@
 #include "base/json_reader.h"
 #include "base/json_writer.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -49,6 +50,13 @@ struct JsonMemberField {
     else w.field(key, r.*member);
   }
   void read(JsonFields& f, const JsonIn&, R& r) const { f.field(key, r.*member); }
+
+  static constexpr bool scannable = true;
+  JsonScanField scanField(R& r) const {
+    constexpr JsonScanField::Kind kind = json_detail::scanKind<M>();
+    return {key.data(), static_cast<std::uint32_t>(key.size()), kind, reinterpret_cast<std::uintptr_t>(&(r.*member)),
+            kind == JsonScanField::Kind::Custom ? &json_detail::decodeDirectField<M> : nullptr};
+  }
 };
 
 // A string member that holds raw bytes: written as Base64 text, and left
@@ -63,17 +71,12 @@ struct JsonBytesField {
     if (bytes.empty()) return;
     w.key(key).bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
-  void read(JsonFields& f, const JsonIn& in, R& r) const {
-    // Read through the tree: the direct scan has no string target for Base64.
-    f.declare(key);
-    const JsonValue* v = f.find(key);
-    if (v == nullptr) return;
-    std::vector<std::uint8_t> bytes;
-    if (Status s = decodeJson(in.member(key, *v), bytes); !s) {
-      f.addError(s.error());
-      return;
-    }
-    (r.*member).assign(bytes.begin(), bytes.end());
+  void read(JsonFields& f, const JsonIn&, R& r) const { f.bytes(key, r.*member); }
+
+  static constexpr bool scannable = true;
+  JsonScanField scanField(R& r) const {
+    return {key.data(), static_cast<std::uint32_t>(key.size()), JsonScanField::Kind::Custom,
+            reinterpret_cast<std::uintptr_t>(&(r.*member)), &json_detail::decodeDirectBytes};
   }
 };
 
@@ -88,6 +91,8 @@ struct JsonCustomField {
 
   void write(JsonWriter& w, const R& r) const { writer(w, key, r); }
   void read(JsonFields& f, const JsonIn& in, R& r) const { reader(f, in, key, r); }
+
+  static constexpr bool scannable = false;  // its reader works through JsonFields
 };
 
 template <class... F>
@@ -131,13 +136,69 @@ void writeJsonFields(JsonWriter& w, const R& r, const JsonFieldList<F...>& list)
   w.endObject();
 }
 
+// Which keys of a field list the input gave a value other than null, for a
+// reader that must tell an absent or null key from one that holds an empty
+// or default value.
+class JsonGiven {
+ public:
+  bool has(std::string_view key) const {
+    for (std::string_view k : keys_)
+      if (k == key) return true;
+    return false;
+  }
+  void add(std::string_view key) { keys_.push_back(key); }
+
+ private:
+  std::vector<std::string_view> keys_;
+};
+
+namespace json_detail {
+
+// Reads the listed keys of an object into r, by the rules of JsonFields
+// (strict or lenient as the input says); notes the keys given in `given`
+// when there is one.
+template <class R, class... F>
+Status readFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list, JsonGiven* given) {
+  constexpr std::size_t n = sizeof...(F);
+  if constexpr ((F::scannable && ...) && n <= 64) {
+    if (in.scanner() != nullptr) {
+      // Straight from the text, the list itself is the table of keys.
+      const std::array<JsonScanField, n> table =
+          std::apply([&](const F&... f) { return std::array<JsonScanField, n>{f.scanField(r)...}; }, list.fields);
+      std::uint8_t flags[n] = {};
+      TRY(scanFields(in, table.data(), n, flags));
+      if (given != nullptr) {
+        for (std::size_t i = 0; i < n; ++i)
+          if (flags[i] & JsonScanField::Given) given->add(std::string_view(table[i].key, table[i].keySize));
+      }
+      return {};
+    }
+  }
+  JsonFields f(in);
+  std::apply([&](const F&... field) { (field.read(f, in, r), ...); }, list.fields);
+  TRY(f.done());
+  if (given != nullptr) {
+    std::apply(
+        [&](const F&... field) {
+          ((f.given(field.key) ? given->add(field.key) : void()), ...);
+        },
+        list.fields);
+  }
+  return {};
+}
+
+}  // namespace json_detail
+
 // Reads the listed keys of an object into r, by the rules of JsonFields
 // (strict or lenient as the input says).
 template <class R, class... F>
 Status readJsonFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list) {
-  JsonFields f(in);
-  std::apply([&](const F&... field) { (field.read(f, in, r), ...); }, list.fields);
-  return f.done();
+  return json_detail::readFields(in, r, list, nullptr);
+}
+// The same, noting which keys the input gave a value other than null.
+template <class R, class... F>
+Status readJsonFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list, JsonGiven& given) {
+  return json_detail::readFields(in, r, list, &given);
 }
 
 }  // namespace kelmor

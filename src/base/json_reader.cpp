@@ -88,6 +88,22 @@ Error abandon(JsonScanner& scanner) {
   return Error("json: read through the document tree instead", ErrorKind::Invalid);
 }
 
+bool decodeDirectBytes(JsonScanner& scanner, bool, void* target) {
+  std::string text;
+  if (!scanner.string(text)) return false;
+  auto raw = base64Decode(text);
+  if (!raw) return false;
+  static_cast<std::string*>(target)->assign(raw->begin(), raw->end());
+  return true;
+}
+
+Status scanFields(const JsonIn& in, const JsonScanField* fields, std::size_t count, std::uint8_t* flags) {
+  JsonScanner& s = *in.scanner();
+  if (s.failed() || !in.untouched()) return fail(abandon(s));
+  if (!s.object(fields, count, nullptr, flags, in.mode() == JsonMode::Strict)) return fail(abandon(s));
+  return {};
+}
+
 Error numberError(const JsonIn& in, std::string_view typeName) {
   std::string where = in.path().empty() ? "value" : quote(in.path());
   return Error(fmt::format("json: cannot unmarshal number {} into {} of type {}", in.value().text(), where, typeName),
@@ -100,13 +116,6 @@ const JsonValue& JsonIn::abandoned() const {
   static const JsonValue null;
   scanner_->fail();
   return null;
-}
-
-bool JsonIn::onlySpaceRead() const {
-  for (const char* p = start_; p != scanner_->position(); ++p) {
-    if (*p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') return false;
-  }
-  return true;
 }
 
 JsonIn JsonIn::member(std::string_view key, const JsonValue& v) const {
@@ -139,9 +148,26 @@ JsonFields::JsonFields(const JsonIn& in) : in_(in) {
   if (!in.value().isObject() && !in.value().isNull()) error_ = in.typeError("object");
 }
 
+JsonFields& JsonFields::bytes(std::string_view key, std::string& target) {
+  if (in_.scanner() != nullptr) {
+    note(key, &target, JsonScanField::Kind::Custom, &json_detail::decodeDirectBytes);
+    return *this;
+  }
+  declare(key);
+  const JsonValue* v = find(key);
+  if (v == nullptr) return *this;
+  std::vector<std::uint8_t> raw;
+  if (Status s = decodeJson(in_.member(key, *v), raw); !s) {
+    addError(s.error());
+    return *this;
+  }
+  target.assign(raw.begin(), raw.end());
+  return *this;
+}
+
 void JsonFields::declare(std::string_view key) {
   if (in_.scanner() != nullptr) {
-    note(key, nullptr, nullptr);
+    note(key, nullptr, JsonScanField::Kind::Declared, nullptr);
   } else if (in_.mode() == JsonMode::Strict) {
     declared_.push_back(key);
   }
@@ -167,53 +193,25 @@ void JsonFields::checkNote([[maybe_unused]] std::string_view key) const {
 }
 
 Status JsonFields::doneDirect() {
-  using Kind = JsonScanner::Kind;
   JsonScanner& s = *in_.scanner();
   if (error_) {
     s.fail();
     return fail(*error_);
   }
   if (s.failed() || !in_.untouched()) return fail(json_detail::abandon(s));
-  const Kind kind = s.peek();
-  if (kind == Kind::Null) {
-    if (!s.null()) return fail(json_detail::abandon(s));
-    return {};
-  }
-  if (!s.enterObject()) return fail(json_detail::abandon(s));
-  std::string_view key;
-  // Writers put the keys in the order their readers declare them, so the
-  // key after the last one found is tried first, straight on the text.
-  std::size_t expected = 0;
-  for (bool first = true; s.member(first); first = false) {
-    Direct* d = nullptr;
-    if (expected < directCount_ && s.keyIs(std::string_view(direct_[expected].key, direct_[expected].keySize))) {
-      d = &direct_[expected];
-    } else {
-      if (!s.key(key)) break;
-      for (std::size_t i = 0; i < directCount_; ++i) {
-        if (std::string_view(direct_[i].key, direct_[i].keySize) == key) {
-          d = &direct_[i];
-          break;
-        }
-      }
-    }
-    if (d != nullptr) expected = static_cast<std::size_t>(d - direct_) + 1;
-    if (d == nullptr) {
-      if (in_.mode() == JsonMode::Strict) return fail(json_detail::abandon(s));  // the tree names the key
-      if (!s.skip()) break;
-      continue;
-    }
-    // A key given twice counts with its last value alone in the tree.
-    if (d->seen) return fail(json_detail::abandon(s));
-    d->seen = true;
-    if (d->decode == nullptr) {
-      if (!s.skip()) break;
-      continue;
-    }
-    TRY(d->decode(s, in_.mode(), d->target));
-  }
-  if (s.failed()) return fail(json_detail::abandon(s));
+  if (!s.object(direct_, directCount_, nullptr, flags_, in_.mode() == JsonMode::Strict))
+    return fail(json_detail::abandon(s));
   return {};
+}
+
+bool JsonFields::given(std::string_view key) const {
+  if (in_.scanner() != nullptr) {
+    for (std::size_t i = 0; i < directCount_; ++i)
+      if (std::string_view(direct_[i].key, direct_[i].keySize) == key) return (flags_[i] & JsonScanField::Given) != 0;
+    return false;
+  }
+  const JsonValue* v = in_.value().isObject() ? in_.value().find(key) : nullptr;
+  return v != nullptr && !v->isNull();
 }
 
 void JsonFields::addError(Error error) {

@@ -20,15 +20,17 @@
 // reads Base64, Time reads RFC 3339. Decoding goes on after a field fails,
 // so the fields before and after it are filled, and reports the first error.
 //
-// Lenient reading first decodes straight from the text with JsonScanner,
-// without a tree: JsonFields then only notes each declared key and its
-// target, and done() reads the object's members into them. Anything this
-// cannot do exactly as the tree would (a fault in the text, a key given
-// twice, a reader that looks at value() or find(), a JsonValue field)
-// abandons that attempt, and the text is read again through the tree, which
-// gives the result and the messages described above. So a reader must not
-// look at its targets before done(), as they may not be filled yet, and
-// declares each key once.
+// Reading a text first decodes straight from it with JsonScanner, without
+// a tree: JsonFields then only notes each declared key and its target, and
+// done() reads the object's members into them. Anything this cannot do
+// exactly as the tree would (a fault in the text, a value of the wrong type
+// or range, a key given twice, a key a strict reader does not declare, a
+// reader that looks at value() or find(), a JsonValue field) abandons that
+// attempt, and the text is read again through the tree, which gives the
+// result and the messages described above. The files the program writes
+// itself never take that second way. So a reader must not look at its
+// targets before done(), as they may not be filled yet, and declares each
+// key once.
 #pragma once
 
 #include "base/base64.h"
@@ -42,6 +44,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <map>
 #include <optional>
 #include <string>
@@ -69,9 +72,7 @@ class JsonIn {
   // for it abandons that attempt (a null value is returned).
   const JsonValue& value() const { return scanner_ == nullptr ? *value_ : abandoned(); }
   JsonScanner* scanner() const { return scanner_; }           // set when decoding straight from text
-  bool untouched() const {  // nothing of the value read yet, white space before it aside
-    return scanner_->position() == start_ || onlySpaceRead();
-  }
+  bool untouched() const { return scanner_->position() == start_; }  // nothing of the value read yet
   JsonMode mode() const { return mode_; }
   const std::string& path() const { return path_; }
   JsonIn member(std::string_view key, const JsonValue& v) const;   // a member below this value
@@ -84,11 +85,10 @@ class JsonIn {
 
  private:
   const JsonValue& abandoned() const;
-  bool onlySpaceRead() const;
 
   const JsonValue* value_ = nullptr;
   JsonScanner* scanner_ = nullptr;
-  const char* start_ = nullptr;
+  std::size_t start_ = 0;
   JsonMode mode_;
   std::string path_;
 };
@@ -100,6 +100,7 @@ class JsonFields {
 
   template <class T>
   JsonFields& field(std::string_view key, T& target);  // decodes the member if the input has it
+  JsonFields& bytes(std::string_view key, std::string& target);  // Base64 text into raw bytes
   void declare(std::string_view key);                   // a key read by hand through find()
   const JsonValue* find(std::string_view key) const;    // the member's value, or null
   void addError(Error error);                           // records an error of the caller's own checks
@@ -109,20 +110,15 @@ class JsonFields {
   // "json: unknown field "worker"".
   Status done();
 
+  // After done(): whether the input gave the declared key a value other
+  // than null, for a reader that must tell an absent or null key from one
+  // that holds an empty or default value.
+  bool given(std::string_view key) const;
+
  private:
-  using DecodeFn = Status (*)(JsonScanner& scanner, JsonMode mode, void* target);
-  // A declared key when decoding straight from text; kept trivial so that
-  // the table costs nothing to set up.
-  struct Direct {
-    const char* key;
-    std::size_t keySize;
-    void* target;
-    DecodeFn decode;  // null for a key that is only declared
-    bool seen;
-  };
   static constexpr std::size_t kMaxDirect = 32;  // a record with more keys is read through the tree
 
-  void note(std::string_view key, void* target, DecodeFn decode) {
+  void note(std::string_view key, void* target, JsonScanField::Kind kind, JsonScanField::DecodeFn decode) {
     if (directCount_ == kMaxDirect) {
       in_.scanner()->fail();  // read through the tree
       return;
@@ -130,7 +126,9 @@ class JsonFields {
 #ifndef NDEBUG
     checkNote(key);
 #endif
-    direct_[directCount_++] = Direct{key.data(), key.size(), target, decode, false};
+    flags_[directCount_] = 0;
+    direct_[directCount_++] = JsonScanField{key.data(), static_cast<std::uint32_t>(key.size()), kind,
+                                            reinterpret_cast<std::uintptr_t>(target), decode};
   }
   void checkNote(std::string_view key) const;
   Status doneDirect();
@@ -139,7 +137,8 @@ class JsonFields {
   std::vector<std::string_view> declared_;  // strict mode only
   std::optional<Error> error_;
   std::size_t directCount_ = 0;
-  Direct direct_[kMaxDirect];
+  JsonScanField direct_[kMaxDirect];  // the declared keys when decoding straight from text
+  std::uint8_t flags_[kMaxDirect];    // what the scan found of each
 };
 
 // Decodes a value into any supported type (see the file comment).
@@ -210,21 +209,59 @@ Error abandon(JsonScanner& scanner);
 
 template <class T>
 Status decodeDirect(const JsonIn& in, T& out);
+template <class T>
+Status decodeDirectValue(const JsonIn& in, T& out);  // decodeDirect for all but records
 
 template <class T>
-Status decodeDirectField(JsonScanner& scanner, JsonMode mode, void* target) {
-  T& out = *static_cast<T*>(target);
-  if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) {
-    // The bulk of a large record: the same as decodeDirect, without its
-    // checks of a value that is fresh here.
-    if (scanner.peek() == JsonScanner::Kind::Null) {
-      if (!scanner.null()) return fail(abandon(scanner));
-      return {};
+struct VectorFill {
+  T* out;
+  JsonMode mode;
+};
+template <class T>
+bool appendElement(JsonScanner& s, void* context) {
+  auto& fill = *static_cast<VectorFill<T>*>(context);
+  return decodeDirect(JsonIn(s, fill.mode), fill.out->emplace_back()).has_value();
+}
+
+// A type read by a reader of its own rather than by the rules above.
+template <class T>
+constexpr bool isRecord() {
+  return !(IsOptional<T>::value || std::is_same_v<T, JsonValue> || std::is_arithmetic_v<T> ||
+           std::is_same_v<T, std::string> || std::is_same_v<T, Time> || IsVector<T>::value || IsArray<T>::value ||
+           IsMap<T>::value);
+}
+
+template <class T>
+bool decodeDirectField(JsonScanner& scanner, bool strict, void* target) {
+  return decodeDirect(JsonIn(scanner, strict ? JsonMode::Strict : JsonMode::Lenient), *static_cast<T*>(target))
+      .has_value();
+}
+
+// How the scanner decodes a member of type T by itself; Custom for what
+// takes decodeDirectField.
+template <class T>
+constexpr JsonScanField::Kind scanKind() {
+  using K = JsonScanField::Kind;
+  if constexpr (std::is_same_v<T, bool>) return K::Bool;
+  else if constexpr (std::is_same_v<T, double>) return K::Double;
+  else if constexpr (std::is_same_v<T, float>) return K::Float;
+  else if constexpr (std::is_same_v<T, std::string>) return K::String;
+  else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    switch (sizeof(T)) {
+      case 1: return K::Int8;
+      case 2: return K::Int16;
+      case 4: return K::Int32;
+      default: return K::Int64;
     }
-    if (!scanner.number(out)) return fail(abandon(scanner));
-    return {};
+  } else if constexpr (std::is_integral_v<T>) {
+    switch (sizeof(T)) {
+      case 1: return K::UInt8;
+      case 2: return K::UInt16;
+      case 4: return K::UInt32;
+      default: return K::UInt64;
+    }
   } else {
-    return decodeDirect(JsonIn(scanner, mode), out);
+    return K::Custom;
   }
 }
 
@@ -235,14 +272,37 @@ template <class T>
 bool decodeDirectly(std::string_view text, JsonMode mode, T& out) {
   JsonScanner scanner(text);
   Status s = decodeDirect(JsonIn(scanner, mode), out);
-  return s && !scanner.failed();
+  // A settings file holds one document; the tree says what follows it.
+  return s && !scanner.failed() && (mode == JsonMode::Lenient || scanner.atEnd());
 }
+
+// Base64 text into a string of raw bytes.
+bool decodeDirectBytes(JsonScanner& scanner, bool strict, void* target);
+
+// Reads an object straight from the text into the keys of a table whose
+// targets are addresses (JsonScanner::object).
+Status scanFields(const JsonIn& in, const JsonScanField* fields, std::size_t count, std::uint8_t* flags);
 
 template <class T>
 Status decodeDirect(const JsonIn& in, T& out) {
-  using Kind = JsonScanner::Kind;
   JsonScanner& s = *in.scanner();
   if (s.failed() || !in.untouched()) return fail(abandon(s));  // read twice
+  if constexpr (isRecord<T>()) {
+    // A record's reader takes null itself (JsonScanner::object), as the
+    // tree's null leaves a record as it is.
+    TRY(readJson(in, out));  // a record type's own reader, found by ADL
+    // A reader that returned without reading its value cannot be followed.
+    if (in.untouched() || s.failed()) return fail(abandon(s));
+    return {};
+  } else {
+    return decodeDirectValue(in, out);
+  }
+}
+
+template <class T>
+Status decodeDirectValue(const JsonIn& in, T& out) {
+  using Kind = JsonScanner::Kind;
+  JsonScanner& s = *in.scanner();
   const Kind kind = s.peek();
   if constexpr (IsOptional<T>::value) {
     if (kind == Kind::Null) {
@@ -264,11 +324,11 @@ Status decodeDirect(const JsonIn& in, T& out) {
       if (!s.boolean(out)) return fail(abandon(s));
       return {};
     } else if constexpr (std::is_integral_v<T>) {
-      std::string_view literal;
-      if (!s.number(literal)) return fail(abandon(s));
-      auto n = parseInt<T>(literal);
-      if (!n) return fail(abandon(s));
-      out = *n;
+      using Wide = std::conditional_t<std::is_signed_v<T>, std::int64_t, std::uint64_t>;
+      Wide n = 0;
+      if (!s.integer(n)) return fail(abandon(s));
+      if (!std::in_range<T>(n)) return fail(abandon(s));
+      out = T(n);
       return {};
     } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>) {
       if (!s.number(out)) return fail(abandon(s));
@@ -286,15 +346,17 @@ Status decodeDirect(const JsonIn& in, T& out) {
       if (!v) return fail(abandon(s));
       out = std::move(*v);
       return {};
-    } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
+    } else if constexpr (IsVector<T>::value) {
+      out.clear();
+      VectorFill<T> fill{&out, in.mode()};
+      if (!s.array(&appendElement<T>, &fill)) return fail(abandon(s));
+      return {};
+    } else if constexpr (IsArray<T>::value) {
       if (!s.enterArray()) return fail(abandon(s));
       std::size_t n = 0;
-      if constexpr (IsVector<T>::value) out.clear();
-      else out = T{};
+      out = T{};
       for (bool first = true; s.item(first); first = false, ++n) {
-        if constexpr (IsVector<T>::value) {
-          TRY(decodeDirect(JsonIn(s, in.mode()), out.emplace_back()));
-        } else if (n < out.size()) {
+        if (n < out.size()) {
           TRY(decodeDirect(JsonIn(s, in.mode()), out[n]));
         } else if (!s.skip()) {
           // A fixed-size array takes what fits and ignores the rest.
@@ -323,11 +385,6 @@ Status decodeDirect(const JsonIn& in, T& out) {
         out.insert_or_assign(std::move(key), std::move(item));
       }
       if (s.failed()) return fail(abandon(s));
-      return {};
-    } else {
-      TRY(readJson(in, out));  // a record type's own reader, found by ADL
-      // A reader that returned without reading its value cannot be followed.
-      if (in.untouched() || s.failed()) return fail(abandon(s));
       return {};
     }
   }
@@ -444,7 +501,8 @@ Status decodeJson(const JsonIn& in, T& out) {
 template <class T>
 JsonFields& JsonFields::field(std::string_view key, T& target) {
   if (in_.scanner() != nullptr) {
-    note(key, &target, &json_detail::decodeDirectField<T>);
+    constexpr JsonScanField::Kind kind = json_detail::scanKind<T>();
+    note(key, &target, kind, kind == JsonScanField::Kind::Custom ? &json_detail::decodeDirectField<T> : nullptr);
     return *this;
   }
   if (in_.mode() == JsonMode::Strict) declared_.push_back(key);
@@ -458,6 +516,14 @@ JsonFields& JsonFields::field(std::string_view key, T& target) {
 
 template <class T>
 Status decodeJsonStrict(std::string_view text, T& out) {
+  {
+    const std::string_view body = text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+    T direct = out;
+    if (json_detail::decodeDirectly(body, JsonMode::Strict, direct)) {
+      out = std::move(direct);
+      return {};
+    }
+  }
   auto parsed = json_detail::parseDocument(text, true);
   if (!parsed) return fail(parsed.error());
   // Decode first, so that a file with trailing data still yields its values.

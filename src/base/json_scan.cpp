@@ -2,352 +2,538 @@
 
 #include "base/number.h"
 
-#include <bit>
-#include <charconv>
-#include <cstdint>
+#include <simdjson.h>
+
+#include <cmath>
 #include <cstring>
-#include <system_error>
-#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace kelmor {
+namespace json_detail {
+
+namespace sj = simdjson::ondemand;
+
+// The state of one scan: simdjson's parser and document, and the chain of
+// containers entered. A thread keeps one cursor for its next scan, so that
+// the parser's buffers are set up once rather than for every file.
+class ScanCursor {
+ public:
+  using Kind = JsonScanner::Kind;
+
+  ScanCursor() { frames_.reserve(JsonScanner::kMaxDepth); }
+
+  bool open(std::string_view text) {
+    failed_ = false;
+    reads_ = 0;
+    depth_ = 0;
+    frames_.clear();
+    root_ = true;
+    haveValue_ = true;
+    cur_ = nullptr;
+    // simdjson reads a little beyond the end of the text, which therefore
+    // goes into a buffer of our own with room for that.
+    if (buffer_.size() < text.size() + simdjson::SIMDJSON_PADDING) buffer_.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    if (!text.empty()) std::memcpy(buffer_.data(), text.data(), text.size());
+    std::memset(buffer_.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    // simdjson skips a UTF-8 byte-order mark, which the document parser
+    // refuses; a caller that takes one removes it first.
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return failWith();
+    if (parser_.iterate(buffer_.data(), text.size(), buffer_.size()).get(doc_)) return failWith();
+    return true;
+  }
+  // A large buffer is not kept for the next scan of the thread.
+  void release() {
+    if (buffer_.size() > kKeep) {
+      buffer_ = std::vector<char>();
+      parser_ = sj::parser();
+    }
+  }
+
+  bool failed() const { return failed_; }
+  void fail() { failed_ = true; }
+  std::size_t position() const { return reads_; }
+
+  bool atEnd() {
+    if (failed_ || root_ || depth_ != 0) return false;
+    auto where = doc_.current_location();
+    return where.error() == simdjson::OUT_OF_BOUNDS;
+  }
+
+  Kind peek() {
+    if (failed_ || !haveValue_) return Kind::Invalid;
+    sj::json_type type;
+    if ((root_ ? doc_.type() : cur_->type()).get(type)) return Kind::Invalid;
+    switch (type) {
+      case sj::json_type::array: return Kind::Array;
+      case sj::json_type::object: return Kind::Object;
+      case sj::json_type::number: return Kind::Number;
+      case sj::json_type::string: return Kind::String;
+      case sj::json_type::boolean: return Kind::Bool;
+      case sj::json_type::null: return Kind::Null;
+    }
+    return Kind::Invalid;
+  }
+
+  bool null() {
+    if (!take()) return false;
+    bool isNull = false;
+    if ((wasRoot_ ? doc_.is_null() : cur_->is_null()).get(isNull) || !isNull) return failWith();
+    return true;
+  }
+
+  bool boolean(bool& out) {
+    if (!take()) return false;
+    if ((wasRoot_ ? doc_.get_bool() : cur_->get_bool()).get(out)) return failWith();
+    return true;
+  }
+
+  bool integer(std::int64_t& out) {
+    if (!take()) return false;
+    if ((wasRoot_ ? doc_.get_int64() : cur_->get_int64()).get(out)) return failWith();
+    return true;
+  }
+
+  bool integer(std::uint64_t& out) {
+    if (!take()) return false;
+    if ((wasRoot_ ? doc_.get_uint64() : cur_->get_uint64()).get(out)) return failWith();
+    return true;
+  }
+
+  bool number(double& out) {
+    if (!take()) return false;
+    // simdjson rounds correctly, as from_chars does for parseNumber.
+    if ((wasRoot_ ? doc_.get_double() : cur_->get_double()).get(out)) return failWith();
+    // The document parser reads "-0" as an integer, which has no sign.
+    if (out == 0 && std::signbit(out) && literal() == "-0") out = 0;
+    return true;
+  }
+
+  bool number(float& out) {
+    if (!take()) return false;
+    double checked = 0;
+    if ((wasRoot_ ? doc_.get_double() : cur_->get_double()).get(checked)) return failWith();
+    // Read at single precision from the literal itself: rounding the double
+    // once more could land a step away from the nearest float.
+    const std::string_view text = literal();
+    Result<float> v = parseFloat32(text);
+    if (!v) return failWith();
+    out = text == "-0" ? 0.0f : *v;
+    return true;
+  }
+
+  bool string(std::string& out) {
+    if (!take()) return false;
+    std::string_view s;
+    if ((wasRoot_ ? doc_.get_string() : cur_->get_string()).get(s)) return failWith();
+    if (!wellFormed(s)) return failWith();
+    out.assign(s);
+    return true;
+  }
+
+  bool skip() {
+    switch (peek()) {
+      case Kind::Null: return null();
+      case Kind::Bool: {
+        bool b = false;
+        return boolean(b);
+      }
+      case Kind::Number: {
+        double d = 0;
+        return number(d);
+      }
+      case Kind::String: {
+        std::string_view s;
+        if (!take()) return false;
+        if ((wasRoot_ ? doc_.get_string() : cur_->get_string()).get(s) || !wellFormed(s)) return failWith();
+        return true;
+      }
+      case Kind::Array: {
+        if (!enterArray()) return false;
+        for (bool first = true; item(first); first = false)
+          if (!skip()) return false;
+        return !failed_;
+      }
+      case Kind::Object: {
+        if (!enterObject()) return false;
+        std::string_view k;
+        for (bool first = true; member(first); first = false)
+          if (!key(k) || !skip()) return false;
+        return !failed_;
+      }
+      case Kind::Invalid: break;
+    }
+    return failWith();
+  }
+
+  bool enterObject() {
+    Frame* f = push(true);
+    if (f == nullptr) return false;
+    if ((wasRoot_ ? doc_.get_object() : cur_->get_object()).get(f->object)) return failWith();
+    if (f->object.begin().get(f->members)) return failWith();
+    return true;
+  }
+
+  bool member(bool first) {
+    if (failed_ || frames_.empty() || !frames_.back().isObject) return failWith();
+    Frame& f = frames_.back();
+    haveValue_ = false;
+    if (!first) ++f.members;
+    if (!(f.members != f.object.end())) return close();
+    if ((*f.members).get(f.field)) return failWith();
+    cur_ = &f.field.value();
+    haveValue_ = true;
+    return true;
+  }
+
+  bool key(std::string_view& out) {
+    if (failed_ || !haveValue_ || frames_.empty() || !frames_.back().isObject) return failWith();
+    if (frames_.back().field.unescaped_key().get(out) || !wellFormed(out)) return failWith();
+    return true;
+  }
+
+  bool keyIs(std::string_view plain) {
+    if (failed_ || !haveValue_ || frames_.empty() || !frames_.back().isObject) return false;
+    return frames_.back().field.key().unsafe_is_equal(plain);
+  }
+
+  bool enterArray() {
+    Frame* f = push(false);
+    if (f == nullptr) return false;
+    if ((wasRoot_ ? doc_.get_array() : cur_->get_array()).get(f->array)) return failWith();
+    if (f->array.begin().get(f->items)) return failWith();
+    return true;
+  }
+
+  bool item(bool first) {
+    if (failed_ || frames_.empty() || frames_.back().isObject) return failWith();
+    Frame& f = frames_.back();
+    haveValue_ = false;
+    if (!first) ++f.items;
+    if (!(f.items != f.array.end())) return close();
+    if ((*f.items).get(f.element)) return failWith();
+    cur_ = &f.element;
+    haveValue_ = true;
+    return true;
+  }
+
+  // The bulk of every record: its members are walked here, with simdjson's
+  // iterators in local variables rather than in a frame, and plain values
+  // decoded on the spot.
+  bool object(JsonScanner& owner, const JsonScanField* fields, std::size_t count, void* record, std::uint8_t* flags,
+              bool strict) {
+    using F = JsonScanField::Kind;
+    if (failed_ || !haveValue_) return failWith();
+    sj::json_type type;
+    if ((root_ ? doc_.type() : cur_->type()).get(type)) return failWith();
+    if (type == sj::json_type::null) return null();
+    if (!take() || depth_ == JsonScanner::kMaxDepth) return failWith();
+    sj::object object;
+    if ((wasRoot_ ? doc_.get_object() : cur_->get_object()).get(object)) return failWith();
+    ++depth_;
+    std::size_t expected = 0;
+    for (auto next : object) {
+      if (next.error()) return failWith();
+      sj::field& field = next.value_unsafe();
+      const JsonScanField* d = nullptr;
+      // Writers put the keys in the order of their lists, so the key after
+      // the last one found is tried first, on the text as it stands.
+      if (expected < count && keyIs(field, fields[expected])) {
+        d = &fields[expected];
+      } else {
+        std::string_view k;
+        if (field.unescaped_key().get(k) || !wellFormed(k)) return failWith();
+        for (std::size_t i = 0; i < count; ++i) {
+          if (std::string_view(fields[i].key, fields[i].keySize) == k) {
+            d = &fields[i];
+            break;
+          }
+        }
+      }
+      sj::value& v = field.value();
+      void* target = nullptr;
+      if (d != nullptr) {
+        expected = static_cast<std::size_t>(d - fields) + 1;
+        std::uint8_t& flag = flags[d - fields];
+        // A key given twice counts with its last value alone in the tree.
+        if (flag & JsonScanField::Seen) return failWith();
+        flag = JsonScanField::Seen;
+        target = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(record) + d->at);
+        if (d->kind == F::Double) {
+          // The bulk of every large record, kept apart from the other kinds.
+          ++reads_;
+          double x = 0;
+          if (v.get_double().get(x)) {
+            if (!leftAsIs(v)) return failWith();
+            continue;
+          }
+          // The document parser reads "-0" as an integer, which has no sign.
+          if (x == 0 && std::signbit(x) && literalOf(v) == "-0") x = 0;
+          *static_cast<double*>(target) = x;
+          flag |= JsonScanField::Given;
+          continue;
+        }
+        if (d->kind >= F::Bool) {
+          ++reads_;
+          const simdjson::error_code e = plain(v, d->kind, target);
+          if (e == simdjson::SUCCESS) {
+            flag |= JsonScanField::Given;
+          } else if (e != simdjson::INCORRECT_TYPE || !leftAsIs(v)) {
+            return failWith();
+          }
+          continue;
+        }
+      } else if (strict) {
+        return failWith();  // the tree names the key
+      }
+      cur_ = &v;
+      haveValue_ = true;
+      if (d == nullptr) {
+        if (!skip()) return false;
+        continue;
+      }
+      if (peek() != Kind::Null) flags[d - fields] |= JsonScanField::Given;
+      if (d->kind == F::Declared ? !skip() : !d->decode(owner, strict, target) || failed_) return failWith();
+    }
+    --depth_;
+    ++reads_;
+    return !failed_;
+  }
+
+  // The elements of an array, each handed to `element`.
+  bool array(JsonScanner& owner, bool (*element)(JsonScanner&, void*), void* context) {
+    if (!take() || depth_ == JsonScanner::kMaxDepth) return failWith();
+    sj::array array;
+    if ((wasRoot_ ? doc_.get_array() : cur_->get_array()).get(array)) return failWith();
+    ++depth_;
+    for (auto next : array) {
+      if (next.error()) return failWith();
+      cur_ = &next.value_unsafe();
+      haveValue_ = true;
+      if (!element(owner, context) || failed_) return failWith();
+    }
+    --depth_;
+    ++reads_;
+    return !failed_;
+  }
+
+  bool busy = false;  // in use by a scan of this thread
+
+ private:
+  static constexpr std::size_t kKeep = 4 << 20;  // bytes of text whose buffers a thread keeps
+
+  struct Frame {
+    bool isObject = false;
+    sj::object object;
+    sj::object_iterator members;
+    sj::field field;
+    sj::array array;
+    sj::array_iterator items;
+    sj::value element;
+  };
+
+  bool failWith() {
+    failed_ = true;
+    haveValue_ = false;
+    return false;
+  }
+  bool close() {
+    frames_.pop_back();
+    --depth_;
+    ++reads_;
+    return false;
+  }
+
+  // A plain value of a member into its target; INCORRECT_TYPE for a value
+  // of another kind, null among them.
+  simdjson::error_code plain(sj::value& v, JsonScanField::Kind kind, void* t) {
+    using F = JsonScanField::Kind;
+    switch (kind) {
+      case F::Double: {
+        double x = 0;
+        if (auto e = v.get_double().get(x)) return e;
+        if (x == 0 && std::signbit(x) && literalOf(v) == "-0") x = 0;
+        *static_cast<double*>(t) = x;
+        return simdjson::SUCCESS;
+      }
+      case F::Float: {
+        double x = 0;
+        if (auto e = v.get_double().get(x)) return e;
+        // Read at single precision from the literal itself (see number).
+        const std::string_view lit = literalOf(v);
+        Result<float> f = parseFloat32(lit);
+        if (!f) return simdjson::NUMBER_ERROR;
+        *static_cast<float*>(t) = lit == "-0" ? 0.0f : *f;
+        return simdjson::SUCCESS;
+      }
+      case F::Int8: return signedInto<std::int8_t>(v, t);
+      case F::Int16: return signedInto<std::int16_t>(v, t);
+      case F::Int32: return signedInto<std::int32_t>(v, t);
+      case F::Int64: return signedInto<std::int64_t>(v, t);
+      case F::UInt8: return unsignedInto<std::uint8_t>(v, t);
+      case F::UInt16: return unsignedInto<std::uint16_t>(v, t);
+      case F::UInt32: return unsignedInto<std::uint32_t>(v, t);
+      case F::UInt64: return unsignedInto<std::uint64_t>(v, t);
+      case F::Bool: return v.get_bool().get(*static_cast<bool*>(t));
+      case F::String: {
+        std::string_view text;
+        if (auto e = v.get_string().get(text)) return e;
+        if (!wellFormed(text)) return simdjson::STRING_ERROR;
+        static_cast<std::string*>(t)->assign(text);
+        return simdjson::SUCCESS;
+      }
+      default: return simdjson::UNEXPECTED_ERROR;
+    }
+  }
+
+  // After a plain read refused a value of another kind: only a null of the
+  // right spelling is left, and leaves the target as it is.
+  static bool leftAsIs(sj::value& v) {
+    bool isNull = false;
+    return !v.is_null().get(isNull) && isNull;
+  }
+
+  // The key as it stands in the text against a declared one, which holds
+  // no quote or backslash; simdjson's padding keeps the closing quote's
+  // byte readable.
+  [[gnu::always_inline]] static bool keyIs(sj::field& field, const JsonScanField& d) {
+    const char* raw = field.key().raw();
+    if (raw[d.keySize] != '"') return false;
+    for (std::uint32_t i = 0; i < d.keySize; ++i)
+      if (raw[i] != d.key[i]) return false;
+    return true;
+  }
+
+  template <class T>
+  [[gnu::always_inline]] static simdjson::error_code signedInto(sj::value& v, void* t) {
+    std::int64_t n = 0;
+    if (auto e = v.get_int64().get(n)) return e;
+    if (!std::in_range<T>(n)) return simdjson::NUMBER_OUT_OF_RANGE;
+    *static_cast<T*>(t) = static_cast<T>(n);
+    return simdjson::SUCCESS;
+  }
+  template <class T>
+  [[gnu::always_inline]] static simdjson::error_code unsignedInto(sj::value& v, void* t) {
+    std::uint64_t n = 0;
+    if (auto e = v.get_uint64().get(n)) return e;
+    if (!std::in_range<T>(n)) return simdjson::NUMBER_OUT_OF_RANGE;
+    *static_cast<T*>(t) = static_cast<T>(n);
+    return simdjson::SUCCESS;
+  }
+
+  // Claims the value at hand for one read.
+  bool take() {
+    if (failed_ || !haveValue_) return failWith();
+    haveValue_ = false;
+    wasRoot_ = root_;
+    root_ = false;
+    ++reads_;
+    return true;
+  }
+
+  // Claims the value at hand as a container and makes a frame for it.
+  Frame* push(bool isObject) {
+    if (!take() || depth_ == JsonScanner::kMaxDepth) {
+      failWith();
+      return nullptr;
+    }
+    ++depth_;
+    Frame& f = frames_.emplace_back();
+    f.isObject = isObject;
+    return &f;
+  }
+
+  // The literal of the number just read, as written.
+  std::string_view literal() {
+    if (!wasRoot_) return literalOf(*cur_);
+    std::string_view raw;
+    if (doc_.raw_json_token().get(raw)) return {};
+    return trimmed(raw);
+  }
+  static std::string_view literalOf(sj::value& v) { return trimmed(v.raw_json_token()); }
+  static std::string_view trimmed(std::string_view raw) {
+    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+      raw.remove_suffix(1);
+    return raw;
+  }
+
+  // simdjson writes a lone surrogate escape as the three bytes of its code
+  // point, which are no UTF-8; the document parser refuses them.
+  static bool wellFormed(std::string_view s) {
+    for (std::size_t i = s.find('\xED'); i != std::string_view::npos; i = s.find('\xED', i + 1)) {
+      if (i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xA0) return false;
+    }
+    return true;
+  }
+
+  sj::parser parser_;
+  sj::document doc_;
+  std::vector<char> buffer_;
+  std::vector<Frame> frames_;  // containers entered through enterObject and enterArray
+  sj::value* cur_ = nullptr;   // the value at hand below the top level
+  std::size_t depth_ = 0;      // containers open, frames or not
+  bool root_ = true;           // the top-level value is next
+  bool wasRoot_ = false;       // the value just claimed is the top-level one
+  bool haveValue_ = false;     // a value is at hand to read
+  bool failed_ = false;
+  std::size_t reads_ = 0;
+};
+
 namespace {
 
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+thread_local ScanCursor threadCursor;
 
-// Moves p past a run of digits, eight bytes at a time while it can: the
-// digits of a double's shortest form run to 17, and a loop that tests one
-// byte at a time spends most of a number there.
-inline const char* skipDigits(const char* p, const char* end) {
-  while (end - p >= 8) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    // A byte is a digit when its high nibble is 3 both as it is and after
-    // adding 6; a byte's carry can only spoil bytes after the first
-    // non-digit, which is all that is looked for.
-    const std::uint64_t other = ((v & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030) |
-                                (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030);
-    if (other != 0) {
-      static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-      return p + std::countr_zero(other) / 8;
-    }
-    p += 8;
+ScanCursor* claimCursor() {
+  if (!threadCursor.busy) {
+    threadCursor.busy = true;
+    return &threadCursor;
   }
-  while (p < end && isDigit(*p)) ++p;
-  return p;
+  // A reader that scans another text while its own is open.
+  ScanCursor* c = new ScanCursor;
+  c->busy = true;
+  return c;
 }
 
-// Bytes that end a plain run inside a string: the quote, the backslash,
-// control characters and the first byte of every multi-byte sequence.
-struct StringStops {
-  bool stop[256] = {};
-  constexpr StringStops() {
-    for (int c = 0; c < 0x20; ++c) stop[c] = true;
-    for (int c = 0x80; c < 0x100; ++c) stop[c] = true;
-    stop[static_cast<unsigned char>('"')] = true;
-    stop[static_cast<unsigned char>('\\')] = true;
-  }
-};
-constexpr StringStops stringStops;
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+void returnCursor(ScanCursor* c) {
+  if (c == &threadCursor) {
+    c->release();
+    c->busy = false;
   } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    delete c;
   }
-}
-
-// The length of the UTF-8 sequence at p (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0 when it is not one.
-std::size_t utf8Length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char c = p[0];
-  auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return p + i < end && p[i] >= lo && p[i] <= hi;
-  };
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-  if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
-  if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-  if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-  if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-  if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-  return 0;
 }
 
 }  // namespace
+}  // namespace json_detail
 
-bool JsonScanner::literal(std::string_view word) {
-  if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
-    return failWith();
-  p_ += word.size();
-  return true;
+JsonScanner::JsonScanner(std::string_view text) : cursor_(json_detail::claimCursor()) { cursor_->open(text); }
+JsonScanner::~JsonScanner() { json_detail::returnCursor(cursor_); }
+
+bool JsonScanner::failed() const { return cursor_->failed(); }
+void JsonScanner::fail() { cursor_->fail(); }
+std::size_t JsonScanner::position() const { return cursor_->position(); }
+bool JsonScanner::atEnd() { return cursor_->atEnd(); }
+JsonScanner::Kind JsonScanner::peek() { return cursor_->peek(); }
+bool JsonScanner::null() { return cursor_->null(); }
+bool JsonScanner::boolean(bool& out) { return cursor_->boolean(out); }
+bool JsonScanner::integer(std::int64_t& out) { return cursor_->integer(out); }
+bool JsonScanner::integer(std::uint64_t& out) { return cursor_->integer(out); }
+bool JsonScanner::number(double& out) { return cursor_->number(out); }
+bool JsonScanner::number(float& out) { return cursor_->number(out); }
+bool JsonScanner::string(std::string& out) { return cursor_->string(out); }
+bool JsonScanner::skip() { return cursor_->skip(); }
+bool JsonScanner::enterObject() { return cursor_->enterObject(); }
+bool JsonScanner::member(bool first) { return cursor_->member(first); }
+bool JsonScanner::key(std::string_view& key) { return cursor_->key(key); }
+bool JsonScanner::keyIs(std::string_view plain) { return cursor_->keyIs(plain); }
+bool JsonScanner::enterArray() { return cursor_->enterArray(); }
+bool JsonScanner::item(bool first) { return cursor_->item(first); }
+bool JsonScanner::object(const JsonScanField* fields, std::size_t count, void* record, std::uint8_t* flags,
+                         bool strict) {
+  return cursor_->object(*this, fields, count, record, flags, strict);
 }
-
-bool JsonScanner::null() {
-  if (peek() != Kind::Null) return failWith();
-  return literal("null");
-}
-
-bool JsonScanner::boolean(bool& out) {
-  if (peek() != Kind::Bool) return failWith();
-  out = *p_ == 't';
-  return literal(out ? "true" : "false");
-}
-
-bool JsonScanner::number(std::string_view& out) {
-  if (peek() != Kind::Number) return failWith();
-  const char* p = p_;
-  const char* const end = end_;
-  const char* const start = p;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  if (p == end || !isDigit(*p)) return failWith();
-  const char* const digits = p;
-  if (*p == '0') {
-    ++p;
-  } else {
-    p = skipDigits(p, end);
-  }
-  const std::size_t integerDigits = static_cast<std::size_t>(p - digits);
-  bool integer = true;
-  if (p < end && *p == '.') {
-    integer = false;
-    ++p;
-    if (p == end || !isDigit(*p)) return failWith();
-    p = skipDigits(p, end);
-  }
-  bool exponent = false;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    integer = false;
-    exponent = true;
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    if (p == end || !isDigit(*p)) return failWith();
-    while (p < end && isDigit(*p)) ++p;
-  }
-  p_ = p;
-  out = std::string_view(start, static_cast<std::size_t>(p - start));
-  // The document parser refuses a number beyond the range of a double; only
-  // an exponent or more than 308 integer digits can get there.
-  if ((exponent || integerDigits > 308) && !parseNumber(out)) return failWith();
-  // It reads an integer through a 64-bit integer, which turns "-0" into 0.
-  if (negative && integer && integerDigits == 1 && *digits == '0') out.remove_prefix(1);
-  return true;
-}
-
-// A number for a floating-point field is checked as far as from_chars
-// would read it otherwise and then read by from_chars, so that its digits
-// are gone through once. from_chars also reads a few forms JSON does not
-// have ("01", "1.", "1.e5", an exponent without digits): the checks before
-// and after it refuse those, and anything they are unsure of.
-template <class F>
-bool JsonScanner::floating(F& out) {
-  if (peek() != Kind::Number) return failWith();
-  const char* const start = p_;
-  const char* p = start;
-  if (*p == '-') ++p;
-  if (p == end_ || !isDigit(*p)) return failWith();
-  if (*p == '0') {
-    ++p;
-    if (p < end_ && isDigit(*p)) return failWith();
-  } else {
-    p = skipDigits(p, end_);
-  }
-  if (p < end_ && *p == '.' && (p + 1 == end_ || !isDigit(p[1]))) return failWith();
-  F value = 0;
-  auto [ptr, ec] = std::from_chars(start, end_, value);
-  if (ptr < p) return failWith();
-  if (ptr < end_ && (*ptr == '.' || *ptr == 'e' || *ptr == 'E' || isDigit(*ptr))) return failWith();
-  const std::string_view literal(start, static_cast<std::size_t>(ptr - start));
-  if (ec == std::errc::result_out_of_range) {
-    // Too large fails and too small is a signed zero, for the document
-    // parser as for parseNumber and parseFloat32.
-    Result<F> slow = [&] {
-      if constexpr (std::is_same_v<F, float>) return parseFloat32(literal);
-      else return parseNumber(literal);
-    }();
-    if (!slow) return failWith();
-    value = *slow;
-  } else if (ec != std::errc()) {
-    return failWith();
-  }
-  // The document parser reads "-0" as an integer, which has no sign.
-  if (literal == "-0") value = 0;
-  p_ = ptr;
-  out = value;
-  return true;
-}
-
-bool JsonScanner::number(double& out) { return floating(out); }
-bool JsonScanner::number(float& out) { return floating(out); }
-
-bool JsonScanner::stringBody(std::string* out, std::string_view* view) {
-  // p_ is just past the opening quote. The value goes to out when given;
-  // a key (view given) is handed out as a view of the text until an escape
-  // shows, and from there on unescaped into keyBuffer_; with neither the
-  // string is only checked.
-  const char* start = p_;
-  bool escaped = false;
-  for (;;) {
-    const char* run = p_;
-    while (p_ < end_ && !stringStops.stop[static_cast<unsigned char>(*p_)]) ++p_;
-    if (out != nullptr) out->append(run, static_cast<std::size_t>(p_ - run));
-    if (p_ == end_) return failWith();
-    const auto c = static_cast<unsigned char>(*p_);
-    if (c == '"') {
-      if (view != nullptr)
-        *view = escaped ? std::string_view(keyBuffer_) : std::string_view(start, static_cast<std::size_t>(p_ - start));
-      ++p_;
-      return true;
-    }
-    if (c < 0x20) return failWith();  // control characters must be escaped
-    if (c >= 0x80) {
-      const std::size_t n = utf8Length(reinterpret_cast<const unsigned char*>(p_), reinterpret_cast<const unsigned char*>(end_));
-      if (n == 0) return failWith();
-      if (out != nullptr) out->append(p_, n);
-      p_ += n;
-      continue;
-    }
-    // A backslash: from here on the text and the value differ.
-    if (!escaped && view != nullptr && out == nullptr) {
-      escaped = true;
-      keyBuffer_.assign(start, static_cast<std::size_t>(p_ - start));
-      out = &keyBuffer_;
-    }
-    escaped = true;
-    if (end_ - p_ < 2) return failWith();
-    const char e = p_[1];
-    p_ += 2;
-    char plain = 0;
-    switch (e) {
-      case '"': plain = '"'; break;
-      case '\\': plain = '\\'; break;
-      case '/': plain = '/'; break;
-      case 'b': plain = '\b'; break;
-      case 'f': plain = '\f'; break;
-      case 'n': plain = '\n'; break;
-      case 'r': plain = '\r'; break;
-      case 't': plain = '\t'; break;
-      case 'u': break;
-      default: return failWith();
-    }
-    if (e != 'u') {
-      if (out != nullptr) out->push_back(plain);
-      continue;
-    }
-    auto hex4 = [&](std::uint32_t& v) {
-      if (end_ - p_ < 4) return false;
-      v = 0;
-      for (int i = 0; i < 4; ++i) {
-        const int h = hexValue(p_[i]);
-        if (h < 0) return false;
-        v = v * 16 + static_cast<std::uint32_t>(h);
-      }
-      p_ += 4;
-      return true;
-    };
-    std::uint32_t cp = 0;
-    if (!hex4(cp)) return failWith();
-    if (cp >= 0xDC00 && cp <= 0xDFFF) return failWith();  // a low surrogate first
-    if (cp >= 0xD800 && cp <= 0xDBFF) {
-      std::uint32_t low = 0;
-      if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return failWith();
-      p_ += 2;
-      if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return failWith();
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-    }
-    if (out != nullptr) appendUtf8(*out, cp);
-  }
-}
-
-bool JsonScanner::string(std::string& out) {
-  if (peek() != Kind::String) return failWith();
-  ++p_;
-  out.clear();
-  return stringBody(&out, nullptr);
-}
-
-bool JsonScanner::colon() {
-  skipSpace();
-  if (p_ == end_ || *p_ != ':') return failWith();
-  ++p_;
-  return true;
-}
-
-bool JsonScanner::key(std::string_view& out) {
-  if (failed_ || p_ == end_ || *p_ != '"') return failWith();
-  ++p_;
-  return stringBody(nullptr, &out) && colon();
-}
-
-bool JsonScanner::keyIs(std::string_view plain) {
-  const std::size_t n = plain.size();
-  if (failed_ || static_cast<std::size_t>(end_ - p_) < n + 2 || p_[n + 1] != '"' ||
-      std::memcmp(p_ + 1, plain.data(), n) != 0)
-    return false;
-  p_ += n + 2;
-  return colon();
-}
-
-bool JsonScanner::enterObject() {
-  if (peek() != Kind::Object) return failWith();
-  if (++depth_ > kMaxDepth) return failWith();
-  ++p_;
-  return true;
-}
-
-bool JsonScanner::enterArray() {
-  if (peek() != Kind::Array) return failWith();
-  if (++depth_ > kMaxDepth) return failWith();
-  ++p_;
-  return true;
-}
-
-bool JsonScanner::skip() {
-  switch (peek()) {
-    case Kind::Null: return null();
-    case Kind::Bool: {
-      bool b = false;
-      return boolean(b);
-    }
-    case Kind::Number: {
-      std::string_view n;
-      return number(n);
-    }
-    case Kind::String: ++p_; return stringBody(nullptr, nullptr);
-    case Kind::Array: {
-      if (!enterArray()) return false;
-      for (bool first = true; item(first); first = false)
-        if (!skip()) return false;
-      return !failed_;
-    }
-    case Kind::Object: {
-      if (!enterObject()) return false;
-      std::string_view k;
-      for (bool first = true; member(first); first = false)
-        if (!key(k) || !skip()) return false;
-      return !failed_;
-    }
-    case Kind::Invalid: break;
-  }
-  return failWith();
+bool JsonScanner::array(bool (*element)(JsonScanner& scanner, void* context), void* context) {
+  return cursor_->array(*this, element, context);
 }
 
 }  // namespace kelmor

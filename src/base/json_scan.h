@@ -1,12 +1,17 @@
 // A pull reader of JSON text that hands out values one at a time, straight
-// from the text, with no tree in between: the fast way to decode the large
-// records the program writes itself (cache entries, history sessions).
+// from the text, with no tree in between: the fast way to decode the records
+// the program writes itself (cache entries, history sessions, settings).
+// simdjson's On-Demand parser does the work underneath, kept out of this
+// header so that only json_scan.cpp pays for it.
 //
-// It accepts exactly what the document parser accepts (RFC 8259 numbers,
-// strings of valid UTF-8 with every escape form, whitespace of space, tab,
-// CR and LF), but gives no messages: after the first fault every call fails
-// and failed() is true, and the caller falls back to the document parser,
-// which says what is wrong. Nesting deeper than 256 levels is such a fault.
+// It takes a value only where the document parser takes it with the very
+// same result (RFC 8259 numbers, strings of valid UTF-8 with every escape
+// form, white space of space, tab, CR and LF), but gives no messages: after
+// the first fault every call fails and failed() is true, and the caller
+// falls back to the document parser, which says what is wrong. Input the
+// document parser would read differently (a top-level value followed by
+// anything but a further document, nesting deeper than 256 levels) is such
+// a fault as well.
 //
 //   JsonScanner s(text);
 //   std::string_view key;
@@ -17,106 +22,89 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace kelmor {
 
+namespace json_detail {
+class ScanCursor;
+}
+
+class JsonScanner;
+
+// One key of a record read straight from the text (JsonScanner::object):
+// plain values are decoded where they stand, anything else by `decode`.
+// Its target lies `at` bytes from the record's start, or at the address
+// `at` when no record is given.
+struct JsonScanField {
+  enum class Kind : std::uint8_t {
+    Declared,  // read past, its value checked
+    Custom,    // decoded by `decode`
+    Bool, Int8, Int16, Int32, Int64, UInt8, UInt16, UInt32, UInt64, Double, Float, String,
+  };
+  using DecodeFn = bool (*)(JsonScanner& scanner, bool strict, void* target);  // false abandons the scan
+
+  // What object() notes of each key, one byte per key.
+  static constexpr std::uint8_t Seen = 1;   // the key was in the text
+  static constexpr std::uint8_t Given = 2;  // ... with a value other than null
+
+  const char* key;
+  std::uint32_t keySize;
+  Kind kind;
+  std::uintptr_t at;
+  DecodeFn decode;
+};
+
 class JsonScanner {
  public:
   enum class Kind { Null, Bool, Number, String, Array, Object, Invalid };
 
-  static constexpr int kMaxDepth = 256;  // deeper input fails here and is left to the document parser
+  static constexpr std::size_t kMaxDepth = 256;  // deeper input fails here and is left to the document parser
 
-  explicit JsonScanner(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  explicit JsonScanner(std::string_view text);
+  ~JsonScanner();
+  JsonScanner(const JsonScanner&) = delete;
+  JsonScanner& operator=(const JsonScanner&) = delete;
 
-  bool failed() const { return failed_; }
-  void fail() { failed_ = true; }              // marks the input as one this reader does not take
-  const char* position() const { return p_; }  // where reading goes on, white space included
-  Kind peek();                                 // the kind of the next value, by its first byte; Invalid at the end
+  bool failed() const;
+  void fail();                                 // marks the input as one this reader does not take
+  std::size_t position() const;                // counts the values read or entered so far
+  bool atEnd();                                // nothing but white space after the top-level value
+  Kind peek();                                 // the kind of the next value; Invalid after a fault
 
   bool null();                                 // reads null
   bool boolean(bool& out);                     // reads true or false
-  bool number(std::string_view& literal);      // reads a number and gives its literal as written
+  bool integer(std::int64_t& out);             // reads a number written as a whole number in range
+  bool integer(std::uint64_t& out);
   bool number(double& out);                    // reads a number as parseNumber reads its literal
   bool number(float& out);                     // reads a number as parseFloat32 reads its literal
   bool string(std::string& out);               // reads a string, unescaped, into out (replacing it)
   bool skip();                                 // reads past one value of any kind, checking it whole
 
   bool enterObject();                          // reads "{"
-  bool member(bool first);                     // true when a member follows (a comma before all but the first), false at "}" (read)
-  bool key(std::string_view& key);             // reads a member's key and colon; valid until the next key
-  // Reads the key and colon only if the key is exactly `plain`, which must
-  // be printable ASCII without quotes or backslashes (the text is compared
-  // as it stands, and such bytes would read otherwise there).
+  bool member(bool first);                     // true when a member follows (its key read), false at "}" (read)
+  bool key(std::string_view& key);             // the member's key, unescaped; valid until the text is done
+  // Whether the member's key is exactly `plain`, compared with the text as
+  // it stands: a key written with escapes is only told by key().
   bool keyIs(std::string_view plain);
   bool enterArray();                           // reads "["
-  bool item(bool first);                       // true when an element follows (a comma before all but the first), false at "]" (read)
+  bool item(bool first);                       // true when an element follows, false at "]" (read)
+
+  // Reads an object, or null, into the listed keys of `record`, in the way
+  // of the document tree: a key the text lacks or gives null leaves its
+  // plain target as it is. Keys the list lacks are read past, or fail in
+  // strict mode; a key given twice fails. `fields` are expected in the
+  // order the text most likely has them; `flags` (zeroed, one per field)
+  // receive JsonScanField::Seen and Given.
+  bool object(const JsonScanField* fields, std::size_t count, void* record, std::uint8_t* flags, bool strict);
+  // Reads an array, handing each element to `element` (false abandons).
+  bool array(bool (*element)(JsonScanner& scanner, void* context), void* context);
 
  private:
-  bool failWith() {
-    failed_ = true;
-    return false;
-  }
-  void skipSpace() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-  }
-  bool literal(std::string_view word);
-  template <class F>
-  bool floating(F& out);
-  bool colon();
-  bool stringBody(std::string* out, std::string_view* view);
-  bool close() {
-    ++p_;
-    --depth_;
-    return false;
-  }
-
-  const char* p_;
-  const char* end_;
-  int depth_ = 0;         // containers entered and not yet left
-  bool failed_ = false;
-  std::string keyBuffer_;  // a key that had escapes, unescaped
+  json_detail::ScanCursor* cursor_;
 };
-
-inline JsonScanner::Kind JsonScanner::peek() {
-  if (failed_) return Kind::Invalid;
-  skipSpace();
-  if (p_ == end_) return Kind::Invalid;
-  switch (*p_) {
-    case 'n': return Kind::Null;
-    case 't':
-    case 'f': return Kind::Bool;
-    case '"': return Kind::String;
-    case '[': return Kind::Array;
-    case '{': return Kind::Object;
-    default: return *p_ == '-' || static_cast<unsigned char>(*p_ - '0') < 10 ? Kind::Number : Kind::Invalid;
-  }
-}
-
-inline bool JsonScanner::member(bool first) {
-  if (failed_) return false;
-  skipSpace();
-  if (p_ == end_) return failWith();
-  if (*p_ == '}') return close();
-  if (!first) {
-    if (*p_ != ',') return failWith();
-    ++p_;
-    skipSpace();
-  }
-  return p_ < end_ && *p_ == '"' ? true : failWith();
-}
-
-inline bool JsonScanner::item(bool first) {
-  if (failed_) return false;
-  skipSpace();
-  if (p_ == end_) return failWith();
-  if (*p_ == ']') return close();
-  if (!first) {
-    if (*p_ != ',') return failWith();
-    ++p_;
-  }
-  return true;
-}
 
 }  // namespace kelmor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,84 @@ TEST(JsonFields, ReadersTakeBackWhatTheWriterWrote) {
   EXPECT_EQ(lenient.Name, "x");
   Car bad;
   EXPECT_NE(errorOf(decodeJsonStrict(R"({"raw":"not base64!"})", bad)), "");
+}
+
+// The same record without its custom key: the list alone is the table the
+// scan reads the text by.
+struct Wheel {
+  std::string Name;
+  float Grip = 0;
+  std::int16_t Spokes = 0;
+  std::vector<int> Sizes;
+  std::string Raw;
+};
+
+constexpr auto wheelFields = jsonFields(
+    jsonField("name", &Wheel::Name),
+    jsonField("grip", &Wheel::Grip),
+    jsonField("spokes", &Wheel::Spokes),
+    jsonFieldNullIfEmpty("sizes", &Wheel::Sizes),
+    jsonBytesFieldOmitEmpty("raw", &Wheel::Raw));
+
+Status readJson(const JsonIn& in, Wheel& w) { return readJsonFields(in, w, wheelFields); }
+void writeJson(JsonWriter& w, const Wheel& v) { writeJsonFields(w, v, wheelFields); }
+
+// Records the program writes are read straight from the text, settings
+// files too, and give what the tree gives.
+TEST(JsonFields, WrittenRecordsAreReadWithoutTheTree) {
+  const Wheel full{"Star", 0.875f, -5, {15, 16}, std::string("\0\x7f", 2)};
+  const std::string text = *encodeJson(full);
+  for (JsonMode mode : {JsonMode::Strict, JsonMode::Lenient}) {
+    Wheel direct;
+    ASSERT_TRUE(json_detail::decodeDirectly(text, mode, direct)) << text;
+    EXPECT_EQ(direct.Name, full.Name);
+    EXPECT_EQ(direct.Grip, full.Grip);
+    EXPECT_EQ(direct.Spokes, full.Spokes);
+    EXPECT_EQ(direct.Sizes, full.Sizes);
+    EXPECT_EQ(direct.Raw, full.Raw);
+  }
+  // A float is read from its literal at single precision: through a double
+  // this one would round to the even neighbour, 1 + 2^-22.
+  Wheel single;
+  ASSERT_TRUE(json_detail::decodeDirectly(R"({"grip":1.00000017881393432617187499})", JsonMode::Strict, single));
+  EXPECT_EQ(single.Grip, 1.00000011920928955078125f);
+  // Out of range for the member: the tree gives its message.
+  Wheel range;
+  EXPECT_FALSE(json_detail::decodeDirectly(R"({"spokes":40000})", JsonMode::Strict, range));
+  EXPECT_EQ(errorOf(decodeJsonStrict(R"({"spokes":40000})", range)),
+            R"(json: cannot unmarshal number 40000 into "spokes" of type int16)");
+  // A settings file holds one document; the scan leaves the rest to the tree.
+  Wheel twice;
+  EXPECT_FALSE(json_detail::decodeDirectly(R"({"name":"a"} {"name":"b"})", JsonMode::Strict, twice));
+  EXPECT_EQ(errorOf(decodeJsonStrict(R"({"name":"a"} {"name":"b"})", twice)), "expected exactly one JSON document");
+  EXPECT_EQ(twice.Name, "a");
+  Wheel bom;
+  EXPECT_EQ(errorOf(decodeJsonStrict("\xEF\xBB\xBF{\"name\":\"b\"}", bom)), "");
+  EXPECT_EQ(bom.Name, "b");
+}
+
+// A reader that must tell an absent or null key from an empty value asks
+// which keys were given, on either way of reading.
+struct Given {
+  Wheel wheel;
+  JsonGiven given;
+};
+Status readJson(const JsonIn& in, Given& g) { return readJsonFields(in, g.wheel, wheelFields, g.given); }
+
+TEST(JsonFields, GivenKeysAreTold) {
+  Given g;
+  ASSERT_EQ(errorOf(decodeJsonLenient(R"({"name":"","sizes":null,"extra":1})", g)), "");
+  EXPECT_TRUE(g.given.has("name"));
+  EXPECT_FALSE(g.given.has("sizes"));
+  EXPECT_FALSE(g.given.has("grip"));
+  Given direct;
+  ASSERT_TRUE(json_detail::decodeDirectly(R"({"sizes":[],"grip":null})", JsonMode::Lenient, direct));
+  EXPECT_TRUE(direct.given.has("sizes"));
+  EXPECT_FALSE(direct.given.has("grip"));
+  // Through the tree: a key given twice is read there alone.
+  Given tree;
+  ASSERT_EQ(errorOf(decodeJsonLenient(R"({"sizes":null,"sizes":[]})", tree)), "");
+  EXPECT_TRUE(tree.given.has("sizes"));
 }
 
 }  // namespace

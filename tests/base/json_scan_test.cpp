@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -129,7 +130,6 @@ TEST(JsonDirect, DecodesEveryKindAsTheTreeDoes) {
       R"({"value":123456789012345678901234567890,"list":null,"named":null,"text":null})",
       R"({"unknown":{"deep":[1,{"x":[true,false,null]},"s\u0041"]},"value":4,"other":-1.5e+300})",
       R"({"text":"ünïcödé ✓ 𝄞","caf\u00e9":1,"series":[{"rpm":1,"extra":[[[]]]}]})",
-      R"({"value":2}trailing garbage is never looked at)",
       R"({"value":2} {"value":3})",
   };
   for (const std::string& text : texts) {
@@ -189,6 +189,9 @@ TEST(JsonDirect, LeavesToTheTreeWhatItCannotFollow) {
       "",
       "   ",
       "\xEF\xBB\xBF{}",
+      // A top-level value followed by anything but a further document:
+      // simdjson refuses it before reading the value.
+      R"({"value":2}trailing garbage is never looked at)",
       std::string(300, '[') + std::string(300, ']'),
       "{\"other\":" + std::string(300, '[') + std::string(300, ']') + ",\"value\":3}",
   };
@@ -241,10 +244,12 @@ TEST(JsonDirect, AFallbackStartsFromTheGivenRecord) {
 }
 
 TEST(JsonScanner, ReadsValuesOneByOne) {
-  JsonScanner s(R"( {"a\u0062":[1, -0, 2.5e3, "x\"y"], "n": null, "t": true} )");
+  JsonScanner s(R"( {"a\u0062":[1, -0, 2.5e3, "x\"y", -7], "n": null, "t": true} )");
   std::string_view key;
   std::string text;
-  std::string_view literal;
+  std::int64_t whole = 0;
+  std::uint64_t count = 0;
+  double number = 1;
   bool flag = false;
   ASSERT_TRUE(s.enterObject());
   ASSERT_TRUE(s.member(true));
@@ -253,17 +258,21 @@ TEST(JsonScanner, ReadsValuesOneByOne) {
   EXPECT_EQ(key, "ab");
   ASSERT_TRUE(s.enterArray());
   ASSERT_TRUE(s.item(true));
-  ASSERT_TRUE(s.number(literal));
-  EXPECT_EQ(literal, "1");
+  ASSERT_TRUE(s.integer(count));
+  EXPECT_EQ(count, 1u);
   ASSERT_TRUE(s.item(false));
-  ASSERT_TRUE(s.number(literal));
-  EXPECT_EQ(literal, "0");  // as the document parser reads it
+  ASSERT_TRUE(s.number(number));
+  EXPECT_EQ(number, 0);
+  EXPECT_FALSE(std::signbit(number));  // as the document parser reads it
   ASSERT_TRUE(s.item(false));
-  ASSERT_TRUE(s.number(literal));
-  EXPECT_EQ(literal, "2.5e3");
+  ASSERT_TRUE(s.number(number));
+  EXPECT_EQ(number, 2500);
   ASSERT_TRUE(s.item(false));
   ASSERT_TRUE(s.string(text));
   EXPECT_EQ(text, "x\"y");
+  ASSERT_TRUE(s.item(false));
+  ASSERT_TRUE(s.integer(whole));
+  EXPECT_EQ(whole, -7);
   EXPECT_FALSE(s.item(false));
   ASSERT_TRUE(s.member(false));
   ASSERT_TRUE(s.keyIs("n"));
@@ -276,16 +285,23 @@ TEST(JsonScanner, ReadsValuesOneByOne) {
   EXPECT_TRUE(flag);
   EXPECT_FALSE(s.member(false));
   EXPECT_FALSE(s.failed());
+  EXPECT_TRUE(s.atEnd());
 
   // After a fault every call fails.
   JsonScanner bad("[1 2]");
   ASSERT_TRUE(bad.enterArray());
   ASSERT_TRUE(bad.item(true));
-  ASSERT_TRUE(bad.number(literal));
+  ASSERT_TRUE(bad.number(number));
   EXPECT_FALSE(bad.item(false));
   EXPECT_TRUE(bad.failed());
   EXPECT_FALSE(bad.skip());
   EXPECT_EQ(bad.peek(), JsonScanner::Kind::Invalid);
+
+  // A whole number is read as one only where it is written as one.
+  JsonScanner fraction("[1.0, 1e2, 18446744073709551616]");
+  ASSERT_TRUE(fraction.enterArray());
+  ASSERT_TRUE(fraction.item(true));
+  EXPECT_FALSE(fraction.integer(whole));
 }
 
 // skip() takes a value exactly when the document parser does.
