@@ -12,7 +12,9 @@
 #
 # It refuses to measure (exit status 3) when the machine is busy before it
 # starts: the load average of the last minute above --max-load, or less than
-# --min-idle per cent of the CPU idle over one second.
+# --min-idle per cent of the CPU idle over one second. When the single
+# process swings by more than 10 % between rounds, something else took the
+# cores meanwhile: it says so after the figures and exits with status 4.
 #
 # usage: bench/ceiling.sh [--rounds R] [--seconds S] [--max-load L] [--min-idle P] [path of bench_benchmark]
 #   R  rounds, at least 5 (default 5)
@@ -112,4 +114,11 @@ awk -v n="$n" '
     stats(b64, k);  printf "  batch of 64:          %6.0f / %6.0f / %6.0f jobs/s\n", lo, mid, hi
     stats(up64, k); printf "    speed-up:           %6.2f / %6.2f / %6.2f x one process\n", lo, mid, hi
     stats(f64, k);  printf "    of the ceiling:     %5.1f%% / %5.1f%% / %5.1f%%   (goal: at least 80 %%)\n", lo, mid, hi
+    # One process runs the same work every round: when it swings, something
+    # else took the cores during the run.
+    stats(one, k)
+    if (lo < 0.9 * mid || hi > 1.1 * mid) {
+      printf "ceiling.sh: one process ranged %.0f-%.0f jobs/s over the rounds, more than 10 %% off its median: the machine was not quiet throughout, so these figures are not to be trusted\n", lo, hi > "/dev/stderr"
+      exit 4
+    }
   }' "$tmp/rounds"
