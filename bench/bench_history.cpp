@@ -1,13 +1,15 @@
 // Speed of the history listing: 100 sessions of about 1 MB of records
 // each. Entries reads only the head of every file, so it should take about
 // as long as listing 100 sessions that hold no records at all; loading every
-// session shows what reading the records would cost.
+// session shows what reading the records costs (BM_LoadEverySession: the
+// time for all 100, and bytes_per_second over their files).
 #include "benchmark/history.h"
 #include "benchmark/history_internal.h"
 #include "support/game_tree_builder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -102,6 +104,7 @@ void BM_LoadEverySession(::benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * sessions);
+  state.SetBytesProcessed(state.iterations() * std::int64_t(f.fullBytes));
 }
 BENCHMARK(BM_LoadEverySession)->Unit(::benchmark::kMillisecond);
 

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 
 namespace kelmor::benchmark {
 
@@ -25,23 +24,15 @@ constexpr mode_t historyFolderMode = 0700;  // sessions are per-user data
 Error invalidID() { return Error("invalid history ID", ErrorKind::Invalid); }
 
 // A session file as stored: the schema stays 0 when the file has none, and
-// the cars are told apart from an absent or null "cars".
+// the keys it gave tell an absent or null "cars" from an empty list.
 struct sessionFile {
   Session session;
-  std::optional<std::vector<HistoryCar>> cars;
+  JsonGiven given;
 };
 
 Status readJson(const JsonIn& in, sessionFile& f) {
   f.session.Schema = 0;
-  JsonFields fields(in);
-  fields.field("schema", f.session.Schema);
-  fields.field("name", f.session.Name);
-  fields.field("timestamp", f.session.When);
-  fields.field("build_revision", f.session.BuildRevision);
-  fields.field("cars", f.cars);
-  fields.field("run_count", f.session.RunCount);
-  fields.field("results", f.session.Results);
-  return fields.done();
+  return detail::readSession(in, f.session, f.given);
 }
 
 Status write(const std::string& path, const Session& s, bool replace) {
@@ -131,7 +122,7 @@ Result<Session> History::Load(std::string_view id) const {
   TRY(readJsonFileLenient(path(id), f));
   Session& s = f.session;
   if (s.Schema != HistorySchema) return fail("unsupported history schema {}", s.Schema);
-  s.Cars = f.cars ? std::move(*f.cars) : detail::historyCars(s.Results);
+  if (!f.given.has("cars")) s.Cars = detail::historyCars(s.Results);
   s.RunCount = int(s.Results.size());
   for (Record& r : s.Results) r.buildRevision = s.BuildRevision;
   return std::move(s);

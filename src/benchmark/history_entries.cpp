@@ -11,11 +11,8 @@ Summary summary(const History& h, std::string_view id) {
   Summary out;
   Session& s = out.session;
   s.Schema = 0;              // until the file says
-  bool carsRead = false;     // a non-null car list was read
+  JsonGiven given;           // the keys read with a value other than null
   bool atResults = false;    // reading stopped at "results"
-  auto decode = [](const JsonValue& value, std::string_view key, auto& target) {
-    return decodeJson(JsonIn(value, JsonMode::Lenient, std::string(key)), target);
-  };
   JsonMemberHandlers handlers;
   handlers.onKey = [&](std::string_view key) {
     if (key == "results") {
@@ -27,12 +24,10 @@ Summary summary(const History& h, std::string_view id) {
     return JsonStep::Skip;  // "build_revision" and keys of later versions
   };
   handlers.onValue = [&](std::string_view key, const JsonValue& value) -> Status {
-    if (key == "schema") return decode(value, key, s.Schema);
-    if (key == "name") return decode(value, key, s.Name);
-    if (key == "timestamp") return decode(value, key, s.When);
-    if (key == "run_count") return decode(value, key, s.RunCount);
-    carsRead = !value.isNull();  // "cars"
-    return decode(value, key, s.Cars);
+    // One member at a time, decoded by the session's own field list.
+    JsonValue member = JsonValue::object();
+    member.add(std::string(key), value);
+    return readSession(JsonIn(member, JsonMode::Lenient), s, given);
   };
 
   if (Status read = streamJsonObjectFile(h.path(id), handlers); !read) {
@@ -40,7 +35,7 @@ Summary summary(const History& h, std::string_view id) {
     out.status = read.error().is(ErrJsonNotObject()) ? fail("invalid history snapshot") : read;
     return out;
   }
-  if (atResults && s.Schema == HistorySchema && carsRead) return out;
+  if (atResults && s.Schema == HistorySchema && given.has("cars")) return out;
   // The records come before what the listing needs, or there are none:
   // the whole file decides.
   auto loaded = h.Load(id);

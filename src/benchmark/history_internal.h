@@ -2,6 +2,7 @@
 // and reachable from tests.
 #pragma once
 
+#include "base/json_fields.h"
 #include "base/time.h"
 #include "benchmark/history.h"
 
@@ -19,6 +20,10 @@ std::string historyRevision(const std::vector<Record>& records);
 // The distinct cars of the records in first-seen order; rows with neither
 // a car name nor a path are left out.
 std::vector<HistoryCar> historyCars(const std::vector<Record>& records);
+
+// Reads a session by its field list, noting which keys the input gave a
+// value other than null (a car list absent or null is computed on load).
+Status readSession(const JsonIn& in, Session& s, JsonGiven& given);
 
 // Save with the clock read as `when`: the session's time and ID.
 Saved saveAt(const History& history, const std::vector<Record>& records, Time when);

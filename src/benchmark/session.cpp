@@ -31,6 +31,10 @@ Status readJson(const JsonIn& in, Session& s) { return readJsonFields(in, s, ses
 
 namespace detail {
 
+Status readSession(const JsonIn& in, Session& s, JsonGiven& given) {
+  return readJsonFields(in, s, sessionFields, given);
+}
+
 std::string historyRevision(const std::vector<Record>& records) {
   if (records.empty()) return "";
   for (const Record& r : records)
