@@ -97,13 +97,6 @@ bool decodeDirectBytes(JsonScanner& scanner, bool, void* target) {
   return true;
 }
 
-Status scanFields(const JsonIn& in, const JsonScanField* fields, std::size_t count, std::uint8_t* flags) {
-  JsonScanner& s = *in.scanner();
-  if (s.failed() || !in.untouched()) return fail(abandon(s));
-  if (!s.object(fields, count, nullptr, flags, in.mode() == JsonMode::Strict)) return fail(abandon(s));
-  return {};
-}
-
 Error numberError(const JsonIn& in, std::string_view typeName) {
   std::string where = in.path().empty() ? "value" : quote(in.path());
   return Error(fmt::format("json: cannot unmarshal number {} into {} of type {}", in.value().text(), where, typeName),

@@ -17,15 +17,15 @@ namespace sj = simdjson::ondemand;
 // The state of one scan: simdjson's parser and document, and the chain of
 // containers entered. A thread keeps one cursor for its next scan, so that
 // the parser's buffers are set up once rather than for every file.
-class ScanCursor {
+class ScanCursor : public ScanState {
  public:
   using Kind = JsonScanner::Kind;
 
   ScanCursor() { frames_.reserve(JsonScanner::kMaxDepth); }
 
   bool open(std::string_view text) {
-    failed_ = false;
-    reads_ = 0;
+    failed = false;
+    reads = 0;
     depth_ = 0;
     frames_.clear();
     root_ = true;
@@ -50,18 +50,15 @@ class ScanCursor {
     }
   }
 
-  bool failed() const { return failed_; }
-  void fail() { failed_ = true; }
-  std::size_t position() const { return reads_; }
 
   bool atEnd() {
-    if (failed_ || root_ || depth_ != 0) return false;
+    if (failed || root_ || depth_ != 0) return false;
     auto where = doc_.current_location();
     return where.error() == simdjson::OUT_OF_BOUNDS;
   }
 
   Kind peek() {
-    if (failed_ || !haveValue_) return Kind::Invalid;
+    if (failed || !haveValue_) return Kind::Invalid;
     sj::json_type type;
     if ((root_ ? doc_.type() : cur_->type()).get(type)) return Kind::Invalid;
     switch (type) {
@@ -152,14 +149,14 @@ class ScanCursor {
         if (!enterArray()) return false;
         for (bool first = true; item(first); first = false)
           if (!skip()) return false;
-        return !failed_;
+        return !failed;
       }
       case Kind::Object: {
         if (!enterObject()) return false;
         std::string_view k;
         for (bool first = true; member(first); first = false)
           if (!key(k) || !skip()) return false;
-        return !failed_;
+        return !failed;
       }
       case Kind::Invalid: break;
     }
@@ -175,7 +172,7 @@ class ScanCursor {
   }
 
   bool member(bool first) {
-    if (failed_ || frames_.empty() || !frames_.back().isObject) return failWith();
+    if (failed || frames_.empty() || !frames_.back().isObject) return failWith();
     Frame& f = frames_.back();
     haveValue_ = false;
     if (!first) ++f.members;
@@ -187,13 +184,13 @@ class ScanCursor {
   }
 
   bool key(std::string_view& out) {
-    if (failed_ || !haveValue_ || frames_.empty() || !frames_.back().isObject) return failWith();
+    if (failed || !haveValue_ || frames_.empty() || !frames_.back().isObject) return failWith();
     if (frames_.back().field.unescaped_key().get(out) || !wellFormed(out)) return failWith();
     return true;
   }
 
   bool keyIs(std::string_view plain) {
-    if (failed_ || !haveValue_ || frames_.empty() || !frames_.back().isObject) return false;
+    if (failed || !haveValue_ || frames_.empty() || !frames_.back().isObject) return false;
     return frames_.back().field.key().unsafe_is_equal(plain);
   }
 
@@ -206,7 +203,7 @@ class ScanCursor {
   }
 
   bool item(bool first) {
-    if (failed_ || frames_.empty() || frames_.back().isObject) return failWith();
+    if (failed || frames_.empty() || frames_.back().isObject) return failWith();
     Frame& f = frames_.back();
     haveValue_ = false;
     if (!first) ++f.items;
@@ -223,13 +220,13 @@ class ScanCursor {
   bool object(JsonScanner& owner, const JsonScanField* fields, std::size_t count, void* record, std::uint8_t* flags,
               bool strict) {
     using F = JsonScanField::Kind;
-    if (failed_ || !haveValue_) return failWith();
-    sj::json_type type;
-    if ((root_ ? doc_.type() : cur_->type()).get(type)) return failWith();
-    if (type == sj::json_type::null) return null();
-    if (!take() || depth_ == JsonScanner::kMaxDepth) return failWith();
+    if (failed || !haveValue_ || depth_ == JsonScanner::kMaxDepth) return failWith();
     sj::object object;
-    if ((wasRoot_ ? doc_.get_object() : cur_->get_object()).get(object)) return failWith();
+    if (simdjson::error_code e = (root_ ? doc_.get_object() : cur_->get_object()).get(object)) {
+      // A value of another kind is read nowhere, so null can still be read.
+      return e == simdjson::INCORRECT_TYPE && null();
+    }
+    take();
     ++depth_;
     std::size_t expected = 0;
     for (auto next : object) {
@@ -261,7 +258,7 @@ class ScanCursor {
         target = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(record) + d->at);
         if (d->kind == F::Double) {
           // The bulk of every large record, kept apart from the other kinds.
-          ++reads_;
+          ++reads;
           double x = 0;
           if (v.get_double().get(x)) {
             if (!leftAsIs(v)) return failWith();
@@ -274,7 +271,7 @@ class ScanCursor {
           continue;
         }
         if (d->kind >= F::Bool) {
-          ++reads_;
+          ++reads;
           const simdjson::error_code e = plain(v, d->kind, target);
           if (e == simdjson::SUCCESS) {
             flag |= JsonScanField::Given;
@@ -293,11 +290,11 @@ class ScanCursor {
         continue;
       }
       if (peek() != Kind::Null) flags[d - fields] |= JsonScanField::Given;
-      if (d->kind == F::Declared ? !skip() : !d->decode(owner, strict, target) || failed_) return failWith();
+      if (d->kind == F::Declared ? !skip() : !d->decode(owner, strict, target) || failed) return failWith();
     }
     --depth_;
-    ++reads_;
-    return !failed_;
+    ++reads;
+    return !failed;
   }
 
   // The elements of an array, each handed to `element`.
@@ -310,11 +307,11 @@ class ScanCursor {
       if (next.error()) return failWith();
       cur_ = &next.value_unsafe();
       haveValue_ = true;
-      if (!element(owner, context) || failed_) return failWith();
+      if (!element(owner, context) || failed) return failWith();
     }
     --depth_;
-    ++reads_;
-    return !failed_;
+    ++reads;
+    return !failed;
   }
 
   bool busy = false;  // in use by a scan of this thread
@@ -333,14 +330,14 @@ class ScanCursor {
   };
 
   bool failWith() {
-    failed_ = true;
+    failed = true;
     haveValue_ = false;
     return false;
   }
   bool close() {
     frames_.pop_back();
     --depth_;
-    ++reads_;
+    ++reads;
     return false;
   }
 
@@ -423,11 +420,11 @@ class ScanCursor {
 
   // Claims the value at hand for one read.
   bool take() {
-    if (failed_ || !haveValue_) return failWith();
+    if (failed || !haveValue_) return failWith();
     haveValue_ = false;
     wasRoot_ = root_;
     root_ = false;
-    ++reads_;
+    ++reads;
     return true;
   }
 
@@ -475,8 +472,6 @@ class ScanCursor {
   bool root_ = true;           // the top-level value is next
   bool wasRoot_ = false;       // the value just claimed is the top-level one
   bool haveValue_ = false;     // a value is at hand to read
-  bool failed_ = false;
-  std::size_t reads_ = 0;
 };
 
 namespace {
@@ -506,12 +501,11 @@ void returnCursor(ScanCursor* c) {
 }  // namespace
 }  // namespace json_detail
 
-JsonScanner::JsonScanner(std::string_view text) : cursor_(json_detail::claimCursor()) { cursor_->open(text); }
+JsonScanner::JsonScanner(std::string_view text) : cursor_(json_detail::claimCursor()), state_(cursor_) {
+  cursor_->open(text);
+}
 JsonScanner::~JsonScanner() { json_detail::returnCursor(cursor_); }
 
-bool JsonScanner::failed() const { return cursor_->failed(); }
-void JsonScanner::fail() { cursor_->fail(); }
-std::size_t JsonScanner::position() const { return cursor_->position(); }
 bool JsonScanner::atEnd() { return cursor_->atEnd(); }
 JsonScanner::Kind JsonScanner::peek() { return cursor_->peek(); }
 bool JsonScanner::null() { return cursor_->null(); }

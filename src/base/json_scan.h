@@ -31,6 +31,11 @@ namespace kelmor {
 
 namespace json_detail {
 class ScanCursor;
+// What every call asks of a scan, kept where the inline calls below see it.
+struct ScanState {
+  bool failed = false;
+  std::size_t reads = 0;  // values read or entered so far
+};
 }
 
 class JsonScanner;
@@ -69,9 +74,9 @@ class JsonScanner {
   JsonScanner(const JsonScanner&) = delete;
   JsonScanner& operator=(const JsonScanner&) = delete;
 
-  bool failed() const;
-  void fail();                                 // marks the input as one this reader does not take
-  std::size_t position() const;                // counts the values read or entered so far
+  bool failed() const { return state_->failed; }
+  void fail() { state_->failed = true; }       // marks the input as one this reader does not take
+  std::size_t position() const { return state_->reads; }  // counts the values read or entered so far
   bool atEnd();                                // nothing but white space after the top-level value
   Kind peek();                                 // the kind of the next value; Invalid after a fault
 
@@ -105,6 +110,7 @@ class JsonScanner {
 
  private:
   json_detail::ScanCursor* cursor_;
+  json_detail::ScanState* state_;  // cursor_'s own
 };
 
 }  // namespace kelmor
