@@ -48,8 +48,8 @@ std::optional<simulation::Run> Cache::get(std::string_view key, std::string_view
   if (!readJsonFileLenient(path(key), entry)) return std::nullopt;
   if (entry.BuildRevision.empty() || entry.BuildRevision != revision) return std::nullopt;
   if (entry.Model != ModelIdentifier) return std::nullopt;
-  const simulation::Run& r = entry.Result;
-  if ((r.Status == simulation::StatusOK && r.Value) || r.Status == simulation::StatusUnreached) return r;
+  simulation::Run& r = entry.Result;
+  if ((r.Status == simulation::StatusOK && r.Value) || r.Status == simulation::StatusUnreached) return std::move(r);
   return std::nullopt;
 }
 
