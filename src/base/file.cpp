@@ -13,6 +13,13 @@
 namespace kelmor {
 
 Result<std::string> readFileLimited(const std::string& path, std::size_t limit) {
+  std::string out;
+  const std::size_t size = TRY(readFileInto(path, limit, out));
+  out.resize(size);
+  return out;
+}
+
+Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail(osError("open", path, errno));
   // Read straight into the result, sized by the file's length when it has
@@ -25,14 +32,16 @@ Result<std::string> readFileLimited(const std::string& path, std::size_t limit) 
     want = static_cast<std::size_t>(st.st_size) + 1;  // + 1 to see the end in the same read
   }
   const std::size_t cap = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;  // bytes read at most
-  std::string out(std::min(want, cap), '\0');
+  std::size_t room = std::min(want, cap);  // bytes of out to read into before it grows
+  if (out.size() < room) out.resize(room);
   std::size_t size = 0;
   for (;;) {
-    if (size == out.size()) {
+    if (size == room) {
       if (size > limit) break;
-      out.resize(std::min(std::max(size * 2, std::size_t{64} << 10), cap));
+      room = std::min(std::max(size * 2, std::size_t{64} << 10), cap);
+      if (out.size() < room) out.resize(room);
     }
-    const ssize_t n = ::read(fd, out.data() + size, out.size() - size);
+    const ssize_t n = ::read(fd, out.data() + size, room - size);
     if (n < 0) {
       const int err = errno;
       if (err == EINTR) continue;
@@ -45,8 +54,7 @@ Result<std::string> readFileLimited(const std::string& path, std::size_t limit) 
   }
   ::close(fd);
   if (size > limit) return fail(ErrFileTooLarge());
-  out.resize(size);
-  return out;
+  return size;
 }
 
 const Error& ErrFileTooLarge() {

@@ -16,6 +16,9 @@ inline constexpr std::size_t kMaxFileSize = 16u << 20;  // 16 MiB, the cap on do
 // sentinel ErrFileTooLarge; open and read errors read "open PATH: reason"
 // (kind NotExist for a missing file).
 Result<std::string> readFileLimited(const std::string& path, std::size_t limit = kMaxFileSize);
+// The same into `buffer`, whose storage is reused and which may end up
+// longer than the file; the file's size, or the same errors.
+Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& buffer);
 
 // The error of a file over its limit, for callers that word it their own way.
 const Error& ErrFileTooLarge();

@@ -77,10 +77,6 @@ Result<Parsed> parseDocument(std::string_view text, bool skipBom) {
   return Parsed{std::move(handler.tree.value()), handler.trailing};
 }
 
-Result<std::string> readWhole(const std::string& path, bool capped) {
-  return readFileLimited(path, capped ? kMaxFileSize : std::numeric_limits<std::size_t>::max() / 2);
-}
-
 Error trailingData() { return Error("expected exactly one JSON document", ErrorKind::Invalid); }
 
 Error abandon(JsonScanner& scanner) {

@@ -35,6 +35,7 @@
 
 #include "base/base64.h"
 #include "base/error.h"
+#include "base/file.h"
 #include "base/json_scan.h"
 #include "base/json_traits.h"
 #include "base/json_value.h"
@@ -44,6 +45,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <map>
 #include <optional>
@@ -179,7 +181,6 @@ struct Parsed {
 // Parses the first document of a text, optionally after a UTF-8 byte-order
 // mark; what follows it is only looked at to tell whether it is blank.
 Result<Parsed> parseDocument(std::string_view text, bool skipBom);
-Result<std::string> readWhole(const std::string& path, bool capped);
 Error trailingData();
 
 template <class T>
@@ -269,11 +270,44 @@ constexpr JsonScanField::Kind scanKind() {
 // text or the record is one to read through the tree instead, with out then
 // partly decoded.
 template <class T>
-bool decodeDirectly(std::string_view text, JsonMode mode, T& out) {
-  JsonScanner scanner(text);
+bool decodeDirectlyWith(JsonScanner& scanner, JsonMode mode, T& out) {
   Status s = decodeDirect(JsonIn(scanner, mode), out);
   // A settings file holds one document; the tree says what follows it.
   return s && !scanner.failed() && (mode == JsonMode::Lenient || scanner.atEnd());
+}
+template <class T>
+bool decodeDirectly(std::string_view text, JsonMode mode, T& out) {
+  JsonScanner scanner(text);
+  return decodeDirectlyWith(scanner, mode, out);
+}
+
+// Decodes a text through the document tree, with the rules and messages
+// of decodeJsonStrict and decodeJsonLenient.
+template <class T>
+Status decodeThroughTree(std::string_view text, JsonMode mode, T& out) {
+  auto parsed = parseDocument(text, mode == JsonMode::Strict);
+  if (!parsed) return fail(parsed.error());
+  // Decode first, so that a file with trailing data still yields its values.
+  TRY(decodeJson(JsonIn(parsed->value, mode), out));
+  if (mode == JsonMode::Strict && parsed->trailing) return fail(trailingData());
+  return {};
+}
+
+// Reads a file straight into the scan's buffer and decodes it, through the
+// tree when the scan cannot.
+template <class T>
+Status readJsonFile(const std::string& path, JsonMode mode, T& out) {
+  const bool strict = mode == JsonMode::Strict;
+  JsonScanner scanner;
+  TRY(scanner.openFile(path, strict ? kMaxFileSize : std::numeric_limits<std::size_t>::max() / 2, strict));
+  {
+    T direct = out;
+    if (decodeDirectlyWith(scanner, mode, direct)) {
+      out = std::move(direct);
+      return {};
+    }
+  }
+  return decodeThroughTree(scanner.text(), mode, out);
 }
 
 // Base64 text into a string of raw bytes.
@@ -529,13 +563,7 @@ Status decodeJsonStrict(std::string_view text, T& out) {
       return {};
     }
   }
-  auto parsed = json_detail::parseDocument(text, true);
-  if (!parsed) return fail(parsed.error());
-  // Decode first, so that a file with trailing data still yields its values.
-  Status s = decodeJson(JsonIn(parsed->value, JsonMode::Strict), out);
-  if (!s) return s;
-  if (parsed->trailing) return fail(json_detail::trailingData());
-  return {};
+  return json_detail::decodeThroughTree(text, JsonMode::Strict, out);
 }
 
 template <class T>
@@ -547,23 +575,17 @@ Status decodeJsonLenient(std::string_view text, T& out) {
       return {};
     }
   }
-  auto parsed = json_detail::parseDocument(text, false);
-  if (!parsed) return fail(parsed.error());
-  return decodeJson(JsonIn(parsed->value, JsonMode::Lenient), out);
+  return json_detail::decodeThroughTree(text, JsonMode::Lenient, out);
 }
 
 template <class T>
 Status readJsonFileStrict(const std::string& path, T& out) {
-  auto text = json_detail::readWhole(path, true);
-  if (!text) return fail(text.error());
-  return decodeJsonStrict(*text, out);
+  return json_detail::readJsonFile(path, JsonMode::Strict, out);
 }
 
 template <class T>
 Status readJsonFileLenient(const std::string& path, T& out) {
-  auto text = json_detail::readWhole(path, false);
-  if (!text) return fail(text.error());
-  return decodeJsonLenient(*text, out);
+  return json_detail::readJsonFile(path, JsonMode::Lenient, out);
 }
 
 }  // namespace kelmor

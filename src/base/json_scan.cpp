@@ -1,5 +1,6 @@
 #include "base/json_scan.h"
 
+#include "base/file.h"
 #include "base/number.h"
 
 #include <simdjson.h>
@@ -24,28 +25,32 @@ class ScanCursor : public ScanState {
   ScanCursor() { frames_.reserve(JsonScanner::kMaxDepth); }
 
   bool open(std::string_view text) {
-    failed = false;
-    reads = 0;
-    depth_ = 0;
-    frames_.clear();
-    root_ = true;
-    haveValue_ = true;
-    cur_ = nullptr;
     // simdjson reads a little beyond the end of the text, which therefore
     // goes into a buffer of our own with room for that.
     if (buffer_.size() < text.size() + simdjson::SIMDJSON_PADDING) buffer_.resize(text.size() + simdjson::SIMDJSON_PADDING);
     if (!text.empty()) std::memcpy(buffer_.data(), text.data(), text.size());
-    std::memset(buffer_.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
-    // simdjson skips a UTF-8 byte-order mark, which the document parser
-    // refuses; a caller that takes one removes it first.
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return failWith();
-    if (parser_.iterate(buffer_.data(), text.size(), buffer_.size()).get(doc_)) return failWith();
-    return true;
+    size_ = text.size();
+    return start(0);
   }
+
+  Status openFile(const std::string& path, std::size_t limit, bool skipBom) {
+    size_ = 0;
+    Result<std::size_t> size = readFileInto(path, limit, buffer_);
+    if (!size) {
+      failWith();
+      return fail(size.error());
+    }
+    size_ = *size;
+    if (buffer_.size() < size_ + simdjson::SIMDJSON_PADDING) buffer_.resize(size_ + simdjson::SIMDJSON_PADDING);
+    start(skipBom && text().substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+    return {};
+  }
+
+  std::string_view text() const { return std::string_view(buffer_.data(), size_); }
   // A large buffer is not kept for the next scan of the thread.
   void release() {
     if (buffer_.size() > kKeep) {
-      buffer_ = std::vector<char>();
+      buffer_ = std::string();
       parser_ = sj::parser();
     }
   }
@@ -317,6 +322,23 @@ class ScanCursor : public ScanState {
   bool busy = false;  // in use by a scan of this thread
 
  private:
+  // Starts a scan of the text in buffer_ from `skip` bytes in.
+  bool start(std::size_t skip) {
+    failed = false;
+    reads = 0;
+    depth_ = 0;
+    frames_.clear();
+    root_ = true;
+    haveValue_ = true;
+    cur_ = nullptr;
+    std::memset(buffer_.data() + size_, 0, simdjson::SIMDJSON_PADDING);
+    // simdjson skips a UTF-8 byte-order mark, which the document parser
+    // refuses; a caller that takes one removes it first.
+    if (text().substr(skip, 3) == "\xEF\xBB\xBF") return failWith();
+    if (parser_.iterate(buffer_.data() + skip, size_ - skip, buffer_.size() - skip).get(doc_)) return failWith();
+    return true;
+  }
+
   static constexpr std::size_t kKeep = 4 << 20;  // bytes of text whose buffers a thread keeps
 
   struct Frame {
@@ -465,7 +487,8 @@ class ScanCursor : public ScanState {
 
   sj::parser parser_;
   sj::document doc_;
-  std::vector<char> buffer_;
+  std::string buffer_;         // the text, then simdjson's padding
+  std::size_t size_ = 0;       // bytes of text in buffer_
   std::vector<Frame> frames_;  // containers entered through enterObject and enterArray
   sj::value* cur_ = nullptr;   // the value at hand below the top level
   std::size_t depth_ = 0;      // containers open, frames or not
@@ -501,9 +524,12 @@ void returnCursor(ScanCursor* c) {
 }  // namespace
 }  // namespace json_detail
 
-JsonScanner::JsonScanner(std::string_view text) : cursor_(json_detail::claimCursor()), state_(cursor_) {
-  cursor_->open(text);
+JsonScanner::JsonScanner(std::string_view text) : JsonScanner() { cursor_->open(text); }
+JsonScanner::JsonScanner() : cursor_(json_detail::claimCursor()), state_(cursor_) { state_->failed = true; }
+Status JsonScanner::openFile(const std::string& path, std::size_t limit, bool skipBom) {
+  return cursor_->openFile(path, limit, skipBom);
 }
+std::string_view JsonScanner::text() const { return cursor_->text(); }
 JsonScanner::~JsonScanner() { json_detail::returnCursor(cursor_); }
 
 bool JsonScanner::atEnd() { return cursor_->atEnd(); }

@@ -21,6 +21,8 @@
 //   if (s.failed()) ...
 #pragma once
 
+#include "base/error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -70,6 +72,12 @@ class JsonScanner {
   static constexpr std::size_t kMaxDepth = 256;  // deeper input fails here and is left to the document parser
 
   explicit JsonScanner(std::string_view text);
+  // A scanner over a file read into its own buffer (no copy of the text):
+  // openFile's errors are readFileLimited's, and a UTF-8 byte-order mark is
+  // skipped when asked; text() gives the file as read.
+  JsonScanner();
+  Status openFile(const std::string& path, std::size_t limit, bool skipBom);
+  std::string_view text() const;
   ~JsonScanner();
   JsonScanner(const JsonScanner&) = delete;
   JsonScanner& operator=(const JsonScanner&) = delete;
