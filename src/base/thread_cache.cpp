@@ -27,8 +27,9 @@ struct ThreadCache {
   std::size_t planned = 0;                  // threads made and being made
 
   // Runs at the end of the process, after main has returned. Every caller
-  // waits for its tasks, so by then the threads are idle, and each one ends
-  // and is joined here instead of being cut off by the exit.
+  // waits for its tasks to end, so by then the threads are idle or on their
+  // way back from a task; each one ends and is joined here instead of being
+  // cut off by the exit.
   ~ThreadCache() {
     std::vector<std::thread> all;
     {
@@ -98,29 +99,42 @@ void runHere(ThreadCache& c, std::size_t count) {
 }  // namespace
 
 std::vector<Channel<std::monostate>> RunOnCachedThreads(std::vector<std::function<void()>> tasks) {
+  // Everything that can run out of memory comes before the first task is
+  // handed over: the tasks go to the threads all together or not at all,
+  // so a caller that sees an exception knows none of them runs.
   std::vector<Channel<std::monostate>> done(tasks.size());
+  std::vector<std::function<void()>> wrapped;
+  wrapped.reserve(tasks.size());
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    wrapped.push_back([task = std::move(tasks[i]), d = done[i]]() mutable {
+      task();
+      task = nullptr;
+      d.close();
+    });
+  }
   ThreadCache& c = cache();
   std::size_t wake = 0, spawn = 0;
   {
     std::lock_guard lock(c.mu);
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-      c.tasks.push_back([task = std::move(tasks[i]), d = done[i]]() mutable {
-        task();
-        task = nullptr;
-        d.close();
-      });
-    }
+    const std::size_t pending = c.tasks.size() + wrapped.size();
     // A woken thread counts as idle until it runs, and a new one as starting
     // until it looks for a task; comparing them and the returning threads
     // with all the tasks not yet taken never leaves one without a thread,
     // nor makes more than needed.
-    wake = std::min(c.idle, c.tasks.size());
+    wake = std::min(c.idle, pending);
     const std::size_t coming = c.idle + c.starting + c.returning.load(std::memory_order_relaxed);
-    spawn = c.tasks.size() - std::min(coming, c.tasks.size());
-    c.starting += spawn;
+    spawn = pending - std::min(coming, pending);
     // Room for every thread made or being made, so that keeping one cannot fail.
+    c.threads.reserve(c.planned + spawn);
+    const std::size_t before = c.tasks.size();
+    try {
+      for (std::function<void()>& task : wrapped) c.tasks.push_back(std::move(task));
+    } catch (...) {
+      while (c.tasks.size() > before) c.tasks.pop_back();
+      throw;
+    }
+    c.starting += spawn;
     c.planned += spawn;
-    c.threads.reserve(c.planned);
   }
   // Two at most are woken here, outside the lock; they wake the rest (see serve).
   for (std::size_t i = 0; i < std::min(wake, std::size_t{2}); ++i) c.wake.notify_one();

@@ -99,8 +99,12 @@ struct Queue::State {
     std::lock_guard own(w.mu);
     std::uint64_t word = handOut.load(std::memory_order_relaxed);
     for (;;) {
+      // Every job handed out ends the worker even while paused: waiting for
+      // a Resume then would keep the batch from finishing.
+      paused = false;
+      if ((word & ~pausedBit) >= jobs.size()) return noJob;
       paused = (word & pausedBit) != 0;
-      if (paused || word >= jobs.size()) return noJob;
+      if (paused) return noJob;
       if (handOut.compare_exchange_weak(word, word + 1, std::memory_order_relaxed)) break;
     }
     w.current = static_cast<std::size_t>(word);
@@ -155,13 +159,15 @@ struct Queue::State {
   // does not also wait for it to be woken, which on some virtual machines
   // takes as long as a short job's tail. Every record is stored once over
   // is set, a moment before fin closes.
+  // Done is closed a moment after over is set, and Results promises it is
+  // closed on return: so fin is always received, but without sleeping on it
+  // once over is seen.
   void awaitFinish() {
-    if (over.load(std::memory_order_acquire)) return;
-    (void)firstEnded.receive();
-    const auto until = std::chrono::steady_clock::now() + awakeWait;
-    while (std::chrono::steady_clock::now() < until) {
-      if (over.load(std::memory_order_acquire)) return;
-      std::this_thread::yield();
+    if (!over.load(std::memory_order_acquire)) {
+      (void)firstEnded.receive();
+      const auto until = std::chrono::steady_clock::now() + awakeWait;
+      while (!over.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
     }
     (void)fin.receive();
   }
@@ -257,7 +263,6 @@ Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::s
   s.workers = std::make_unique<Queue::State::Worker[]>(n);
   s.workerTotal = n;
   s.running.store(n, std::memory_order_relaxed);
-  s.launched = true;
   if (n == 0) {
     s.finish();
   } else {
@@ -274,6 +279,9 @@ Queue Start(const Context& ctx, std::vector<Job> jobs, int workers, const std::s
     // needed: fin is closed after the workers' last use of the state.
     (void)RunOnCachedThreads(std::move(tasks));
   }
+  // Only now: had the workers failed to start, the state would go without
+  // waiting for a finish that never comes.
+  s.launched = true;
   return Queue(std::move(state));
 }
 

@@ -10,7 +10,7 @@
 //   std::vector<Record> records = std::move(q).Results();  // or q.Results() for a copy
 //
 // A queue that is destroyed before its batch is over cancels the batch and
-// waits for its threads; it never leaves one running.
+// waits until its workers are done with it; it never leaves a job running.
 //
 // Workers of short jobs spend a good part of their time giving memory back
 // to the system and faulting it in again unless the program's entry calls
@@ -49,7 +49,7 @@ class Queue {
  public:
   Queue(Queue&&) noexcept;
   Queue& operator=(Queue&&) noexcept;
-  ~Queue();  // cancels a batch still running and waits for its workers to return
+  ~Queue();  // cancels a batch still running and waits until its workers are done with it
 
   void Pause();   // stops handing out jobs; running jobs go on to their end
   void Resume();  // hands out jobs again; nothing without a Pause before it

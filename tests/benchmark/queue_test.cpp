@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -311,7 +312,7 @@ TEST_F(BenchmarkQueue, SeveralPartiesCanWaitForTheFinish) {
   EXPECT_EQ(q.Progress().Done, 4u);
 }
 
-TEST_F(BenchmarkQueue, DroppingARunningQueueCancelsItAndJoinsItsThreads) {
+TEST_F(BenchmarkQueue, DroppingARunningQueueCancelsItAndWaitsForItsWorkers) {
   Gate gate;
   StandIn standIn(gated(gate));
   {
@@ -321,6 +322,84 @@ TEST_F(BenchmarkQueue, DroppingARunningQueueCancelsItAndJoinsItsThreads) {
   }
   EXPECT_EQ(gate.waiting(), 0);
   EXPECT_EQ(standIn.calls(), 4);
+}
+
+// Every job is handed out when Pause comes: nothing is left to hold back,
+// so the batch finishes as soon as the running jobs end.
+TEST_F(BenchmarkQueue, PauseWhileTheLastJobsRunStillFinishes) {
+  Gate gate;
+  StandIn standIn(gated(gate));
+  Queue q = Start(Context(), jobsOn(input, 2), 2, "", standIn.simulator());
+  ASSERT_TRUE(eventually([&] { return gate.waiting() == 2; }));
+  q.Pause();
+  gate.open();
+  EXPECT_TRUE(eventually([&] { return q.Done().closed(); })) << "a paused batch with no job left never finishes";
+  const Progress p = q.Progress();
+  EXPECT_EQ(p.Done, 2u);
+  EXPECT_TRUE(p.Active.empty());
+}
+
+// Results waits for Done: once it returns, the finish channel is closed.
+TEST_F(BenchmarkQueue, DoneIsClosedOnceResultsReturn) {
+  StandIn standIn;
+  int open = 0;
+  for (int round = 0; round < 2000; ++round) {
+    Queue q = Start(Context(), jobsOn(input, 4), 4, "", standIn.simulator());
+    const std::vector<Record> records = std::move(q).Results();
+    if (!q.Done().closed()) ++open;
+    ASSERT_EQ(records.size(), 4u);
+  }
+  EXPECT_EQ(open, 0) << "rounds where Results returned before Done was closed";
+}
+
+// Pause, Resume and Cancel from the caller while short jobs end on other
+// threads: every batch ends, counts every job once and never goes back.
+TEST_F(BenchmarkQueue, PauseResumeCancelRaceWithTheEnd) {
+  StandIn standIn([](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
+    return simulation::RunResult{okRun(indexOf(test)), {}};
+  });
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 24);
+    Queue q = Start(Context(), jobsOn(input, n), 1 + static_cast<int>(rng() % 8), "", standIn.simulator());
+    std::size_t last = 0;
+    for (int k = 0; k < 6; ++k) {
+      switch (rng() % 4) {
+        case 0: q.Pause(); break;
+        case 1: q.Resume(); break;
+        case 2: std::this_thread::yield(); break;
+        case 3: {
+          const Progress p = q.Progress();
+          ASSERT_GE(p.Done, last);
+          ASSERT_LE(p.Done + p.Active.size(), static_cast<std::size_t>(n));
+          last = p.Done;
+        }
+      }
+    }
+    if (rng() % 5 == 0) q.Cancel();
+    q.Resume();
+    const std::vector<Record> records = std::move(q).Results();
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(q.Progress().Done, static_cast<std::size_t>(n));
+  }
+}
+
+// Dropped right after Start, while paused, and right after its results are
+// moved out: the queue's state goes while threads may still be on their
+// way back to the cache.
+TEST_F(BenchmarkQueue, DroppedAtAnyMoment) {
+  StandIn standIn;
+  for (int round = 0; round < 200; ++round) {
+    { Queue q = Start(Context(), jobsOn(input, 8), 8, "", standIn.simulator()); }
+    {
+      Queue q = Start(Context(), jobsOn(input, 8), 3, "", standIn.simulator());
+      q.Pause();
+    }
+    {
+      Queue q = Start(Context(), jobsOn(input, 8), 8, "", standIn.simulator());
+      (void)std::move(q).Results();
+    }
+  }
 }
 
 TEST_F(BenchmarkQueue, TwelveJobsOnOneTrackLoadTheCourseOnce) {
