@@ -57,6 +57,16 @@ struct FedataImage {
 
 std::string FedataBytes(const FedataImage& image);
 
+// The front-end data of a car with the given serial, class byte and name,
+// the rest as stored by the game.
+inline FedataImage Fedata(std::uint16_t serial, std::uint8_t classByte, std::string name) {
+  FedataImage f;
+  f.serial = serial;
+  f.classByte = classByte;
+  f.name = std::move(name);
+  return f;
+}
+
 // A car model (FCE) holding only what the library reads: the header word at
 // offset 0 and the three single-precision half sizes at 76, 80 and 84.
 std::string FceBytes(float x, float y, float z, std::uint32_t header = 0x00101014, std::size_t size = 88);

@@ -132,11 +132,7 @@ TEST(ListScrollbarDrawing, DragThroughTheFrame) {
   s.at(5).wheel(0, -1);
   engine::HeadlessRunner r({1240, 790}, s);
   ListGame g;
-  g.host = &r;
-  g.face = testFace(15);
-  g.small = testFace(13);
-  g.large = testFace(24);
-  g.tiny = testFace(10);
+  useTestFaces(g, r);
   ASSERT_TRUE(r.Steps(g, 1));
   EXPECT_EQ(g.listScrollbars.at(0).thumb().height(), 18);
   EXPECT_EQ(r.frame().pixel(706, 205), themeMuted);

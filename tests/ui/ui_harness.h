@@ -14,17 +14,23 @@ inline engine::Face testFace(double points) {
   return *engine::Face::Make(font, {points, 72, true});
 }
 
+// Puts a record of the tests' own (a subclass with a draw of its own, say)
+// on the runner with the interface font's four faces, as Harness does.
+inline void useTestFaces(UI& ui, engine::Host& host) {
+  ui.host = &host;
+  ui.face = testFace(15);
+  ui.small = testFace(13);
+  ui.large = testFace(24);
+  ui.tiny = testFace(10);
+}
+
 struct Harness {
   engine::HeadlessRunner runner;
   UI ui;
   Clock::time_point time{};
 
   explicit Harness(engine::Script script = {}, engine::Size window = {1240, 790}) : runner(window, std::move(script)) {
-    ui.host = &runner;
-    ui.face = testFace(15);
-    ui.small = testFace(13);
-    ui.large = testFace(24);
-    ui.tiny = testFace(10);
+    useTestFaces(ui, runner);
     ui.clock = [this] { return time; };
   }
   void steps(int n) { ASSERT_TRUE(runner.Steps(ui, n)); }

@@ -70,11 +70,7 @@ TEST(Widgets, TooltipAfterRestFlippedAtEdges) {
     s.at(1).move(c.at);
     engine::HeadlessRunner r({1240, 790}, s);
     TipGame g;
-    g.host = &r;
-    g.face = testFace(15);
-    g.small = testFace(13);
-    g.large = testFace(24);
-    g.tiny = testFace(10);
+    useTestFaces(g, r);
     Clock::time_point now{};
     g.clock = [&] { return now; };
     ASSERT_TRUE(r.Steps(g, 1));
@@ -175,11 +171,7 @@ TEST(Zoom, SliderStoresOnReleaseOnly) {
   s.at(5).release(MouseButton::Left);
   engine::HeadlessRunner r({1240, 790}, s);
   ScaleGame g;
-  g.host = &r;
-  g.face = testFace(15);
-  g.small = testFace(13);
-  g.large = testFace(24);
-  g.tiny = testFace(10);
+  useTestFaces(g, r);
   g.tab = 5;
   ASSERT_TRUE(r.Steps(g, 1));
   EXPECT_EQ(g.viewport.slider, (Rect{204, 150, 204 + 430, 172}));
@@ -197,11 +189,7 @@ TEST(Zoom, PresetButtons) {
   s.at(2).click(MouseButton::Left, {204 + 65 * 3 + 10, 122 + 54 + 10});  // 1.25×
   engine::HeadlessRunner r({1240, 790}, s);
   ScaleGame g;
-  g.host = &r;
-  g.face = testFace(15);
-  g.small = testFace(13);
-  g.large = testFace(24);
-  g.tiny = testFace(10);
+  useTestFaces(g, r);
   ASSERT_TRUE(r.Steps(g, 2));
   EXPECT_EQ(g.project.UIScale, 1.25);
 }

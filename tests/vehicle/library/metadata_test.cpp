@@ -11,6 +11,7 @@ namespace kelmor::library {
 namespace {
 
 using testsupport::FedataBytes;
+using testsupport::Fedata;
 using testsupport::FedataImage;
 
 FileReader readerOf(const std::map<std::string, std::string>& files) {
@@ -21,24 +22,16 @@ FileReader readerOf(const std::map<std::string, std::string>& files) {
   };
 }
 
-FedataImage fedata(std::uint16_t serial, std::uint8_t cls, std::string name) {
-  FedataImage f;
-  f.serial = serial;
-  f.classByte = cls;
-  f.name = std::move(name);
-  return f;
-}
-
 TEST(LibraryMetadata, FrontEndDataFallbacks) {
-  FedataImage shortFile = fedata(7, 0, "Short");
+  FedataImage shortFile = Fedata(7, 0, "Short");
   shortFile.size = 959;
-  FedataImage wrongFormat = fedata(8, 0, "Wrong");
+  FedataImage wrongFormat = Fedata(8, 0, "Wrong");
   wrongFormat.format = 3;
-  FedataImage pursuit = fedata(9, 2, "Interceptor");
+  FedataImage pursuit = Fedata(9, 2, "Interceptor");
   pursuit.flags = 0x12;
-  FedataImage regularPursuit = fedata(10, 9, "Patrol");
+  FedataImage regularPursuit = Fedata(10, 9, "Patrol");
   regularPursuit.flags = 0x10;
-  FedataImage notPursuit = fedata(11, 3, "Hauler");
+  FedataImage notPursuit = Fedata(11, 3, "Hauler");
   notPursuit.flags = 0x21;
 
   struct Case {
@@ -49,23 +42,23 @@ TEST(LibraryMetadata, FrontEndDataFallbacks) {
   };
   const Case cases[] = {
       {"none", {}, "", "", std::nullopt},
-      {"english", {{"fedata.eng", FedataBytes(fedata(42, 1, "Falcon GT"))}}, "Falcon GT", "AA", 42},
+      {"english", {{"fedata.eng", FedataBytes(Fedata(42, 1, "Falcon GT"))}}, "Falcon GT", "AA", 42},
       {"too short english, usable german",
-       {{"fedata.eng", FedataBytes(shortFile)}, {"fedata.ger", FedataBytes(fedata(43, 3, "Falke"))}},
+       {{"fedata.eng", FedataBytes(shortFile)}, {"fedata.ger", FedataBytes(Fedata(43, 3, "Falke"))}},
        "Falke", "B", 43},
       {"wrong format byte skipped",
-       {{"fedata.eng", FedataBytes(wrongFormat)}, {"fedata.jpn", FedataBytes(fedata(44, 0, "Hayabusa"))}},
+       {{"fedata.eng", FedataBytes(wrongFormat)}, {"fedata.jpn", FedataBytes(Fedata(44, 0, "Hayabusa"))}},
        "Hayabusa", "AAA", 44},
       {"empty english name, german name",
-       {{"fedata.eng", FedataBytes(fedata(45, 2, ""))}, {"fedata.ger", FedataBytes(fedata(46, 0, "Name"))}},
+       {{"fedata.eng", FedataBytes(Fedata(45, 2, ""))}, {"fedata.ger", FedataBytes(Fedata(46, 0, "Name"))}},
        "Name", "A", 45},
       {"blank name counts as empty",
-       {{"fedata.eng", FedataBytes(fedata(45, 2, "  \t "))}, {"fedata.fre", FedataBytes(fedata(46, 0, "Nom"))}},
+       {{"fedata.eng", FedataBytes(Fedata(45, 2, "  \t "))}, {"fedata.fre", FedataBytes(Fedata(46, 0, "Nom"))}},
        "Nom", "A", 45},
       {"pursuit class", {{"fedata.eng", FedataBytes(pursuit)}}, "Interceptor", "Pursuit A", 9},
       {"pursuit without class", {{"fedata.eng", FedataBytes(regularPursuit)}}, "Patrol", "Regular Pursuit", 10},
       {"flags high nibble 2 is no pursuit", {{"fedata.eng", FedataBytes(notPursuit)}}, "Hauler", "B", 11},
-      {"class byte out of range", {{"fedata.eng", FedataBytes(fedata(12, 4, "X"))}}, "X", "", 12},
+      {"class byte out of range", {{"fedata.eng", FedataBytes(Fedata(12, 4, "X"))}}, "X", "", 12},
   };
   for (const Case& c : cases) {
     Metadata m = readMetadata(readerOf(c.files));
@@ -80,7 +73,7 @@ TEST(LibraryMetadata, Names) {
   auto nameOf = [](const FedataImage& f) {
     return readMetadata(readerOf({{"fedata.eng", FedataBytes(f)}})).Name;
   };
-  FedataImage f = fedata(1, 0, "  Citro\xEBn DS\t");
+  FedataImage f = Fedata(1, 0, "  Citro\xEBn DS\t");
   EXPECT_EQ(nameOf(f), "Citro\u00ebn DS");  // Windows-1252, trimmed
   f.name = "Citro\u00ebn DS";
   EXPECT_EQ(nameOf(f), "Citro\u00ebn DS");  // already UTF-8
@@ -106,7 +99,7 @@ TEST(LibraryMetadata, Names) {
   EXPECT_EQ(nameOf(f), "");
 
   // A file between 960 and 972 bytes gives serial and class, but no name.
-  FedataImage small = fedata(77, 1, "");
+  FedataImage small = Fedata(77, 1, "");
   small.size = 965;
   Metadata m = readMetadata(readerOf({{"fedata.eng", FedataBytes(small)}}));
   EXPECT_EQ(m.Serial, 77);

@@ -18,6 +18,7 @@ namespace kelmor::library {
 namespace {
 
 using testsupport::FedataBytes;
+using testsupport::Fedata;
 using testsupport::FedataImage;
 using testsupport::GameTree;
 
@@ -25,14 +26,6 @@ std::vector<std::string> shownSources(const std::vector<Row>& rows, const std::s
   std::vector<std::string> out;
   for (const Row& r : rows) out.push_back(r.Source.Display(root));
   return out;
-}
-
-FedataImage fedata(std::uint16_t serial, std::uint8_t cls, std::string name) {
-  FedataImage f;
-  f.serial = serial;
-  f.classByte = cls;
-  f.name = std::move(name);
-  return f;
 }
 
 TEST(LibraryScan, RootErrors) {
@@ -95,7 +88,7 @@ class LibraryGameScan : public ::testing::Test {
     tree.archive("DATA/CARS/f40/CAR.VIV", {{"carp.txt", carpText()},
                                            {"carp1.txt", carpText()},
                                            {"carp1.zrk", testsupport::ValidZrk().add(2, {"1300"}, "Mass").text()},
-                                           {"fedata.eng", FedataBytes(fedata(42, 1, "Falcon GT"))},
+                                           {"fedata.eng", FedataBytes(Fedata(42, 1, "Falcon GT"))},
                                            {"car.fce", "model"}});
     tree.archive("DATA/CARS/TRAFFIC/bus/car.viv", {{"CARP.TXT", carpText()}});
     tree.file("DATA/CARS/broken/car.viv", "not an archive at all");
@@ -279,7 +272,7 @@ TEST(LibraryInspect, FilesAndErrors) {
   // Front-end data beside a loose configuration, found in any case; the
   // vehicle ID of a folder never takes the serial.
   tree.file("loose/CARP.TXT", carpText());
-  tree.file("loose/FEDATA.GER", FedataBytes(fedata(7, 3, "Lose")));
+  tree.file("loose/FEDATA.GER", FedataBytes(Fedata(7, 3, "Lose")));
   r = Inspect(tree.path("loose/CARP.TXT"));
   ASSERT_TRUE(r);
   ASSERT_EQ(r->size(), 1u);
