@@ -162,11 +162,39 @@ Status readFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list, JsonG
   constexpr std::size_t n = sizeof...(F);
   if constexpr ((F::scannable && ...) && n <= 64) {
     if (in.scanner() != nullptr) {
-      // Straight from the text, the list itself is the table of keys.
-      const std::array<JsonScanField, n> table =
-          std::apply([&](const F&... f) { return std::array<JsonScanField, n>{f.scanField(r)...}; }, list.fields);
+      // Straight from the text, the list itself is the table of keys, its
+      // targets as offsets into the record. A thread makes the table once
+      // for the first list of R it reads, as a long array of records reads
+      // that list for every element, and never changes it, so that a record
+      // read within another reads it too; another list of R gets a table of
+      // its own at every read.
+      auto make = [&] {
+        std::array<JsonScanField, n> table =
+            std::apply([&](const F&... f) { return std::array<JsonScanField, n>{f.scanField(r)...}; }, list.fields);
+        for (JsonScanField& field : table) {
+          field.at -= reinterpret_cast<std::uintptr_t>(&r);
+          field.setKeyWords();
+        }
+        return table;
+      };
+      struct Kept {
+        const void* list = nullptr;
+        std::array<JsonScanField, n> table;
+      };
+      thread_local Kept kept;
+      std::array<JsonScanField, n> own;
+      const JsonScanField* table = kept.table.data();
+      if (kept.list != &list) {
+        if (kept.list == nullptr) {
+          kept.table = make();
+          kept.list = &list;
+        } else {
+          own = make();
+          table = own.data();
+        }
+      }
       std::uint8_t flags[n] = {};
-      TRY(scanFields(in, table.data(), n, flags));
+      TRY(scanFields(in, table, n, &r, flags));
       if (given != nullptr) {
         for (std::size_t i = 0; i < n; ++i)
           if (flags[i] & JsonScanField::Given) given->add(std::string_view(table[i].key, table[i].keySize));

@@ -315,9 +315,10 @@ bool decodeDirectBytes(JsonScanner& scanner, bool strict, void* target);
 
 // Reads an object straight from the text into the keys of a table whose
 // targets are addresses (JsonScanner::object).
-inline Status scanFields(const JsonIn& in, const JsonScanField* fields, std::size_t count, std::uint8_t* flags) {
+inline Status scanFields(const JsonIn& in, const JsonScanField* fields, std::size_t count, void* record,
+                         std::uint8_t* flags) {
   JsonScanner& s = *in.scanner();
-  if (s.failed() || !in.untouched() || !s.object(fields, count, nullptr, flags, in.mode() == JsonMode::Strict))
+  if (s.failed() || !in.untouched() || !s.object(fields, count, record, flags, in.mode() == JsonMode::Strict))
     return fail(abandon(s));
   return {};
 }

@@ -5,6 +5,7 @@
 
 #include <simdjson.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -417,6 +418,13 @@ class ScanCursor : public ScanState {
   // byte readable.
   [[gnu::always_inline]] static bool keyIs(sj::field& field, const JsonScanField& d) {
     const char* raw = field.key().raw();
+    if (d.mask[0] != 0) {
+      // The key lies in the text, which the padding follows: 16 bytes from
+      // its start are always readable.
+      std::uint64_t w[2];
+      std::memcpy(w, raw, sizeof w);
+      return ((w[0] & d.mask[0]) == d.head[0]) & ((w[1] & d.mask[1]) == d.head[1]);
+    }
     if (raw[d.keySize] != '"') return false;
     for (std::uint32_t i = 0; i < d.keySize; ++i)
       if (raw[i] != d.key[i]) return false;
@@ -523,6 +531,17 @@ void returnCursor(ScanCursor* c) {
 
 }  // namespace
 }  // namespace json_detail
+
+void JsonScanField::setKeyWords() {
+  head[0] = head[1] = mask[0] = mask[1] = 0;
+  if constexpr (std::endian::native != std::endian::little) return;
+  if (keySize + 1 > 16) return;
+  for (std::uint32_t i = 0; i <= keySize; ++i) {
+    const std::uint64_t byte = static_cast<unsigned char>(i < keySize ? key[i] : '"');
+    head[i / 8] |= byte << (8 * (i % 8));
+    mask[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+  }
+}
 
 JsonScanner::JsonScanner(std::string_view text) : JsonScanner() { cursor_->open(text); }
 JsonScanner::JsonScanner() : cursor_(json_detail::claimCursor()), state_(cursor_) { state_->failed = true; }

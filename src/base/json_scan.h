@@ -63,6 +63,14 @@ struct JsonScanField {
   Kind kind;
   std::uintptr_t at;
   DecodeFn decode;
+  // The key and its closing quote as two little-endian words, compared
+  // with the text a word at a time where mask[0] is set (setKeyWords).
+  std::uint64_t head[2] = {0, 0};
+  std::uint64_t mask[2] = {0, 0};
+
+  // Fills head and mask for a key of at most 15 bytes on a little-endian
+  // machine; other keys are compared byte by byte.
+  void setKeyWords();
 };
 
 class JsonScanner {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace kelmor {
 namespace {
@@ -180,8 +182,62 @@ Shape scan(std::string_view s, NumberSyntax syntax) {
   return shape;
 }
 
+// What a plain decimal may hold to be read exactly without from_chars: a
+// whole number of its digits that F holds exactly, and a power of ten that
+// F holds exactly too (Clinger's fast path).
+template <class F>
+struct PlainLimits;
+template <>
+struct PlainLimits<double> {
+  static constexpr std::uint64_t maxDigits = std::uint64_t{1} << 53;
+  static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+};
+template <>
+struct PlainLimits<float> {
+  static constexpr std::uint64_t maxDigits = std::uint64_t{1} << 24;
+  static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+};
+
+// Reads the bulk of every CARP text, decimals such as "-0.35" or "1500",
+// without the general path: when both the whole number of the digits and
+// the power of ten are exact in F, one division rounds correctly, to the
+// very value from_chars gives. Anything else is left to the general path.
+template <class F>
+bool parsePlain(std::string_view s, F& out) {
+  using L = PlainLimits<F>;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t digits = 0;
+  int count = 0;
+  const char* const whole = p;
+  for (; p != end && isDigit(*p); ++p, ++count) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  if (p == whole) return false;
+  int fraction = 0;
+  if (p != end && *p == '.') {
+    const char* const first = ++p;
+    for (; p != end && isDigit(*p); ++p, ++count) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    fraction = static_cast<int>(p - first);
+    if (fraction == 0) return false;
+  }
+  // 19 digits cannot overflow the 64 bits.
+  if (p != end || count > 19 || digits > L::maxDigits ||
+      fraction >= static_cast<int>(std::size(L::powers)))
+    return false;
+  F value = static_cast<F>(digits);
+  if (fraction != 0) value = value / L::powers[fraction];
+  out = negative ? -value : value;
+  return true;
+}
+
 template <class F>
 Result<F> parseFloating(std::string_view text, NumberSyntax syntax) {
+  if (F plain = 0; parsePlain(text, plain)) return plain;
   Shape shape = scan(text, syntax);
   if (!shape.ok) return fail(ErrorKind::Invalid, fmt::format("invalid number {}", quote(text)));
   const char* first = text.data() + shape.mantissa;

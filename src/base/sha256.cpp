@@ -11,12 +11,30 @@
 
 namespace kelmor {
 
+namespace {
+
+// The algorithm is looked up among the providers once: handing EVP_sha256()
+// to every start looks it up again, which costs more than hashing a CARP
+// text. It lives as long as the process.
+const EVP_MD* sha256Algorithm() {
+  static const EVP_MD* const md = [] {
+    EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    // Only a broken OpenSSL set-up can make this fail; there is no sensible
+    // way on from there.
+    if (fetched == nullptr) std::abort();
+    return fetched;
+  }();
+  return md;
+}
+
+}  // namespace
+
 struct Sha256::State {
   EVP_MD_CTX* ctx = nullptr;
   State() : ctx(EVP_MD_CTX_new()) {
     // Only an allocation failure can make these fail; there is no sensible
     // way on from there.
-    if (ctx == nullptr || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) std::abort();
+    if (ctx == nullptr || EVP_DigestInit_ex(ctx, sha256Algorithm(), nullptr) != 1) std::abort();
   }
   ~State() { EVP_MD_CTX_free(ctx); }
 };
@@ -38,7 +56,7 @@ Sha256Digest Sha256::digest() {
   Sha256Digest out{};
   unsigned int size = 0;
   EVP_DigestFinal_ex(state_->ctx, out.data(), &size);
-  EVP_DigestInit_ex(state_->ctx, EVP_sha256(), nullptr);
+  EVP_DigestInit_ex(state_->ctx, sha256Algorithm(), nullptr);
   return out;
 }
 
@@ -48,15 +66,14 @@ std::string Sha256::hexDigest() {
 }
 
 Sha256Digest sha256(std::span<const std::uint8_t> bytes) {
-  Sha256 h;
-  h.update(bytes);
-  return h.digest();
+  Sha256Digest out{};
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &size, sha256Algorithm(), nullptr) != 1) std::abort();
+  return out;
 }
 
 Sha256Digest sha256(std::string_view bytes) {
-  Sha256 h;
-  h.update(bytes);
-  return h.digest();
+  return sha256(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::string sha256Hex(std::span<const std::uint8_t> bytes) {

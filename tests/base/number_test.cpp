@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace kelmor {
 namespace {
@@ -154,6 +157,48 @@ TEST(ParseNumber, Float32RoundsOnceAndKnowsItsRange) {
   EXPECT_EQ(*above, std::nextafter(1.0f, 2.0f));
   EXPECT_EQ(parseFloat32("3.5e38").error().message(), "number out of range \"3.5e38\"");
   EXPECT_EQ(*parseFloat32("0x1p-2", NumberSyntax::DecimalOrHex), 0.25f);
+}
+
+// Plain decimals take a shorter road than the rest; wherever they land, the
+// value must be the one from_chars rounds to, at both precisions, including
+// the digit counts and powers of ten around the edge of that road.
+TEST(ParseNumber, PlainDecimalsReadAsFromCharsDoes) {
+  std::mt19937_64 random(29);
+  auto digits = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + random() % 10);
+    return s;
+  };
+  auto expectSame = [](const std::string& text) {
+    const std::string_view unsigned_ = std::string_view(text).substr(text[0] == '-' || text[0] == '+' ? 1 : 0);
+    double wantDouble = 0;
+    std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), wantDouble);
+    float wantFloat = 0;
+    std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), wantFloat);
+    if (text[0] == '-') {
+      wantDouble = -wantDouble;
+      wantFloat = -wantFloat;
+    }
+    auto d = parseNumber(text, NumberSyntax::DecimalOrHex);
+    ASSERT_TRUE(d) << text;
+    EXPECT_EQ(std::memcmp(&*d, &wantDouble, sizeof wantDouble), 0) << text;
+    auto f = parseFloat32(text);
+    ASSERT_TRUE(f) << text;
+    EXPECT_EQ(std::memcmp(&*f, &wantFloat, sizeof wantFloat), 0) << text;
+  };
+  for (const char* text : {"0", "-0", "+0.0", "1500", "-0.35", "0.1", "9007199254740993", "9007199254740992.5",
+                           "16777217", "1.6777217", "0.00000000000000000000001", "12345678901234567890",
+                           "1234567890123456789", "0.1234567890123456789", "00000000000000000000.5"}) {
+    expectSame(text);
+  }
+  for (int round = 0; round < 20000; ++round) {
+    const int whole = 1 + static_cast<int>(random() % 12);
+    const int fraction = static_cast<int>(random() % 14);
+    std::string text = random() % 2 ? "-" : "";
+    text += digits(whole);
+    if (fraction > 0) text += "." + digits(fraction);
+    expectSame(text);
+  }
 }
 
 TEST(ParseInt, StrictDecimalIntegers) {

@@ -3,6 +3,7 @@
 #include "formats/carp/native_array.h"
 #include "formats/carp/values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -86,9 +87,15 @@ Result<Document> Parse(std::string_view bytes) {
     if (auto digits = labelDigits(line)) {
       int64_t id = 0;
       auto [ptr, ec] = std::from_chars(digits->data(), digits->data() + digits->size(), id);
-      if (ec != std::errc() || !doc.index_.emplace(id, doc.fields_.size()).second) {
+      auto at = doc.index_.end();
+      if (!doc.index_.empty() && doc.index_.back().first >= id) {
+        at = std::lower_bound(doc.index_.begin(), doc.index_.end(), id,
+                              [](const auto& entry, int64_t want) { return entry.first < want; });
+      }
+      if (ec != std::errc() || (at != doc.index_.end() && at->first == id)) {
         return fail("line {}: invalid or duplicate record {}", lineNo, *digits);
       }
+      doc.index_.insert(at, {id, doc.fields_.size()});
       Field& f = doc.fields_.emplace_back();
       f.ID = id;
       f.Label.assign(line);
@@ -113,9 +120,15 @@ Result<Document> Parse(std::string_view bytes) {
 }
 
 std::vector<double> Document::Get(int64_t record) const {
-  auto it = index_.find(record);
-  if (it == index_.end()) return {};
-  return fields_[it->second].Values;
+  const auto* entry = find(record);
+  if (entry == nullptr) return {};
+  return fields_[entry->second].Values;
+}
+
+const std::pair<int64_t, std::size_t>* Document::find(int64_t record) const {
+  auto it = std::lower_bound(index_.begin(), index_.end(), record,
+                             [](const auto& entry, int64_t want) { return entry.first < want; });
+  return it != index_.end() && it->first == record ? &*it : nullptr;
 }
 
 std::map<int64_t, std::vector<double>> Document::StockFields() const {

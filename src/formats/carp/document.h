@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kelmor::carp {
@@ -67,7 +67,11 @@ class Document {
   friend Result<Document> Parse(std::string_view bytes);
 
   std::vector<Field> fields_;
-  std::unordered_map<int64_t, std::size_t> index_;  // record number -> position in fields_
+  // Record number and position in fields_, sorted by number: a CARP text
+  // holds a hundred records or so, mostly in order, and a flat list spares
+  // a node for each.
+  std::vector<std::pair<int64_t, std::size_t>> index_;
+  const std::pair<int64_t, std::size_t>* find(int64_t record) const;
   std::string raw_;       // the complete input, also the bytes from a NUL on
   std::string newline_;   // "\r\n" or "\n", used for every rewritten line
 };

@@ -3,6 +3,7 @@
 #include "base/number.h"
 #include "base/quote.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +26,10 @@ Status AppendValues(std::string_view text, std::vector<double>& out) {
   constexpr double kMaxFloat32 = std::numeric_limits<float>::max();
   const std::size_t before = out.size();
   std::string_view rest = trimSpace(text);
+  // Room for every value of the line at once, still growing geometrically
+  // for a record spread over many lines.
+  const std::size_t need = before + static_cast<std::size_t>(std::count(rest.begin(), rest.end(), ',')) + 1;
+  if (out.capacity() < need) out.reserve(std::max(need, 2 * out.capacity()));
   while (true) {
     std::size_t comma = rest.find(',');
     bool last = comma == std::string_view::npos;
