@@ -23,6 +23,7 @@
 #include "base/json_writer.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -184,6 +185,13 @@ Status readFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list, JsonG
       thread_local Kept kept;
       std::array<JsonScanField, n> own;
       const JsonScanField* table = kept.table.data();
+#ifndef NDEBUG
+      // A list made anew for each read could take the address of the one kept.
+      if (kept.list == &list) {
+        const std::array<JsonScanField, n> fresh = make();
+        for (std::size_t i = 0; i < n; ++i) assert(fresh[i].key == kept.table[i].key && fresh[i].at == kept.table[i].at);
+      }
+#endif
       if (kept.list != &list) {
         if (kept.list == nullptr) {
           kept.table = make();
@@ -218,7 +226,9 @@ Status readFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list, JsonG
 }  // namespace json_detail
 
 // Reads the listed keys of an object into r, by the rules of JsonFields
-// (strict or lenient as the input says).
+// (strict or lenient as the input says). The list is a constant that lives
+// as long as the program: a thread keeps the table it makes of the first
+// one it reads for R, known by its address.
 template <class R, class... F>
 Status readJsonFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list) {
   return json_detail::readFields(in, r, list, nullptr);

@@ -1,14 +1,17 @@
 #include "base/json_reader.h"
 #include "base/json_scan.h"
 #include "base/json_writer.h"
+#include "base/number.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,47 @@ TEST(JsonDirect, DecodesEveryKindAsTheTreeDoes) {
     ASSERT_EQ(tree.rfind("error", 0), std::string::npos) << tree;
     EXPECT_EQ(encodeJson(direct).value(), tree);
     EXPECT_EQ(throughLenient<Entry>(text), tree);
+  }
+}
+
+// Every number literal, written by us or not, must land on the tree's
+// value to the bit, or be left to the tree.
+TEST(JsonDirect, NumbersLandOnTheTreesValueToTheBit) {
+  std::vector<std::string> literals = {
+      "0", "-0", "0.0", "-0.0", "0.1", "-0.35", "1500", "0.30000000000000004", "9007199254740992",
+      "9007199254740993", "9007199254740992.5", "1234567890123456789", "12345678901234567890",
+      "0.1234567890123456789", "1.2345678901234567", "0.000000000000000000001", "0.0000000000000000000000001",
+      "12345678.87654321", "99999999.99999999", "1e5", "1.5E-3", "2.5e+10", "123456789012345678901234567890",
+      "0.12345678", "0.1234567", "0.123456789"};
+  std::mt19937_64 random(29);
+  for (int i = 0; i < 4000; ++i) {
+    double x = 0;
+    switch (i % 4) {
+      case 0: x = std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)); break;
+      case 1: x = static_cast<double>(random() % 100000) / 32.0; break;
+      case 2: x = std::uniform_real_distribution<double>(-1000, 1000)(random); break;
+      default: x = static_cast<double>(static_cast<float>(std::uniform_real_distribution<double>(0, 8000)(random)));
+    }
+    literals.push_back(jsonNumber(x));
+  }
+  for (const std::string& literal : literals) {
+    SCOPED_TRACE(literal);
+    const std::string text = R"({"value":)" + literal + R"(,"series":[{"seconds":)" + literal + "}]}";
+    auto parsed = json_detail::parseDocument(text, false);
+    ASSERT_TRUE(parsed);
+    Entry tree;
+    ASSERT_TRUE(decodeJson(JsonIn(parsed->value, JsonMode::Lenient), tree));
+    Entry direct;
+    ASSERT_TRUE(json_detail::decodeDirectly(text, JsonMode::Lenient, direct));
+    EXPECT_EQ(std::memcmp(&direct.Value, &tree.Value, sizeof(double)), 0);
+    ASSERT_EQ(direct.Series.size(), 1u);
+    EXPECT_EQ(std::memcmp(&direct.Series[0].Seconds, &tree.Series[0].Seconds, sizeof(double)), 0);
+  }
+  // Malformed numbers are no numbers to the direct reader either.
+  for (const char* literal : {"01", "-01", "1.", "-", ".5", "1.5.5", "0x10", "1e", "--1", "+1"}) {
+    SCOPED_TRACE(literal);
+    Entry direct;
+    EXPECT_FALSE(json_detail::decodeDirectly(std::string(R"({"value":)") + literal + "}", JsonMode::Lenient, direct));
   }
 }
 
