@@ -28,8 +28,11 @@ Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std
   // meanwhile is read whole, or fails the limit.
   struct stat st {};
   std::size_t want = 64 << 10;
+  // The size a regular file states; 0 for files that state none (/proc).
+  std::size_t stated = 0;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
-    want = static_cast<std::size_t>(st.st_size) + 1;  // + 1 to see the end in the same read
+    stated = static_cast<std::size_t>(st.st_size);
+    want = stated + 1;  // + 1 to see the end in the same read
   }
   const std::size_t cap = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;  // bytes read at most
   std::size_t room = std::min(want, cap);  // bytes of out to read into before it grows
@@ -51,6 +54,10 @@ Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std
     }
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
+    // A file that gave its stated size and less than asked was at its end:
+    // what it grows by after that moment would be as missed after one more
+    // read. Files that state no size (/proc) give less than asked midway.
+    if (stated != 0 && size == stated && size < room) break;
   }
   ::close(fd);
   if (size > limit) return fail(ErrFileTooLarge());

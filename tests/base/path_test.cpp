@@ -157,6 +157,12 @@ TEST_F(TempDir, ReadFileTakesLargeAndSizelessFiles) {
   writer.join();
   ASSERT_TRUE(piped);
   EXPECT_EQ(*piped, big);
+
+  // A file that states no size and gives its text a page at a time.
+  Result<std::string> maps = readFileLimited("/proc/self/maps");
+  ASSERT_TRUE(maps);
+  EXPECT_GT(maps->size(), 4096u);
+  EXPECT_EQ(maps->back(), '\n');
 }
 
 }  // namespace

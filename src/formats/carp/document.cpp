@@ -70,6 +70,10 @@ Result<Document> Parse(std::string_view bytes) {
                      ? "\n"
                      : "\r\n";
 
+  // A record's label ends in its number in parentheses: room for as many
+  // records as there are closing ones, so that the list is not moved as it
+  // grows, up to far more than a car has.
+  doc.fields_.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::count(text.begin(), text.end(), ')')), 1024));
   Field* current = nullptr;
   int64_t lineNo = 0;
   std::size_t pos = 0;
