@@ -70,10 +70,11 @@ Result<Document> Parse(std::string_view bytes) {
                      ? "\n"
                      : "\r\n";
 
-  // A record's label ends in its number in parentheses: room for as many
-  // records as there are closing ones, so that the list is not moved as it
-  // grows, up to far more than a car has.
-  doc.fields_.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::count(text.begin(), text.end(), ')')), 1024));
+  // Room for the records of a whole car at once, so that the lists are
+  // not moved as they grow.
+  constexpr std::size_t kCarRecords = 128;
+  doc.fields_.reserve(kCarRecords);
+  doc.index_.reserve(kCarRecords);
   Field* current = nullptr;
   int64_t lineNo = 0;
   std::size_t pos = 0;
