@@ -130,18 +130,22 @@ struct Queue::State {
         waitForResume();
         continue;
       }
-      Record record = detail::runJob(ctx, cache, loaderOf(jobs[i]), jobs[i], simulate);
+      Record record = detail::runJob(ctx, cache, loaderOf(jobs[i]), jobs[i], simulate, detail::JobCopy::LeftTexts);
       const bool error = record.Run.Status == StatusError;
-      results[i] = std::move(record);
       {
+        // Progress copies the running job under this lock: its texts move
+        // to the record only once it has left Progress's view.
         std::lock_guard own(w.mu);
+        record.Job.Input.Raw = std::move(jobs[i].Input.Raw);
+        record.Job.Input.ChassisRaw = std::move(jobs[i].Input.ChassisRaw);
         w.current = noJob;
         ++w.done;
         if (error) ++w.errors;
       }
-      // The record carries its own copy of the job, and nothing reads a job
-      // once it has left Progress's view; freed here, in parallel, instead
-      // of one after another by the caller when the batch goes.
+      results[i] = std::move(record);
+      // Nothing reads a job once it has left Progress's view; the rest of
+      // it is freed here, in parallel, instead of one after another by the
+      // caller when the batch goes.
       Job spent = std::move(jobs[i]);
     }
   }

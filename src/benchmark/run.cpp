@@ -23,27 +23,42 @@ Record failed(const Context& ctx, Record record, const Error& error) {
 
 }  // namespace
 
-Record runJob(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job, const Simulator& simulate) {
+Record runJob(const Context& ctx, const Cache& cache, courseLoader* loader, const Job& job, const Simulator& simulate,
+              JobCopy copy) {
   Record record;
-  record.Job = job;
+  if (copy == JobCopy::Whole) {
+    record.Job = job;
+  } else {
+    // The texts are most of a job; the batch hands its own over afterwards
+    // instead of having them copied.
+    record.Job.Test = job.Test;
+    record.Job.Strategy = job.Strategy;
+    record.Job.Card = job.Card;
+    Input& in = record.Job.Input;
+    in.Row = job.Input.Row;
+    in.Chassis = job.Input.Chassis;
+    in.ChassisHash = job.Input.ChassisHash;
+    in.Conditions = job.Input.Conditions;
+    in.Issue = job.Input.Issue;
+  }
   record.When = Time::now();
   record.buildRevision = appinfo::BuildRevision();
   Input& input = record.Job.Input;
 
   if (Status s = ctx.err(); !s) return failed(ctx, std::move(record), s.error());
   if (!input.Issue.empty()) return failed(ctx, std::move(record), Error(input.Issue));
-  Result<vehicle::Document> doc = vehicle::Parse(input.Row.Kind, input.Raw);
+  Result<vehicle::Document> doc = vehicle::Parse(input.Row.Kind, job.Input.Raw);
   if (!doc) return failed(ctx, std::move(record), doc.error());
   std::optional<carp::Document> chassis;
-  if (!input.ChassisRaw.empty()) {
-    Result<carp::Document> parsed = carp::Parse(input.ChassisRaw);
+  if (!job.Input.ChassisRaw.empty()) {
+    Result<carp::Document> parsed = carp::Parse(job.Input.ChassisRaw);
     if (!parsed) return failed(ctx, std::move(record), parsed.error());
     chassis.emplace(std::move(*parsed));
   }
   const carp::Document* chassisDoc = chassis ? &*chassis : nullptr;
 
-  input.Row.Hash = vehicle::Hash(input.Raw);
-  if (chassis) input.ChassisHash = vehicle::Hash(input.ChassisRaw);
+  input.Row.Hash = vehicle::Hash(job.Input.Raw);
+  if (chassis) input.ChassisHash = vehicle::Hash(job.Input.ChassisRaw);
 
   // The course first: it gives the conditions their track path and hash.
   // Resolving never fails and leaves the track alone, so the job still

@@ -469,10 +469,15 @@ TEST_F(BenchmarkQueue, RealJobsGiveTheSameRecordsOnAnyNumberOfWorkers) {
           job.Input.Conditions.TrackFRD = track;
           job.Input.Conditions.Material = 1;
         }
+        job.Card = static_cast<int>(jobs.size() % 3);
         jobs.push_back(job);
       }
     }
   }
+  // A job that fails on its input ends with the job as given, too.
+  Job broken = jobs.front();
+  broken.Input.Issue = "no CARP entries in CAR.VIV";
+  jobs.push_back(broken);
   std::vector<Record> alone;
   for (const Job& job : jobs) alone.push_back(benchmark::Run(Context(), "", job));
   for (int workers : {1, 4}) {
@@ -480,9 +485,11 @@ TEST_F(BenchmarkQueue, RealJobsGiveTheSameRecordsOnAnyNumberOfWorkers) {
     const std::vector<Record> records = q.Results();
     ASSERT_EQ(records.size(), jobs.size());
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-      EXPECT_EQ(records[i].Run.Status, "ok") << i << ": " << records[i].Run.Diagnostics.back();
+      EXPECT_EQ(records[i].Run.Status, i + 1 < jobs.size() ? "ok" : "error") << i << ": " << records[i].Run.Diagnostics.back();
       EXPECT_EQ(records[i].Run, alone[i].Run) << i << " with " << workers << " workers";
       EXPECT_EQ(records[i].CacheKey, alone[i].CacheKey) << i;
+      // The job as the record carries it, texts and all.
+      EXPECT_EQ(encodeJson(records[i].Job).value(), encodeJson(alone[i].Job).value()) << i;
     }
     // Moving the records out of a finished queue gives what the copy gave.
     const std::vector<Record> moved = std::move(q).Results();
