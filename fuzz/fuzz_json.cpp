@@ -3,6 +3,7 @@
 // entries and history sessions are decoded straight from their text where
 // possible, settings files too: whatever that takes must decode exactly as
 // through the tree.
+#include "base/json_fields.h"
 #include "base/json_reader.h"
 #include "base/json_stream.h"
 #include "base/json_writer.h"
@@ -97,6 +98,43 @@ void writeJson(JsonWriter& w, const Entry& e) {
   w.endObject();
 }
 
+// A series read by its elements' field list alone (as a run's series is).
+struct Sample {
+  double Seconds = 0;
+  std::int32_t RPM = 0;
+};
+constexpr auto sampleFields = jsonFields(jsonField("seconds", &Sample::Seconds), jsonField("rpm", &Sample::RPM));
+Status readJson(const JsonIn& in, Sample& v) { return readJsonFields(in, v, sampleFields); }
+void writeJson(JsonWriter& w, const Sample& v) { writeJsonFields(w, v, sampleFields); }
+
+struct Listed {
+  std::string Status;
+  std::vector<Sample> Series;
+};
+constexpr auto listedFields =
+    jsonFields(jsonField("status", &Listed::Status), jsonRecordsOmitEmpty<sampleFields>("series", &Listed::Series));
+Status readJson(const JsonIn& in, Listed& v) { return readJsonFields(in, v, listedFields); }
+void writeJson(JsonWriter& w, const Listed& v) { writeJsonFields(w, v, listedFields); }
+
+// Where the direct reader takes the text the tree must take it with the
+// very same record.
+template <class T>
+void directAsTree(std::string_view text, JsonMode mode) {
+  T direct;
+  const bool taken = json_detail::decodeDirectly(text, mode, direct);
+  T tree;
+  bool treeOk = false;
+  if (auto parsed = json_detail::parseDocument(text, false); parsed && (mode == JsonMode::Lenient || !parsed->trailing)) {
+    treeOk = decodeJson(JsonIn(parsed->value, mode), tree).has_value();
+  }
+  if (taken) {
+    if (!treeOk) std::abort();
+    auto once = encodeJson(direct);
+    auto other = encodeJson(tree);
+    if (!once || !other || *once != *other) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -138,6 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!once || !other || *once != *other) std::abort();
     }
   }
+
+  directAsTree<Listed>(text, JsonMode::Lenient);
+  directAsTree<Listed>(text, JsonMode::Strict);
 
   Outer strict;
   (void)decodeJsonStrict(text, strict);

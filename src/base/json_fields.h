@@ -100,6 +100,24 @@ template <class... F>
 struct JsonFieldList {
   std::tuple<F...> fields;
 };
+namespace json_detail {
+template <auto& List, class E>
+bool decodeListedRecords(JsonScanner& s, bool strict, void* target);
+}
+
+// A list of records of type E whose reader reads the keys of Elements (a
+// field list constant) and nothing else: straight from the text, each
+// element is then read without a call of that reader, which in a long
+// series costs as much as reading its numbers. Through the tree it is read
+// as any other member.
+template <auto& Elements, class R, class E, JsonOmit Omit>
+struct JsonRecordsField : JsonMemberField<R, std::vector<E>, Omit> {
+  JsonScanField scanField(R& r) const {
+    JsonScanField f = JsonMemberField<R, std::vector<E>, Omit>::scanField(r);
+    f.decode = &json_detail::decodeListedRecords<Elements, E>;
+    return f;
+  }
+};
 
 template <class R, class M>
 constexpr JsonMemberField<R, M, JsonOmit::Never> jsonField(std::string_view key, M R::*member) {
@@ -112,6 +130,11 @@ constexpr JsonMemberField<R, M, JsonOmit::Empty> jsonFieldOmitEmpty(std::string_
 template <class R, class M>
 constexpr JsonMemberField<R, M, JsonOmit::NullIfEmpty> jsonFieldNullIfEmpty(std::string_view key, M R::*member) {
   return {key, member};
+}
+template <auto& Elements, class R, class E>
+constexpr JsonRecordsField<Elements, R, E, JsonOmit::Empty> jsonRecordsOmitEmpty(std::string_view key,
+                                                                                 std::vector<E> R::*member) {
+  return {{key, member}};
 }
 template <class R>
 constexpr JsonBytesField<R> jsonBytesFieldOmitEmpty(std::string_view key, std::string R::*member) {
@@ -155,6 +178,64 @@ class JsonGiven {
 
 namespace json_detail {
 
+// The table of keys for reading records of type R straight from the text
+// by `list`, its targets as offsets into the record (r is any record of the
+// type). A thread makes the table once for the first list of R it reads, as
+// a long array of records reads that list for every element, and never
+// changes it, so that a record read within another reads it too; another
+// list of R gets a table of its own in `own` at every read.
+template <class R, class... F>
+const JsonScanField* scanTable(const R& r, const JsonFieldList<F...>& list,
+                               std::array<JsonScanField, sizeof...(F)>& own) {
+  constexpr std::size_t n = sizeof...(F);
+  auto make = [&] {
+    R& any = const_cast<R&>(r);  // only the members' addresses are taken
+    std::array<JsonScanField, n> table =
+        std::apply([&](const F&... f) { return std::array<JsonScanField, n>{f.scanField(any)...}; }, list.fields);
+    for (JsonScanField& field : table) {
+      field.at -= reinterpret_cast<std::uintptr_t>(&r);
+      field.setKeyWords();
+    }
+    return table;
+  };
+  struct Kept {
+    const void* list = nullptr;
+    std::array<JsonScanField, n> table;
+  };
+  thread_local Kept kept;
+#ifndef NDEBUG
+  // A list made anew for each read could take the address of the one kept.
+  if (kept.list == &list) {
+    const std::array<JsonScanField, n> fresh = make();
+    for (std::size_t i = 0; i < n; ++i) assert(fresh[i].key == kept.table[i].key && fresh[i].at == kept.table[i].at);
+  }
+#endif
+  if (kept.list == &list) return kept.table.data();
+  if (kept.list == nullptr) {
+    kept.table = make();
+    kept.list = &list;
+    return kept.table.data();
+  }
+  own = make();
+  return own.data();
+}
+
+// Reads a list of records straight from the text, each element by the keys
+// of List alone, as readFields reads it; null empties the list. False
+// leaves the input to the tree.
+template <auto& List, class E>
+bool decodeListedRecords(JsonScanner& s, bool strict, void* target) {
+  auto& out = *static_cast<std::vector<E>*>(target);
+  out.clear();
+  if (s.peek() == JsonScanner::Kind::Null) return s.null();
+  constexpr std::size_t n = std::tuple_size_v<decltype(List.fields)>;
+  const E any{};
+  std::array<JsonScanField, n> own;
+  const JsonScanField* table = scanTable(any, List, own);
+  auto append = [](void* list) -> void* { return &static_cast<std::vector<E>*>(list)->emplace_back(); };
+  return s.records(table, n, append, &out, strict);
+}
+
 // Reads the listed keys of an object into r, by the rules of JsonFields
 // (strict or lenient as the input says); notes the keys given in `given`
 // when there is one.
@@ -163,44 +244,8 @@ Status readFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list, JsonG
   constexpr std::size_t n = sizeof...(F);
   if constexpr ((F::scannable && ...) && n <= 64) {
     if (in.scanner() != nullptr) {
-      // Straight from the text, the list itself is the table of keys, its
-      // targets as offsets into the record. A thread makes the table once
-      // for the first list of R it reads, as a long array of records reads
-      // that list for every element, and never changes it, so that a record
-      // read within another reads it too; another list of R gets a table of
-      // its own at every read.
-      auto make = [&] {
-        std::array<JsonScanField, n> table =
-            std::apply([&](const F&... f) { return std::array<JsonScanField, n>{f.scanField(r)...}; }, list.fields);
-        for (JsonScanField& field : table) {
-          field.at -= reinterpret_cast<std::uintptr_t>(&r);
-          field.setKeyWords();
-        }
-        return table;
-      };
-      struct Kept {
-        const void* list = nullptr;
-        std::array<JsonScanField, n> table;
-      };
-      thread_local Kept kept;
       std::array<JsonScanField, n> own;
-      const JsonScanField* table = kept.table.data();
-#ifndef NDEBUG
-      // A list made anew for each read could take the address of the one kept.
-      if (kept.list == &list) {
-        const std::array<JsonScanField, n> fresh = make();
-        for (std::size_t i = 0; i < n; ++i) assert(fresh[i].key == kept.table[i].key && fresh[i].at == kept.table[i].at);
-      }
-#endif
-      if (kept.list != &list) {
-        if (kept.list == nullptr) {
-          kept.table = make();
-          kept.list = &list;
-        } else {
-          own = make();
-          table = own.data();
-        }
-      }
+      const JsonScanField* table = scanTable(r, list, own);
       std::uint8_t flags[n] = {};
       TRY(scanFields(in, table, n, &r, flags));
       if (given != nullptr) {

@@ -303,6 +303,26 @@ class ScanCursor : public ScanState {
     return !failed;
   }
 
+  // The elements of an array of records, each read by object().
+  bool records(JsonScanner& owner, const JsonScanField* fields, std::size_t count, void* (*append)(void*), void* list,
+               bool strict) {
+    if (!take() || depth_ == JsonScanner::kMaxDepth || count > kMaxRecordKeys) return failWith();
+    sj::array array;
+    if ((wasRoot_ ? doc_.get_array() : cur_->get_array()).get(array)) return failWith();
+    ++depth_;
+    std::uint8_t flags[kMaxRecordKeys];
+    for (auto next : array) {
+      if (next.error()) return failWith();
+      cur_ = &next.value_unsafe();
+      haveValue_ = true;
+      std::memset(flags, 0, count);
+      if (!object(owner, fields, count, append(list), flags, strict) || failed) return failWith();
+    }
+    --depth_;
+    ++reads;
+    return !failed;
+  }
+
   // The elements of an array, each handed to `element`.
   bool array(JsonScanner& owner, bool (*element)(JsonScanner&, void*), void* context) {
     if (!take() || depth_ == JsonScanner::kMaxDepth) return failWith();
@@ -341,6 +361,7 @@ class ScanCursor : public ScanState {
   }
 
   static constexpr std::size_t kKeep = 4 << 20;  // bytes of text whose buffers a thread keeps
+  static constexpr std::size_t kMaxRecordKeys = 64;  // keys of a record read by records()
 
   struct Frame {
     bool isObject = false;
@@ -570,6 +591,10 @@ bool JsonScanner::item(bool first) { return cursor_->item(first); }
 bool JsonScanner::object(const JsonScanField* fields, std::size_t count, void* record, std::uint8_t* flags,
                          bool strict) {
   return cursor_->object(*this, fields, count, record, flags, strict);
+}
+bool JsonScanner::records(const JsonScanField* fields, std::size_t count, void* (*append)(void* list), void* list,
+                          bool strict) {
+  return cursor_->records(*this, fields, count, append, list, strict);
 }
 bool JsonScanner::array(bool (*element)(JsonScanner& scanner, void* context), void* context) {
   return cursor_->array(*this, element, context);

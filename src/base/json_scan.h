@@ -121,6 +121,9 @@ class JsonScanner {
   // order the text most likely has them; `flags` (zeroed, one per field)
   // receive JsonScanField::Seen and Given.
   bool object(const JsonScanField* fields, std::size_t count, void* record, std::uint8_t* flags, bool strict);
+  // Reads an array of records, each element (or null) by object() into the
+  // record `append` adds to `list`, with flags of its own.
+  bool records(const JsonScanField* fields, std::size_t count, void* (*append)(void* list), void* list, bool strict);
   // Reads an array, handing each element to `element` (false abandons).
   bool array(bool (*element)(JsonScanner& scanner, void* context), void* context);
 

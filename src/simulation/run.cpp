@@ -36,7 +36,7 @@ constexpr auto runFields = jsonFields(
     jsonFieldOmitEmpty("timing_start_seconds", &Run::TimingStartSeconds),
     jsonFieldOmitEmpty("timing_start_meters", &Run::TimingStartMeters),
     jsonFieldOmitEmpty("diagnostics", &Run::Diagnostics),
-    jsonFieldOmitEmpty("series", &Run::Series),
+    jsonRecordsOmitEmpty<pointFields>("series", &Run::Series),
     jsonFieldOmitEmpty("shifts", &Run::Shifts),
     jsonFieldOmitEmpty("shift_rpm", &Run::ShiftRPM));
 

@@ -131,6 +131,70 @@ TEST(JsonFields, WrittenRecordsAreReadWithoutTheTree) {
   EXPECT_EQ(bom.Name, "b");
 }
 
+// A series of plain records read by their list alone: straight from the
+// text and through the tree it gives the same, malformed elements included,
+// which the scan leaves to the tree.
+struct Sample {
+  double Seconds = -1;
+  int Gear = -1;
+};
+constexpr auto sampleFields = jsonFields(jsonField("seconds", &Sample::Seconds), jsonField("gear", &Sample::Gear));
+Status readJson(const JsonIn& in, Sample& p) { return readJsonFields(in, p, sampleFields); }
+void writeJson(JsonWriter& w, const Sample& p) { writeJsonFields(w, p, sampleFields); }
+
+struct Trace {
+  std::string Name;
+  std::vector<Sample> Samples;
+};
+constexpr auto traceFields =
+    jsonFields(jsonField("name", &Trace::Name), jsonRecordsOmitEmpty<sampleFields>("samples", &Trace::Samples));
+Status readJson(const JsonIn& in, Trace& t) { return readJsonFields(in, t, traceFields); }
+void writeJson(JsonWriter& w, const Trace& t) { writeJsonFields(w, t, traceFields); }
+
+TEST(JsonFields, SeriesOfListedRecordsReadAsTheTreeReadsThem) {
+  struct Case {
+    std::string text;
+    bool direct;  // read straight from the text
+  };
+  const Case cases[] = {
+      {R"({"name":"a","samples":[{"seconds":0.5,"gear":1},{"gear":2,"seconds":1.25},{},null,{"seconds":-0}]})", true},
+      {R"({"samples":[]})", true},
+      {R"({"samples":null,"name":"b"})", true},
+      {R"({"samples":[{"seconds":1,"extra":[1,{"x":2}]}]})", true},  // lenient only: strict names the key
+      {R"({"samples":[{"seconds":1,"seconds":2}]})", false},
+      {R"({"samples":[{"gear":2.5}]})", false},
+      {R"({"samples":[3]})", false},
+      {R"({"samples":{"seconds":1}})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (JsonMode mode : {JsonMode::Lenient, JsonMode::Strict}) {
+      Trace direct;
+      const bool strictUnknown = mode == JsonMode::Strict && c.text.find("extra") != std::string::npos;
+      EXPECT_EQ(json_detail::decodeDirectly(c.text, mode, direct), c.direct && !strictUnknown);
+      Trace viaTree;
+      auto parsed = json_detail::parseDocument(c.text, mode == JsonMode::Strict);
+      ASSERT_TRUE(parsed);
+      const std::string treeError = errorOf(decodeJson(JsonIn(parsed->value, mode), viaTree));
+      Trace read;
+      const std::string readError =
+          errorOf(mode == JsonMode::Strict ? decodeJsonStrict(c.text, read) : decodeJsonLenient(c.text, read));
+      EXPECT_EQ(readError, treeError);
+      if (treeError.empty()) {
+        EXPECT_EQ(*encodeJson(read), *encodeJson(viaTree));
+        if (c.direct && !strictUnknown) {
+          EXPECT_EQ(*encodeJson(direct), *encodeJson(viaTree));
+        }
+      }
+    }
+  }
+  // What the writer writes comes back whole.
+  Trace full{"t", {{0.03125, 1}, {1e-7, 2}, {123.456, 3}}};
+  Trace back;
+  ASSERT_TRUE(json_detail::decodeDirectly(*encodeJson(full), JsonMode::Strict, back));
+  EXPECT_EQ(*encodeJson(back), *encodeJson(full));
+}
+
 // A reader that must tell an absent or null key from an empty value asks
 // which keys were given, on either way of reading.
 struct Given {
