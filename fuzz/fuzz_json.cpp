@@ -117,9 +117,9 @@ Status readJson(const JsonIn& in, Listed& v) { return readJsonFields(in, v, list
 void writeJson(JsonWriter& w, const Listed& v) { writeJsonFields(w, v, listedFields); }
 
 // Where the direct reader takes the text the tree must take it with the
-// very same record.
+// very same record. Returns whether the tree takes it.
 template <class T>
-void directAsTree(std::string_view text, JsonMode mode) {
+bool directAsTree(std::string_view text, JsonMode mode) {
   T direct;
   const bool taken = json_detail::decodeDirectly(text, mode, direct);
   T tree;
@@ -133,6 +133,7 @@ void directAsTree(std::string_view text, JsonMode mode) {
     auto other = encodeJson(tree);
     if (!once || !other || *once != *other) std::abort();
   }
+  return treeOk;
 }
 
 }  // namespace
@@ -140,43 +141,12 @@ void directAsTree(std::string_view text, JsonMode mode) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  // The direct reader against the tree: where it succeeds the tree must
-  // succeed with the very same record, and where the tree fails it must too.
-  {
-    Entry direct;
-    const bool taken = json_detail::decodeDirectly(text, JsonMode::Lenient, direct);
-    Entry tree;
-    bool treeOk = false;
-    if (auto parsed = json_detail::parseDocument(text, false)) {
-      treeOk = decodeJson(JsonIn(parsed->value, JsonMode::Lenient), tree).has_value();
-    }
-    if (taken) {
-      if (!treeOk) std::abort();
-      auto once = encodeJson(direct);
-      auto other = encodeJson(tree);
-      if (!once || !other || *once != *other) std::abort();
-    }
-    Entry lenient;
-    if (decodeJsonLenient(text, lenient).has_value() != treeOk) std::abort();
-  }
+  // The direct reader against the tree, and the lenient reader with it.
+  if (Entry lenient; decodeJsonLenient(text, lenient).has_value() != directAsTree<Entry>(text, JsonMode::Lenient))
+    std::abort();
   // The same for a settings file, which must hold one document and no key
   // the record does not declare.
-  {
-    Entry direct;
-    const bool taken = json_detail::decodeDirectly(text, JsonMode::Strict, direct);
-    Entry tree;
-    bool treeOk = false;
-    if (auto parsed = json_detail::parseDocument(text, false); parsed && !parsed->trailing) {
-      treeOk = decodeJson(JsonIn(parsed->value, JsonMode::Strict), tree).has_value();
-    }
-    if (taken) {
-      if (!treeOk) std::abort();
-      auto once = encodeJson(direct);
-      auto other = encodeJson(tree);
-      if (!once || !other || *once != *other) std::abort();
-    }
-  }
-
+  directAsTree<Entry>(text, JsonMode::Strict);
   directAsTree<Listed>(text, JsonMode::Lenient);
   directAsTree<Listed>(text, JsonMode::Strict);
 

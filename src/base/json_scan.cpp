@@ -306,38 +306,17 @@ class ScanCursor : public ScanState {
   // The elements of an array of records, each read by object().
   bool records(JsonScanner& owner, const JsonScanField* fields, std::size_t count, void* (*append)(void*), void* list,
                bool strict) {
-    if (!take() || depth_ == JsonScanner::kMaxDepth || count > kMaxRecordKeys) return failWith();
-    sj::array array;
-    if ((wasRoot_ ? doc_.get_array() : cur_->get_array()).get(array)) return failWith();
-    ++depth_;
+    if (count > kMaxRecordKeys) return failWith();
     std::uint8_t flags[kMaxRecordKeys];
-    for (auto next : array) {
-      if (next.error()) return failWith();
-      cur_ = &next.value_unsafe();
-      haveValue_ = true;
+    return elements([&] {
       std::memset(flags, 0, count);
-      if (!object(owner, fields, count, append(list), flags, strict) || failed) return failWith();
-    }
-    --depth_;
-    ++reads;
-    return !failed;
+      return object(owner, fields, count, append(list), flags, strict);
+    });
   }
 
   // The elements of an array, each handed to `element`.
   bool array(JsonScanner& owner, bool (*element)(JsonScanner&, void*), void* context) {
-    if (!take() || depth_ == JsonScanner::kMaxDepth) return failWith();
-    sj::array array;
-    if ((wasRoot_ ? doc_.get_array() : cur_->get_array()).get(array)) return failWith();
-    ++depth_;
-    for (auto next : array) {
-      if (next.error()) return failWith();
-      cur_ = &next.value_unsafe();
-      haveValue_ = true;
-      if (!element(owner, context) || failed) return failWith();
-    }
-    --depth_;
-    ++reads;
-    return !failed;
+    return elements([&] { return element(owner, context); });
   }
 
   bool busy = false;  // in use by a scan of this thread
@@ -467,6 +446,24 @@ class ScanCursor : public ScanState {
     if (!std::in_range<T>(n)) return simdjson::NUMBER_OUT_OF_RANGE;
     *static_cast<T*>(t) = static_cast<T>(n);
     return simdjson::SUCCESS;
+  }
+
+  // Reads an array, each element by `each` with the element at hand.
+  template <class Each>
+  bool elements(Each&& each) {
+    if (!take() || depth_ == JsonScanner::kMaxDepth) return failWith();
+    sj::array array;
+    if ((wasRoot_ ? doc_.get_array() : cur_->get_array()).get(array)) return failWith();
+    ++depth_;
+    for (auto next : array) {
+      if (next.error()) return failWith();
+      cur_ = &next.value_unsafe();
+      haveValue_ = true;
+      if (!each() || failed) return failWith();
+    }
+    --depth_;
+    ++reads;
+    return !failed;
   }
 
   // Claims the value at hand for one read.
