@@ -107,8 +107,7 @@ class ScanCursor : public ScanState {
     if (!take()) return false;
     // simdjson rounds correctly, as from_chars does for parseNumber.
     if ((wasRoot_ ? doc_.get_double() : cur_->get_double()).get(out)) return failWith();
-    // The document parser reads "-0" as an integer, which has no sign.
-    if (out == 0 && std::signbit(out) && literal() == "-0") out = 0;
+    asTheTreeReads(wasRoot_ ? rootToken() : cur_->raw_json_token(), out);
     return true;
   }
 
@@ -270,8 +269,7 @@ class ScanCursor : public ScanState {
             if (!leftAsIs(v)) return failWith();
             continue;
           }
-          // The document parser reads "-0" as an integer, which has no sign.
-          if (x == 0 && std::signbit(x) && literalOf(v) == "-0") x = 0;
+          asTheTreeReads(v.raw_json_token(), x);
           *static_cast<double*>(target) = x;
           flag |= JsonScanField::Given;
           continue;
@@ -372,7 +370,7 @@ class ScanCursor : public ScanState {
       case F::Double: {
         double x = 0;
         if (auto e = v.get_double().get(x)) return e;
-        if (x == 0 && std::signbit(x) && literalOf(v) == "-0") x = 0;
+        asTheTreeReads(v.raw_json_token(), x);
         *static_cast<double*>(t) = x;
         return simdjson::SUCCESS;
       }
@@ -404,6 +402,30 @@ class ScanCursor : public ScanState {
       }
       default: return simdjson::UNEXPECTED_ERROR;
     }
+  }
+
+  // Sets a double simdjson has read from `token` (the number and the white
+  // space after it) to what the document parser reads.
+  [[gnu::always_inline]] static void asTheTreeReads(std::string_view token, double& x) {
+    const std::size_t sign = !token.empty() && token[0] == '-';
+    if (token.size() <= sign || token[sign] != '0') return;
+    const std::string_view literal = trimmed(token);
+    // The document parser reads "-0" as an integer, which has no sign.
+    if (literal == "-0") {
+      x = 0;
+      return;
+    }
+    // simdjson 3.0 reads a fraction written "0." (or "-0.") followed by more
+    // than 19 significant digits from their sum wrapped at 64 bits, far
+    // from its value: its test for too many digits counts the leading
+    // zeros instead. Such a literal is read from its text.
+    if (literal.size() <= sign + 21) return;
+    std::size_t i = sign + 2;
+    while (i < literal.size() && literal[i] == '0') ++i;
+    const std::size_t first = i;
+    while (i < literal.size() && literal[i] >= '0' && literal[i] <= '9') ++i;
+    if (i - first <= 19) return;
+    if (Result<double> exact = parseNumber(literal)) x = *exact;
   }
 
   // After a plain read refused a value of another kind: only a null of the
@@ -489,11 +511,12 @@ class ScanCursor : public ScanState {
   }
 
   // The literal of the number just read, as written.
-  std::string_view literal() {
-    if (!wasRoot_) return literalOf(*cur_);
+  std::string_view literal() { return trimmed(wasRoot_ ? rootToken() : cur_->raw_json_token()); }
+  // The top-level value's token: the number and the white space after it.
+  std::string_view rootToken() {
     std::string_view raw;
     if (doc_.raw_json_token().get(raw)) return {};
-    return trimmed(raw);
+    return raw;
   }
   static std::string_view literalOf(sj::value& v) { return trimmed(v.raw_json_token()); }
   static std::string_view trimmed(std::string_view raw) {
