@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,6 +12,9 @@
 
 namespace kelmor {
 namespace {
+
+// How long a thread that has run a task stays awake for the next one.
+constexpr std::chrono::milliseconds awakeWindow{2};
 
 struct ThreadCache {
   std::mutex mu;
@@ -23,6 +27,11 @@ struct ThreadCache {
   // are back; they are counted on to take them, instead of a new thread.
   std::atomic<std::size_t> returning{0};
   bool stopping = false;                    // set at exit: threads end once no task is left
+  // Threads that found no task and look again for a while before they
+  // sleep (see awaitTask), and the tasks waiting, readable without the lock.
+  std::size_t spinning = 0;
+  std::atomic<std::size_t> waiting{0};
+  std::atomic<bool> ending{false};
   std::vector<std::thread> threads;         // every thread made, joined at exit
   std::size_t planned = 0;                  // threads made and being made
 
@@ -35,6 +44,7 @@ struct ThreadCache {
     {
       std::lock_guard lock(mu);
       stopping = true;
+      ending.store(true, std::memory_order_relaxed);
       all = std::move(threads);
     }
     wake.notify_all();
@@ -46,19 +56,46 @@ struct ThreadCache {
     }
   }
 
+  // Waits, with the lock held, until a task is there or the process ends
+  // (false). A thread that has just run a task first looks out for the next
+  // one awake for a while: programs hand over their batches one after
+  // another, and on a virtual machine waking a thread whose core has gone
+  // idle takes longer than a short job (a tenth of a millisecond, for each
+  // level of the wake-up tree). Counted as coming while it looks, so that no
+  // thread is made for a task it will take.
+  bool awaitTask(std::unique_lock<std::mutex>& lock, bool justRan) {
+    if (tasks.empty() && justRan && !stopping) {
+      ++spinning;
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + awakeWindow;
+      while (waiting.load(std::memory_order_relaxed) == 0 && !ending.load(std::memory_order_relaxed) &&
+             std::chrono::steady_clock::now() < until) {
+        // Yielding lets a thread that wants this core, the caller preparing
+        // its next batch among them, have it at once.
+        std::this_thread::yield();
+      }
+      lock.lock();
+      --spinning;
+    }
+    while (tasks.empty()) {
+      if (stopping) return false;
+      ++idle;
+      wake.wait(lock);
+      --idle;
+    }
+    return true;
+  }
+
   void serve() {
     std::unique_lock lock(mu);
     --starting;
-    for (;;) {
-      while (tasks.empty()) {
-        if (stopping) return;
-        ++idle;
-        wake.wait(lock);
-        --idle;
-      }
+    for (bool ran = false;; ran = true) {
+      if (!awaitTask(lock, ran)) return;
       std::function<void()> task = std::move(tasks.front());
       tasks.pop_front();
-      const std::size_t more = std::min({tasks.size(), idle, std::size_t{2}});
+      waiting.store(tasks.size(), std::memory_order_relaxed);
+      const std::size_t more =
+          std::min({tasks.size() - std::min(spinning, tasks.size()), idle, std::size_t{2}});
       lock.unlock();
       // Each thread that takes a task wakes up to two more, so a batch wakes
       // as a tree. Woken all from the caller's core, the kernel sometimes
@@ -66,8 +103,7 @@ struct ThreadCache {
       // leaves them so for milliseconds; a wakeup from a core that is busy
       // with its own task finds the idle cores.
       for (std::size_t i = 0; i < more; ++i) wake.notify_one();
-      task();
-      returning.fetch_add(1, std::memory_order_relaxed);
+      task();  // counts this thread as returning when it ends
       task = nullptr;
       lock.lock();
       returning.fetch_sub(1, std::memory_order_relaxed);
@@ -91,8 +127,11 @@ void runHere(ThreadCache& c, std::size_t count) {
       if (c.tasks.empty()) return;
       task = std::move(c.tasks.front());
       c.tasks.pop_front();
+      c.waiting.store(c.tasks.size(), std::memory_order_relaxed);
     }
     task();
+    // The caller's own thread is not one of the cache's.
+    c.returning.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 
@@ -105,14 +144,18 @@ std::vector<Channel<std::monostate>> RunOnCachedThreads(std::vector<std::functio
   std::vector<Channel<std::monostate>> done(tasks.size());
   std::vector<std::function<void()>> wrapped;
   wrapped.reserve(tasks.size());
+  ThreadCache& c = cache();
   for (std::size_t i = 0; i < tasks.size(); ++i) {
-    wrapped.push_back([task = std::move(tasks[i]), d = done[i]]() mutable {
+    wrapped.push_back([task = std::move(tasks[i]), d = done[i], &c]() mutable {
       task();
       task = nullptr;
+      // Counted as on its way back before anyone can see the task end: a
+      // caller that hands over its next tasks at once counts on this thread
+      // instead of making another.
+      c.returning.fetch_add(1, std::memory_order_relaxed);
       d.close();
     });
   }
-  ThreadCache& c = cache();
   std::size_t wake = 0, spawn = 0;
   {
     std::lock_guard lock(c.mu);
@@ -121,14 +164,17 @@ std::vector<Channel<std::monostate>> RunOnCachedThreads(std::vector<std::functio
     // until it looks for a task; comparing them and the returning threads
     // with all the tasks not yet taken never leaves one without a thread,
     // nor makes more than needed.
-    wake = std::min(c.idle, pending);
-    const std::size_t coming = c.idle + c.starting + c.returning.load(std::memory_order_relaxed);
+    // Threads looking out for a task take theirs without being woken.
+    wake = std::min(c.idle, pending - std::min(c.spinning, pending));
+    const std::size_t coming =
+        c.idle + c.spinning + c.starting + c.returning.load(std::memory_order_relaxed);
     spawn = pending - std::min(coming, pending);
     // Room for every thread made or being made, so that keeping one cannot fail.
     c.threads.reserve(c.planned + spawn);
     const std::size_t before = c.tasks.size();
     try {
       for (std::function<void()>& task : wrapped) c.tasks.push_back(std::move(task));
+      c.waiting.store(c.tasks.size(), std::memory_order_relaxed);
     } catch (...) {
       while (c.tasks.size() > before) c.tasks.pop_back();
       throw;

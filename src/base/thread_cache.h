@@ -5,6 +5,10 @@
 // then delays the exit until it returns. Should the system refuse a new
 // thread, the caller runs the tasks that lack one itself before returning.
 //
+// A thread that has run a task stays awake for the next one for a couple of
+// milliseconds before it sleeps, so that batches handed over one after
+// another do not wait for sleeping threads to be woken.
+//
 // A batch of short jobs would otherwise spend as long starting and ending
 // its threads (mapping their stacks, and unmapping them with a TLB flush on
 // every core) as it spends on some of its jobs.

@@ -101,5 +101,25 @@ TEST(ThreadCache, BatchesHandedOverTogetherMakeNoMoreThreadsThanTasks) {
   for (auto& d : second) (void)d.receive();
 }
 
+// Batch after batch, each handed over as soon as the last one's tasks have
+// been seen to end, as a benchmark queue does: the threads that ran one are
+// still awake or on their way back, and must take the next one without a
+// new thread being made; a batch larger than they are still starts at once.
+TEST(ThreadCache, ABatchRightAfterAnotherTakesTheThreadsThatRanIt) {
+  constexpr int n = 6;
+  auto together = [](int k) {
+    std::latch all(k);
+    std::vector<Channel<std::monostate>> done =
+        RunOnCachedThreads(std::vector<std::function<void()>>(static_cast<std::size_t>(k), [&] { all.arrive_and_wait(); }));
+    for (auto& d : done) (void)d.receive();
+  };
+  together(n);
+  const int before = threadsOfThisProcess();
+  for (int round = 0; round < 50; ++round) together(n);
+  EXPECT_EQ(threadsOfThisProcess(), before);
+  together(2 * n);
+  EXPECT_LE(threadsOfThisProcess() - before, n);
+}
+
 }  // namespace
 }  // namespace kelmor
