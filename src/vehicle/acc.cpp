@@ -19,15 +19,11 @@ Result<std::vector<double>> Document::AIAcceleration() const {
   const carp::Document* txt = TXT();
   if (!txt) return fail("AI acceleration table requires a Legacy TXT");
   std::vector<double> table(kTableSize, 0.0);
-  const auto stock = txt->StockFields();
+  const carp::StockView stock = txt->Stock();
   for (int r = 0; r < kTableSize / kPerRecord; ++r) {
     const int64_t record = kFirstRecord + r;
-    const std::vector<double>* values = nullptr;
-    if (auto it = stock.find(record); it != stock.end()) {
-      values = &it->second;
-    } else {
-      values = StockDefault(record);  // none for 72 to 74: their entries stay zero
-    }
+    // No default for 72 to 74: their entries stay zero.
+    const std::optional<std::span<const double>> values = StockOrDefault(stock, record);
     if (!values) continue;
     const std::size_t n = std::min<std::size_t>(values->size(), kPerRecord);
     std::copy_n(values->begin(), n, table.begin() + r * kPerRecord);

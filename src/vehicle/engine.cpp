@@ -60,7 +60,7 @@ Engine legacyEngine(const carp::Document& txt, const sim::PhysicsParameters& ima
   readGearbox(image, image.Int(param::AutomaticGearCount), param::AutomaticRPMPerMPS, param::AutomaticGearRatios,
               param::AutomaticEfficiency, e.Automatic, e.AutomaticLegacyRatios);
 
-  e.legacy_ = std::make_shared<const carp::Document>(txt);
+  e.legacy_ = std::make_shared<const sim::PhysicsParameters>(image);
   return e;
 }
 

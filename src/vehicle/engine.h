@@ -121,8 +121,8 @@ struct Engine : zrk::Profile {
   // calibration speed or top gear, or when the game's drag lookup fails.
   std::vector<RoadPoint> RoadLoad(bool automatic, double frontDriveShare, double frontGripShare) const;
 
-  bool IsLegacy() const { return legacy_ != nullptr; }              // the view comes from a TXT document
-  const carp::Document* Legacy() const { return legacy_.get(); }    // that document, or null
+  bool IsLegacy() const { return legacy_ != nullptr; }                      // the view comes from a TXT document
+  const sim::PhysicsParameters* LegacyImage() const { return legacy_.get(); }  // its parameter image, or null
   const std::vector<float>& StockTorque() const { return stockTorque_; }  // the 21 samples of the image (TXT only)
 
  private:
@@ -131,7 +131,10 @@ struct Engine : zrk::Profile {
 
   const std::vector<float>& samples() const { return legacy_ ? stockTorque_ : Torque; }  // what TorqueAt reads
 
-  std::shared_ptr<const carp::Document> legacy_;  // the TXT document the view came from; never changed
+  // The parameter image of the TXT document the view came from; never
+  // changed. The image alone, not the document: a view is made for every
+  // run, and the image is one block where the document is one per record.
+  std::shared_ptr<const sim::PhysicsParameters> legacy_;
   std::vector<float> stockTorque_;                // record 10 as the parameter image holds it
 };
 

@@ -38,19 +38,18 @@ Status store(sim::PhysicsParameters& image, const RecordLayout& row, std::size_t
 
 Result<sim::PhysicsParameters> legacyImage(const carp::Document* doc) {
   if (!doc) return fail("the paired Legacy CARP is required");
-  const auto stock = doc->StockFields();
+  const carp::StockView stock = doc->Stock();
   sim::PhysicsParameters image;
   for (const RecordLayout& row : RecordLayouts()) {
-    const std::vector<double>* values = nullptr;
-    auto it = stock.find(row.record);
-    if (it != stock.end()) values = &it->second;
+    std::optional<std::span<const double>> values;
     if (row.count == 1) {
+      values = stock.find(row.record);
       const std::size_t found = values ? values->size() : 0;
       if (found != 1) return fail("CARP record {} has {} values, expected {}", row.record, found, row.count);
-    } else if (!values) {
-      values = StockDefault(row.record);  // may be none: the record stays zero
+    } else {
+      values = StockOrDefault(stock, row.record);
     }
-    if (!values) continue;
+    if (!values) continue;  // no default either: the record stays zero
     const std::size_t n = std::min(values->size(), static_cast<std::size_t>(row.count));
     for (std::size_t i = 0; i < n; ++i) TRY(store(image, row, i, (*values)[i]));
   }

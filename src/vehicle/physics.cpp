@@ -71,16 +71,11 @@ std::vector<double> Document::CARPRecord(const carp::Document* chassis, int64_t 
 std::map<int64_t, std::vector<double>> Document::LegacyGearTables() const {
   const carp::Document* txt = TXT();
   if (!txt) return {};
-  const auto stock = txt->StockFields();
+  const carp::StockView stock = txt->Stock();
   std::map<int64_t, std::vector<double>> tables;
   for (int64_t record : {5, 6, 7, 8, 9, 76, 77, 78}) {
     std::vector<double> row(8, 0.0);
-    const std::vector<double>* values = nullptr;
-    if (auto it = stock.find(record); it != stock.end()) {
-      values = &it->second;
-    } else {
-      values = StockDefault(record);
-    }
+    const std::optional<std::span<const double>> values = StockOrDefault(stock, record);
     if (values) std::copy_n(values->begin(), std::min<std::size_t>(values->size(), 8), row.begin());
     tables.emplace(record, std::move(row));
   }

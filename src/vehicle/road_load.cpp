@@ -1,6 +1,5 @@
 #include "vehicle/drag_sample.h"
 #include "vehicle/engine.h"
-#include "vehicle/legacy_image.h"
 #include "vehicle/rounding.h"
 
 #include <algorithm>
@@ -28,13 +27,11 @@ double usableGripShare(double frontDrive, double frontGrip) {
 // record follows), for a ZRK view the sample at or below the top gear's
 // engine speed at the calibration speed.
 std::optional<double> calibrationTorque(const Engine& e, double a, double b) {
-  if (const carp::Document* legacy = e.Legacy()) {
+  if (const sim::PhysicsParameters* image = e.LegacyImage()) {
     Result<int> offset = LegacyDragSampleOffset(a, b);
     if (!offset) return std::nullopt;
     const int index = (*offset - 280) / 4;
     if (index < static_cast<int>(e.StockTorque().size())) return e.StockTorque()[static_cast<std::size_t>(index)];
-    Result<sim::PhysicsParameters> image = legacyImage(legacy);
-    if (!image) return std::nullopt;
     const double v = image->Float(*offset);
     if (!std::isfinite(v)) return std::nullopt;
     return v;

@@ -33,4 +33,10 @@ const std::vector<double>* StockDefault(int64_t record) {
   return it == defaults.end() ? nullptr : &it->second;
 }
 
+std::optional<std::span<const double>> StockOrDefault(const carp::StockView& stock, int64_t record) {
+  if (std::optional<std::span<const double>> own = stock.find(record)) return own;
+  if (const std::vector<double>* fallback = StockDefault(record)) return std::span<const double>(*fallback);
+  return std::nullopt;
+}
+
 }  // namespace kelmor::vehicle

@@ -3,8 +3,12 @@
 // the gear tables or the AI acceleration table are built.
 #pragma once
 
+#include "formats/carp/document.h"
+
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace kelmor::vehicle {
@@ -15,5 +19,9 @@ const std::map<int64_t, std::vector<double>>& StockDefaults();
 
 // The stock default of a record, or null when it has none.
 const std::vector<double>* StockDefault(int64_t record);
+
+// The values stock physics reads for a multi-value record: the text's own,
+// else its stock default; none when it has neither.
+std::optional<std::span<const double>> StockOrDefault(const carp::StockView& stock, int64_t record);
 
 }  // namespace kelmor::vehicle

@@ -136,21 +136,37 @@ const std::pair<int64_t, std::size_t>* Document::find(int64_t record) const {
   return it != index_.end() && it->first == record ? &*it : nullptr;
 }
 
-std::map<int64_t, std::vector<double>> Document::StockFields() const {
-  std::map<int64_t, std::vector<double>> out;
+StockView Document::Stock() const {
+  StockView view;
+  view.entries_.reserve(fields_.size());
   ShadowWalk walk;
   for (const Field& f : fields_) {
     if (walk.step(f, f.updated_, f.hasValueLine())) continue;
     if (f.ID > 80) continue;
+    std::size_t n = f.firstCount_;
     if (f.updated_) {
-      std::size_t n = f.Values.size();
-      std::size_t native = static_cast<std::size_t>(NativeArraySize(f.ID));
+      n = f.Values.size();
+      const std::size_t native = static_cast<std::size_t>(NativeArraySize(f.ID));
       if (native != 0 && n > native) n = native;
-      out.emplace(f.ID, std::vector<double>(f.Values.begin(), f.Values.begin() + n));
-    } else {
-      out.emplace(f.ID, std::vector<double>(f.Values.begin(), f.Values.begin() + f.firstCount_));
     }
+    view.entries_.emplace_back(f.ID, std::span<const double>(f.Values.data(), n));
   }
+  // Parse has refused a record given twice, so each number is there once.
+  std::sort(view.entries_.begin(), view.entries_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return view;
+}
+
+std::optional<std::span<const double>> StockView::find(int64_t id) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const auto& entry, int64_t want) { return entry.first < want; });
+  if (it == entries_.end() || it->first != id) return std::nullopt;
+  return it->second;
+}
+
+std::map<int64_t, std::vector<double>> Document::StockFields() const {
+  std::map<int64_t, std::vector<double>> out;
+  for (const auto& [id, values] : Stock().entries_) out.emplace(id, std::vector<double>(values.begin(), values.end()));
   return out;
 }
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +21,18 @@ namespace kelmor::carp {
 inline constexpr std::size_t MaxTextSize = 16u << 20;  // largest text Parse accepts, 16 MiB
 
 class Document;
+
+// The values stock TXT physics reads, per record, seen in place in a
+// document (see Document::Stock); valid while that document lives unchanged.
+class StockView {
+ public:
+  // The values of record `id`; none when the physics reads no such record.
+  std::optional<std::span<const double>> find(int64_t id) const;
+
+ private:
+  friend class Document;
+  std::vector<std::pair<int64_t, std::span<const double>>> entries_;  // by record number
+};
 
 // One numbered record of the text.
 class Field {
@@ -54,6 +68,9 @@ class Document {
   // left out, and a record that directly follows an unedited one without
   // any value line shadowed: the game's reader never sees it.
   std::map<int64_t, std::vector<double>> StockFields() const;
+  // The same values seen in place, without a copy: the physics reads them
+  // for every run.
+  StockView Stock() const;
 
   // Replaces all values of an existing record and marks it for rewriting.
   // Nothing changes on failure.

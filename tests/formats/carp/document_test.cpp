@@ -209,6 +209,14 @@ TEST(CarpDocument, StockFieldsTakeTheFirstLineAndCutEdits) {
   EXPECT_EQ(stock.count(81), 0u);
   EXPECT_EQ(stock.count(81000), 0u);
   EXPECT_EQ(stock.at(22), std::vector<double>{6});
+  // The view in place tells a record without values from a missing one.
+  const StockView view = doc.Stock();
+  ASSERT_TRUE(view.find(21).has_value());
+  EXPECT_EQ(std::vector<double>(view.find(21)->begin(), view.find(21)->end()), std::vector<double>{5});
+  ASSERT_TRUE(view.find(20).has_value());
+  EXPECT_TRUE(view.find(20)->empty());
+  EXPECT_FALSE(view.find(81).has_value());
+  EXPECT_FALSE(view.find(23).has_value());
 
   ASSERT_TRUE(doc.Set(10, seq(1, 30)));
   ASSERT_TRUE(doc.Set(0, seq(1, 30)));
