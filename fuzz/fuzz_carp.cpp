@@ -2,8 +2,10 @@
 // back as written without disturbing any other record.
 #include "formats/carp/document.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& before = fields[i];
     const auto& after = again->Fields()[i];
     if (before.ID != after.ID || before.Label != after.Label) std::abort();
-    if (after.Values != (before.ID == target ? edit : before.Values)) std::abort();
+    const std::span<const double> want = before.ID == target ? std::span<const double>(edit) : before.Values;
+    if (!std::ranges::equal(after.Values, want)) std::abort();
   }
   return 0;
 }

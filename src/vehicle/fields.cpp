@@ -19,7 +19,8 @@ std::string txtGroup(int64_t record) {
 std::vector<Field> txtFields(const carp::Document& txt) {
   std::vector<Field> out;
   out.reserve(txt.Fields().size());
-  for (const carp::Field& f : txt.Fields()) out.push_back({std::to_string(f.ID), f.Label, txtGroup(f.ID), f.Values});
+  for (const carp::Field& f : txt.Fields())
+    out.push_back({std::to_string(f.ID), f.Label, txtGroup(f.ID), std::vector<double>(f.Values.begin(), f.Values.end())});
   return out;
 }
 

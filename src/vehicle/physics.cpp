@@ -63,7 +63,7 @@ std::vector<double> Document::CARPRecord(const carp::Document* chassis, int64_t 
   const carp::Document* txt = TXT() ? TXT() : chassis;
   if (!txt) return {};
   for (const carp::Field& f : txt->Fields()) {
-    if (f.ID == record) return f.Values;
+    if (f.ID == record) return std::vector<double>(f.Values.begin(), f.Values.end());
   }
   return {};
 }

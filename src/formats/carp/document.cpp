@@ -110,24 +110,51 @@ Result<Document> Parse(std::string_view bytes) {
     }
 
     if (current == nullptr) return fail("line {}: expected a numbered record", lineNo);
-    const std::size_t before = current->Values.size();
+    // A record's value lines follow its label, so its values lie together
+    // at the end of the store.
+    const std::size_t before = doc.values_.size();
+    if (current->valuesCount_ == 0) current->valuesAt_ = before;
     if (!(line == "," && NativeArraySize(current->ID) != 0)) {
-      TRY_WRAP(AppendValues(line, current->Values), fmt::format("line {}", lineNo));
+      TRY_WRAP(AppendValues(line, doc.values_), fmt::format("line {}", lineNo));
     }
+    current->valuesCount_ += doc.values_.size() - before;
     if (!current->hasValueLine()) {
       current->start_ = static_cast<int64_t>(lineStart);
-      current->firstCount_ = current->Values.size() - before;
+      current->firstCount_ = doc.values_.size() - before;
     }
     current->end_ = static_cast<int64_t>(next);
   }
   if (doc.fields_.empty()) return fail("empty CARP");
+  doc.seeValues();
   return doc;
+}
+
+Document::Document(const Document& other)
+    : fields_(other.fields_),
+      index_(other.index_),
+      raw_(other.raw_),
+      newline_(other.newline_),
+      values_(other.values_) {
+  seeValues();
+}
+
+Document& Document::operator=(const Document& other) {
+  if (this != &other) {
+    Document copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+void Document::seeValues() {
+  for (Field& f : fields_) f.Values = std::span<const double>(values_.data() + f.valuesAt_, f.valuesCount_);
 }
 
 std::vector<double> Document::Get(int64_t record) const {
   const auto* entry = find(record);
   if (entry == nullptr) return {};
-  return fields_[entry->second].Values;
+  const std::span<const double> values = fields_[entry->second].Values;
+  return std::vector<double>(values.begin(), values.end());
 }
 
 const std::pair<int64_t, std::size_t>* Document::find(int64_t record) const {
@@ -149,7 +176,7 @@ StockView Document::Stock() const {
       const std::size_t native = static_cast<std::size_t>(NativeArraySize(f.ID));
       if (native != 0 && n > native) n = native;
     }
-    view.entries_.emplace_back(f.ID, std::span<const double>(f.Values.data(), n));
+    view.entries_.emplace_back(f.ID, f.Values.first(n));
   }
   // Parse has refused a record given twice, so each number is there once.
   std::sort(view.entries_.begin(), view.entries_.end(),
@@ -183,7 +210,21 @@ Status Document::Set(int64_t record, const std::vector<double>& values) {
     // An empty multi-value record before it would hide the edit from the
     // physics; writing it out as "," ends the shadow.
     if (shadowed && i > 0 && NativeArraySize(fields_[i - 1].ID) != 0) fields_[i - 1].updated_ = true;
-    f.Values = values;
+    if (values.size() == f.valuesCount_) {
+      std::copy(values.begin(), values.end(), values_.begin() + static_cast<std::ptrdiff_t>(f.valuesAt_));
+    } else {
+      // Laid out anew, so that edits leave no unused values behind.
+      std::vector<double> store;
+      store.reserve(values_.size() - f.valuesCount_ + values.size());
+      for (Field& g : fields_) {
+        const std::span<const double> own = &g == &f ? std::span<const double>(values) : g.Values;
+        g.valuesAt_ = store.size();
+        g.valuesCount_ = own.size();
+        store.insert(store.end(), own.begin(), own.end());
+      }
+      values_ = std::move(store);
+      seeValues();
+    }
     f.updated_ = true;
     return {};
   }

@@ -37,15 +37,20 @@ class StockView {
 // One numbered record of the text.
 class Field {
  public:
-  int64_t ID = 0;              // the record number
-  std::string Label;           // the trimmed label line, number included
-  std::vector<double> Values;  // the values of all its value lines, in order
+  int64_t ID = 0;                  // the record number
+  std::string Label;               // the trimmed label line, number included
+  std::span<const double> Values;  // the values of all its value lines, in order, held by the document
 
  private:
   friend class Document;
   friend Result<Document> Parse(std::string_view bytes);
 
   bool hasValueLine() const { return start_ != end_; }
+
+  // Where Values lies in the document's store: one list for all records
+  // instead of one for each, since a text is read for every run.
+  std::size_t valuesAt_ = 0;
+  std::size_t valuesCount_ = 0;
 
   int64_t start_ = 0;       // where the first value line begins (== end_ while there is none)
   int64_t end_ = 0;         // just past the line break of the last value line, or of the label line
@@ -57,6 +62,13 @@ class Field {
 // removed, only their values replaced.
 class Document {
  public:
+  Document() = default;
+  // A copy's fields see the copy's own values.
+  Document(const Document& other);
+  Document& operator=(const Document& other);
+  Document(Document&&) noexcept = default;
+  Document& operator=(Document&&) noexcept = default;
+
   const std::vector<Field>& Fields() const { return fields_; }  // the records in file order
 
   // A copy of all values of the record; empty when there is no such record
@@ -91,6 +103,8 @@ class Document {
   const std::pair<int64_t, std::size_t>* find(int64_t record) const;
   std::string raw_;       // the complete input, also the bytes from a NUL on
   std::string newline_;   // "\r\n" or "\n", used for every rewritten line
+  std::vector<double> values_;  // the values of every record, each record's together
+  void seeValues();             // points each field's Values at its place in values_
 };
 
 // Reads a whole CARP text.

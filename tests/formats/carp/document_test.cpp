@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <limits>
 
@@ -50,7 +52,7 @@ TEST(CarpDocument, ReadsRecordsLabelsAndValues) {
   EXPECT_EQ(doc.Fields()[0].ID, 0);
   EXPECT_EQ(doc.Fields()[0].Label, "Number of gears (0)");  // the BOM is not part of it
   EXPECT_EQ(doc.Fields()[1].Label, "Shift blip  (5)");  // trimmed at both ends only
-  EXPECT_EQ(doc.Fields()[1].Values, seq(1, 10));
+  EXPECT_EQ(std::vector<double>(doc.Fields()[1].Values.begin(), doc.Fields()[1].Values.end()), seq(1, 10));
   EXPECT_EQ(doc.Fields()[2].ID, 2);
   EXPECT_EQ(doc.Get(2), std::vector<double>{1500});
   EXPECT_EQ(doc.Get(5), seq(1, 10));
@@ -190,6 +192,37 @@ TEST(CarpDocument, SetRefusesBadValuesAndChangesNothing) {
   }
   Document doc = mustParse(text);
   EXPECT_TRUE(doc.Set(11, {3.4028234663852886e38}));
+}
+
+// The records' values live in one store of the document: a copy must read
+// its own, edits of either must not show in the other, and an edit that
+// changes how many values a record has must leave the others' in place.
+TEST(CarpDocument, CopiesAndEditsKeepEveryRecordsValues) {
+  auto values = [](const Document& d) {
+    std::vector<std::vector<double>> out;
+    for (const Field& f : d.Fields()) out.emplace_back(f.Values.begin(), f.Values.end());
+    return out;
+  };
+  const std::string text = "A (0)\n1,2\nB (5)\n3,4,5\n6\nC (7)\nD (9)\n7\n";
+  std::optional<Document> original = mustParse(text);
+  const auto before = values(*original);
+  ASSERT_EQ(before, (std::vector<std::vector<double>>{{1, 2}, {3, 4, 5, 6}, {}, {7}}));
+
+  Document copy = *original;
+  ASSERT_TRUE(copy.Set(5, {8}));         // fewer values
+  ASSERT_TRUE(copy.Set(7, {9, 10, 11}));  // a record that had none
+  ASSERT_TRUE(copy.Set(9, {12}));         // as many as before
+  const auto edited = std::vector<std::vector<double>>{{1, 2}, {8}, {9, 10, 11}, {12}};
+  EXPECT_EQ(values(copy), edited);
+  EXPECT_EQ(values(*original), before);
+
+  Document assigned = mustParse("Z (1)\n0\n");
+  assigned = copy;
+  original.reset();  // a copy outlives what it was copied from
+  copy = mustParse("Y (2)\n0\n");
+  EXPECT_EQ(values(assigned), edited);
+  EXPECT_EQ(assigned.Get(7), (std::vector<double>{9, 10, 11}));
+  EXPECT_EQ(assigned.Bytes(), "A (0)\n1,2\nB (5)\n8\nC (7)\n9,10,11\nD (9)\n12\n");
 }
 
 TEST(CarpDocument, StockFieldsTakeTheFirstLineAndCutEdits) {
