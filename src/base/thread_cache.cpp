@@ -26,12 +26,13 @@ struct ThreadCache {
   // caller that saw its tasks end may hand over the next ones before they
   // are back; they are counted on to take them, instead of a new thread.
   std::atomic<std::size_t> returning{0};
-  bool stopping = false;                    // set at exit: threads end once no task is left
+  // Set at exit, under the lock: threads end once no task is left. Atomic
+  // so that a thread looking out for a task sees it without the lock.
+  std::atomic<bool> stopping{false};
   // Threads that found no task and look again for a while before they
   // sleep (see awaitTask), and the tasks waiting, readable without the lock.
   std::size_t spinning = 0;
   std::atomic<std::size_t> waiting{0};
-  std::atomic<bool> ending{false};
   std::vector<std::thread> threads;         // every thread made, joined at exit
   std::size_t planned = 0;                  // threads made and being made
 
@@ -43,8 +44,7 @@ struct ThreadCache {
     std::vector<std::thread> all;
     {
       std::lock_guard lock(mu);
-      stopping = true;
-      ending.store(true, std::memory_order_relaxed);
+      stopping.store(true, std::memory_order_relaxed);
       all = std::move(threads);
     }
     wake.notify_all();
@@ -68,7 +68,7 @@ struct ThreadCache {
       ++spinning;
       lock.unlock();
       const auto until = std::chrono::steady_clock::now() + awakeWindow;
-      while (waiting.load(std::memory_order_relaxed) == 0 && !ending.load(std::memory_order_relaxed) &&
+      while (waiting.load(std::memory_order_relaxed) == 0 && !stopping.load(std::memory_order_relaxed) &&
              std::chrono::steady_clock::now() < until) {
         // Yielding lets a thread that wants this core, the caller preparing
         // its next batch among them, have it at once.

@@ -53,6 +53,15 @@ struct ShadowWalk {
   }
 };
 
+// The entry of a record in a list of (record number, what) sorted by
+// number; null when the record is not there.
+template <class T>
+const std::pair<int64_t, T>* findRecord(const std::vector<std::pair<int64_t, T>>& list, int64_t record) {
+  auto it = std::lower_bound(list.begin(), list.end(), record,
+                             [](const auto& entry, int64_t want) { return entry.first < want; });
+  return it != list.end() && it->first == record ? &*it : nullptr;
+}
+
 }  // namespace
 
 Result<Document> Parse(std::string_view bytes) {
@@ -157,11 +166,7 @@ std::vector<double> Document::Get(int64_t record) const {
   return std::vector<double>(values.begin(), values.end());
 }
 
-const std::pair<int64_t, std::size_t>* Document::find(int64_t record) const {
-  auto it = std::lower_bound(index_.begin(), index_.end(), record,
-                             [](const auto& entry, int64_t want) { return entry.first < want; });
-  return it != index_.end() && it->first == record ? &*it : nullptr;
-}
+const std::pair<int64_t, std::size_t>* Document::find(int64_t record) const { return findRecord(index_, record); }
 
 StockView Document::Stock() const {
   StockView view;
@@ -185,10 +190,9 @@ StockView Document::Stock() const {
 }
 
 std::optional<std::span<const double>> StockView::find(int64_t id) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                             [](const auto& entry, int64_t want) { return entry.first < want; });
-  if (it == entries_.end() || it->first != id) return std::nullopt;
-  return it->second;
+  const auto* entry = findRecord(entries_, id);
+  if (entry == nullptr) return std::nullopt;
+  return entry->second;
 }
 
 std::map<int64_t, std::vector<double>> Document::StockFields() const {
