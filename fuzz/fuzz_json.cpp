@@ -5,6 +5,7 @@
 // through the tree.
 #include "base/json_fields.h"
 #include "base/json_reader.h"
+#include "base/json_scan.h"
 #include "base/json_stream.h"
 #include "base/json_writer.h"
 
@@ -149,6 +150,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   directAsTree<Entry>(text, JsonMode::Strict);
   directAsTree<Listed>(text, JsonMode::Lenient);
   directAsTree<Listed>(text, JsonMode::Strict);
+  {
+    // Every list of a known kind read ahead of the rest, however short; a
+    // reader of the same key that knows nothing of it must still decode.
+    const json_detail::ScopedFlatRecordsMinimum readAhead(0);
+    directAsTree<Listed>(text, JsonMode::Lenient);
+    directAsTree<Listed>(text, JsonMode::Strict);
+    if (Entry lenient; decodeJsonLenient(text, lenient).has_value() != directAsTree<Entry>(text, JsonMode::Lenient))
+      std::abort();
+  }
 
   Outer strict;
   (void)decodeJsonStrict(text, strict);

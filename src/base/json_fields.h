@@ -178,6 +178,20 @@ class JsonGiven {
 
 namespace json_detail {
 
+// The table of keys of `list` for records of type R (r is any of them).
+template <class R, class... F>
+std::array<JsonScanField, sizeof...(F)> makeScanTable(const R& r, const JsonFieldList<F...>& list) {
+  constexpr std::size_t n = sizeof...(F);
+  R& any = const_cast<R&>(r);  // only the members' addresses are taken
+  std::array<JsonScanField, n> table =
+      std::apply([&](const F&... f) { return std::array<JsonScanField, n>{f.scanField(any)...}; }, list.fields);
+  for (JsonScanField& field : table) {
+    field.at -= reinterpret_cast<std::uintptr_t>(&r);
+    field.setKeyWords();
+  }
+  return table;
+}
+
 // The table of keys for reading records of type R straight from the text
 // by `list`, its targets as offsets into the record (r is any record of the
 // type). A thread makes the table once for the first list of R it reads, as
@@ -188,16 +202,7 @@ template <class R, class... F>
 const JsonScanField* scanTable(const R& r, const JsonFieldList<F...>& list,
                                std::array<JsonScanField, sizeof...(F)>& own) {
   constexpr std::size_t n = sizeof...(F);
-  auto make = [&] {
-    R& any = const_cast<R&>(r);  // only the members' addresses are taken
-    std::array<JsonScanField, n> table =
-        std::apply([&](const F&... f) { return std::array<JsonScanField, n>{f.scanField(any)...}; }, list.fields);
-    for (JsonScanField& field : table) {
-      field.at -= reinterpret_cast<std::uintptr_t>(&r);
-      field.setKeyWords();
-    }
-    return table;
-  };
+  auto make = [&] { return makeScanTable(r, list); };
   struct Kept {
     const void* list = nullptr;
     std::array<JsonScanField, n> table;
@@ -220,20 +225,41 @@ const JsonScanField* scanTable(const R& r, const JsonFieldList<F...>& list,
   return own.data();
 }
 
+// The kind of a list of records of E read by the keys of List, with a
+// table of its own that lives as long as the program.
+template <auto& List, class E>
+const JsonFlatRecords& flatRecordsOf() {
+  constexpr std::size_t n = std::tuple_size_v<decltype(List.fields)>;
+  static const std::array<JsonScanField, n> table = [] {
+    const E any{};
+    return makeScanTable(any, List);
+  }();
+  static const JsonFlatRecords kind{
+      table.data(),
+      n,
+      []() -> void* { return new std::vector<E>(); },
+      [](void* list) { delete static_cast<std::vector<E>*>(list); },
+      [](void* list) -> void* { return &static_cast<std::vector<E>*>(list)->emplace_back(); },
+      [](void* from, void* to) { static_cast<std::vector<E>*>(to)->swap(*static_cast<std::vector<E>*>(from)); },
+  };
+  return kind;
+}
+// Every list of records read by a field list is made known to the scan
+// before main runs.
+template <auto& List, class E>
+inline const bool flatRecordsKnown = registerFlatRecords(flatRecordsOf<List, E>());
+
 // Reads a list of records straight from the text, each element by the keys
 // of List alone, as readFields reads it; null empties the list. False
 // leaves the input to the tree.
 template <auto& List, class E>
 bool decodeListedRecords(JsonScanner& s, bool strict, void* target) {
+  (void)flatRecordsKnown<List, E>;
   auto& out = *static_cast<std::vector<E>*>(target);
   out.clear();
   if (s.peek() == JsonScanner::Kind::Null) return s.null();
-  constexpr std::size_t n = std::tuple_size_v<decltype(List.fields)>;
-  const E any{};
-  std::array<JsonScanField, n> own;
-  const JsonScanField* table = scanTable(any, List, own);
-  auto append = [](void* list) -> void* { return &static_cast<std::vector<E>*>(list)->emplace_back(); };
-  return s.records(table, n, append, &out, strict);
+  const JsonFlatRecords& kind = flatRecordsOf<List, E>();
+  return s.records(kind.fields, kind.count, kind.append, &out, strict, &kind);
 }
 
 // Reads the listed keys of an object into r, by the rules of JsonFields

@@ -73,6 +73,46 @@ struct JsonScanField {
   void setKeyWords();
 };
 
+// A kind of record read by JsonScanner::records whose keys all hold
+// numbers or booleans, such as the points of a run's series. Once made
+// known, a long list of such records is read by every scan ahead of the
+// rest of its text, and simdjson is given the text without it, an empty
+// array in its place: such a list is most of a cache entry or a history
+// session, and simdjson's walk over each of its values costs more than
+// reading them. Only a list whose records hold the kind's keys alone,
+// plainly written, is read ahead; any other stays in the text and is read
+// the ordinary way.
+struct JsonFlatRecords {
+  const JsonScanField* fields;  // in the order writers write them, targets as offsets into one record
+  std::size_t count;
+  void* (*make)();                     // a new empty list
+  void (*drop)(void* list);            // deletes a list made by make
+  void* (*append)(void* list);         // adds a record, as given to records()
+  void (*handOver)(void* from, void* to);  // moves the records of `from` into the empty list `to`
+};
+
+namespace json_detail {
+// Makes a kind known to every scan from then on; meant for static
+// initialisation. A kind with a key of another kind is not taken. Returns
+// whether it was.
+bool registerFlatRecords(const JsonFlatRecords& kind);
+// Lists of fewer bytes of text than this are read the ordinary way; tests
+// set it to 0 to read every list of a known kind ahead. Returns the one it
+// replaces.
+std::size_t setFlatRecordsMinimum(std::size_t bytes);
+// Sets that minimum for as long as it lives.
+class ScopedFlatRecordsMinimum {
+ public:
+  explicit ScopedFlatRecordsMinimum(std::size_t bytes) : saved_(setFlatRecordsMinimum(bytes)) {}
+  ~ScopedFlatRecordsMinimum() { setFlatRecordsMinimum(saved_); }
+  ScopedFlatRecordsMinimum(const ScopedFlatRecordsMinimum&) = delete;
+  ScopedFlatRecordsMinimum& operator=(const ScopedFlatRecordsMinimum&) = delete;
+
+ private:
+  std::size_t saved_;
+};
+}  // namespace json_detail
+
 class JsonScanner {
  public:
   enum class Kind { Null, Bool, Number, String, Array, Object, Invalid };
@@ -122,8 +162,10 @@ class JsonScanner {
   // receive JsonScanField::Seen and Given.
   bool object(const JsonScanField* fields, std::size_t count, void* record, std::uint8_t* flags, bool strict);
   // Reads an array of records, each element (or null) by object() into the
-  // record `append` adds to `list`, with flags of its own.
-  bool records(const JsonScanField* fields, std::size_t count, void* (*append)(void* list), void* list, bool strict);
+  // record `append` adds to `list`, with flags of its own; a list of a kind
+  // made known (`flat`) may have been read ahead, and is then handed over.
+  bool records(const JsonScanField* fields, std::size_t count, void* (*append)(void* list), void* list, bool strict,
+               const JsonFlatRecords* flat = nullptr);
   // Reads an array, handing each element to `element` (false abandons).
   bool array(bool (*element)(JsonScanner& scanner, void* context), void* context);
 

@@ -1,8 +1,11 @@
 #include "base/json_fields.h"
+#include "base/json_scan.h"
+#include "support/number_literals.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -152,6 +155,11 @@ Status readJson(const JsonIn& in, Trace& t) { return readJsonFields(in, t, trace
 void writeJson(JsonWriter& w, const Trace& t) { writeJsonFields(w, t, traceFields); }
 
 TEST(JsonFields, SeriesOfListedRecordsReadAsTheTreeReadsThem) {
+  // Short lists are read the ordinary way; with no minimum, every one is
+  // read ahead of the rest of its text.
+  for (const std::size_t minimum : {std::size_t{1} << 20, std::size_t{0}}) {
+  SCOPED_TRACE(minimum);
+  const json_detail::ScopedFlatRecordsMinimum flatMinimum(minimum);
   struct Case {
     std::string text;
     bool direct;  // read straight from the text
@@ -193,6 +201,165 @@ TEST(JsonFields, SeriesOfListedRecordsReadAsTheTreeReadsThem) {
   Trace back;
   ASSERT_TRUE(json_detail::decodeDirectly(*encodeJson(full), JsonMode::Strict, back));
   EXPECT_EQ(*encodeJson(back), *encodeJson(full));
+  }
+}
+
+// Every number read ahead lands on the tree's value to the bit, the second
+// of two equal texts in a row as well.
+TEST(JsonFields, NumbersReadAheadLandOnTheTreesValueToTheBit) {
+  const json_detail::ScopedFlatRecordsMinimum flatMinimum(0);
+  std::string text = R"({"samples":[)";
+  for (const std::string& literal : testsupport::numberLiterals())
+    text += R"({"seconds":)" + literal + R"(,"gear":1},{"seconds":)" + literal + "},";
+  text.back() = ']';
+  text += '}';
+  Trace direct;
+  ASSERT_TRUE(json_detail::decodeDirectly(text, JsonMode::Strict, direct));
+  auto parsed = json_detail::parseDocument(text, true);
+  ASSERT_TRUE(parsed);
+  Trace tree;
+  ASSERT_TRUE(decodeJson(JsonIn(parsed->value, JsonMode::Strict), tree));
+  ASSERT_EQ(direct.Samples.size(), tree.Samples.size());
+  for (std::size_t i = 0; i < tree.Samples.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(&direct.Samples[i].Seconds, &tree.Samples[i].Seconds, sizeof(double)), 0);
+    EXPECT_EQ(direct.Samples[i].Gear, tree.Samples[i].Gear);
+  }
+}
+
+// Records whose keys hold those of Sample and one more: a list of Samples
+// fits either kind, whichever the scan reads it ahead as.
+struct Wide {
+  double Seconds = -1;
+  int Gear = -1;
+  double KMH = -1;
+};
+constexpr auto wideFields = jsonFields(jsonField("seconds", &Wide::Seconds), jsonField("gear", &Wide::Gear),
+                                       jsonField("kmh", &Wide::KMH));
+Status readJson(const JsonIn& in, Wide& p) { return readJsonFields(in, p, wideFields); }
+void writeJson(JsonWriter& w, const Wide& p) { writeJsonFields(w, p, wideFields); }
+struct WideTrace {
+  std::vector<Wide> Samples;
+};
+constexpr auto wideTraceFields = jsonFields(jsonRecordsOmitEmpty<wideFields>("samples", &WideTrace::Samples));
+Status readJson(const JsonIn& in, WideTrace& t) { return readJsonFields(in, t, wideTraceFields); }
+void writeJson(JsonWriter& w, const WideTrace& t) { writeJsonFields(w, t, wideTraceFields); }
+
+// The same key read as a plain list, by a reader that knows nothing of
+// reading ahead; and a record that does not know the key at all.
+struct PlainTrace {
+  std::vector<Sample> Samples;
+};
+constexpr auto plainTraceFields = jsonFields(jsonField("samples", &PlainTrace::Samples));
+Status readJson(const JsonIn& in, PlainTrace& t) { return readJsonFields(in, t, plainTraceFields); }
+void writeJson(JsonWriter& w, const PlainTrace& t) { writeJsonFields(w, t, plainTraceFields); }
+struct Named {
+  std::string Name;
+};
+constexpr auto namedFields = jsonFields(jsonField("name", &Named::Name));
+Status readJson(const JsonIn& in, Named& t) { return readJsonFields(in, t, namedFields); }
+void writeJson(JsonWriter& w, const Named& t) { writeJsonFields(w, t, namedFields); }
+
+// Two lists in one text.
+struct Pair {
+  Trace First;
+  Trace Second;
+};
+constexpr auto pairFields = jsonFields(jsonField("first", &Pair::First), jsonField("second", &Pair::Second));
+Status readJson(const JsonIn& in, Pair& t) { return readJsonFields(in, t, pairFields); }
+void writeJson(JsonWriter& w, const Pair& t) { writeJsonFields(w, t, pairFields); }
+
+// What each way of reading gives for a text: the scan alone (false when it
+// leaves the text to the tree), the tree alone, and the two together as
+// the program reads, which must give what the tree gives.
+template <class T>
+bool readsAsTheTree(const std::string& text, JsonMode mode) {
+  T direct;
+  const bool wasDirect = json_detail::decodeDirectly(text, mode, direct);
+  T tree;
+  std::string treeError = "unparsed";
+  if (auto parsed = json_detail::parseDocument(text, mode == JsonMode::Strict))
+    treeError = errorOf(decodeJson(JsonIn(parsed->value, mode), tree));
+  else
+    treeError = parsed.error().message();
+  T read;
+  const std::string readError =
+      errorOf(mode == JsonMode::Strict ? decodeJsonStrict(text, read) : decodeJsonLenient(text, read));
+  EXPECT_EQ(readError, treeError);
+  if (treeError.empty()) {
+    EXPECT_EQ(*encodeJson(read), *encodeJson(tree));
+    if (wasDirect) {
+      EXPECT_EQ(*encodeJson(direct), *encodeJson(tree));
+    }
+  } else {
+    EXPECT_FALSE(wasDirect);
+  }
+  return wasDirect;
+}
+
+// A list read ahead of its text gives what the tree gives, and only where
+// it is a list of records of a known kind: in a string, met by another
+// reader, or not quite of the plain form, it is read as before.
+TEST(JsonFields, ListsReadAheadGiveWhatTheTreeGives) {
+  const json_detail::ScopedFlatRecordsMinimum flatMinimum(0);
+  struct Case {
+    std::string text;
+    bool direct;  // read by the scan alone, for a Trace and a WideTrace
+  };
+  const Case cases[] = {
+      {R"({"name":"a","samples":[{"seconds":0.5,"gear":1},{"gear":2,"seconds":1.25},{},null,{"seconds":-0},)"
+       R"({"seconds":1.25,"gear":2},{"seconds":1.25,"gear":null},{"seconds":-0.0,"gear":-0}]})",
+       true},
+      {"{ \"samples\" :\n [ { \"seconds\" : 0.5 , \"gear\" : 1 } ,\r\n\tnull ] , \"name\" : \"n\" }", true},
+      // Numbers in every form, some read by simdjson's own reader; the same
+      // long text twice in a row.
+      {R"({"samples":[{"seconds":1e-7},{"seconds":12345678.5},{"seconds":0.000123456789012345678901234},)"
+       R"({"seconds":0.45312518446744073709551615},{"seconds":199.39519500732422},{"seconds":199.39519500732422},)"
+       R"({"seconds":199.39519500732422,"gear":2147483647},{"seconds":-4.5E+2,"gear":-2147483648},)"
+       R"({"seconds":199.3},{"seconds":199.35},{"seconds":199.35 },{"seconds":199.35}]})",
+       true},
+      // A key written with an escape is read the ordinary way.
+      {R"({"samples":[{"seconds":1},{"seconds":2,"gear":3}]})", true},
+      // Not in range, not whole, not a number: the tree gives its message.
+      {R"({"samples":[{"seconds":1,"gear":2147483648}]})", false},
+      {R"({"samples":[{"seconds":1,"gear":1.0}]})", false},
+      {R"({"samples":[{"seconds":"1"}]})", false},
+      {R"({"samples":[{"seconds":01}]})", false},
+      {R"({"samples":[{"seconds":1,"seconds":2}]})", false},
+      {R"({"samples":[{"seconds":1}],"samples":[{"seconds":2}]})", false},
+      // Malformed lists, and lists within a string of broken text: nothing
+      // is read ahead that the tree would not read.
+      {R"({"samples":[{"seconds":1},]})", false},
+      {R"({"samples":[{"seconds":1}})", false},
+      {R"({"samples":[{"seconds":1})", false},
+      {R"({"name":"[{"seconds":1}]"})", false},
+      {R"({"name":"x\"","samples":[{"seconds":1}]})", true},
+      {R"({"name":"x\\","samples":[{"seconds":1}]})", true},
+      {R"({"name":"[{\"seconds\":1}]","samples":[{"seconds":2}]})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (JsonMode mode : {JsonMode::Lenient, JsonMode::Strict}) {
+      EXPECT_EQ(readsAsTheTree<Trace>(c.text, mode), c.direct);
+      // Read ahead as one kind, asked for as the other: read again.
+      const bool wide = readsAsTheTree<WideTrace>(c.text, mode);
+      if (c.text.find("name") == std::string::npos || mode == JsonMode::Lenient) {
+        EXPECT_EQ(wide, c.direct);
+      }
+      // Another reader of the same key leaves the text to the tree; one
+      // that passes over it does not need to.
+      readsAsTheTree<PlainTrace>(c.text, mode);
+      const bool named = readsAsTheTree<Named>(c.text, mode);
+      if (mode == JsonMode::Lenient && c.direct) {
+        EXPECT_TRUE(named);
+      }
+    }
+  }
+  // Two lists, each handed to its own record; a list at the top of the text.
+  EXPECT_TRUE(readsAsTheTree<Pair>(
+      R"({"first":{"samples":[{"seconds":1,"gear":1}]},"second":{"name":"b","samples":[{"seconds":2,"gear":2}]}})",
+      JsonMode::Strict));
+  readsAsTheTree<std::vector<Sample>>(R"([{"seconds":1,"gear":2}])", JsonMode::Strict);
 }
 
 // A reader that must tell an absent or null key from an empty value asks
