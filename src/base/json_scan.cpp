@@ -768,32 +768,31 @@ class ScanCursor : public ScanState {
   }
 
   // A whole number of at most 7 digits, as simdjson's integer readers take
-  // it (no sign for an unsigned target) and in the target's range.
+  // it (no sign for an unsigned target) and in the target's range. Its
+  // digits are read one by one: along a series their count seldom changes,
+  // which keeps the loop easy to foresee.
   template <class T>
   static bool flatInteger(const char*& p, const char* end, void* t) {
-    if constexpr (std::endian::native != std::endian::little) {
-      return false;
-    } else {
-      const bool negative = *p == '-';
-      if (negative && std::is_unsigned_v<T>) return false;
-      const char* q = p + negative;
-      const std::uint64_t w = word(q);
-      const unsigned digits = digitCount(w);
-      if (digits == 0 || digits == 8 || (digits > 1 && *q == '0')) return false;
-      q += digits;
-      if (q >= end || !endsValue(*q)) return false;
-      const auto magnitude = static_cast<std::int64_t>(digitsOf(w, digits));
-      const std::int64_t n = negative ? -magnitude : magnitude;
-      if (!std::in_range<T>(n)) return false;
-      *static_cast<T*>(t) = static_cast<T>(n);
-      p = q;
-      return true;
-    }
+    const bool negative = *p == '-';
+    if (negative && std::is_unsigned_v<T>) return false;
+    const char* q = p + negative;
+    const char* const first = q;
+    std::int64_t magnitude = 0;
+    while (q - first < 8 && static_cast<unsigned char>(*q - '0') <= 9) magnitude = magnitude * 10 + (*q++ - '0');
+    const auto digits = static_cast<unsigned>(q - first);
+    if (digits == 0 || digits == 8 || (digits > 1 && *first == '0')) return false;
+    if (q >= end || !endsValue(*q)) return false;
+    const std::int64_t n = negative ? -magnitude : magnitude;
+    if (!std::in_range<T>(n)) return false;
+    *static_cast<T*>(t) = static_cast<T>(n);
+    p = q;
+    return true;
   }
 
   // A number at p, read as simdjson's double reader reads it, p moved past
   // it. The plain form of the program's own files (no exponent, fewer than
-  // 8 whole digits, at most 19 digits in all) is read eight digits at a
+  // 8 whole digits, at most 19 digits in all) is read here, its fraction,
+  // whose length changes from one number to the next, eight digits at a
   // time, and its digits and power of ten go to the very method simdjson
   // ends in; anything else, to simdjson's reader itself.
   [[gnu::always_inline]] static bool flatDouble(const char*& p, const char* end, double& out) {
@@ -811,11 +810,12 @@ class ScanCursor : public ScanState {
     } else {
       const bool negative = *s == '-';
       const char* p = s + negative;
-      const std::uint64_t whole = word(p);
-      const unsigned wholeDigits = digitCount(whole);
-      if (wholeDigits == 0 || wholeDigits == 8 || (wholeDigits > 1 && *p == '0')) return false;
-      std::uint64_t mantissa = digitsOf(whole, wholeDigits);
-      p += wholeDigits;
+      // The whole digits one by one, as flatInteger reads them.
+      std::uint64_t mantissa = 0;
+      const char* const whole = p;
+      while (p - whole < 8 && static_cast<unsigned char>(*p - '0') <= 9) mantissa = mantissa * 10 + (*p++ - '0');
+      const auto wholeDigits = static_cast<unsigned>(p - whole);
+      if (wholeDigits == 0 || wholeDigits == 8 || (wholeDigits > 1 && *whole == '0')) return false;
       unsigned fraction = 0;
       if (*p == '.') {
         ++p;
