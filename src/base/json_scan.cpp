@@ -185,15 +185,8 @@ class ScanCursor : public ScanState {
         return true;
       }
       case Kind::Array: {
-        if (taken() != nullptr) {
-          // A list read ahead that no one asks for: its stand-in is passed.
-          sj::array array;
-          std::size_t items = 0;
-          if (!take() || (wasRoot_ ? doc_.get_array() : cur_->get_array()).get(array) ||
-              array.count_elements().get(items) || items != 0)
-            return failWith();
-          return true;
-        }
+        // A list read ahead that no one asks for: its stand-in is passed.
+        if (taken() != nullptr) return passStandIn();
         if (!enterArray()) return false;
         for (bool first = true; item(first); first = false)
           if (!skip()) return false;
@@ -352,12 +345,8 @@ class ScanCursor : public ScanState {
     if (Taken* t = taken()) {
       // Read ahead, with no record left out: an empty array stands in its
       // place in what simdjson reads.
-      if (flat == nullptr || t->list == nullptr || depth_ + 1 >= JsonScanner::kMaxDepth || !take()) return failWith();
-      sj::array array;
-      std::size_t items = 0;
-      if ((wasRoot_ ? doc_.get_array() : cur_->get_array()).get(array) || array.count_elements().get(items) ||
-          items != 0)
-        return failWith();
+      if (flat == nullptr || t->list == nullptr || depth_ + 1 >= JsonScanner::kMaxDepth) return failWith();
+      if (!passStandIn()) return false;
       ++reads;
       if (t->kind != flat) {
         // Read ahead as another kind whose keys it also fits: read again
@@ -425,6 +414,16 @@ class ScanCursor : public ScanState {
     const JsonFlatRecords* kind;
     void* list;
   };
+
+  // Reads the empty array that stands in for a list read ahead.
+  bool passStandIn() {
+    sj::array array;
+    std::size_t items = 0;
+    if (!take() || (wasRoot_ ? doc_.get_array() : cur_->get_array()).get(array) ||
+        array.count_elements().get(items) || items != 0)
+      return failWith();
+    return true;
+  }
 
   void dropTaken() {
     for (Taken& t : taken_)
@@ -890,16 +889,9 @@ class ScanCursor : public ScanState {
       return diff == 0;
     }
   }
-  // Whether the key at p, just past its opening quote, is d's, closing
-  // quote and all; the padding keeps 16 bytes from p readable.
+  // keyText for a key that must also end before `end`.
   [[gnu::always_inline]] static bool keyAt(const char* p, const char* end, const JsonScanField& d) {
-    if (static_cast<std::size_t>(end - p) <= d.keySize) return false;
-    if (d.mask[0] != 0) {
-      std::uint64_t w[2];
-      std::memcpy(w, p, sizeof w);
-      return ((w[0] & d.mask[0]) == d.head[0]) & ((w[1] & d.mask[1]) == d.head[1]);
-    }
-    return p[d.keySize] == '"' && std::memcmp(p, d.key, d.keySize) == 0;
+    return static_cast<std::size_t>(end - p) > d.keySize && keyText(p, d);
   }
   static bool isSpace(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -929,21 +921,20 @@ class ScanCursor : public ScanState {
   }
 
   // The key as it stands in the text against a declared one, which holds
-  // no quote or backslash; simdjson's padding keeps the closing quote's
-  // byte readable.
+  // no quote or backslash.
   [[gnu::always_inline]] static bool keyIs(sj::field& field, const JsonScanField& d) {
-    const char* raw = field.key().raw();
+    return keyText(field.key().raw(), d);
+  }
+  // Whether the text at p, just past a key's opening quote, is d's key and
+  // its closing quote. The key lies in the text, which the padding follows:
+  // 16 bytes from its start are always readable.
+  [[gnu::always_inline]] static bool keyText(const char* p, const JsonScanField& d) {
     if (d.mask[0] != 0) {
-      // The key lies in the text, which the padding follows: 16 bytes from
-      // its start are always readable.
       std::uint64_t w[2];
-      std::memcpy(w, raw, sizeof w);
+      std::memcpy(w, p, sizeof w);
       return ((w[0] & d.mask[0]) == d.head[0]) & ((w[1] & d.mask[1]) == d.head[1]);
     }
-    if (raw[d.keySize] != '"') return false;
-    for (std::uint32_t i = 0; i < d.keySize; ++i)
-      if (raw[i] != d.key[i]) return false;
-    return true;
+    return p[d.keySize] == '"' && std::memcmp(p, d.key, d.keySize) == 0;
   }
 
   template <class T>
