@@ -10,7 +10,7 @@
 #include "support/temp_dir.h"
 #include "ui/fake_ports.h"
 #include "tracklibrary/internal.h"
-#include "ui/test_table.h"
+#include "ui/run_table.h"
 #include "ui/ui.h"
 
 #include <benchmark/benchmark.h>

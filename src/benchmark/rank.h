@@ -1,12 +1,12 @@
-// Rankings of benchmark records: the records that ran the same test with
-// the same driver under the same effective conditions form one group, its
-// results ordered best first. A group compares different cars.
+// Rankings of benchmark records: the records of one RankKey form one group,
+// its results ordered best first. A group compares different cars.
 #pragma once
 
 #include "base/error.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
 #include "benchmark/record.h"
+#include "benchmark/run_key.h"
 #include "simulation/strategy.h"
 
 #include <cstdint>
@@ -27,14 +27,6 @@ struct Rank {
 
 // The groups of the records, in the order of each group's first record.
 std::vector<Rank> Rankings(const std::vector<Record>& records);
-
-// The display label of a driver strategy: "Automatic", "Fixed gear 3",
-// "Manual redline · 95%", "AI · Pro · #12" ...
-std::string StrategyLabel(const simulation::Strategy& strategy);
-
-// The name of a computer-driver difficulty: "Amateur", "Pro", "Champion",
-// "Legend", or "AI" for any other value.
-std::string AIDifficultyName(std::int32_t difficulty);
 
 void writeJson(JsonWriter& w, const Rank& r);
 Status readJson(const JsonIn& in, Rank& r);

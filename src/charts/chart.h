@@ -6,11 +6,12 @@
 //   RGBA, XY, Series, Plot   the chart description (value types)
 //   Palette                  the eight default series colours
 //   Painter                  what the layout draws through
-//   Draw                     the layout
+//   Draw                     the layout (its arithmetic is the chart core's, charts/core.h)
 //   SVG / SVGText / PNG      the two file painters
 //   writeJson                a plot as JSON (keys "Title", "X", "Y", "Series", ...)
 #pragma once
 
+#include "base/color.h"
 #include "base/error.h"
 #include "base/json_writer.h"
 
@@ -25,10 +26,8 @@
 
 namespace kelmor::charts {
 
-struct RGBA {
-  std::uint8_t R = 0, G = 0, B = 0, A = 255;
-  friend bool operator==(const RGBA&, const RGBA&) = default;
-};
+// The chart description's name for the program's colour.
+using RGBA = kelmor::Color;
 
 // One point of a line; a non-finite X or Y is a gap in the line.
 struct XY {
@@ -62,6 +61,10 @@ extern const std::array<RGBA, 8> Palette;
 
 inline constexpr int Width = 880;   // canvas size in units (SVG) and pixels (PNG)
 inline constexpr int Height = 440;
+inline constexpr double PlotLeft = 76;     // the plot frame of the report layout, canvas units
+inline constexpr double PlotRight = 850;
+inline constexpr double PlotTop = 46;
+inline constexpr double PlotBottom = 323;
 inline constexpr RGBA TextColor{31, 38, 53, 255};
 inline constexpr RGBA GridColor{220, 225, 234, 255};
 
@@ -94,7 +97,6 @@ Status PNG(const Writer& writer, const Plot& plot);
 // HTML escaping of the SVG text: & ' < > " only.
 std::string escapeText(std::string_view text);
 
-void writeJson(JsonWriter& w, const RGBA& c);
 void writeJson(JsonWriter& w, const XY& p);
 void writeJson(JsonWriter& w, const Series& s);
 void writeJson(JsonWriter& w, const Plot& p);

@@ -5,9 +5,6 @@ namespace kelmor::charts {
 
 namespace {
 
-constexpr auto rgbaFields =
-    jsonFields(jsonField("R", &RGBA::R), jsonField("G", &RGBA::G), jsonField("B", &RGBA::B), jsonField("A", &RGBA::A));
-
 constexpr auto xyFields = jsonFields(jsonField("X", &XY::X), jsonField("Y", &XY::Y));
 
 constexpr auto seriesFields =
@@ -21,7 +18,6 @@ constexpr auto plotFields =
 
 }  // namespace
 
-void writeJson(JsonWriter& w, const RGBA& c) { writeJsonFields(w, c, rgbaFields); }
 void writeJson(JsonWriter& w, const XY& p) { writeJsonFields(w, p, xyFields); }
 void writeJson(JsonWriter& w, const Series& s) { writeJsonFields(w, s, seriesFields); }
 void writeJson(JsonWriter& w, const Plot& p) { writeJsonFields(w, p, plotFields); }

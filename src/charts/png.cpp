@@ -1,4 +1,5 @@
 #include "charts/chart.h"
+#include "charts/core.h"
 #include "charts/raster.h"
 #include "fonts/font.h"
 
@@ -15,7 +16,7 @@ Raster::Raster(int width, int height)
 
 void Raster::Fill(RGBA color) {
   for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-    pixels_[i] = color.R, pixels_[i + 1] = color.G, pixels_[i + 2] = color.B, pixels_[i + 3] = color.A;
+    pixels_[i] = color.r, pixels_[i + 1] = color.g, pixels_[i + 2] = color.b, pixels_[i + 3] = color.a;
   }
 }
 
@@ -28,7 +29,7 @@ RGBA Raster::At(int x, int y) const {
 void Raster::Set(int x, int y, RGBA color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   std::uint8_t* p = &pixels_[(std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4];
-  p[0] = color.R, p[1] = color.G, p[2] = color.B, p[3] = color.A;
+  p[0] = color.r, p[1] = color.g, p[2] = color.b, p[3] = color.a;
 }
 
 void Raster::Blend(int x, int y, RGBA color, std::uint8_t coverage) {
@@ -37,10 +38,10 @@ void Raster::Blend(int x, int y, RGBA color, std::uint8_t coverage) {
   // colours are stored premultiplied, so no division by alpha.
   constexpr std::uint32_t full = 0xffff;
   const std::uint32_t ma = std::uint32_t(coverage) * 0x101;
-  const std::uint32_t sa = std::uint32_t(color.A) * 0x101;
+  const std::uint32_t sa = std::uint32_t(color.a) * 0x101;
   const std::uint32_t a = full - sa * ma / full;
   std::uint8_t* p = &pixels_[(std::size_t(y) * std::size_t(width_) + std::size_t(x)) * 4];
-  const std::uint8_t src[4] = {color.R, color.G, color.B, color.A};
+  const std::uint8_t src[4] = {color.r, color.g, color.b, color.a};
   for (int c = 0; c < 4; ++c) {
     const std::uint32_t d = std::uint32_t(p[c]) * 0x101;
     const std::uint32_t s = std::uint32_t(src[c]) * 0x101;
@@ -54,39 +55,17 @@ bool Raster::Opaque() const {
   return true;
 }
 
-namespace {
-
-// Cuts a segment to the rectangle; false when nothing of it is inside.
-bool clip(double& x1, double& y1, double& x2, double& y2, double left, double top, double right, double bottom) {
-  double t0 = 0, t1 = 1;
-  const double dx = x2 - x1, dy = y2 - y1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
-  for (int k = 0; k < 4; ++k) {
-    if (p[k] == 0) {
-      if (q[k] < 0) return false;
-      continue;
-    }
-    const double r = q[k] / p[k];
-    if (p[k] < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
-    if (t0 > t1) return false;
-  }
-  const double ax = x1 + dx * t0, ay = y1 + dy * t0, bx = x1 + dx * t1, by = y1 + dy * t1;
-  x1 = ax, y1 = ay, x2 = bx, y2 = by;
-  return true;
-}
-
-}  // namespace
-
 void RasterPainter::Line(double x1, double y1, double x2, double y2, RGBA color) {
+  if (!clips_.empty()) return Rule({x1, y1, x2, y2}, color, 1);
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   const double limit = 4.0 * (im_.width() + im_.height());
   double n = std::ceil(std::max(std::fabs(x1 - x2), std::fabs(y1 - y2)));
   // A line reaching far outside the picture (extreme values) is cut to a
   // margin around it first, so drawing it costs no more than a visible one.
   if (n > limit) {
-    if (!clip(x1, y1, x2, y2, -2, -2, im_.width() + 2, im_.height() + 2)) return;
+    const std::optional<Segment> cut = clipLine(-2, -2, im_.width() + 2, im_.height() + 2, {x1, y1, x2, y2});
+    if (!cut) return;
+    x1 = cut->x0, y1 = cut->y0, x2 = cut->x1, y2 = cut->y1;
     n = std::ceil(std::max(std::fabs(x1 - x2), std::fabs(y1 - y2)));
   }
   if (n == 0) n = 1;
@@ -100,9 +79,72 @@ void RasterPainter::Line(double x1, double y1, double x2, double y2, RGBA color)
 
 void RasterPainter::Text(double x, double y, std::string_view text, RGBA color) {
   if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6) return;
-  face_.Draw(std::trunc(x), std::trunc(y), text,
-             [&](int px, int py, std::uint8_t coverage) { im_.Blend(px, py, color, coverage); });
+  const Box c = clip();
+  face_.Draw(std::trunc(x), std::trunc(y), text, [&](int px, int py, std::uint8_t coverage) {
+    if (px >= c.x0 && px < c.x1 && py >= c.y0 && py < c.y1) im_.Blend(px, py, color, coverage);
+  });
 }
+
+RasterPainter::Box RasterPainter::clip() const {
+  if (clips_.empty()) return {0, 0, im_.width(), im_.height()};
+  return clips_.back();
+}
+
+void RasterPainter::PushClip(double x0, double y0, double x1, double y1) {
+  const Box c = clip();
+  const auto whole = [](double v) { return std::isfinite(v) ? int(chartClamp(std::trunc(v), -1e9, 1e9)) : 0; };
+  clips_.push_back({std::max(c.x0, whole(x0)), std::max(c.y0, whole(y0)), std::min(c.x1, whole(x1)),
+                    std::min(c.y1, whole(y1))});
+}
+
+void RasterPainter::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
+void RasterPainter::Rule(const Segment& s, RGBA color, double width) {
+  const Box c = clip();
+  if (c.x1 <= c.x0 || c.y1 <= c.y0) return;
+  const std::optional<Segment> cut = clipLine(c.x0, c.y0, c.x1, c.y1, s);
+  if (!cut) return;
+  const double dx = cut->x1 - cut->x0, dy = cut->y1 - cut->y0;
+  const long steps = std::max(1L, long(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
+  const int side = std::max(1, int(std::round(chartClamp(width, 1, 64))));
+  const int half = side / 2;
+  for (long i = 0; i <= steps; ++i) {
+    const double t = double(i) / double(steps);
+    const int px = int(std::round(cut->x0 + dx * t)), py = int(std::round(cut->y0 + dy * t));
+    for (int y = std::max(c.y0, py - half); y < std::min(c.y1, py - half + side); ++y)
+      for (int x = std::max(c.x0, px - half); x < std::min(c.x1, px - half + side); ++x) im_.Set(x, y, color);
+  }
+}
+
+void RasterPainter::Stroke(const Path& path, RGBA color, double width) {
+  for (const std::vector<XY>& sub : path.subpaths)
+    for (std::size_t k = 1; k < sub.size(); ++k) Rule({sub[k - 1].X, sub[k - 1].Y, sub[k].X, sub[k].Y}, color, width);
+}
+
+void RasterPainter::Fill(double x0, double y0, double x1, double y1, RGBA color) {
+  const Box c = clip();
+  const auto whole = [](double v, int lo, int hi) { return std::isfinite(v) ? int(chartClamp(std::trunc(v), lo, hi)) : lo; };
+  for (int y = whole(y0, c.y0, c.y1); y < whole(y1, c.y0, c.y1); ++y)
+    for (int x = whole(x0, c.x0, c.x1); x < whole(x1, c.x0, c.x1); ++x) im_.Set(x, y, color);
+}
+
+void RasterPainter::Disc(double cx, double cy, double radius, RGBA color) {
+  if (!std::isfinite(cx) || !std::isfinite(cy) || !(radius >= 0) || radius > 4096) return;
+  const Box c = clip();
+  const long x = long(chartClamp(std::trunc(cx), -1e9, 1e9)), y = long(chartClamp(std::trunc(cy), -1e9, 1e9));
+  const long r = long(radius);
+  for (long j = -r; j <= r; ++j)
+    for (long i = -r; i <= r; ++i) {
+      const long px = x + i, py = y + j;
+      if (i * i + j * j <= r * r && px >= c.x0 && px < c.x1 && py >= c.y0 && py < c.y1) im_.Set(int(px), int(py), color);
+    }
+}
+
+double RasterPainter::TextWidth(std::string_view text) { return face_.Measure(text); }
+
+double RasterPainter::Ascent() { return face_.Ascent(); }
 
 namespace {
 

@@ -23,7 +23,7 @@ std::string escapeText(std::string_view text) {
 
 namespace {
 
-std::string hexColor(RGBA c) { return fmt::format("#{:02x}{:02x}{:02x}", c.R, c.G, c.B); }
+std::string hexColor(RGBA c) { return fmt::format("#{:02x}{:02x}{:02x}", c.r, c.g, c.b); }
 
 // Collects the document and hands it to the writer in pieces; after the
 // first failed write nothing more is written and that error is kept.

@@ -75,11 +75,11 @@ void Canvas::fill(Color c) {
   cairo_fill(cr_);
 }
 
-void Canvas::stroke(double width, Color c) {
+void Canvas::stroke(double width, Color c, StrokeStyle style) {
   source(cr_, c);
   cairo_set_line_width(cr_, width);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+  cairo_set_line_cap(cr_, style.squareCaps ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr_, style.bevelJoins ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
   cairo_stroke(cr_);
 }
 

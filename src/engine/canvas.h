@@ -16,6 +16,13 @@ namespace kelmor::engine {
 
 enum class Filter { Nearest, Bilinear };
 
+// How the ends and corners of a stroke are shaped; the default is butt ends
+// and mitred corners.
+struct StrokeStyle {
+  bool squareCaps = false;  // ends reach half the width past the end points
+  bool bevelJoins = false;  // corners cut off flat
+};
+
 class Canvas {
  public:
   explicit Canvas(Image target);
@@ -40,7 +47,7 @@ class Canvas {
   void curveTo(double x1, double y1, double x2, double y2, double x3, double y3);
   void closePath();
   void fill(Color c);
-  void stroke(double width, Color c);
+  void stroke(double width, Color c, StrokeStyle style = {});
 
   // Text with its top at y; returns the advance in whole pixels (rounded up).
   int text(const Face& face, std::string_view utf8, double x, double y, Color c);

@@ -3,14 +3,13 @@
 // window.
 #pragma once
 
+#include "base/color.h"
+
 #include <cstdint>
 
 namespace kelmor::engine {
 
-struct Color {  // 8-bit RGBA, straight (not premultiplied) alpha
-  std::uint8_t r = 0, g = 0, b = 0, a = 255;
-  friend bool operator==(const Color&, const Color&) = default;
-};
+using Color = kelmor::Color;  // 8-bit RGBA, straight (not premultiplied) alpha
 
 struct Point {
   int x = 0, y = 0;

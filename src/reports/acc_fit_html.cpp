@@ -1,6 +1,7 @@
 // The HTML page of a fit report. The page is put together in memory and
 // handed to the writer once, so a chart that fails leaves nothing behind.
 #include "base/number.h"
+#include "benchmark/run_key.h"
 #include "reports/acc_fit.h"
 
 #include <fmt/format.h>
@@ -62,9 +63,8 @@ void testSection(std::string& out, const simulation::ACCFitTest& t, double cap, 
   const std::string& unit = t.Reference.Unit;
   out += fmt::format("<section>\n<h2>{}</h2>\n", esc(s.ID));
   out += fmt::format(
-      "<p>Start {} km/h · gates {} → {} km/h · distance {} m · grade {}% · material {} · weather {} · max {} s</p>\n",
-      formatNumber(s.StartKMH), formatNumber(s.FromKMH), formatNumber(s.ToKMH), formatNumber(s.Meters),
-      formatNumber(c.GradePercent), c.Material, c.Weather, formatNumber(c.Seconds));
+      "<p>Start {} km/h · gates {} → {} km/h · distance {} m · {}</p>\n", formatNumber(s.StartKMH),
+      formatNumber(s.FromKMH), formatNumber(s.ToKMH), formatNumber(s.Meters), benchmark::RoadLabel(c));
   const std::string& shifts = t.Reference.ShiftRPM.Text;
   out += fmt::format("<p>Player launch target {} RPM (0 means idle or default) · upshift thresholds from 1st to 2nd gear on: {} RPM</p>\n",
                      t.ReferenceSetup.LaunchRPM, shifts.empty() ? "—" : esc(shifts));

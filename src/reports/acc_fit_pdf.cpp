@@ -40,8 +40,7 @@ section conditionsTable(const simulation::ACCFitTest& test, double cap) {
   const simulation::Conditions& c = test.TargetSetup;
   section t{s.ID, {"Conditions and gates", "Value"}, {}};
   t.Rows = {
-      {"Road", fmt::format("Grade {}% · material {} · weather {} · max {} s", formatNumber(c.GradePercent), c.Material,
-                           c.Weather, formatNumber(c.Seconds))},
+      {"Road", benchmark::RoadLabel(c, true)},
       {"Start and finish gates", fmt::format("Start {} km/h · {} → {} km/h · distance {} m", formatNumber(s.StartKMH),
                                              formatNumber(s.FromKMH), formatNumber(s.ToKMH), formatNumber(s.Meters))},
       {"Player launch and upshifts (RPM)",

@@ -17,7 +17,7 @@ constexpr pdf::RGB tableLines{218, 225, 235};
 constexpr pdf::RGB bodyFill{248, 250, 253};
 constexpr const char* family = "zk";
 
-pdf::RGB rgb(charts::RGBA c) { return {c.R, c.G, c.B}; }
+pdf::RGB rgb(charts::RGBA c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "reports/report.h"
 
 #include "base/number.h"
+#include "benchmark/run_key.h"
 #include "simulation/conditions.h"
 #include "vehicle/document.h"
 
@@ -56,22 +57,9 @@ int shownStraightSpeed(const benchmark::Record& record) {
 
 std::array<std::string, 7> summary(int precision, const benchmark::Record& record) {
   const auto& job = record.Job;
-  const auto& c = job.Input.Conditions;
-  const auto& s = job.Strategy;
-  std::string strategy = s.Mode;
-  if (simulation::IsAIMode(s.Mode)) strategy += " " + std::to_string(s.Difficulty) + "/" + std::to_string(s.AIProfile);
-  if (s.Gear > 0) strategy += " G" + std::to_string(s.Gear);
-
-  std::string conditions;
-  if (!c.TrackFRD.empty()) conditions = c.TrackLabel() + " · ";
-  conditions += formatNumber(c.GradePercent) + "% · " + std::to_string(c.Material) + "/" + std::to_string(c.Weather) +
-                " · " + formatNumber(c.Seconds) + "s";
-  if (int rpm = shownLaunchRPM(record); rpm > 0) conditions += " · " + std::to_string(rpm) + " RPM";
-  if (int spd = shownStraightSpeed(record); spd > 0) conditions += " · SPD " + std::to_string(spd) + " m/s";
-  if (c.GridCenterMeters > 0) conditions += " · Game Grid " + formatFixed(c.GridCenterMeters, 3) + " m";
-
   const auto& run = record.Run;
-  return {display(job.Input.Row), job.Test.ID,  strategy, conditions,
+  return {display(job.Input.Row), job.Test.ID, benchmark::StrategySummary(job.Strategy),
+          benchmark::ConditionsSummary(record),
           run.Value ? formatFixed(*run.Value, precision) : std::string("—"), run.Unit, run.Status};
 }
 

@@ -20,10 +20,7 @@ constexpr std::array<Color, 8> kExtra{{{88, 72, 184, 255},
 }  // namespace
 
 Color autoPlotColor(std::uint32_t i) {
-  if (i < 8) {
-    const charts::RGBA p = charts::Palette[i];
-    return Color{p.R, p.G, p.B, 255};
-  }
+  if (i < 8) return charts::Palette[i];
   if (i < 16) return kExtra[i - 8];
   const std::uint32_t f = (i - 15) * 0x9E3779u;  // wraps in 32 bits on purpose
   return Color{static_cast<std::uint8_t>(f >> 16), static_cast<std::uint8_t>(f >> 8), static_cast<std::uint8_t>(f),

@@ -5,7 +5,7 @@
 
 #include "ui/locales.h"
 #include "ui/tables.h"
-#include "ui/test_table.h"
+#include "ui/run_table.h"
 #include "ui/text_fit.h"
 #include "ui/theme.h"
 

@@ -118,7 +118,7 @@ TEST(PNG, DrawsGridLinesAndTextIntoAnOpaqueWhitePicture) {
   int dark = 0;
   for (int y = 12; y < 26; ++y)
     for (int x = 76; x < 90; ++x)
-      if (d.at(x, y).R < 120) ++dark;
+      if (d.at(x, y).r < 120) ++dark;
   EXPECT_GT(dark, 5);
 }
 
@@ -130,12 +130,49 @@ TEST(Raster, LinesAreOnePixelWideAndEndsRoundAwayFromZero) {
   RasterPainter painter(im, *face);
   const RGBA red{200, 0, 0, 255};
   painter.Line(0.5, 2, 3.5, 2, red);  // 0.5 → 1, 3.5 → 4
-  EXPECT_EQ(im.At(0, 2).G, 255);
+  EXPECT_EQ(im.At(0, 2).g, 255);
   for (int x = 1; x <= 4; ++x) EXPECT_EQ(im.At(x, 2), red) << x;
-  EXPECT_EQ(im.At(5, 2).G, 255);
+  EXPECT_EQ(im.At(5, 2).g, 255);
   painter.Line(-5, -5, 1e300, 1e300, red);  // far outside: cut, not walked
   EXPECT_EQ(im.At(7, 7), red);
   painter.Line(std::nan(""), 0, 1, 1, red);
+}
+
+// The whole-pixel operations of interactive charts: nothing blends, and a
+// clip keeps every operation inside it.
+TEST(Raster, WideRulesFillsDiscsAndClipsOverwriteWholePixels) {
+  Raster im(20, 20);
+  const RGBA white{255, 255, 255, 255}, red{200, 0, 0, 255}, half{0, 0, 200, 128};
+  im.Fill(white);
+  auto face = fonts::Face::Open(13);
+  ASSERT_TRUE(face);
+  RasterPainter p(im, *face);
+  p.Rule({2, 2, 8, 2}, red, 3);     // squares of 3 centred on the row: rows 1 to 3
+  p.Fill(10, 10, 13, 12, half);     // overwritten, alpha and all
+  p.PushClip(0, 12, 20, 20);
+  p.Disc(5, 12, 2, red);            // its upper half is cut away
+  p.Line(0, 18, 19, 18, red);       // inside a clip a line is cut too
+  p.PushClip(0, 0, 3, 20);          // clips nest
+  p.Fill(0, 15, 20, 16, red);
+  p.PopClip();
+  p.PopClip();
+  Path path;
+  path.add({15, 0, 15, 5});
+  p.Stroke(path, red, 1);
+  struct Probe {
+    int x, y;
+    RGBA want;
+  };
+  const Probe probes[] = {
+      {5, 1, red},   {5, 3, red},    {5, 4, white},  {1, 2, red},   {10, 2, white}, // the wide rule
+      {10, 10, half}, {12, 11, half}, {13, 11, white},                            // the fill, maximum corner outside
+      {5, 14, red},  {7, 12, red},   {5, 10, white}, {6, 11, white},              // the disc below the clip edge
+      {0, 18, red},  {19, 18, red},                                                // the line within the clip
+      {2, 15, red},  {3, 15, white},                                               // the nested clip
+      {15, 0, red},  {15, 5, red},   {15, 6, white},                               // the stroked path
+  };
+  for (const Probe& pr : probes) EXPECT_EQ(im.At(pr.x, pr.y), pr.want) << pr.x << "," << pr.y;
+  EXPECT_GT(p.TextWidth("ab"), p.TextWidth("a"));
 }
 
 TEST(Charts, RandomPlotsDrawWithoutCrashing) {

@@ -9,7 +9,7 @@ namespace {
 
 Color palette(int i) {
   const charts::RGBA p = charts::Palette[static_cast<std::size_t>(i)];
-  return {p.R, p.G, p.B, 255};
+  return {p.r, p.g, p.b, 255};
 }
 
 const std::function<Color(const std::string&)> none = [](const std::string&) { return Color{0, 0, 0, 0}; };

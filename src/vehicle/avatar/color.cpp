@@ -51,7 +51,7 @@ std::array<std::uint8_t, 4> PaintColor(int index) {
   if (index < 1 || index >= PaletteSize) return {150, 150, 150, 255};
   const Color c = palette[static_cast<std::size_t>(index)];
   const RGBA rgb = hsv(c.H, c.S, c.V);
-  return {rgb.R, rgb.G, rgb.B, 255};
+  return {rgb.r, rgb.g, rgb.b, 255};
 }
 
 }  // namespace kelmor::avatar

@@ -2,6 +2,8 @@
 // conversion the skin recolouring and the untextured parts share.
 #pragma once
 
+#include "base/color.h"
+
 #include <array>
 #include <cstdint>
 
@@ -18,10 +20,7 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
-struct RGBA {
-  std::uint8_t R = 0, G = 0, B = 0, A = 0;
-  friend bool operator==(const RGBA&, const RGBA&) = default;
-};
+using RGBA = kelmor::Color;  // straight alpha
 
 using ModelColors = std::array<Color, 4>;  // body, interior, secondary, fourth colour of a model
 

@@ -142,13 +142,13 @@ Result<Picture> drawCanvas(const Mesh& m, const Skin* skin, int paintIndex, bool
             return std::min(size - 1, static_cast<int>(size * coord));
           };
           color = skin->at(texel(u, skin->Width), texel(v, skin->Height));
-          if (color.A == 0) continue;  // a see-through texel leaves what lies behind
+          if (color.a == 0) continue;  // a see-through texel leaves what lies behind
         }
         const double intensity = std::max(0.0, w0 * p0.light + w1 * p1.light + w2 * p2.light) * 0.48 + 0.64;
         std::uint8_t* px = &canvas.Pix[at * 4];
-        px[0] = shade(color.R, intensity);
-        px[1] = shade(color.G, intensity);
-        px[2] = shade(color.B, intensity);
+        px[0] = shade(color.r, intensity);
+        px[1] = shade(color.g, intensity);
+        px[2] = shade(color.b, intensity);
         px[3] = 255;
         zbuf[at] = depth;
       }

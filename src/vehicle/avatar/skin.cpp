@@ -74,12 +74,12 @@ ModelColors paintedColors(const ModelColors& colors, int paintIndex) {
 void paint(Skin& skin, const ModelColors& colors, int paintIndex) {
   const ModelColors use = paintedColors(colors, paintIndex);
   for (RGBA& px : skin.Pixels) {
-    if (px.A == 0 || px.A == 255) continue;
+    if (px.a == 0 || px.a == 255) continue;
     // The alpha band picks the model colour; the blue channel carries the
     // shading that the colour's value is scaled by.
-    const Color& c = px.A >= 196 ? use[0] : px.A >= 128 ? use[1] : px.A >= 64 ? use[2] : use[3];
+    const Color& c = px.a >= 196 ? use[0] : px.a >= 128 ? use[1] : px.a >= 64 ? use[2] : use[3];
     const unsigned divisor = c.T == 255 ? 1u : 255u - c.T;
-    const unsigned value = std::min(255u, unsigned{c.V} * (px.B & 0xF8u) / divisor);
+    const unsigned value = std::min(255u, unsigned{c.V} * (px.b & 0xF8u) / divisor);
     px = hsv(c.H, c.S, static_cast<std::uint8_t>(value));
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "benchmark/record.h"
+#include "benchmark/run_key.h"
 #include "simulation/strategy.h"
 #include "ui/speed.h"
 #include "ui/tables.h"
@@ -15,19 +16,8 @@
 namespace kelmor::ui {
 
 // The identity under which a run is compared with a run of the baseline
-// car: the driver and every condition that changes the result, with the
-// launch RPM and AI pace counted only where they take effect.
-struct runDeltaKey {
-  simulation::Strategy strategy;
-  double grade = 0, seconds = 0, grid = 0, sprintOffset = 0;
-  std::uint8_t material = 0, weather = 0;
-  std::int64_t launchRPM = 0, aiSPD = 0;
-  bool damage = false, preserveCap = false;
-  std::string unit, track, trackHash;
-  bool reverse = false;
-
-  friend bool operator==(const runDeltaKey&, const runDeltaKey&) = default;
-};
+// car: benchmark's DeltaKey.
+using runDeltaKey = benchmark::RunKey;
 
 runDeltaKey deltaKey(const benchmark::Record& record);
 

@@ -1,4 +1,4 @@
-#include "ui/test_table.h"
+#include "ui/run_table.h"
 
 #include "ui/gear_table.h"
 

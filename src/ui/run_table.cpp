@@ -1,4 +1,4 @@
-#include "ui/test_table.h"
+#include "ui/run_table.h"
 
 #include "base/number.h"
 #include "ui/gear_table.h"
@@ -19,29 +19,7 @@ std::string signedThree(double d) {
 
 }  // namespace
 
-runDeltaKey deltaKey(const benchmark::Record& record) {
-  const simulation::Conditions& c = record.Job.Input.Conditions;
-  const simulation::Strategy& s = record.Job.Strategy;
-  runDeltaKey k;
-  k.strategy = s;
-  k.grade = c.GradePercent;
-  k.seconds = c.Seconds;
-  k.grid = c.GridCenterMeters;
-  k.sprintOffset = c.SprintStartOffset;
-  k.material = c.Material;
-  k.weather = c.Weather;
-  // A launch RPM only matters from standstill, and a computer driver uses it
-  // only when told to.
-  if (record.Job.Test.StartKMH == 0 && (!simulation::IsAIMode(s.Mode) || c.AILaunchOverride)) k.launchRPM = c.LaunchRPM;
-  k.aiSPD = c.AISPD(s);
-  k.damage = c.EngineDamage;
-  k.preserveCap = c.PreserveTopSpeedCap;
-  k.unit = record.Run.Unit;
-  k.track = c.TrackFRD;
-  k.trackHash = c.TrackHash;
-  k.reverse = c.TrackReverse;
-  return k;
-}
+runDeltaKey deltaKey(const benchmark::Record& record) { return benchmark::DeltaKey(record); }
 
 const std::vector<std::string>& testTableHeaders(bool hideDelta) {
   static const std::vector<std::string> shown{"Configuration", "Mode", "Result", "Δ", "Status"};
