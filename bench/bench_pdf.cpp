@@ -4,7 +4,7 @@
 // under 2 s.
 #include "reports/pdf.h"
 
-#include "charts/raster.h"
+#include "base/png.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,11 +16,11 @@ namespace {
 ReportData bigReport() {
   ReportData report;
   report.Options = DefaultOptions();
-  charts::Raster picture(144, 72);
+  Image picture(144, 72, Alpha::Premultiplied);
   for (int y = 0; y < 72; ++y)
     for (int x = 0; x < 144; ++x)
       picture.Set(x, y, {std::uint8_t(x), std::uint8_t(y * 3), 160, std::uint8_t(x < 8 ? 0 : 255)});
-  const std::string png = *charts::EncodePNG(picture);
+  const std::string png = *EncodePNG(picture);
   for (int i = 0; i < 24; ++i) report.portraits.push_back({"Car " + std::to_string(i), png});
   for (int c = 0; c < 20; ++c) {
     charts::Plot plot;

@@ -1,8 +1,10 @@
-// The raster painter of the chart layout: one-pixel lines set without
-// blending, text composited over them. Also used by other pictures that want
-// the charts' exact pixels (tests probe them).
+// The raster painter of the charts: whole-pixel lines, fills and discs set
+// without blending, text composited over them, into the program's raster
+// (premultiplied). It draws the report's PNG charts and serves any chart
+// drawn on the processor.
 #pragma once
 
+#include "base/image.h"
 #include "charts/chart.h"
 #include "charts/core.h"
 
@@ -16,31 +18,12 @@ class Face;
 
 namespace kelmor::charts {
 
-// An RGBA picture with premultiplied channels, rows top to bottom.
-class Raster {
- public:
-  Raster(int width, int height);
-  int width() const { return width_; }
-  int height() const { return height_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
-
-  void Fill(RGBA color);                          // every pixel replaced
-  RGBA At(int x, int y) const;                    // transparent outside
-  void Set(int x, int y, RGBA color);             // replaced; outside ignored
-  void Blend(int x, int y, RGBA color, std::uint8_t coverage);  // colour over the pixel through the coverage
-  bool Opaque() const;                            // every alpha 255
-
- private:
-  int width_, height_;
-  std::vector<std::uint8_t> pixels_;
-};
-
 // Whole-pixel drawing: lines, fills and discs overwrite pixels without
 // blending; only glyphs are anti-aliased. Clip rectangles are cut to whole
 // pixels (truncated).
 class RasterPainter final : public Surface {
  public:
-  RasterPainter(Raster& im, const fonts::Face& face) : im_(im), face_(face) {}
+  RasterPainter(Image& im, const fonts::Face& face) : im_(im), face_(face) {}
   // Pixels at n + 1 evenly spaced points, n the longer side rounded up,
   // each rounded half away from zero; inside a clip, Rule of width 1.
   void Line(double x1, double y1, double x2, double y2, RGBA color) override;
@@ -64,13 +47,9 @@ class RasterPainter final : public Surface {
   };
   Box clip() const;  // the innermost clip, the whole picture without one
 
-  Raster& im_;
+  Image& im_;  // premultiplied
   const fonts::Face& face_;
   std::vector<Box> clips_;
 };
-
-// The picture as PNG with default compression: RGB when opaque, else RGBA
-// with straight alpha.
-Result<std::string> EncodePNG(const Raster& im);
 
 }  // namespace kelmor::charts

@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "base/utf8.h"
 #include "engine/font_internal.h"
+#include "fonts/cairo_face.h"
 #include "fonts/font.h"
 
 #include FT_TRUETYPE_TABLES_H
@@ -14,20 +15,6 @@ namespace kelmor::engine {
 namespace {
 
 std::int64_t ceil64(std::int64_t v) { return (v + 63) >> 6; }
-
-// cairo owns its font face by reference count; the FreeType face it draws
-// with must stay alive, and closed on the same library, until it lets go.
-struct CairoFace {
-  std::shared_ptr<Font::State> font;
-  FT_Face face = nullptr;
-};
-const cairo_user_data_key_t kCairoFaceKey{};
-
-void releaseCairoFace(void* p) {
-  auto* cf = static_cast<CairoFace*>(p);
-  FT_Done_Face(cf->face);
-  delete cf;
-}
 
 }  // namespace
 
@@ -99,17 +86,11 @@ Result<Face> Face::Make(const Font& font, FaceOptions options) {
   FT_UInt dpi = FT_UInt(std::lround(options.dpi));
   if (FT_Set_Char_Size(st->measure, 0, size, dpi, dpi) != 0) return fail("font: size {} pt not available", options.points);
 
-  auto* cf = new CairoFace{fs, nullptr};
-  if (openFace(&cf->face) != 0) {
-    delete cf;
-    return fail("font: face could not open");
-  }
-  cairo_font_face_t* cface = cairo_ft_font_face_create_for_ft_face(cf->face, st->loadFlags);
-  if (cairo_font_face_set_user_data(cface, &kCairoFaceKey, cf, releaseCairoFace) != CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(cface);
-    releaseCairoFace(cf);
-    return fail("font: cairo face could not be made");
-  }
+  // cairo draws with a FreeType face of its own: it changes the size of the
+  // face it draws with, while `measure` keeps this face's size.
+  Result<fonts::CairoFace> drawn =
+      fonts::CairoFace::Open(std::as_bytes(std::span(fs->bytes.data(), fs->bytes.size())), st->loadFlags, fs);
+  if (!drawn) return fail("font: {}", drawn.error().message());
   double ppem = options.points * options.dpi / 72.0;
   cairo_matrix_t fm, ctm;
   cairo_matrix_init_scale(&fm, ppem, ppem);
@@ -118,9 +99,8 @@ Result<Face> Face::Make(const Font& font, FaceOptions options) {
   cairo_font_options_set_hint_style(fo, options.hinting ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(fo, options.hinting ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-  st->scaled = cairo_scaled_font_create(cface, &fm, &ctm, fo);
+  st->scaled = cairo_scaled_font_create(drawn->face(), &fm, &ctm, fo);  // keeps its own reference
   cairo_font_options_destroy(fo);
-  cairo_font_face_destroy(cface);  // the scaled font keeps its reference
   if (cairo_scaled_font_status(st->scaled) != CAIRO_STATUS_SUCCESS) return fail("font: cairo could not scale the face");
   Face f;
   f.state_ = std::move(st);

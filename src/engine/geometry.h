@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/color.h"
+#include "base/rect.h"
 
 #include <cstdint>
 
@@ -11,24 +12,14 @@ namespace kelmor::engine {
 
 using Color = kelmor::Color;  // 8-bit RGBA, straight (not premultiplied) alpha
 
-struct Point {
-  int x = 0, y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
+using Point = kelmor::Point;
 
 struct Size {
   int w = 0, h = 0;
   friend bool operator==(const Size&, const Size&) = default;
 };
 
-// Minimum corner inclusive, maximum corner exclusive.
-struct Rect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool contains(Point p) const { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; }
-  int width() const { return x1 - x0; }
-  int height() const { return y1 - y0; }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Rect = kelmor::Rect;  // minimum corner inclusive, maximum corner exclusive
 
 // x' = x * scaleX + dx, y' = y * scaleY + dy.
 struct Transform {

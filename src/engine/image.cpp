@@ -1,5 +1,7 @@
 #include "engine/image.h"
 
+#include "base/png.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -38,11 +40,6 @@ cairo_status_t readPNG(void* closure, unsigned char* data, unsigned int length) 
   return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_status_t writePNG(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 Image::Image(int width, int height)
@@ -71,8 +68,40 @@ Result<Image> Image::FromRGBA(int width, int height, std::string_view rgba) {
 }
 
 Result<Image> Image::FromRaster(const kelmor::Image& raster) {
-  return FromRGBA(raster.Width, raster.Height,
-                  std::string_view(reinterpret_cast<const char*>(raster.Pix.data()), raster.Pix.size()));
+  const std::string_view bytes(reinterpret_cast<const char*>(raster.Pix.data()), raster.Pix.size());
+  if (raster.Mode == Alpha::Straight) return FromRGBA(raster.Width, raster.Height, bytes);
+  if (raster.Width < 1 || raster.Height < 1 || bytes.size() != std::size_t(raster.Width) * raster.Height * 4) {
+    return fail("rgba image {}x{}: {} bytes", raster.Width, raster.Height, bytes.size());
+  }
+  Image img(raster.Width, raster.Height);
+  cairo_surface_flush(img.surface());
+  unsigned char* data = cairo_image_surface_get_data(img.surface());
+  int stride = cairo_image_surface_get_stride(img.surface());
+  for (int y = 0; y < raster.Height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+    const std::uint8_t* src = raster.Pix.data() + std::size_t(y) * raster.Width * 4;
+    for (int x = 0; x < raster.Width; ++x, src += 4)
+      row[x] = std::uint32_t(src[3]) << 24 | std::uint32_t(src[0]) << 16 | std::uint32_t(src[1]) << 8 | src[2];
+  }
+  cairo_surface_mark_dirty(img.surface());
+  return img;
+}
+
+kelmor::Image Image::ToRaster() const {
+  kelmor::Image out(width(), height(), Alpha::Premultiplied);
+  if (!surface_) return out;
+  cairo_surface_flush(surface_.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  int stride = cairo_image_surface_get_stride(surface_.get());
+  std::uint8_t* dst = out.Pix.data();
+  for (int y = 0; y < out.Height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+    for (int x = 0; x < out.Width; ++x, dst += 4) {
+      const std::uint32_t p = row[x];
+      dst[0] = std::uint8_t(p >> 16), dst[1] = std::uint8_t(p >> 8), dst[2] = std::uint8_t(p), dst[3] = std::uint8_t(p >> 24);
+    }
+  }
+  return out;
 }
 
 Result<Image> Image::DecodePNG(std::string_view bytes) {
@@ -123,10 +152,7 @@ std::string Image::rgba() const {
 
 Result<std::string> Image::EncodePNG() const {
   if (!surface_) return fail("png: empty image");
-  std::string out;
-  cairo_status_t st = cairo_surface_write_to_png_stream(surface_.get(), writePNG, &out);
-  if (st != CAIRO_STATUS_SUCCESS) return fail("png: {}", cairo_status_to_string(st));
-  return out;
+  return kelmor::EncodePNG(ToRaster());
 }
 
 Image Image::clone() const {

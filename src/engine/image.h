@@ -1,6 +1,8 @@
 // An image the engine draws into or from: a cairo ARGB32 surface (native
 // endian, premultiplied alpha) held by a shared handle, so copies are cheap
-// and see the same pixels. Use clone() for an independent copy.
+// and see the same pixels. Use clone() for an independent copy. It is the
+// canvas's surface, not a second picture type: the program's raster
+// (base/image.h) crosses into it by FromRaster and back by ToRaster.
 #pragma once
 
 #include "base/error.h"
@@ -24,8 +26,10 @@ class Image {
 
   // An image from straight-alpha RGBA bytes, row after row (4·w·h bytes).
   static Result<Image> FromRGBA(int width, int height, std::string_view rgba);
-  // The same picture from the program's plain RGBA raster (icons, avatars).
+  // The same picture from the program's raster, whichever its alpha mode.
   static Result<Image> FromRaster(const kelmor::Image& raster);
+  // The pixels as the program's raster, premultiplied as they are stored.
+  kelmor::Image ToRaster() const;
   // Decodes a PNG file's bytes.
   static Result<Image> DecodePNG(std::string_view bytes);
 
@@ -36,7 +40,7 @@ class Image {
 
   Color pixel(int x, int y) const;    // straight alpha; transparent outside
   std::string rgba() const;           // straight-alpha RGBA bytes, row after row
-  Result<std::string> EncodePNG() const;
+  Result<std::string> EncodePNG() const;  // through the program's one PNG writer
   Image clone() const;
   void fill(Color c);
 

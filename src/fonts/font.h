@@ -10,6 +10,7 @@
 //     Ascent / Descent / LineHeight
 //     HasGlyph
 //     Draw               coverage of every pixel of a text, for painters of their own
+//   CairoFace         (fonts/cairo_face.h) the one FreeType face cairo draws with
 #pragma once
 
 #include "base/error.h"

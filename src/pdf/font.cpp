@@ -4,25 +4,20 @@
 #include "base/utf8.h"
 #include "fonts/font.h"
 
-#include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
 #include <array>
+#include <unordered_map>
 #include <utility>
 
 namespace kelmor::pdf {
 
-// The face lives as long as cairo's font face, which the PDF surface may
-// keep after the document is gone; so it carries its own library and bytes
-// and is freed by cairo's destroy callback. A library per face also keeps
-// documents on different threads apart.
+// Unscaled advances do not depend on the size cairo sets on the face while
+// it draws, so they are read from the face cairo draws with.
 struct Font::Metrics {
-  FT_Library library = nullptr;
   FT_Face face = nullptr;
-  std::vector<std::byte> owned;    // a copy of bytes handed in
-  std::span<const std::byte> data;  // the font file: owned, or the embedded font
   double unitsPerEm = 1000;
 
   struct Entry {
@@ -32,11 +27,6 @@ struct Font::Metrics {
   mutable std::array<Entry, 128> ascii{};
   mutable std::array<bool, 128> asciiLoaded{};
   mutable std::unordered_map<char32_t, Entry> others;
-
-  ~Metrics() {
-    if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
-  }
 
   Entry load(char32_t rune) const {
     Entry e;
@@ -62,75 +52,34 @@ struct Font::Metrics {
 
 namespace {
 
-const cairo_user_data_key_t metricsKey{};
-
 Error fontError(std::string_view family, std::string_view reason) {
   return errorf("font {}: {}", quote(family), reason);
 }
 
 }  // namespace
 
-Result<Font> Font::Open(std::string_view family, std::span<const std::byte> bytes) {
-  auto metrics = std::make_unique<Metrics>();
-  if (bytes.empty()) {
-    metrics->data = fonts::Bytes();  // lives as long as the program
-  } else {
-    metrics->owned.assign(bytes.begin(), bytes.end());
-    metrics->data = metrics->owned;
-  }
-  if (FT_Init_FreeType(&metrics->library) != 0) return fail(fontError(family, "cannot start FreeType"));
-  FT_Error code = FT_New_Memory_Face(metrics->library, reinterpret_cast<const FT_Byte*>(metrics->data.data()),
-                                     static_cast<FT_Long>(metrics->data.size()), 0, &metrics->face);
-  if (code != 0) {
-    metrics->face = nullptr;
-    const char* text = FT_Error_String(code);
-    return fail(fontError(family, text != nullptr ? std::string("not a font (") + text + ")" : "not a font"));
-  }
-  if (!FT_IS_SCALABLE(metrics->face) || !FT_IS_SFNT(metrics->face))
-    return fail(fontError(family, "not a TrueType or OpenType font"));
-  if (FT_Select_Charmap(metrics->face, FT_ENCODING_UNICODE) != 0)
-    return fail(fontError(family, "no Unicode character map"));
-  if (metrics->face->units_per_EM > 0) metrics->unitsPerEm = metrics->face->units_per_EM;
+Font::Font() = default;
 
+Result<Font> Font::Open(std::string_view family, std::span<const std::byte> bytes) {
   // Hinting changes nothing on a PDF page and only costs time.
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(metrics->face, FT_LOAD_NO_HINTING);
-  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(face);
-    return fail(fontError(family, "cairo cannot use it"));
-  }
-  Metrics* raw = metrics.get();
-  if (cairo_font_face_set_user_data(face, &metricsKey, raw, [](void* p) { delete static_cast<Metrics*>(p); }) !=
-      CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(face);
-    return fail(fontError(family, "out of memory"));
-  }
-  metrics.release();
+  Result<fonts::CairoFace> face = fonts::CairoFace::Open(bytes.empty() ? fonts::Bytes() : bytes, FT_LOAD_NO_HINTING);
+  if (!face) return fail(fontError(family, face.error().message()));
+  FT_Face ft = face->ftFace();
+  if (!FT_IS_SCALABLE(ft) || !FT_IS_SFNT(ft)) return fail(fontError(family, "not a TrueType or OpenType font"));
+  if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0) return fail(fontError(family, "no Unicode character map"));
 
   Font font;
   font.family_ = std::string(family);
-  font.cairo_ = face;
-  font.metrics_ = raw;
+  font.metrics_ = std::make_unique<Metrics>();
+  font.metrics_->face = ft;
+  if (ft->units_per_EM > 0) font.metrics_->unitsPerEm = ft->units_per_EM;
+  font.face_ = std::move(*face);
   return font;
 }
 
-Font::Font(Font&& other) noexcept
-    : family_(std::move(other.family_)),
-      cairo_(std::exchange(other.cairo_, nullptr)),
-      metrics_(std::exchange(other.metrics_, nullptr)) {}
-
-Font& Font::operator=(Font&& other) noexcept {
-  if (this != &other) {
-    if (cairo_ != nullptr) cairo_font_face_destroy(cairo_);
-    family_ = std::move(other.family_);
-    cairo_ = std::exchange(other.cairo_, nullptr);
-    metrics_ = std::exchange(other.metrics_, nullptr);
-  }
-  return *this;
-}
-
-Font::~Font() {
-  if (cairo_ != nullptr) cairo_font_face_destroy(cairo_);
-}
+Font::Font(Font&& other) noexcept = default;
+Font& Font::operator=(Font&& other) noexcept = default;
+Font::~Font() = default;
 
 std::uint32_t Font::glyph(char32_t rune) const { return metrics_->entry(rune).glyph; }
 

@@ -1,19 +1,19 @@
 // One font of a PDF document: the FreeType face that measures the text and
-// the cairo font face that draws it, both over the same bytes, so a text is
-// drawn exactly as wide as it was measured.
+// the cairo font face that draws it, one face over the same bytes, so a
+// text is drawn exactly as wide as it was measured.
 #pragma once
 
 #include "base/error.h"
+#include "fonts/cairo_face.h"
 
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace kelmor::pdf {
 
@@ -30,19 +30,19 @@ class Font {
   ~Font();
 
   const std::string& family() const { return family_; }
-  cairo_font_face_t* face() const { return cairo_; }
+  cairo_font_face_t* face() const { return face_.face(); }
 
   std::uint32_t glyph(char32_t rune) const;        // glyph index, 0 (.notdef) when the font lacks it
   double advance(char32_t rune) const;             // pen advance in ems
   double width(std::string_view utf8) const;       // pen advance of the whole text in ems
 
  private:
-  struct Metrics;  // the FreeType side
-  Font() = default;
+  struct Metrics;  // advances read from the face, kept by character
+  Font();
 
   std::string family_;
-  cairo_font_face_t* cairo_ = nullptr;  // holds the FreeType face and the bytes alive
-  Metrics* metrics_ = nullptr;          // owned by cairo_'s user data
+  fonts::CairoFace face_;
+  std::unique_ptr<Metrics> metrics_;
 };
 
 }  // namespace kelmor::pdf

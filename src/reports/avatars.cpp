@@ -1,7 +1,7 @@
 #include "reports/avatars.h"
 
 #include "base/base64.h"
-#include "charts/raster.h"
+#include "base/png.h"
 
 #include <fmt/format.h>
 
@@ -19,18 +19,7 @@ std::string rosterKey(const library::Row& row) {
   return key;
 }
 
-// The picture's pixels are premultiplied like the chart raster's, so the
-// chart encoder writes it.
-Result<std::string> encode(const avatar::Picture& picture) {
-  charts::Raster raster(picture.Width, picture.Height);
-  for (int y = 0; y < picture.Height; ++y) {
-    for (int x = 0; x < picture.Width; ++x) {
-      auto p = picture.At(x, y);
-      raster.Set(x, y, {p[0], p[1], p[2], p[3]});
-    }
-  }
-  return charts::EncodePNG(raster);
-}
+Result<std::string> encode(const Image& picture) { return EncodePNG(picture); }
 
 }  // namespace
 
@@ -62,7 +51,7 @@ std::vector<portrait> loadPortraits(const Context& ctx, const ReportData& report
     p.Name = row.Car;
     avatar::Key key = avatar::For(row);
     if (report.Options.VehicleAvatars && made < MaxPortraits && !key.Path.empty()) {
-      Result<avatar::Picture> picture = render(key);
+      Result<Image> picture = render(key);
       if (picture) {
         Result<std::string> png = encode(*picture);
         if (png) {

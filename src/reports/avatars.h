@@ -33,7 +33,7 @@ std::vector<library::Row> VehicleRoster(const std::vector<library::Row>& rows);
 
 inline constexpr int MaxPortraits = 24;
 
-using PortraitRenderer = std::function<Result<avatar::Picture>(const avatar::Key&)>;
+using PortraitRenderer = std::function<Result<Image>(const avatar::Key&)>;
 
 // One portrait per roster vehicle of the report. With VehicleAvatars set,
 // the first MaxPortraits vehicles whose pictures render and encode get one;

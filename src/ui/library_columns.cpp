@@ -2,6 +2,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "vehicle/document.h"
 
 #include <algorithm>
 
@@ -51,8 +52,8 @@ std::string libraryCell(std::string_view column, const vehicleGroup& v, std::str
     std::optional<std::string> zrk;
     for (const library::Row& c : v.rows) {
       if (c.Level != r.Level) continue;
-      if (c.Kind == "zrk") zrk = gearsText(c);
-      else if (c.Kind == "txt") txt = gearsText(c);
+      if (c.Kind == vehicle::KindZRK) zrk = gearsText(c);
+      else if (c.Kind == vehicle::KindTXT) txt = gearsText(c);
     }
     return zrk ? txt + "/" + *zrk : txt;
   }

@@ -2,6 +2,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "vehicle/document.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ namespace kelmor::ui {
 void sortSlots(std::vector<library::Row>& slots) {
   std::stable_sort(slots.begin(), slots.end(), [](const library::Row& a, const library::Row& b) {
     if (a.Level != b.Level) return a.Level < b.Level;
-    return a.Kind == "txt" && b.Kind != "txt";
+    return a.Kind == vehicle::KindTXT && b.Kind != vehicle::KindTXT;
   });
 }
 
@@ -36,7 +37,7 @@ library::Row firstEditorRow(const std::vector<library::Row>& rows) {
   int bestScore = 0;
   bool first = true;
   for (const library::Row& r : rows) {
-    const int score = 2 * r.Level + (r.Kind == "zrk" ? 1 : 0) + (r.Issue.empty() ? 0 : 10);
+    const int score = 2 * r.Level + (r.Kind == vehicle::KindZRK ? 1 : 0) + (r.Issue.empty() ? 0 : 10);
     if (first || score < bestScore) {
       best = &r;
       bestScore = score;

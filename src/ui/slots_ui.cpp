@@ -10,6 +10,7 @@
 #include "ui/modal.h"
 #include "ui/slots.h"
 #include "vehicle/conversions.h"
+#include "vehicle/document.h"
 #include "vehicle/library/read.h"
 #include "vehicle/library/slots.h"
 #include "vehicle/templates.h"
@@ -90,7 +91,7 @@ Status UI::createSlot(const vehicle::Document& d, const library::Row& dest) {
 
 Status UI::copyIntoSlot(const vehicle::Document& d, const library::Row& dest) {
   if (d.Kind() == dest.Kind) return createSlot(d, dest);
-  if (dest.Kind == "zrk")
+  if (dest.Kind == vehicle::KindZRK)
     return askConversionGears("Copy to ZRK", d, [this, d, dest](int m, int a) -> Status {
       vehicle::ValidatedDocument v = vehicle::ToExtendedGears(d, m, a);
       TRY(v.status);
@@ -100,7 +101,7 @@ Status UI::copyIntoSlot(const vehicle::Document& d, const library::Row& dest) {
   // validates, else an empty CARP text.
   std::optional<vehicle::Document> chassis;
   for (const library::Row& s : carSlots()) {
-    if (s.Kind != "txt") continue;
+    if (s.Kind != vehicle::KindTXT) continue;
     Result<vehicle::Document> c = slotDocument(s);
     if (c && c->Validate()) {
       chassis = std::move(*c);
@@ -118,13 +119,13 @@ Status UI::copyIntoSlot(const vehicle::Document& d, const library::Row& dest) {
 void UI::newSlot(int level, std::string kind) {
   auto [dest, exists] = slotAt(level, kind);
   if (exists) return;
-  auto [pair, paired] = slotAt(level, "txt");
+  auto [pair, paired] = slotAt(level, vehicle::KindTXT);
   if (!paired)
     if (auto d = draftSlots.find(pair.ID); d != draftSlots.end()) {
       pair = d->second;
       paired = true;
     }
-  if (kind == "zrk" && !paired) {
+  if (kind == vehicle::KindZRK && !paired) {
     info("Details", "Create the TXT slot at this level before creating ZRK.");
     return;
   }
@@ -134,7 +135,7 @@ void UI::newSlot(int level, std::string kind) {
   rows.push_back(option{"External file…", "Select a CARP file or an entry from CAR.VIV."});
   pick("Create " + dest.Source.Name(), "Choose the source for this slot.", std::move(rows),
        [this, kind, pair, slots, dest](std::int64_t i) -> Status {
-         if (i == 0 && kind == "txt") return createSlot(TRY(vehicle::EmptyLegacy()), dest);
+         if (i == 0 && kind == vehicle::KindTXT) return createSlot(TRY(vehicle::EmptyLegacy()), dest);
          if (i == 0) {
            const vehicle::Document chassis = TRY(slotDocument(pair));
            return askConversionGears("Empty ZRK", chassis, [this, dest](int m, int a) -> Status {
@@ -201,8 +202,8 @@ void UI::slotOptions(const library::Row& r) {
 }
 
 bool UI::hasPairedDraft() const {
-  if (doc.Kind() != "zrk") return false;
-  return drafts.contains(slotAt(row.Level, "txt").first.ID);
+  if (doc.Kind() != vehicle::KindZRK) return false;
+  return drafts.contains(slotAt(row.Level, vehicle::KindTXT).first.ID);
 }
 
 void UI::saveCurrent() {
@@ -210,7 +211,7 @@ void UI::saveCurrent() {
     saveActiveSlot();
     return;
   }
-  const library::Row pair = slotAt(row.Level, "txt").first;
+  const library::Row pair = slotAt(row.Level, vehicle::KindTXT).first;
   const editorDraft& d = drafts.at(pair.ID);
   library::Row pairRow = pair;
   pairRow.Hash = d.hash;
@@ -333,9 +334,9 @@ void UI::saveDraft(bool archive) {
 void UI::deleteSlot(bool draft, library::Row r) {
   confirm("Remove " + r.Source.Name() + "?", sourceText(r), "Remove", [this, draft, r]() -> Status {
     if (busy()) return tl::unexpected(Error("another operation is active"));
-    if (r.Kind == "txt")
+    if (r.Kind == vehicle::KindTXT)
       for (const library::Row& s : carSlots())
-        if (s.Kind == "zrk" && s.Level == r.Level)
+        if (s.Kind == vehicle::KindZRK && s.Level == r.Level)
           return tl::unexpected(Error("remove " + s.Source.Name() + " first"));
     if (draft) {
       std::function<void()> done = trackEditor("Discard new slot");

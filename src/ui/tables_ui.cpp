@@ -11,12 +11,6 @@
 
 namespace kelmor::ui {
 
-namespace {
-
-engine::Color ink(const Color& c) { return engine::Color{c.r, c.g, c.b, c.a}; }
-
-}  // namespace
-
 void UI::drawDataTable(engine::Canvas& screen, const std::string& key, int x, int y, int width, int rowHeight,
                        std::int64_t& scrollRow, const std::vector<std::string>& headers,
                        std::vector<std::int64_t>& widths, const std::vector<tableRow>& rows) {
@@ -48,9 +42,9 @@ void UI::drawDataTable(engine::Canvas& screen, const std::string& key, int x, in
   }
   for (const tablePaint& p : l.paints) {
     if (p.kind == tablePaint::Fill)
-      screen.fillRect(double(p.r.x0), double(p.r.y0), double(p.r.width()), double(p.r.height()), ink(p.color));
+      screen.fillRect(double(p.r.x0), double(p.r.y0), double(p.r.width()), double(p.r.height()), p.color);
     else
-      label(screen, p.text, int(p.r.x0), int(p.r.y0), int(p.r.width()), ink(p.color), small);
+      label(screen, p.text, int(p.r.x0), int(p.r.y0), int(p.r.width()), p.color, small);
   }
   for (const tableGripPaint& g : l.grips) {
     columnGrips.push_back(g.grip);
@@ -58,7 +52,7 @@ void UI::drawDataTable(engine::Canvas& screen, const std::string& key, int x, in
     if (g.hot) hoverHelp(int(a.x0), int(a.y0), int(a.width()), int(a.height()), "Drag to resize column");
     if (a.height() - 6 > 0)
       screen.fillRect(double(a.x1 - 2), double(a.y0 + 3), 2, double(a.height() - 6),
-                      ink(g.hot ? themeAccent : themeBorder));
+                      g.hot ? themeAccent : themeBorder);
   }
   if (l.visibleRows >= 1)
     drawListScrollbar(screen, int(l.scrollArea.x0), int(l.scrollArea.y0), int(l.scrollArea.width()),
@@ -70,7 +64,7 @@ void UI::drawDataTable(engine::Canvas& screen, const std::string& key, int x, in
 void UI::drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width) {
   buttonHint(screen, "Show deltas", "", x, y, 142, gearDelta, [this] { gearDelta = !gearDelta; });
   labelRaw(screen, tr("Baseline") + ": " + row.Car + " / " + row.Source.Name(), x + 155, y + 6, width - 193,
-           ink(themeMuted), small);
+           themeMuted, small);
   buttonHint(screen, "?", "Gear table help", x + width - 32, y, 32, false, [this] { gearTableHelp(); });
   const bool automatic = plotKind == 3;
   std::vector<std::int64_t> widths = gearTableWidths(width);
@@ -86,7 +80,7 @@ void UI::gearTableHelp() {
 void UI::drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y,
                        int width) {
   if (records.empty()) {
-    label(screen, "No results for this test yet.", x + 8, y + 7, width - 16, ink(themeMuted), small);
+    label(screen, "No results for this test yet.", x + 8, y + 7, width - 16, themeMuted, small);
     return;
   }
   const std::vector<benchmark::Record> ordered = orderComparisonRecords(records);

@@ -123,25 +123,25 @@ TEST(PNG, DrawsGridLinesAndTextIntoAnOpaqueWhitePicture) {
 }
 
 TEST(Raster, LinesAreOnePixelWideAndEndsRoundAwayFromZero) {
-  Raster im(10, 10);
+  Image im(10, 10, Alpha::Premultiplied);
   im.Fill({255, 255, 255, 255});
   auto face = fonts::Face::Open(13);
   ASSERT_TRUE(face);
   RasterPainter painter(im, *face);
   const RGBA red{200, 0, 0, 255};
   painter.Line(0.5, 2, 3.5, 2, red);  // 0.5 → 1, 3.5 → 4
-  EXPECT_EQ(im.At(0, 2).g, 255);
-  for (int x = 1; x <= 4; ++x) EXPECT_EQ(im.At(x, 2), red) << x;
-  EXPECT_EQ(im.At(5, 2).g, 255);
+  EXPECT_EQ(im.Pixel(0, 2).g, 255);
+  for (int x = 1; x <= 4; ++x) EXPECT_EQ(im.Pixel(x, 2), red) << x;
+  EXPECT_EQ(im.Pixel(5, 2).g, 255);
   painter.Line(-5, -5, 1e300, 1e300, red);  // far outside: cut, not walked
-  EXPECT_EQ(im.At(7, 7), red);
+  EXPECT_EQ(im.Pixel(7, 7), red);
   painter.Line(std::nan(""), 0, 1, 1, red);
 }
 
 // The whole-pixel operations of interactive charts: nothing blends, and a
 // clip keeps every operation inside it.
 TEST(Raster, WideRulesFillsDiscsAndClipsOverwriteWholePixels) {
-  Raster im(20, 20);
+  Image im(20, 20, Alpha::Premultiplied);
   const RGBA white{255, 255, 255, 255}, red{200, 0, 0, 255}, half{0, 0, 200, 128};
   im.Fill(white);
   auto face = fonts::Face::Open(13);
@@ -171,7 +171,7 @@ TEST(Raster, WideRulesFillsDiscsAndClipsOverwriteWholePixels) {
       {2, 15, red},  {3, 15, white},                                               // the nested clip
       {15, 0, red},  {15, 5, red},   {15, 6, white},                               // the stroked path
   };
-  for (const Probe& pr : probes) EXPECT_EQ(im.At(pr.x, pr.y), pr.want) << pr.x << "," << pr.y;
+  for (const Probe& pr : probes) EXPECT_EQ(im.Pixel(pr.x, pr.y), pr.want) << pr.x << "," << pr.y;
   EXPECT_GT(p.TextWidth("ab"), p.TextWidth("a"));
 }
 

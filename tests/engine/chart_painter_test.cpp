@@ -67,7 +67,7 @@ TEST(ChartPainter, DrawsTheReportChartLikeTheReportPainter) {
 
   auto fontsFace = fonts::Face::Open(13, fonts::Hinting::None);
   ASSERT_TRUE(fontsFace);
-  charts::Raster raster(charts::Width, charts::Height);
+  kelmor::Image raster(charts::Width, charts::Height, Alpha::Premultiplied);
   raster.Fill({255, 255, 255, 255});
   charts::RasterPainter report(raster, *fontsFace);
   Tap reportTap(report);
@@ -98,7 +98,7 @@ TEST(ChartPainter, DrawsTheReportChartLikeTheReportPainter) {
     for (const charts::XY& p : plot.Series[i].Points) {
       const charts::XY at = m(p);
       const int x = int(std::round(at.X)), y = int(std::round(at.Y));
-      const auto px = raster.At(x, y);
+      const Color px = raster.Pixel(x, y);
       EXPECT_EQ(px, color) << "report " << p.X << "," << p.Y;
       // The canvas lines are anti-aliased: within a pixel of the point some
       // pixel carries at least a third of the colour.

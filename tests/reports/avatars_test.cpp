@@ -1,6 +1,6 @@
 #include "reports/avatars.h"
 
-#include "charts/raster.h"
+#include "base/png.h"
 #include "pdf_fixture.h"
 #include "support/fce_builder.h"
 #include "support/pdf_probe.h"
@@ -73,11 +73,12 @@ struct FakeRenderer {
   std::set<std::string> failing;
   std::function<void()> onCall;
   PortraitRenderer renderer() {
-    return [this](const avatar::Key& key) -> Result<avatar::Picture> {
+    return [this](const avatar::Key& key) -> Result<Image> {
       ++calls;
       if (onCall) onCall();
       if (failing.count(key.Path)) return fail("no vehicle model source");
-      avatar::Picture p;
+      Image p;
+      p.Mode = Alpha::Premultiplied;
       p.Width = 4;
       p.Height = 2;
       p.Pix.assign(4 * 2 * 4, 200);
@@ -195,9 +196,9 @@ TEST(PortraitWriters, DataUrlsAndNumberedTypstFiles) {
 }
 
 std::string tinyPNG() {
-  charts::Raster raster(8, 4);
+  Image raster(8, 4, Alpha::Premultiplied);
   raster.Fill({24, 103, 173, 255});
-  return *charts::EncodePNG(raster);
+  return *EncodePNG(raster);
 }
 
 pdf::Document gridDocument() { return testing::reportPage(); }

@@ -1,6 +1,6 @@
 #include "reports/pdf.h"
 
-#include "charts/raster.h"
+#include "base/png.h"
 #include "pdf_fixture.h"
 #include "report_fixture.h"
 #include "support/pdf_probe.h"
@@ -205,9 +205,9 @@ TEST(ReportPDF, ChartsScaleToThePageAndLeaveTheirColours) {
 
 TEST(ReportPDF, RosterChartsAndTablesTogether) {
   ReportData report = emptyReport("de");
-  charts::Raster raster(144, 72);
+  Image raster(144, 72, Alpha::Premultiplied);
   raster.Fill({24, 103, 173, 255});
-  report.portraits = {{"Vector W8", *charts::EncodePNG(raster)}, {"Testarossa", ""}};
+  report.portraits = {{"Vector W8", *EncodePNG(raster)}, {"Testarossa", ""}};
   PdfProbe probe(written(report, {{{bigTable(3)}, {}}, {{}, {plot("Speed over time"), plot("Distance")}}}));
   std::string text = probe.text();
   EXPECT_THAT(text, HasSubstr("Fahrzeuge im Bericht"));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "base/image.h"
 #include "vehicle/library/row.h"
 
 #include <array>
@@ -33,15 +34,6 @@ struct Key {
   friend auto operator<=>(const Key&, const Key&) = default;
 };
 
-// An RGBA raster, colours premultiplied by alpha.
-struct Picture {
-  int Width = 0;                  // pixels per row
-  int Height = 0;                 // rows
-  std::vector<std::uint8_t> Pix;  // rows top to bottom, four bytes a pixel: red, green, blue, alpha
-
-  std::array<std::uint8_t, 4> At(int x, int y) const;  // the pixel at column x, row y (both in range)
-};
-
 // The key of a library row: its archive and level, or for a loose file the
 // folder to look for CAR.VIV in; a row without a source gives an empty key.
 // Paint and Top are left for the caller.
@@ -50,11 +42,11 @@ Key For(const library::Row& row);
 // level, for callers that hold no row.
 Key For(std::string_view path, std::string_view entry, int level);
 
-// Draws the picture of `key`: PictureWidth by PictureHeight, transparent
-// background. Errors: "no vehicle model source", "no neighboring CAR.VIV",
+// Draws the picture of `key`: PictureWidth by PictureHeight, premultiplied,
+// transparent background. Errors: "no vehicle model source", "no neighboring CAR.VIV",
 // archive errors, "invalid FCE4 preview geometry", "empty FCE4 preview
 // bounds", "FCE4 preview too complex".
-Result<Picture> Load(const Key& key);
+Result<Image> Load(const Key& key);
 
 // Red, green, blue and alpha of palette slot `index`; grey (150, 150, 150)
 // for an index outside 1 to 8.

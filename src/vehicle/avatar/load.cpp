@@ -33,7 +33,7 @@ Result<std::string> neighbouringArchive(const std::string& folder) {
 
 }  // namespace
 
-Result<Picture> Load(const Key& key) {
+Result<Image> Load(const Key& key) {
   if (key.Path.empty() || key.Level < 0 || key.Level > 3) return fail("no vehicle model source");
   const std::string path = key.Standalone ? TRY(neighbouringArchive(key.Path)) : key.Path;
   // The archive closes itself on every way out of this function.

@@ -50,7 +50,7 @@ int clampToInt(double v, int hi) { return static_cast<int>(std::clamp(v, 0.0, st
 
 }  // namespace
 
-Result<Picture> drawCanvas(const Mesh& m, const Skin* skin, int paintIndex, bool top) {
+Result<Image> drawCanvas(const Mesh& m, const Skin* skin, int paintIndex, bool top) {
   const Color bodyHSV = paintedColors(m.colors, paintIndex)[0];
   const RGBA body = hsv(bodyHSV.H, bodyHSV.S, bodyHSV.V);
   const vec R = top ? topRight : sideRight;
@@ -85,7 +85,7 @@ Result<Picture> drawCanvas(const Mesh& m, const Skin* skin, int paintIndex, bool
     lowest = std::max(lowest, p.y);
   }
 
-  Picture canvas{CanvasWidth, CanvasHeight, std::vector<std::uint8_t>(std::size_t{CanvasWidth} * CanvasHeight * 4)};
+  Image canvas(CanvasWidth, CanvasHeight, Alpha::Premultiplied);
   std::vector<double> zbuf(std::size_t{CanvasWidth} * CanvasHeight, -std::numeric_limits<double>::infinity());
 
   if (!top) {
@@ -157,10 +157,10 @@ Result<Picture> drawCanvas(const Mesh& m, const Skin* skin, int paintIndex, bool
   return canvas;
 }
 
-Result<Picture> render(std::span<const std::uint8_t> model, std::optional<Skin> skin, const Key& key) {
+Result<Image> render(std::span<const std::uint8_t> model, std::optional<Skin> skin, const Key& key) {
   const Mesh m = TRY(mesh(model));
   if (skin) paint(*skin, m.colors, key.Paint);
-  const Picture canvas = TRY(drawCanvas(m, skin ? &*skin : nullptr, key.Paint, key.Top));
+  const Image canvas = TRY(drawCanvas(m, skin ? &*skin : nullptr, key.Paint, key.Top));
   return downscale(canvas, PictureWidth, PictureHeight);
 }
 

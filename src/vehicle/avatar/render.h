@@ -22,14 +22,14 @@ inline constexpr std::int64_t PixelBudget = 25000000;  // rasterised box pixels 
 // background. `skin` is already recoloured (or null for the model's
 // colours); `paintIndex` picks the body colour of untextured triangles.
 // Errors: "empty FCE4 preview bounds", "FCE4 preview too complex".
-Result<Picture> drawCanvas(const Mesh& mesh, const Skin* skin, int paintIndex, bool top);
+Result<Image> drawCanvas(const Mesh& mesh, const Skin* skin, int paintIndex, bool top);
 
 // The picture of an FCE4 model with its skin (or none) for the key's paint
 // and view: the mesh, the recoloured skin, the canvas and the downscale.
-Result<Picture> render(std::span<const std::uint8_t> model, std::optional<Skin> skin, const Key& key);
+Result<Image> render(std::span<const std::uint8_t> model, std::optional<Skin> skin, const Key& key);
 
 // A new width by height picture resampled from `src` with the Catmull-Rom
 // cubic kernel; the result replaces, it is not blended over anything.
-Picture downscale(const Picture& src, int width, int height);
+Image downscale(const Image& src, int width, int height);
 
 }  // namespace kelmor::avatar

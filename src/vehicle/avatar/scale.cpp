@@ -49,8 +49,8 @@ std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::clamp(v + 
 
 }  // namespace
 
-Picture downscale(const Picture& src, int width, int height) {
-  Picture dst{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+Image downscale(const Image& src, int width, int height) {
+  Image dst(width, height, Alpha::Premultiplied);
   const auto across = taps(width, src.Width);
   const auto down = taps(height, src.Height);
 

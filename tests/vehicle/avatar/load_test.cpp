@@ -69,10 +69,10 @@ const Bytes4 redTop{208, 8, 8, 255};
 const Bytes4 greenTop{8, 208, 8, 255};
 const Bytes4 untexturedTop{114, 165, 218, 255};
 
-Picture load(const Key& key) {
+Image load(const Key& key) {
   auto p = Load(key);
   EXPECT_TRUE(p) << p.error().message();
-  return p ? *p : Picture{};
+  return p ? *p : Image{};
 }
 
 TEST(AvatarKey, ForNamesTheArchiveOrTheFolderOfALooseFile) {
@@ -95,7 +95,7 @@ TEST(AvatarLoad, DrawsTheKeyLevelsModelAndSkin) {
   TempDir dir;
   const std::string path = dir.Archive({{"carp.txt", "x"}, {"car.fce", longBox()}, {"car00.tga", red},
                                         {"CAR2.FCE", longBox()}, {"car200.tga", green}});
-  const Picture base = load(topKey(path, 0));
+  const Image base = load(topKey(path, 0));
   ASSERT_EQ(base.Width, PictureWidth);
   ASSERT_EQ(base.Height, PictureHeight);
   EXPECT_EQ(base.At(72, 36), redTop);
@@ -106,7 +106,7 @@ TEST(AvatarLoad, MissingUpgradeModelFallsBackToTheBaseCarAndItsSkin) {
   TempDir dir;
   const std::string path =
       dir.Archive({{"car.fce", longBox()}, {"car00.tga", red}, {"car200.tga", green}, {"car3.fce", "broken"}});
-  const Picture base = load(topKey(path, 0));
+  const Image base = load(topKey(path, 0));
   EXPECT_EQ(load(topKey(path, 2)).Pix, base.Pix);  // not the level 2 skin
   EXPECT_EQ(load(topKey(path, 3)).Pix, base.Pix);  // a broken upgrade model is no better than none
 }
@@ -114,7 +114,7 @@ TEST(AvatarLoad, MissingUpgradeModelFallsBackToTheBaseCarAndItsSkin) {
 TEST(AvatarLoad, UpgradeWithoutItsOwnSkinUsesTheBaseSkin) {
   TempDir dir;
   const std::string path = dir.Archive({{"car.fce", longBox()}, {"car00.tga", green}, {"car1.fce", tallBox()}});
-  const Picture level1 = load(topKey(path, 1));
+  const Image level1 = load(topKey(path, 1));
   EXPECT_EQ(level1.At(72, 36), greenTop);
   // The tall box, not the base car: compare with an archive whose level 1
   // skin is the same green.

@@ -25,18 +25,18 @@ std::vector<std::uint8_t> boxModel() {
   return FceBytes(m);
 }
 
-Picture picture(const std::vector<std::uint8_t>& model, std::optional<Skin> skin, Key key) {
+Image picture(const std::vector<std::uint8_t>& model, std::optional<Skin> skin, Key key) {
   auto p = render(model, std::move(skin), key);
   EXPECT_TRUE(p) << p.error().message();
-  return p ? *p : Picture{};
+  return p ? *p : Image{};
 }
 
-Picture canvas(const std::vector<std::uint8_t>& model, bool top) {
+Image canvas(const std::vector<std::uint8_t>& model, bool top) {
   auto m = mesh(model);
   EXPECT_TRUE(m);
   auto c = drawCanvas(*m, nullptr, 0, top);
   EXPECT_TRUE(c) << c.error().message();
-  return c ? *c : Picture{};
+  return c ? *c : Image{};
 }
 
 Skin solidSkin(TgaPixel px, std::uint16_t w = 4, std::uint16_t h = 4) {
@@ -47,7 +47,7 @@ struct Span {
   int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
 };
 
-Span opaqueSpan(const Picture& p) {
+Span opaqueSpan(const Image& p) {
   Span s;
   for (int y = 0; y < p.Height; ++y) {
     for (int x = 0; x < p.Width; ++x) {
@@ -64,7 +64,7 @@ Span opaqueSpan(const Picture& p) {
 TEST(AvatarRender, BoxIsCentredInThePictureAndFillsItsWidthOrHeight) {
   for (bool top : {false, true}) {
     SCOPED_TRACE(top ? "top" : "side");
-    const Picture p = picture(boxModel(), std::nullopt, Key{"", 0, false, 0, top});
+    const Image p = picture(boxModel(), std::nullopt, Key{"", 0, false, 0, top});
     ASSERT_EQ(p.Width, PictureWidth);
     ASSERT_EQ(p.Height, PictureHeight);
     ASSERT_EQ(p.Pix.size(), std::size_t{PictureWidth} * PictureHeight * 4);
@@ -103,7 +103,7 @@ TEST(AvatarRender, TopFaceTakesTheShadedColourOfBodyPaintTyreOrSkin) {
       {"skin band with paint", boxModel(), solidSkin({0, 0, 100, 200}), topPaint1, {163, 35, 35, 255}},  // hsv(0, 210, 155)
   };
   for (const Case& c : cases) {
-    const Picture p = picture(c.model, c.skin, c.key);
+    const Image p = picture(c.model, c.skin, c.key);
     EXPECT_EQ(p.At(72, 36), c.want) << c.what;
   }
 }
@@ -113,7 +113,7 @@ TEST(AvatarRender, SkinIsSampledWithUAcrossAndVDown) {
   // +z (left to right).
   const Key top{"", 0, false, 0, true};
   Skin across{2, 1, {RGBA{200, 0, 0, 255}, RGBA{0, 0, 200, 255}}};
-  Picture p = picture(boxModel(), across, top);
+  Image p = picture(boxModel(), across, top);
   EXPECT_EQ(p.At(72, 50), (Bytes4{208, 8, 8, 255}));
   EXPECT_EQ(p.At(72, 20), (Bytes4{8, 8, 208, 255}));
   Skin down{1, 2, {RGBA{0, 200, 0, 255}, RGBA{200, 200, 0, 255}}};
@@ -123,7 +123,7 @@ TEST(AvatarRender, SkinIsSampledWithUAcrossAndVDown) {
 }
 
 TEST(AvatarRender, SeeThroughTexelsDrawNothing) {
-  const Picture p = picture(boxModel(), solidSkin({50, 50, 50, 0}), Key{"", 0, false, 0, true});
+  const Image p = picture(boxModel(), solidSkin({50, 50, 50, 0}), Key{"", 0, false, 0, true});
   for (std::size_t i = 3; i < p.Pix.size(); i += 4) ASSERT_EQ(p.Pix[i], 0) << "pixel " << i / 4;
 }
 
@@ -134,20 +134,20 @@ TEST(AvatarRender, NearerSurfaceWinsWhateverTheDrawingOrder) {
     // The tyre box is drawn after the body; from above it is in front only
     // when it lies higher.
     m.parts = {FceBox(":HB", {1, 0.6f, 2.2f}), FceBox(":HLFW", {0.5f, 0.3f, 0.5f}, {0, tyreY, 0})};
-    const Picture p = picture(FceBytes(m), std::nullopt, top);
+    const Image p = picture(FceBytes(m), std::nullopt, top);
     EXPECT_EQ(p.At(72, 36), tyreY > 0 ? (Bytes4{78, 83, 91, 255}) : (Bytes4{114, 165, 218, 255})) << tyreY;
   }
   for (float bodyY : {1.0f, -2.0f}) {
     FceModel m;
     m.parts = {FceBox(":HLFW", {0.5f, 0.3f, 0.5f}), FceBox(":HB", {1, 0.2f, 2.2f}, {0, bodyY, 0})};
-    const Picture p = picture(FceBytes(m), std::nullopt, top);
+    const Image p = picture(FceBytes(m), std::nullopt, top);
     EXPECT_EQ(p.At(72, 36), bodyY > 0 ? (Bytes4{114, 165, 218, 255}) : (Bytes4{78, 83, 91, 255})) << bodyY;
   }
 }
 
 TEST(AvatarRender, ShadowOnlyInTheSideViewAndAtMostAlpha72) {
-  const Picture side = canvas(boxModel(), false);
-  const Picture top = canvas(boxModel(), true);
+  const Image side = canvas(boxModel(), false);
+  const Image top = canvas(boxModel(), true);
   ASSERT_EQ(side.Width, CanvasWidth);
   ASSERT_EQ(side.Height, CanvasHeight);
   int shadow = 0;
@@ -210,20 +210,20 @@ TEST(AvatarRender, DegenerateTrianglesAreSkippedAndCostNothing) {
   line.index = {0, 0, 1};  // two corners on one vertex
   p.triangles.insert(p.triangles.end(), 100000 - p.triangles.size(), line);
   m.parts = {p};
-  const Picture withLines = picture(FceBytes(m), std::nullopt, Key{});
-  const Picture plain = picture(boxModel(), std::nullopt, Key{});
+  const Image withLines = picture(FceBytes(m), std::nullopt, Key{});
+  const Image plain = picture(boxModel(), std::nullopt, Key{});
   EXPECT_EQ(withLines.Pix, plain.Pix);
 }
 
 TEST(AvatarDownscale, KeepsFlatAreasAndPremultipliedColoursWithinAlpha) {
-  Picture src{CanvasWidth, CanvasHeight, std::vector<std::uint8_t>(std::size_t{CanvasWidth} * CanvasHeight * 4)};
+  Image src(CanvasWidth, CanvasHeight, Alpha::Premultiplied);
   for (std::size_t i = 0; i < src.Pix.size(); i += 4) {
     src.Pix[i] = 90;
     src.Pix[i + 1] = 160;
     src.Pix[i + 2] = 250;
     src.Pix[i + 3] = 255;
   }
-  Picture flat = downscale(src, PictureWidth, PictureHeight);
+  Image flat = downscale(src, PictureWidth, PictureHeight);
   for (std::size_t i = 0; i < flat.Pix.size(); i += 4) {
     ASSERT_EQ((Bytes4{flat.Pix[i], flat.Pix[i + 1], flat.Pix[i + 2], flat.Pix[i + 3]}), (Bytes4{90, 160, 250, 255}));
   }
@@ -236,7 +236,7 @@ TEST(AvatarDownscale, KeepsFlatAreasAndPremultipliedColoursWithinAlpha) {
     src.Pix[i] = src.Pix[i + 1] = src.Pix[i + 2] = c;
     src.Pix[i + 3] = a;
   }
-  Picture noisy = downscale(src, PictureWidth, PictureHeight);
+  Image noisy = downscale(src, PictureWidth, PictureHeight);
   for (std::size_t i = 0; i < noisy.Pix.size(); i += 4) {
     for (int c = 0; c < 3; ++c) ASSERT_LE(noisy.Pix[i + static_cast<std::size_t>(c)], noisy.Pix[i + 3]) << i / 4;
   }

@@ -1,0 +1,42 @@
+#include "base/image.h"
+
+namespace kelmor {
+
+Color Image::Pixel(int x, int y) const {
+  if (!inside(x, y)) return {0, 0, 0, 0};
+  const std::uint8_t* p = &Pix[offset(x, y)];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+void Image::Fill(Color c) {
+  for (std::size_t i = 0; i + 3 < Pix.size(); i += 4) Pix[i] = c.r, Pix[i + 1] = c.g, Pix[i + 2] = c.b, Pix[i + 3] = c.a;
+}
+
+void Image::Set(int x, int y, Color c) {
+  if (!inside(x, y)) return;
+  std::uint8_t* p = &Pix[offset(x, y)];
+  p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+}
+
+void Image::Blend(int x, int y, Color c, std::uint8_t coverage) {
+  if (!inside(x, y)) return;
+  constexpr std::uint32_t full = 0xffff;
+  const std::uint32_t ma = std::uint32_t(coverage) * 0x101;
+  const std::uint32_t sa = std::uint32_t(c.a) * 0x101;
+  const std::uint32_t a = full - sa * ma / full;
+  std::uint8_t* p = &Pix[offset(x, y)];
+  const std::uint8_t src[4] = {c.r, c.g, c.b, c.a};
+  for (int k = 0; k < 4; ++k) {
+    const std::uint32_t d = std::uint32_t(p[k]) * 0x101;
+    const std::uint32_t s = std::uint32_t(src[k]) * 0x101;
+    p[k] = std::uint8_t(((d * a + s * ma) / full) >> 8);
+  }
+}
+
+bool Image::Opaque() const {
+  for (std::size_t i = 3; i < Pix.size(); i += 4)
+    if (Pix[i] != 255) return false;
+  return true;
+}
+
+}  // namespace kelmor

@@ -1,0 +1,94 @@
+#include "fonts/cairo_face.h"
+
+#include "fonts/font.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace kelmor::fonts {
+
+namespace {
+
+// What cairo's font face keeps alive and frees with its last reference.
+struct Held {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  std::vector<std::byte> owned;        // a copy of bytes handed in
+  std::shared_ptr<const void> owner;   // or what keeps them
+
+  ~Held() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+};
+
+const cairo_user_data_key_t heldKey{};
+
+}  // namespace
+
+Result<CairoFace> CairoFace::Open(std::span<const std::byte> bytes, int loadFlags, std::shared_ptr<const void> owner) {
+  auto held = std::make_unique<Held>();
+  held->owner = std::move(owner);
+  if (!held->owner && bytes.data() != Bytes().data()) {
+    held->owned.assign(bytes.begin(), bytes.end());
+    bytes = held->owned;
+  }
+  if (FT_Init_FreeType(&held->library) != 0) return fail("cannot start FreeType");
+  if (FT_Error code = FT_New_Memory_Face(held->library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                         static_cast<FT_Long>(bytes.size()), 0, &held->face)) {
+    held->face = nullptr;
+    const char* text = FT_Error_String(code);
+    if (text != nullptr) return fail("not a font ({})", text);
+    return fail("not a font");
+  }
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(held->face, loadFlags);
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    return fail("cairo cannot use it");
+  }
+  Held* raw = held.get();
+  if (cairo_font_face_set_user_data(face, &heldKey, raw, [](void* p) { delete static_cast<Held*>(p); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    return fail("cairo cannot use it");
+  }
+  held.release();
+  CairoFace out;
+  out.face_ = face;
+  out.ft_ = raw->face;
+  return out;
+}
+
+CairoFace::CairoFace(const CairoFace& other)
+    : face_(other.face_ != nullptr ? cairo_font_face_reference(other.face_) : nullptr), ft_(other.ft_) {}
+
+CairoFace& CairoFace::operator=(const CairoFace& other) {
+  if (this != &other) {
+    CairoFace copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+CairoFace::CairoFace(CairoFace&& other) noexcept
+    : face_(std::exchange(other.face_, nullptr)), ft_(std::exchange(other.ft_, nullptr)) {}
+
+CairoFace& CairoFace::operator=(CairoFace&& other) noexcept {
+  if (this != &other) {
+    if (face_ != nullptr) cairo_font_face_destroy(face_);
+    face_ = std::exchange(other.face_, nullptr);
+    ft_ = std::exchange(other.ft_, nullptr);
+  }
+  return *this;
+}
+
+CairoFace::~CairoFace() {
+  if (face_ != nullptr) cairo_font_face_destroy(face_);
+}
+
+}  // namespace kelmor::fonts
