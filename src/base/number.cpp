@@ -1,6 +1,7 @@
 #include "base/number.h"
 
 #include "base/quote.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -291,6 +292,38 @@ std::string formatGeneral(double value, int digits) {
   return std::string(buf, result.ptr);
 }
 
+std::string formatEightDigits(double value) { return formatGeneral(value, 8); }
+
+RecordText& RecordText::raw(std::string_view name, std::string_view text) {
+  if (!body_.empty()) body_ += ' ';
+  body_ += name;
+  body_ += ':';
+  body_ += text;
+  return *this;
+}
+RecordText& RecordText::field(std::string_view name, double value) { return raw(name, formatNumber(value)); }
+RecordText& RecordText::field(std::string_view name, float value) { return raw(name, formatNumber32(value)); }
+RecordText& RecordText::field(std::string_view name, bool value) { return raw(name, value ? "true" : "false"); }
+RecordText& RecordText::field(std::string_view name, std::int64_t value) { return raw(name, std::to_string(value)); }
+RecordText& RecordText::field(std::string_view name, std::string_view text) { return raw(name, text); }
+RecordText& RecordText::field(std::string_view name, const RecordText& nested) { return raw(name, nested.str()); }
+
+std::string listText(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += items[i];
+  }
+  return out + "]";
+}
+
+Result<double> readTypedNumber(std::string_view text, Blanks blanks) {
+  Result<double> value = parseNumber(detail::typedText(text, blanks));
+  if (value) return value;
+  const bool range = value.error().message().starts_with("number out of range");
+  return fail(ErrorKind::Invalid, fmt::format("{} {}", range ? "number out of range" : "invalid number", quote(text)));
+}
+
 Result<double> parseNumber(std::string_view text, NumberSyntax syntax) { return parseFloating<double>(text, syntax); }
 
 Result<float> parseFloat32(std::string_view text, NumberSyntax syntax) { return parseFloating<float>(text, syntax); }
@@ -301,6 +334,9 @@ Error invalidInteger(std::string_view text) {
 }
 Error integerOutOfRange(std::string_view text) {
   return Error(fmt::format("integer out of range {}", quote(text)), ErrorKind::Invalid);
+}
+std::string_view typedText(std::string_view text, Blanks blanks) {
+  return blanks == Blanks::Trimmed ? trimSpace(text) : text;
 }
 }  // namespace detail
 

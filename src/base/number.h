@@ -8,9 +8,12 @@
 //   formatNumber / formatNumber32   shortest form that reads back ("1e+06", "0.0001")
 //   formatFixed                     fixed number of fraction digits ("3.14")
 //   formatGeneral                   a number of significant digits ("%.4g": "0.2", "1.235e+04")
+//   formatEightDigits               value summaries: at most 8 significant digits ("1.2345679e+08")
+//   RecordText / listText           a record as {Name:value ...} and a list as [a b], as chart keys write them
 //   jsonNumber / jsonNumber32       the number form of the program's JSON ("1e+21", "1e-7")
 //   parseNumber / parseFloat32      strict decimal (optionally hexadecimal) floats
 //   parseInt<T>                     strict integers
+//   readTypedNumber / readTypedInt  what a person typed into a form field ("+1", " 5 ")
 #pragma once
 
 #include "base/error.h"
@@ -21,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace kelmor {
 
@@ -51,6 +55,35 @@ std::string formatFixed(double value, int precision);
 // at least `digits`: formatGeneral(1234.5, 4) is "1234", (12345, 4) is
 // "1.234e+04", (0.2, 4) is "0.2". Non-finite values read as in formatNumber.
 std::string formatGeneral(double value, int digits);
+// The form of value summaries: formatGeneral with 8 digits, so plain
+// notation for decimal exponents -4..7 and scientific from 1e8 on
+// (123456789 is "1.2345679e+08", 0.00001 is "1e-05").
+std::string formatEightDigits(double value);
+
+// A record written with the names of its fields, as chart keys and run
+// stamps spell one: "{ID:0-100 FromKMH:0 ToKMH:100 Top:false}". Fields
+// appear in the order they are added, a number in the shortest form of
+// formatNumber (formatNumber32 for a single-precision field), a flag as
+// true or false, a text unchanged, a nested record in its own braces.
+class RecordText {
+ public:
+  RecordText& field(std::string_view name, double value);
+  RecordText& field(std::string_view name, float value);
+  RecordText& field(std::string_view name, bool value);
+  RecordText& field(std::string_view name, std::int64_t value);
+  RecordText& field(std::string_view name, int value) { return field(name, std::int64_t{value}); }
+  RecordText& field(std::string_view name, std::string_view text);
+  RecordText& field(std::string_view name, const char* text) { return field(name, std::string_view(text)); }
+  RecordText& field(std::string_view name, const RecordText& nested);
+  std::string str() const { return "{" + body_ + "}"; }
+
+ private:
+  RecordText& raw(std::string_view name, std::string_view text);
+  std::string body_;
+};
+// A list in the same spirit: its items' texts separated by blanks inside
+// brackets ("[a b]", "[]" when empty).
+std::string listText(const std::vector<std::string>& items);
 
 // The number syntaxes the program's texts accept.
 enum class NumberSyntax {
@@ -73,11 +106,31 @@ Result<float> parseFloat32(std::string_view text, NumberSyntax syntax = NumberSy
 template <class T>
 Result<T> parseInt(std::string_view text, int base = 10);
 
+// Whether a typed value may carry white space around it.
+enum class Blanks {
+  Trimmed,  // surrounding Unicode white space is removed first (" 5 " reads 5)
+  Exact,    // the text is read exactly as typed (" 5" is refused)
+};
+// The one reader of numbers typed into the program's forms: an optional
+// "+" or "-", decimal digits with an optional point and exponent, and
+// nothing else. A decimal comma ("1,05"), "nan" and "inf" are refused, so
+// a range check after it never meets a value that is not a number; so is
+// a value beyond the largest double ("1e999"). The error quotes the text
+// as typed: "invalid number \"1,05\"", "number out of range \"1e999\"".
+Result<double> readTypedNumber(std::string_view text, Blanks blanks = Blanks::Trimmed);
+// A typed whole number of type T: decimal digits after an optional sign
+// for a signed type, and without any sign for an unsigned one (so "-0"
+// and "+1" are refused where only counts and codes are meant). "1.5" and "1e3" are refused. Errors as
+// parseInt's, quoting the text as typed.
+template <class T>
+Result<T> readTypedInt(std::string_view text, Blanks blanks = Blanks::Trimmed);
+
 // ---------------------------------------------------------------------------
 
 namespace detail {
 Error invalidInteger(std::string_view text);
 Error integerOutOfRange(std::string_view text);
+std::string_view typedText(std::string_view text, Blanks blanks);
 }  // namespace detail
 
 template <class T>
@@ -117,6 +170,19 @@ Result<T> parseInt(std::string_view text, int base) {
     if (magnitude > std::numeric_limits<T>::max()) return tl::unexpected(detail::integerOutOfRange(text));
     return T(magnitude);
   }
+}
+
+template <class T>
+Result<T> readTypedInt(std::string_view text, Blanks blanks) {
+  const std::string_view body = detail::typedText(text, blanks);
+  if constexpr (std::is_unsigned_v<T>) {
+    if (!body.empty() && (body.front() == '-' || body.front() == '+')) return tl::unexpected(detail::invalidInteger(text));
+  }
+  Result<T> value = parseInt<T>(body);
+  if (value) return value;
+  // Quote what the person typed, blanks included, not the trimmed text.
+  const bool range = value.error().message().starts_with("integer out of range");
+  return tl::unexpected(range ? detail::integerOutOfRange(text) : detail::invalidInteger(text));
 }
 
 }  // namespace kelmor

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -243,6 +244,194 @@ TEST(FormatGeneral, SignificantDigitsLikePercentG) {
                {96.56064, 3, "96.6"},    {1e300, 4, "1e+300"},  {5, 0, "5"},                   {NAN, 4, "NaN"},
                {-INFINITY, 4, "-Inf"}};
   for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.v, c.digits), c.want) << c.v;
+}
+
+}  // namespace
+}  // namespace kelmor
+
+namespace kelmor {
+namespace {
+
+// Every number form the screens write, side by side, so a change of one
+// threshold shows against the others.
+TEST(NumberForms, EveryFormOfTheProgram) {
+  enum Form { Shortest, Eight, General4, General5, Single };
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    Form form;
+    double value;
+    const char* want;
+  } cases[] = {
+      // The shortest form ("%g", "%v"): exponent from 1e6 and below 1e-4.
+      {Shortest, 1e6, "1e+06"},
+      {Shortest, 123456, "123456"},
+      {Shortest, 1234567, "1.234567e+06"},
+      {Shortest, 0.0001, "0.0001"},
+      {Shortest, 1e-05, "1e-05"},
+      {Shortest, -0.0, "-0"},
+      {Shortest, 3.4028234663852886e38, "3.4028234663852886e+38"},
+      {Shortest, inf, "+Inf"},
+      {Shortest, -inf, "-Inf"},
+      {Shortest, std::nan(""), "NaN"},
+      // The 8-digit form of value summaries: exponent from 1e8.
+      {Eight, 123456789, "1.2345679e+08"},
+      {Eight, 12345678, "12345678"},
+      {Eight, 1234567, "1234567"},
+      {Eight, 99999999.6, "1e+08"},
+      {Eight, 0.0001, "0.0001"},
+      {Eight, 1e-05, "1e-05"},
+      {Eight, 7000, "7000"},
+      {Eight, 0.123456789, "0.12345679"},
+      {Eight, -0.0, "-0"},
+      {Eight, inf, "+Inf"},
+      {Eight, std::nan(""), "NaN"},
+      // "%.4g" and "%.5g" of chart ticks and read-outs.
+      {General4, 12345, "1.234e+04"},
+      {General4, 1000, "1000"},
+      {General5, 12345, "12345"},
+      {General5, 0.000012345, "1.2345e-05"},
+      // A single-precision field keeps its own shortest digits.
+      {Single, 0.1, "0.1"},
+      {Single, 3.4028234663852886e38, "3.4028235e+38"},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    switch (c.form) {
+      case Shortest: got = formatNumber(c.value); break;
+      case Eight: got = formatEightDigits(c.value); break;
+      case General4: got = formatGeneral(c.value, 4); break;
+      case General5: got = formatGeneral(c.value, 5); break;
+      case Single: got = formatNumber32(static_cast<float>(c.value)); break;
+    }
+    EXPECT_EQ(got, c.want) << "form " << c.form << " of " << c.want;
+  }
+  // Records and lists as chart keys spell them.
+  const RecordText test = RecordText()
+                              .field("ID", "0-100")
+                              .field("FromKMH", 0.0)
+                              .field("ToKMH", 100.0)
+                              .field("Meters", 0.0)
+                              .field("StartKMH", 0.0)
+                              .field("Top", false)
+                              .field("Hill", false);
+  EXPECT_EQ(test.str(), "{ID:0-100 FromKMH:0 ToKMH:100 Meters:0 StartKMH:0 Top:false Hill:false}");
+  EXPECT_EQ(RecordText().field("Grade", 1e6).field("Rate", 32).field("Gain", 0.1f).str(), "{Grade:1e+06 Rate:32 Gain:0.1}");
+  EXPECT_EQ(RecordText().field("Outer", RecordText().field("Inner", true)).field("Name", "").str(), "{Outer:{Inner:true} Name:}");
+  EXPECT_EQ(RecordText().str(), "{}");
+  EXPECT_EQ(listText({test.str(), "{}"}), "[" + test.str() + " {}]");
+  EXPECT_EQ(listText({}), "[]");
+}
+
+// Number forms never follow the C locale's decimal point.
+TEST(NumberForms, IgnoreTheCLocale) {
+  const char* before = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = before ? before : "C";
+  // Any locale with a decimal comma will do; the test still holds when
+  // none is installed, as then nothing changes.
+  for (const char* name : {"de_DE.UTF-8", "ru_RU.UTF-8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name)) break;
+  }
+  EXPECT_EQ(formatNumber(2.5), "2.5");
+  EXPECT_EQ(formatEightDigits(0.123456789), "0.12345679");
+  EXPECT_EQ(formatGeneral(1.5, 4), "1.5");
+  Result<double> typed = readTypedNumber("1.05");
+  EXPECT_TRUE(typed && *typed == 1.05);
+  EXPECT_FALSE(readTypedNumber("1,05"));
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(ReadTypedNumber, WhatAFormFieldAccepts) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* text;
+    Blanks blanks;
+    double want;  // NaN where the text is refused
+    const char* error;
+  } cases[] = {
+      {"+1", Blanks::Trimmed, 1, ""},
+      {"-2.5", Blanks::Trimmed, -2.5, ""},
+      {" 2 ", Blanks::Trimmed, 2, ""},
+      {"\t100\n", Blanks::Trimmed, 100, ""},
+      {"\u00a05", Blanks::Trimmed, 5, ""},
+      {"1e3", Blanks::Trimmed, 1000, ""},
+      {".5", Blanks::Trimmed, 0.5, ""},
+      {"5.", Blanks::Trimmed, 5, ""},
+      {"-0", Blanks::Trimmed, -0.0, ""},
+      {"1e-400", Blanks::Trimmed, 0, ""},
+      {" 5", Blanks::Exact, NAN, "invalid number \" 5\""},
+      {"5 ", Blanks::Exact, NAN, "invalid number \"5 \""},
+      {"1,05", Blanks::Trimmed, NAN, "invalid number \"1,05\""},
+      {" 1,05 ", Blanks::Trimmed, NAN, "invalid number \" 1,05 \""},
+      {"nan", Blanks::Trimmed, NAN, "invalid number \"nan\""},
+      {"NaN", Blanks::Trimmed, NAN, "invalid number \"NaN\""},
+      {"inf", Blanks::Trimmed, NAN, "invalid number \"inf\""},
+      {"-Infinity", Blanks::Trimmed, NAN, "invalid number \"-Infinity\""},
+      {"1e999", Blanks::Trimmed, NAN, "number out of range \"1e999\""},
+      {"0x10", Blanks::Trimmed, NAN, "invalid number \"0x10\""},
+      {"1_000", Blanks::Trimmed, NAN, "invalid number \"1_000\""},
+      {"++1", Blanks::Trimmed, NAN, "invalid number \"++1\""},
+      {"", Blanks::Trimmed, NAN, "invalid number \"\""},
+      {"   ", Blanks::Trimmed, NAN, "invalid number \"   \""},
+      {"1 2", Blanks::Trimmed, NAN, "invalid number \"1 2\""},
+  };
+  for (const auto& c : cases) {
+    Result<double> got = readTypedNumber(c.text, c.blanks);
+    if (std::isnan(c.want)) {
+      ASSERT_FALSE(got) << c.text;
+      EXPECT_EQ(got.error().message(), c.error) << c.text;
+    } else {
+      ASSERT_TRUE(got) << c.text << ": " << got.error().message();
+      EXPECT_EQ(*got, c.want) << c.text;
+      EXPECT_EQ(std::signbit(*got), std::signbit(c.want)) << c.text;
+      EXPECT_NE(*got, inf);
+    }
+  }
+}
+
+TEST(ReadTypedInt, WholeNumbersAsTyped) {
+  const struct {
+    const char* text;
+    Blanks blanks;
+    bool isUnsigned;
+    long long want;
+    const char* error;  // empty when accepted
+  } cases[] = {
+      {"5", Blanks::Trimmed, false, 5, ""},
+      {" 5 ", Blanks::Trimmed, false, 5, ""},
+      {"+1", Blanks::Trimmed, false, 1, ""},
+      {"-1", Blanks::Trimmed, false, -1, ""},
+      {"-0", Blanks::Trimmed, false, 0, ""},
+      {"3", Blanks::Trimmed, true, 3, ""},
+      {"-0", Blanks::Trimmed, true, 0, "invalid integer \"-0\""},
+      {"+3", Blanks::Trimmed, true, 0, "invalid integer \"+3\""},
+      {"1.5", Blanks::Trimmed, false, 0, "invalid integer \"1.5\""},
+      {"1e3", Blanks::Trimmed, false, 0, "invalid integer \"1e3\""},
+      {" 5", Blanks::Exact, false, 0, "invalid integer \" 5\""},
+      {"", Blanks::Trimmed, false, 0, "invalid integer \"\""},
+      {"99999999999", Blanks::Trimmed, false, 0, "integer out of range \"99999999999\""},
+      {" 99999999999 ", Blanks::Trimmed, true, 0, "integer out of range \" 99999999999 \""},
+  };
+  for (const auto& c : cases) {
+    if (c.isUnsigned) {
+      Result<unsigned> got = readTypedInt<unsigned>(c.text, c.blanks);
+      if (*c.error) {
+        ASSERT_FALSE(got) << c.text;
+        EXPECT_EQ(got.error().message(), c.error);
+      } else {
+        ASSERT_TRUE(got) << c.text;
+        EXPECT_EQ(*got, static_cast<unsigned>(c.want));
+      }
+    } else {
+      Result<int> got = readTypedInt<int>(c.text, c.blanks);
+      if (*c.error) {
+        ASSERT_FALSE(got) << c.text;
+        EXPECT_EQ(got.error().message(), c.error);
+      } else {
+        ASSERT_TRUE(got) << c.text;
+        EXPECT_EQ(*got, c.want);
+      }
+    }
+  }
 }
 
 }  // namespace
