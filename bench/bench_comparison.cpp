@@ -1,11 +1,12 @@
 // The comparison's per-frame work and its run hand-over.
 //   Lines, rows and colours of 30 lines, six calls a frame: goal under 0.5 ms.
 //   The editor stamp of an unchanged unsaved draft: goal under 20 µs.
+//   A poll while a run is still going: goal under 10 µs.
 //   The run plan of 30 lines over the 14 standard tests: goal under 1 ms.
 #include "support/carp_car.h"
 #include "support/zrk_builder.h"
 #include "ui/comparison/model.h"
-#include "ui/comparison/plan.h"
+#include "ui/comparison/runs.h"
 #include "ui/comparison/stamp.h"
 
 #include <benchmark/benchmark.h>
@@ -81,6 +82,16 @@ void BM_EditorStampUnchangedDraft(gb::State& state) {
   state.SetLabel(zrk ? "ZRK with an unsaved paired CARP" : "CARP");
 }
 BENCHMARK(BM_EditorStampUnchangedDraft)->Arg(0)->Arg(1)->Unit(gb::kMicrosecond);
+
+void BM_ComparisonPollWhileRunning(gb::State& state) {
+  ui::comparisonEditor editor;
+  ui::comparisonModel m = thirtyLines(editor);
+  ui::comparisonTasks tasks;
+  // A run whose result has not come: the slot stays empty.
+  m.pending.emplace();
+  for (auto _ : state) gb::DoNotOptimize(ui::pollModel(m, tasks).taken);
+}
+BENCHMARK(BM_ComparisonPollWhileRunning)->Unit(gb::kMicrosecond);
 
 void BM_ChartRunPlan30LinesBy14Tests(gb::State& state) {
   ui::comparisonEditor editor;
