@@ -11,10 +11,7 @@
 namespace kelmor::ui {
 namespace {
 
-Color paletteColor(std::size_t i) {
-  const charts::RGBA p = charts::Palette[i];
-  return Color{p.R, p.G, p.B, 255};
-}
+Color paletteColor(std::size_t i) { return charts::Palette[i]; }
 
 }  // namespace
 
