@@ -12,9 +12,9 @@ comparisonTasks::~comparisonTasks() {
   for (task& t : tasks_) t.thread.join();
 }
 
-comparisonRun comparisonTasks::start(const Context& root, chartRunPlan plan, benchmark::Simulator simulate) {
+runningComparison comparisonTasks::start(const Context& root, chartRunPlan plan, benchmark::Simulator simulate) {
   reap();
-  comparisonRun run{Channel<comparisonResult>(), root.child()};
+  runningComparison run{Channel<comparisonResult>(), root.child()};
   auto ended = std::make_shared<std::atomic<bool>>(false);
   std::jthread thread([plan = std::move(plan), simulate = std::move(simulate), slot = run.pending, ctx = run.ctx,
                        ended](std::stop_token stop) mutable {
@@ -54,7 +54,7 @@ bool recalculateModel(comparisonModel& m, comparisonTasks& tasks, const Context&
   src.workers = m.workers;
   src.styles = &m.lineStyles;
   chartRunPlan plan = newChartRunPlan(lines, m.tests, src, m.useEditor, true);
-  comparisonRun run = tasks.start(root, std::move(plan), std::move(simulate));
+  runningComparison run = tasks.start(root, std::move(plan), std::move(simulate));
   m.pending = run.pending;
   m.cancel = [ctx = run.ctx] { ctx.cancel(); };
   return true;

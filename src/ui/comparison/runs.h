@@ -27,7 +27,7 @@ namespace kelmor::ui {
 
 // The one-slot queue a run's task hands its result through, and the handle
 // that cancels the run.
-struct comparisonRun {
+struct runningComparison {
   Channel<comparisonResult> pending;  // receives exactly one result
   Context ctx;                        // the run's context; cancel() stops it
 };
@@ -40,7 +40,7 @@ class comparisonTasks {
   ~comparisonTasks();  // stops every task still running and joins it
 
   // Runs the plan on a new task under a child of `root`.
-  comparisonRun start(const Context& root, chartRunPlan plan, benchmark::Simulator simulate = {});
+  runningComparison start(const Context& root, chartRunPlan plan, benchmark::Simulator simulate = {});
   void reap();                  // joins the tasks that have ended; never waits for one that runs
   std::size_t size() const { return tasks_.size(); }  // tasks not yet joined
 
