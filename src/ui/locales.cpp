@@ -172,19 +172,6 @@ const std::string& helpText::text(std::string_view language) const {
   return language == "ru" && !ru.empty() ? ru : en;
 }
 
-const std::map<int, helpText>& parameterHelp() {
-  static const auto* table = new std::map<int, helpText>{
-      {2, {"Mass of the car in kilograms, driver included.", "Масса машины в килограммах вместе с водителем."}},
-      {4, {"Ticks the gearbox needs for one gear change (32 ticks a second).",
-           "Сколько тактов занимает переключение передачи (32 такта в секунду)."}},
-      {10, {"Engine torque over the rev range, 21 points from idle to redline.",
-            "Крутящий момент двигателя по оборотам: 21 точка от холостого хода до отсечки."}},
-      {11, {"Final drive ratio of the manual gearbox.", "Главная передача механической коробки."}},
-      {79, {"Final drive ratio of the automatic gearbox.", "Главная передача автоматической коробки."}},
-  };
-  return *table;
-}
-
 std::string windowTitle() { return std::string("kelmor ") + appinfo::Version + " — " + KELMOR_SUBTITLE; }
 
 std::string headerSubtitle() {

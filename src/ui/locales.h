@@ -1,5 +1,5 @@
-// Translation of interface texts, the parameter help texts and the few
-// product texts the interface prepares once at start.
+// Translation of interface texts, the help-text record of the parameter
+// help and the few product texts the interface prepares once at start.
 //
 // Every text the interface draws is an English literal; it is looked up by
 // that literal only when drawn. Formats are keys too ("Gear %d → %d (RPM)")
@@ -43,9 +43,6 @@ struct helpText {
   // The Russian text for "ru" when there is one, otherwise the English.
   const std::string& text(std::string_view language) const;
 };
-
-// Help texts of CARP records by record number, for the editor's parameter help.
-const std::map<int, helpText>& parameterHelp();
 
 // Product texts fixed when the program is built.
 std::string windowTitle();         // "kelmor", the version, " — " and the subtitle

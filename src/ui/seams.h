@@ -7,6 +7,7 @@
 #include "benchmark/record.h"
 #include "simulation/scenario.h"
 #include "simulation/strategy.h"
+#include "ui/editor/paired_slot.h"
 #include "ui/plot_colors.h"
 #include "ui/rect.h"
 #include "vehicle/document.h"
@@ -81,7 +82,6 @@ struct comparisonState {                // the comparison model and its backgrou
 // --- tests, fitting and analysis -------------------------------------------------
 struct accFitPreview {};                // the last AI acceleration-table fit
 struct analyzerAIRuns {};               // the analyzer's AI top-speed runs and their key
-struct pairedSlotCache {};              // the paired TXT slot of the open ZRK configuration
 struct fitSetup {};                     // set-up of the last tuning run
 struct replayLane {};                   // one lane of the replay
 struct replayKey {};                    // the shown replay group

@@ -3,17 +3,46 @@
 #include "base/quote.h"
 #include "base/sha256.h"
 
+#include <atomic>
 #include <utility>
 
 namespace kelmor::vehicle {
 
-Document::Document(carp::Document txt) : data_(std::move(txt)) {}
-Document::Document(zrk::Profile zrk) : data_(std::move(zrk)) {}
+namespace {
+
+std::uint64_t nextRevision() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+Document::Document(carp::Document txt) : data_(std::move(txt)), revision_(nextRevision()) {}
+Document::Document(zrk::Profile zrk) : data_(std::move(zrk)), revision_(nextRevision()) {}
+
+Document::Document(Document&& other) noexcept : data_(std::move(other.data_)), revision_(other.revision_) {
+  other.revision_ = nextRevision();
+}
+
+Document& Document::operator=(Document&& other) noexcept {
+  if (this != &other) {
+    data_ = std::move(other.data_);
+    revision_ = other.revision_;
+    other.revision_ = nextRevision();
+  }
+  return *this;
+}
 
 const carp::Document* Document::TXT() const { return std::get_if<carp::Document>(&data_); }
-carp::Document* Document::TXT() { return std::get_if<carp::Document>(&data_); }
+carp::Document* Document::TXT() {
+  revision_ = nextRevision();
+  return std::get_if<carp::Document>(&data_);
+}
 const zrk::Profile* Document::ZRK() const { return std::get_if<zrk::Profile>(&data_); }
-zrk::Profile* Document::ZRK() { return std::get_if<zrk::Profile>(&data_); }
+zrk::Profile* Document::ZRK() {
+  revision_ = nextRevision();
+  return std::get_if<zrk::Profile>(&data_);
+}
 bool Document::IsEmpty() const { return std::holds_alternative<std::monostate>(data_); }
 
 Kind Document::Kind() const { return std::string(ZRK() ? KindZRK : KindTXT); }

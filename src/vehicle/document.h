@@ -77,11 +77,21 @@ class Document {
   Document() = default;                       // the empty document: holds neither format
   explicit Document(carp::Document txt);      // a TXT configuration
   explicit Document(zrk::Profile zrk);        // a ZRK configuration
+  Document(const Document&) = default;        // the copy has the original's revision: same content
+  Document& operator=(const Document&) = default;
+  Document(Document&& other) noexcept;        // the moved-from document gets a revision of its own
+  Document& operator=(Document&& other) noexcept;
 
   const carp::Document* TXT() const;  // the CARP text, or null
-  carp::Document* TXT();
+  carp::Document* TXT();              // mutable access: counts as a change (new revision)
   const zrk::Profile* ZRK() const;    // the ZRK profile, or null
-  zrk::Profile* ZRK();
+  zrk::Profile* ZRK();                // mutable access: counts as a change (new revision)
+  // A number that stands for the content: two documents with the same
+  // revision hold the same content. Every construction and every mutable
+  // access takes a new one from a program-wide counter, so per-frame work
+  // derived from a document (its field list) can be kept until it changes.
+  // Read through a const reference: the mutable accessors renew it.
+  std::uint64_t Revision() const { return revision_; }
   bool IsEmpty() const;               // holds neither format
 
   vehicle::Kind Kind() const;                // "zrk" when it holds a ZRK profile, else "txt" (also when empty)
@@ -126,6 +136,7 @@ class Document {
 
  private:
   std::variant<std::monostate, carp::Document, zrk::Profile> data_;
+  std::uint64_t revision_ = 0;  // 0 only for the empty document
 };
 
 // The values of record 2, the car's mass in kg, as the car's texts state

@@ -1,3 +1,4 @@
+#include "ui/editor/parameter_help.h"
 #include "ui/locales.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST(Translate, HelpTextFallsBackToEnglish) {
   EXPECT_EQ(both.text("ru"), "Масса");
   EXPECT_EQ(both.text("de"), "Mass");
   EXPECT_EQ(english.text("ru"), "Mass");
-  for (const auto& [record, help] : parameterHelp()) EXPECT_FALSE(help.en.empty()) << record;
+  for (const auto& [record, help] : recordHelpTable()) EXPECT_FALSE(help.en.empty()) << record;
 }
 
 TEST(Translate, ProductTexts) {

@@ -158,3 +158,43 @@ TEST(VehicleMassValues, OverrideThenOwnTextThenChassis) {
 
 }  // namespace
 }  // namespace kelmor::vehicle
+
+namespace kelmor::vehicle {
+namespace {
+
+// The revision stands for the content: kept by copies and by reading, new
+// after every change, and never shared by a moved-from document.
+TEST(VehicleRevision, ChangesWithTheContentOnly) {
+  EXPECT_EQ(Document().Revision(), 0u);
+  Document a = *Parse("txt", CarpCar().text());
+  Document b = *Parse("txt", CarpCar().text());
+  EXPECT_NE(a.Revision(), 0u);
+  EXPECT_NE(a.Revision(), b.Revision());  // parsed apart: nothing proves them equal
+
+  const std::uint64_t first = a.Revision();
+  const Document& reader = a;
+  (void)reader.TXT();
+  (void)reader.Fields();
+  (void)reader.Validate();
+  EXPECT_EQ(a.Revision(), first);
+  Document copy = a;
+  EXPECT_EQ(copy.Revision(), first);
+
+  ASSERT_TRUE(a.Apply("2", {1500}));
+  EXPECT_NE(a.Revision(), first);
+  EXPECT_EQ(copy.Revision(), first);  // the copy still holds the old content
+  const std::uint64_t edited = a.Revision();
+  (void)a.TXT();  // mutable access may change anything
+  EXPECT_NE(a.Revision(), edited);
+
+  Document moved = std::move(copy);
+  EXPECT_EQ(moved.Revision(), first);
+  EXPECT_NE(copy.Revision(), first);  // NOLINT: the moved-from document must not claim its old content
+  Document assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.Revision(), first);
+  EXPECT_NE(moved.Revision(), first);  // NOLINT
+}
+
+}  // namespace
+}  // namespace kelmor::vehicle
