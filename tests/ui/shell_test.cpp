@@ -106,6 +106,24 @@ TEST(Shell, GoldenFrame) {
   testsupport::ExpectGolden(f, "ui/shell");
 }
 
+// The Settings tab and a list prompt over it, as the shell draws them at
+// start-up in an empty folder: what every page and prompt is framed by.
+TEST(Shell, GoldenSettingsAndPrompt) {
+  Script script;
+  script.at(2).click(MouseButton::Left, {90, 85 + 43 * 5 + 10});  // Settings
+  script.at(4).click(MouseButton::Left, {204 + 80, 122 + 10});    // Interface language
+  Shell s(script);
+  s.startUp();
+  ASSERT_TRUE(s.steps(3));
+  ASSERT_EQ(s.ui->tab, tabSettings);
+  ASSERT_FALSE(s.ui->prompt);
+  testsupport::ExpectGolden(s.runner.frame(), "ui/shell_settings");
+  ASSERT_TRUE(s.steps(2));
+  ASSERT_TRUE(s.ui->prompt);
+  EXPECT_EQ(s.ui->prompt->title, "Interface language");
+  testsupport::ExpectGolden(s.runner.frame(), "ui/shell_prompt");
+}
+
 TEST(Shell, StartUpTakesTheProjectFile) {
   struct Case {
     const char* name;
