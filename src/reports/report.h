@@ -63,6 +63,7 @@ struct Detail {
   std::vector<vehicle::DynoPoint> Dyno;          // "dyno": 201 points to the redline; left out when empty
   std::vector<vehicle::GearAnalysis> Manual;     // "Manual"
   std::vector<vehicle::GearAnalysis> Automatic;  // "Automatic"
+  friend bool operator==(const Detail&, const Detail&) = default;
 };
 
 // A reference figure compared with a result (Test = "test-id / strategy

@@ -46,7 +46,7 @@ void UI::browse(std::string title, bool save, bool folder, std::string suggestio
 
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
-  for (const std::string& start : {fileFolder, scanRoot, cwd, cwd.empty() ? std::string() : parentFolder(cwd)})
+  for (const std::string& start : {fileFolder, library.scanRoot, cwd, cwd.empty() ? std::string() : parentFolder(cwd)})
     if (!start.empty() && b->enter(*p, start)) return;
   b->path = newEdit(b->suggestion);
 }

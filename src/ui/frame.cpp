@@ -4,11 +4,8 @@
 // Update; an open prompt removes those registered before it, so it is modal.
 #include "ui/ui.h"
 
-#include "formats/carp/values.h"
 #include "ui/locales.h"
 #include "ui/theme.h"
-
-#include <fmt/format.h>
 
 namespace kelmor::ui {
 
@@ -25,32 +22,7 @@ void UI::addHit(engine::Rect r, std::function<void()> action) { hits.push_back({
 void UI::gotoTab(int i) {
   tab = i;
   scroll = 0;
-  if (i == tabHistory) {
-    if (Status st = refreshHistory(); !st) err(st.error());
-  }
-}
-
-void UI::collectHistoryRun() {
-  if (!queue || !queue->Done().closed()) return;
-  std::vector<benchmark::Record> records = std::move(*queue).Results();
-  queue.reset();
-  compareGroup = 0;
-  compareTestPage = 0;
-  compareLines.clear();
-  compareMode = 0;
-  results = records;
-  race.clear();
-  play = false;
-  playTime = 0;
-  replayCarry = 0;
-  scroll = 0;
-  if (history.Folder.empty()) return;
-  Result<std::string> id = saveHistory(results);
-  if (!id) {
-    err(id.error());
-    return;
-  }
-  message(fmt::format("{} tests completed · {}", records.size(), *id));
+  tabPage(i).enter(*this);
 }
 
 Status UI::Update() {
@@ -59,13 +31,12 @@ Status UI::Update() {
   if (ctx.cancelled()) return fail(engine::Termination());
 
   // 3: polls of the tasks beside the background operation.
-  pollComparison();
-  updateDetachedCharts();
+  for (page* p : pages()) p->poll(*this);
   pollDonate();
 
-  // 4–5: results of the background operation and of a history re-run.
+  // 4–5: the background operation's result, then batches that run beside it.
   collectWork();
-  collectHistoryRun();
+  for (page* p : pages()) p->collect(*this);
 
   // 6–8: zoom first; then undo keys; while a slot file operation runs,
   // nothing else reacts to input until its result arrives.
@@ -75,11 +46,13 @@ Status UI::Update() {
   if (slotBusy) return {};
   if (updateListScrollbar(at)) return {};
   if (updateColumns()) return {};
-  if (updateReplay(at)) return {};
+  for (page* p : pages())
+    if (p->update(*this, at)) return {};
 
   // 9–10: the chart, then the click areas topmost first, on the press only.
   const engine::Input& in = input();
-  const bool chartTook = updateChart(at);
+  bool chartTook = false;
+  for (page* p : pages()) chartTook = p->mouse(*this, at) || chartTook;
   if (!chartTook && in.buttonDuration(engine::MouseButton::Left) == 1) {
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
       if (!it->r.contains(at)) continue;
@@ -95,34 +68,25 @@ Status UI::Update() {
     updatePrompt();
     return {};
   }
-  if (tab == tabEditor && editorPane == 0 && in.control() && in.keyPressed(engine::Key::C)) copyParameterValues(at);
+  tabPage(tab).keys(*this, at);
   if (in.wheel().y != 0 && !chartTook && at.x > 185 && at.y > 135) scrollListAt(at, 0, in.wheel().y);
-  std::int64_t pages = in.keyPressed(engine::Key::PageUp) ? -1 : in.keyPressed(engine::Key::PageDown) ? 1 : 0;
-  if (pages != 0 && !scrollListAt(at, pages, 0)) {
+  std::int64_t step = in.keyPressed(engine::Key::PageUp) ? -1 : in.keyPressed(engine::Key::PageDown) ? 1 : 0;
+  if (step != 0 && !scrollListAt(at, step, 0)) {
     for (listScrollbar& bar : listScrollbars) {
       if (bar.owner != nullptr || bar.row != &scroll) continue;
-      bar.shift(pages * bar.visible);
+      bar.shift(step * bar.visible);
       break;
     }
   }
   return {};
 }
 
-void UI::copyParameterValues(engine::Point at) {
-  for (const parameterValueHit& p : parameterValues) {
-    if (!p.r.contains(at.x, at.y)) continue;
-    if (Status st = writeClipboardText(carp::Format(p.values)); !st) err(st.error());
-    return;
-  }
-}
-
 void UI::Draw(engine::Canvas& screen) {
   // 1: the last frame's registrations go.
   columnGrips.clear();
-  replayGrips.clear();
   listScrollbars.clear();
+  for (page* p : pages()) p->clear(*this);
   hits.clear();
-  parameterValues.clear();
   tip.clear();
 
   // 2–3: the frame.
@@ -156,14 +120,7 @@ void UI::Draw(engine::Canvas& screen) {
   drawDonation(screen);
   if (tab != tabEditor) label(screen, kTabs[std::size_t(tab)], kPageX, 80, w - 224, ec(themeText), large);
   const int pageY = tab == tabEditor ? 80 : kPageY;
-  switch (tab) {
-    case tabLibrary: drawLibrary(screen, kPageX, pageY, w - 224); break;
-    case tabEditor: drawEditor(screen, kPageX, pageY, w - 224); break;
-    case tabComparison: drawComparisonWorkspace(screen, kPageX, pageY, w - 224); break;
-    case tabReports: drawReports(screen, kPageX, pageY, w - 224); break;
-    case tabHistory: drawHistory(screen, kPageX, pageY, w - 224); break;
-    default: drawSettings(screen, kPageX, pageY, w - 224); break;
-  }
+  tabPage(tab).draw(*this, screen, kPageX, pageY, w - 224);
 
   // 9–10: the status line, its details on error, and Cancel.
   labelRaw(screen, status, 17, h - 23, w - 115, ec(failed ? themeError : themeMuted), small);

@@ -35,7 +35,7 @@ void UI::nativeDialog(bool save, std::string suggestion, std::string filter, std
   platform::FileDialogRequest request;
   request.save = save;
   request.title = tr(title);
-  request.folder = fileFolder.empty() ? scanRoot : fileFolder;
+  request.folder = fileFolder.empty() ? library.scanRoot : fileFolder;
   request.suggestion = save ? std::move(suggestion) : std::string();
   request.filter = std::move(filter);
   start([this, dialogs = fileDialogs, request = std::move(request),

@@ -56,14 +56,12 @@ engine::Point UI::cursor() const {
 void UI::setUIZoom(double value) {
   const double v = clampZoom(value);
   if (v == storedZoom()) return;
-  const double previous = project.UIScale;
-  project.UIScale = v;
-  if (!projectFile.empty()) {
-    if (Status saved = projectSave(); !saved) {
-      project.UIScale = previous;
-      err(saved.error());
-      return;
-    }
+  // Without a settings file the zoom still changes for this session.
+  if (projectFile.empty()) {
+    project.UIScale = v;
+  } else if (Status saved = changeProject([v](workspace::Project& p) { p.UIScale = v; }); !saved) {
+    err(saved.error());
+    return;
   }
   cancelDrags();
 }

@@ -25,14 +25,14 @@ void UI::drawSettings(engine::Canvas& screen, int x, int y, int width) {
   labelRaw(screen, std::string(languageName(project.Language)), vx, y + 4, vw, themeText, face);
 
   buttonHint(screen, "Report language", "", x, y + 43, 160, false, [this] { chooseReportLanguage(); });
-  labelRaw(screen, std::string(languageName(reportOpts.Language)), vx, y + 47, vw, themeText, face);
+  labelRaw(screen, std::string(languageName(reports.options.Language)), vx, y + 47, vw, themeText, face);
 
   buttonHint(screen, "Scan folder…", "", x, y + 86, 160, false, [this] { chooseFolder(); });
   buttonHint(screen, "Automatic search", "", x + 168, y + 86, 155, project.Folder.empty() && project.GameFolder.empty(),
              [this] { automaticSearch(); });
   const std::string& folder = !project.Folder.empty()       ? project.Folder
                               : !project.GameFolder.empty() ? project.GameFolder
-                                                            : scanRoot;
+                                                            : library.scanRoot;
   if (folder.empty()) label(screen, "No game folder detected", x, y + 122, width, themeMuted, small);
   else labelRaw(screen, folder, x, y + 122, width, themeMuted, small);
 
@@ -56,38 +56,36 @@ void UI::drawSettings(engine::Canvas& screen, int x, int y, int width) {
 void UI::chooseInterfaceLanguage() {
   pick("Interface language", "Choose the language of the application controls.", languageRows(),
        [this](std::int64_t i) -> Status {
-         project.Language = std::string(languageCode(i));
-         return projectSave();
+         return changeProject([i](workspace::Project& p) { p.Language = std::string(languageCode(i)); });
        });
   prompt->currentItem = languageItem(project.Language);
 }
 
 void UI::chooseReportLanguage() {
   pick("Report language", "Choose the language for report headings.", languageRows(), [this](std::int64_t i) -> Status {
-    reportOpts.Language = std::string(languageCode(i));
-    project.ReportLang = reportOpts.Language;
-    return projectSave();
+    const std::string code(languageCode(i));
+    TRY(changeProject([&code](workspace::Project& p) { p.ReportLang = code; }));
+    reports.options.Language = code;
+    return {};
   });
-  prompt->currentItem = languageItem(reportOpts.Language);
+  prompt->currentItem = languageItem(reports.options.Language);
 }
 
 void UI::chooseSpeedUnit() {
   pick("Speed units", "Choose how speeds are displayed in test results and graphs.",
        {option{"km/h", ""}, option{"m/s", ""}}, [this](std::int64_t i) -> Status {
-         project.SpeedUnit = std::string(speedUnitOf(i));
-         return projectSave();
+         return changeProject([i](workspace::Project& p) { p.SpeedUnit = std::string(speedUnitOf(i)); });
        });
   prompt->currentItem = speedUnitItem(project.SpeedUnit);
 }
 
 void UI::automaticSearch() {
   if (busy()) return;
-  const std::string folder = project.Folder, game = project.GameFolder;
-  project.Folder.clear();
-  project.GameFolder.clear();
-  if (Status s = projectSave(); !s) {
-    project.Folder = folder;
-    project.GameFolder = game;
+  if (Status s = changeProject([](workspace::Project& p) {
+        p.Folder.clear();
+        p.GameFolder.clear();
+      });
+      !s) {
     err(s.error());
     return;
   }
@@ -99,12 +97,7 @@ void UI::editHistoryLimit() {
       std::to_string(project.HistoryLimit), [this](std::string text) -> Status {
         Result<int> n = parseHistoryLimit(text);
         if (!n) return tl::unexpected(Error(tr(kHistoryLimitError)));
-        const int previous = project.HistoryLimit;
-        project.HistoryLimit = *n;
-        if (Status s = projectSave(); !s) {
-          project.HistoryLimit = previous;
-          return s;
-        }
+        TRY(changeProject([n = *n](workspace::Project& p) { p.HistoryLimit = n; }));
         if (Status s = refreshHistory(); !s) err(s.error());
         return {};
       });
@@ -129,9 +122,9 @@ void UI::chooseColumns() {
   for (std::int64_t i : tickedColumns(project.Columns)) ticks[i] = true;
   pickMany("Library columns", "Car, class and source are always shown.", std::move(rows), std::move(ticks), 0,
            [this](const std::vector<std::int64_t>& ticked) -> Status {
-             project.Columns = columnsOf(ticked);
+             TRY(changeProject([&ticked](workspace::Project& p) { p.Columns = columnsOf(ticked); }));
              resetLibraryView();
-             return projectSave();
+             return {};
            });
 }
 

@@ -24,45 +24,45 @@ std::string sourceText(const library::Row& r) { return r.Source.String(); }
 
 std::vector<library::Row> UI::carSlots() const {
   std::vector<library::Row> out;
-  for (const library::Row& r : cat.Rows)
-    if (r.VehicleID == row.VehicleID) out.push_back(r);
-  for (const auto& [id, r] : draftSlots)
-    if (r.VehicleID == row.VehicleID) out.push_back(r);
+  for (const library::Row& r : library.cat.Rows)
+    if (r.VehicleID == editor.row.VehicleID) out.push_back(r);
+  for (const auto& [id, r] : editor.draftSlots)
+    if (r.VehicleID == editor.row.VehicleID) out.push_back(r);
   sortSlots(out);
   return out;
 }
 
 std::pair<library::Row, bool> UI::slotAt(int level, std::string_view kind) const {
-  for (const library::Row& r : cat.Rows)
-    if (r.VehicleID == row.VehicleID && r.Level == level && r.Kind == kind) return {r, true};
-  return {library::Slot(row, level, kind), false};
+  for (const library::Row& r : library.cat.Rows)
+    if (r.VehicleID == editor.row.VehicleID && r.Level == level && r.Kind == kind) return {r, true};
+  return {library::Slot(editor.row, level, kind), false};
 }
 
 Result<vehicle::Document> UI::slotDocument(const library::Row& r) const {
-  if (r.ID == row.ID) return doc.Clone();
-  if (auto d = drafts.find(r.ID); d != drafts.end()) return d->second.doc.Clone();
+  if (r.ID == editor.row.ID) return editor.doc.Clone();
+  if (auto d = editor.drafts.find(r.ID); d != editor.drafts.end()) return d->second.doc.Clone();
   const std::string bytes = TRY(library::Read(r.Source.Path, r.Source.Entry));
   return vehicle::Parse(r.Kind, bytes);
 }
 
 void UI::keepDraft() {
-  if (!dirty || row.ID.empty()) return;
-  drafts[row.ID] = editorDraft{doc, original, baseHash};
+  if (!editor.dirty || editor.row.ID.empty()) return;
+  editor.drafts[editor.row.ID] = editorDraft{editor.doc, editor.original, editor.baseHash};
 }
 
 void UI::setEditor(vehicle::Document d, vehicle::Document orig, std::string hash, bool isDirty, library::Row r) {
-  row = std::move(r);
-  doc = std::move(d);
-  original = std::move(orig);
-  baseHash = std::move(hash);
-  dirty = isDirty;
-  fieldFilter.clear();
-  openGroups.clear();
-  overridesOnly = false;
-  roadPlot.clear();
-  pairedCache = {};
+  editor.row = std::move(r);
+  editor.doc = std::move(d);
+  editor.original = std::move(orig);
+  editor.baseHash = std::move(hash);
+  editor.dirty = isDirty;
+  editor.fieldFilter.clear();
+  editor.openGroups.clear();
+  editor.overridesOnly = false;
+  analyzer.roadPlot.clear();
+  editor.pairedCache = {};
   gotoTab(tabEditor);
-  message(row.Source.String());
+  message(editor.row.Source.String());
 }
 
 Status UI::askConversionGears(std::string title, const vehicle::Document& d,
@@ -82,7 +82,7 @@ Status UI::createSlot(const vehicle::Document& d, const library::Row& dest) {
   vehicle::Document copy = TRY(d.Clone());
   std::function<void()> done = trackEditor("Create slot");
   keepDraft();
-  draftSlots[dest.ID] = dest;
+  editor.draftSlots[dest.ID] = dest;
   setEditor(d, std::move(copy), "", true, dest);
   done();
   message("New slot ready. Use Save to write it to the vehicle.");
@@ -121,7 +121,7 @@ void UI::newSlot(int level, std::string kind) {
   if (exists) return;
   auto [pair, paired] = slotAt(level, vehicle::KindTXT);
   if (!paired)
-    if (auto d = draftSlots.find(pair.ID); d != draftSlots.end()) {
+    if (auto d = editor.draftSlots.find(pair.ID); d != editor.draftSlots.end()) {
       pair = d->second;
       paired = true;
     }
@@ -131,7 +131,7 @@ void UI::newSlot(int level, std::string kind) {
   }
   const std::vector<library::Row> slots = carSlots();
   std::vector<option> rows{{"Empty", "Start with editable defaults and zero engine torque."}};
-  for (const library::Row& s : slots) rows.push_back(option{tr("Copy") + " " + s.Source.Name(), s.Source.Display(scanRoot)});
+  for (const library::Row& s : slots) rows.push_back(option{tr("Copy") + " " + s.Source.Name(), s.Source.Display(library.scanRoot)});
   rows.push_back(option{"External file…", "Select a CARP file or an entry from CAR.VIV."});
   pick("Create " + dest.Source.Name(), "Choose the source for this slot.", std::move(rows),
        [this, kind, pair, slots, dest](std::int64_t i) -> Status {
@@ -188,7 +188,7 @@ void UI::copyExternal(const std::string& path, const library::Row& dest) {
 }
 
 void UI::slotOptions(const library::Row& r) {
-  const bool unsaved = draftSlots.contains(r.ID);
+  const bool unsaved = editor.draftSlots.contains(r.ID);
   std::vector<option> rows{{"Open slot", r.Source.Name()}};
   rows.push_back(unsaved ? option{"Discard new slot", "Remove the unsaved slot."}
                          : option{"Delete slot…", "Remove this CARP from the archive or folder."});
@@ -202,8 +202,8 @@ void UI::slotOptions(const library::Row& r) {
 }
 
 bool UI::hasPairedDraft() const {
-  if (doc.Kind() != vehicle::KindZRK) return false;
-  return drafts.contains(slotAt(row.Level, vehicle::KindTXT).first.ID);
+  if (editor.doc.Kind() != vehicle::KindZRK) return false;
+  return editor.drafts.contains(slotAt(editor.row.Level, vehicle::KindTXT).first.ID);
 }
 
 void UI::saveCurrent() {
@@ -211,8 +211,8 @@ void UI::saveCurrent() {
     saveActiveSlot();
     return;
   }
-  const library::Row pair = slotAt(row.Level, vehicle::KindTXT).first;
-  const editorDraft& d = drafts.at(pair.ID);
+  const library::Row pair = slotAt(editor.row.Level, vehicle::KindTXT).first;
+  const editorDraft& d = editor.drafts.at(pair.ID);
   library::Row pairRow = pair;
   pairRow.Hash = d.hash;
   Result<vehicle::Document> pairDoc = d.doc.Clone();
@@ -220,12 +220,12 @@ void UI::saveCurrent() {
     err(pairDoc.error());
     return;
   }
-  if (!dirty) {
+  if (!editor.dirty) {
     saveEditorSlot(*pairDoc, pairRow.Hash, pairRow);
     return;
   }
   pick("Save", "Both configuration files have unsaved changes.",
-       {option{"Save ZRK", row.Source.Name()}, option{"Save TXT", pairRow.Source.Name()}},
+       {option{"Save ZRK", editor.row.Source.Name()}, option{"Save TXT", pairRow.Source.Name()}},
        [this, pairDoc = *pairDoc, pairRow](std::int64_t i) -> Status {
          if (i == 0) saveActiveSlot();
          else saveEditorSlot(pairDoc, pairRow.Hash, pairRow);
@@ -234,17 +234,17 @@ void UI::saveCurrent() {
 }
 
 void UI::saveActiveSlot() {
-  if (!dirty) return;
-  Result<vehicle::Document> copy = doc.Clone();
+  if (!editor.dirty) return;
+  Result<vehicle::Document> copy = editor.doc.Clone();
   if (!copy) {
     err(copy.error());
     return;
   }
-  if (row.Kind != copy->Kind()) {
+  if (editor.row.Kind != copy->Kind()) {
     err(Error("save the converted file with Save As"));
     return;
   }
-  saveEditorSlot(*copy, baseHash, row);
+  saveEditorSlot(*copy, editor.baseHash, editor.row);
 }
 
 void UI::saveEditorSlot(vehicle::Document d, std::string hash, library::Row r) {
@@ -270,21 +270,21 @@ void UI::saveEditorSlot(vehicle::Document d, std::string hash, library::Row r) {
       return {[this, old, saved = *saved, r, before] { trackSlot("Save slot", old, saved, r, before); }, rows.error()};
     return {[this, old, saved = *saved, r, before, d, rows = std::move(*rows)] {
               insertRows(rows);
-              pairedCache = {};
-              draftSlots.erase(r.ID);
+              editor.pairedCache = {};
+              editor.draftSlots.erase(r.ID);
               const std::string savedHash = vehicle::Hash(saved);
               if (rows.size() == 1) {
-                if (r.ID == row.ID) {
-                  baseHash = savedHash;
-                  row = rows.front();
-                  if (Result<vehicle::Document> c = d.Clone()) original = std::move(*c);
-                  Result<std::string> now = doc.Bytes();
-                  dirty = !now || vehicle::Hash(*now) != baseHash;
-                  drafts.erase(r.ID);
-                } else if (auto it = drafts.find(r.ID); it != drafts.end()) {
+                if (r.ID == editor.row.ID) {
+                  editor.baseHash = savedHash;
+                  editor.row = rows.front();
+                  if (Result<vehicle::Document> c = d.Clone()) editor.original = std::move(*c);
+                  Result<std::string> now = editor.doc.Bytes();
+                  editor.dirty = !now || vehicle::Hash(*now) != editor.baseHash;
+                  editor.drafts.erase(r.ID);
+                } else if (auto it = editor.drafts.find(r.ID); it != editor.drafts.end()) {
                   Result<std::string> draftBytes = it->second.doc.Bytes();
                   if (draftBytes && vehicle::Hash(*draftBytes) == savedHash) {
-                    drafts.erase(it);
+                    editor.drafts.erase(it);
                   } else {
                     if (Result<vehicle::Document> c = d.Clone()) it->second.original = std::move(*c);
                     it->second.hash = savedHash;
@@ -303,7 +303,7 @@ void UI::saveAs() {
        {option{"Individual CARP", "Save the selected configuration as a separate file."},
         option{"CAR.VIV archive", "Copy the vehicle archive with this configuration."}},
        [this](std::int64_t i) -> Status {
-         if (i == 1 && row.Source.Entry.empty())
+         if (i == 1 && editor.row.Source.Entry.empty())
            return tl::unexpected(Error("the selected vehicle does not have a CAR.VIV archive"));
          saveDraft(i == 1);
          return {};
@@ -311,12 +311,12 @@ void UI::saveAs() {
 }
 
 void UI::saveDraft(bool archive) {
-  Result<vehicle::Document> copy = doc.Clone();
+  Result<vehicle::Document> copy = editor.doc.Clone();
   if (!copy) {
     err(copy.error());
     return;
   }
-  const library::Row source = row;
+  const library::Row source = editor.row;
   const std::string suggestion = archive ? "CAR.VIV" : library::Name(source.Level, copy->Kind());
   const std::string filter = archive ? "CAR.VIV|*.viv|All files|*.*" : "CARP TXT/ZRK|*.txt;*.zrk|All files|*.*";
   // A new file only: the library never replaces an existing one here.
@@ -344,8 +344,8 @@ void UI::deleteSlot(bool draft, library::Row r) {
       done();
       return {};
     }
-    std::string hash = r.ID == row.ID                ? baseHash
-                       : drafts.contains(r.ID) ? drafts.at(r.ID).hash
+    std::string hash = r.ID == editor.row.ID                ? editor.baseHash
+                       : editor.drafts.contains(r.ID) ? editor.drafts.at(r.ID).hash
                                                      : r.Hash;
     if (hash.empty()) hash = vehicle::Hash(TRY(library::Read(r.Source.Path, r.Source.Entry)));
     slotState before = takeSlotState(r.ID);
@@ -367,16 +367,16 @@ void UI::deleteSlot(bool draft, library::Row r) {
 
 void UI::removeSlot(const library::Row& r) {
   const std::string id = r.ID;
-  drafts.erase(id);
-  draftSlots.erase(id);
-  chosen.erase(id);
-  if (auto it = std::find_if(cat.Rows.begin(), cat.Rows.end(), [&](const library::Row& x) { return x.ID == id; });
-      it != cat.Rows.end())
-    cat.Rows.erase(it);
+  editor.drafts.erase(id);
+  editor.draftSlots.erase(id);
+  const bool wasChosen = library.chosen.erase(id) > 0;
+  if (auto it = std::find_if(library.cat.Rows.begin(), library.cat.Rows.end(), [&](const library::Row& x) { return x.ID == id; });
+      it != library.cat.Rows.end())
+    library.cat.Rows.erase(it);
   resetLibraryView();
-  std::erase_if(analyzerSaved, [&](const reports::Detail& d) { return d.Row.ID == id; });
-  analyzerRoad.erase(id);
-  analyzerColors.erase(id);
+  std::erase_if(analyzer.saved, [&](const reports::Detail& d) { return d.Row.ID == id; });
+  analyzer.road.erase(id);
+  analyzer.colors.erase(id);
   bool comparisonChanged = false;
   if (auto it = std::find_if(comparison.rows.begin(), comparison.rows.end(),
                              [&](const library::Row& x) { return x.ID == id; });
@@ -385,18 +385,20 @@ void UI::removeSlot(const library::Row& r) {
     comparisonChanged = true;
   }
   comparisonChanged |= std::erase_if(comparison.extraCards, [&](const comparisonLine& l) { return l.row.ID == id; }) > 0;
-  if (row.ID == id) {
-    row.ID.clear();
-    baseHash.clear();
-    dirty = false;
-    doc = {};
-    original = {};
-    roadPlot.clear();
+  if (editor.row.ID == id) {
+    editor.row.ID.clear();
+    editor.baseHash.clear();
+    editor.dirty = false;
+    editor.doc = {};
+    editor.original = {};
+    analyzer.roadPlot.clear();
     const std::vector<library::Row> left = carSlots();
     if (!left.empty()) load(firstEditorRow(left));
   }
   if (comparisonChanged) recalculateComparison(false);
   message("Removed " + r.Source.Name());
+  if (wasChosen)
+    if (Status s = saveSelection(); !s) err(s.error());
 }
 
 }  // namespace kelmor::ui

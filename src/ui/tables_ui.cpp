@@ -63,10 +63,10 @@ void UI::drawDataTable(engine::Canvas& screen, const std::string& key, int x, in
 
 void UI::drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width) {
   buttonHint(screen, "Show deltas", "", x, y, 142, gearDelta, [this] { gearDelta = !gearDelta; });
-  labelRaw(screen, tr("Baseline") + ": " + row.Car + " / " + row.Source.Name(), x + 155, y + 6, width - 193,
+  labelRaw(screen, tr("Baseline") + ": " + editor.row.Car + " / " + editor.row.Source.Name(), x + 155, y + 6, width - 193,
            themeMuted, small);
   buttonHint(screen, "?", "Gear table help", x + width - 32, y, 32, false, [this] { gearTableHelp(); });
-  const bool automatic = plotKind == 3;
+  const bool automatic = analyzer.plotKind == 3;
   std::vector<std::int64_t> widths = gearTableWidths(width);
   const std::vector<tableRow> rows = gearTableRows(details, gearDelta, language());
   drawDataTable(screen, automatic ? "gears/automatic" : "gears/manual", x, y + 37, width, gearDelta ? 39 : 27,
@@ -74,7 +74,7 @@ void UI::drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource
 }
 
 void UI::gearTableHelp() {
-  info(gearTableHelpTitle(language(), plotKind == 3), gearTableHelpText(language(), plotKind == 3));
+  info(gearTableHelpTitle(language(), analyzer.plotKind == 3), gearTableHelpText(language(), analyzer.plotKind == 3));
 }
 
 void UI::drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y,
@@ -87,13 +87,13 @@ void UI::drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Reco
   testTableInput in;
   in.records = &ordered;
   in.baselineID = comparisonBaseline().ID;
-  in.hideDelta = hideTestDelta;
+  in.hideDelta = comparison.hideTestDelta;
   in.speed = speed();
   in.mode = [this](const simulation::Strategy& s) { return replayMode(s); };
   in.details = [this](const benchmark::Record& r) { showRunDetails(r); };
   const std::vector<tableRow> rows = testTableRows(in);
-  std::vector<std::int64_t> widths = testTableWidths(width, hideTestDelta);
-  drawDataTable(screen, "tests", x, y, width, 39, compareContentScroll, testTableHeaders(hideTestDelta), widths,
+  std::vector<std::int64_t> widths = testTableWidths(width, comparison.hideTestDelta);
+  drawDataTable(screen, "tests", x, y, width, 39, comparison.contentScroll, testTableHeaders(comparison.hideTestDelta), widths,
                 rows);
 }
 
@@ -123,8 +123,9 @@ bool UI::updateColumns() {
                                                       in.buttonHeld(engine::MouseButton::Left)},
                                           project.TableWidths);
   resizeColumn = drag ? std::make_shared<columnDrag>(*drag) : nullptr;
+  // The drag has already put its width into the project, as the table shows it.
   if (r == columnResize::Released && !projectFile.empty())
-    if (Status s = projectSave(); !s) err(s.error());
+    if (Status s = changeProject(nullptr); !s) err(s.error());
   return r != columnResize::None;
 }
 

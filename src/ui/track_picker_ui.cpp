@@ -10,7 +10,7 @@ namespace kelmor::ui {
 
 std::vector<tracklibrary::Track> UI::installedTracks() const {
   return ui::installedTracks(project.GameFolder,
-                             {scanRoot, workingFolder, programPath.empty() ? std::string() : pathDir(programPath)});
+                             {library.scanRoot, workingFolder, programPath.empty() ? std::string() : pathDir(programPath)});
 }
 
 void UI::chooseTrackFRD(std::shared_ptr<ui::prompt> parent, std::string current,

@@ -18,6 +18,23 @@ namespace kelmor::ui {
 
 UI::UI() = default;
 
+page& UI::tabPage(int i) {
+  switch (i) {
+    case tabLibrary: return library;
+    case tabEditor: return editor;
+    case tabComparison: return comparison;
+    case tabReports: return reports;
+    case tabHistory: return history;
+    default: return settings;
+  }
+}
+
+// The comparison polls before the detached charts, which follow its runs.
+std::array<page*, 11> UI::pages() {
+  return {&library, &editor, &comparison, &reports, &history, &settings,
+          &analyzer, &fitting, &replay, &chart, &detached};
+}
+
 UI::~UI() {
   exit();
   // A running operation is told to stop; its task is joined with the record.
@@ -44,8 +61,8 @@ void UI::exit() {
 }
 
 void UI::initProject() {
-  chosen.clear();
-  for (const std::string& id : project.Active) chosen[id] = true;
+  library.chosen.clear();
+  for (const std::string& id : project.Active) library.chosen[id] = true;
   if (project.Benchmark) {
     workspace::Preset copy = *project.Benchmark;
     if (copy.Validate()) preset = std::move(copy);
@@ -53,10 +70,24 @@ void UI::initProject() {
 }
 
 Status UI::projectSave() {
-  project.Active = selectedIDs();
   if (projectFile.empty()) return fail("no workspace path");
   TRY(makeFolders(pathDir(projectFile), 0700));
   return workspace::SaveJSON(projectFile, project);
+}
+
+Status UI::changeProject(const std::function<void(workspace::Project&)>& change) {
+  workspace::Project before = project;
+  if (change) change(project);
+  if (Status s = projectSave(); !s) {
+    project = std::move(before);
+    return s;
+  }
+  return {};
+}
+
+Status UI::saveSelection() {
+  if (projectFile.empty()) return {};  // nowhere to keep it: this session only
+  return changeProject([this](workspace::Project& p) { p.Active = selectedIDs(); });
 }
 
 Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPorts ports) {
@@ -82,9 +113,9 @@ Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPor
   ui->tiny = std::move(tiny);
   ui->preset = workspace::DefaultPreset();
   ui->cache.Folder = folders.Cache;
-  ui->history.Folder = folders.History;
-  ui->rate = 1;
-  ui->reportOpts = reports::DefaultOptions();
+  ui->history.folder.Folder = folders.History;
+  ui->replay.rate = 1;
+  ui->reports.options = reports::DefaultOptions();
   ui->status = std::string(kStartStatus);
   ui->failed = false;
   ui->webOpener = ports.webOpener ? ports.webOpener : std::make_shared<platform::XdgWebOpener>();
@@ -93,7 +124,7 @@ Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPor
   ui->workingFolder = ports.working ? *ports.working : system.Working().value_or("");
   ui->programPath = ports.program ? *ports.program : system.Program().value_or("");
 
-  ui->reportOpts.VehicleAvatars = true;
+  ui->reports.options.VehicleAvatars = true;
   ui->avatarCtx = ctx.child();
 
   std::string home = ports.home ? *ports.home : workspace::Home();
@@ -105,7 +136,7 @@ Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPor
     if (auto read = workspace::ReadProject(ui->projectFile)) ui->project = std::move(*read);
   }
   ui->initProject();
-  if (!ui->project.ReportLang.empty()) ui->reportOpts.Language = ui->project.ReportLang;
+  if (!ui->project.ReportLang.empty()) ui->reports.options.Language = ui->project.ReportLang;
   ui->scanConfiguredFolder();
 
   host.setTitle(windowTitle());

@@ -8,16 +8,42 @@
 //   [SECTION] The record
 //     - engine callbacks
 //     - host and desktop ports (what Run or a test plugs in)
-//     - shell fields              (start-up, frame, status, prompts, undo, zoom, settings)
-//     - library and editor fields (filled by the library and editor screens)
-//     - chart and comparison fields
-//     - tests, fitting and analysis fields
-//     - start-up and settings     (ui.cpp)
-//     - frame loop                (frame.cpp)
-//     - background operation      (work.cpp)
-//     - widgets, status, translation, zoom, prompts, clipboard, window (their own files)
-//     - services of the screens   (library.cpp, comparison.cpp, history.cpp, seams.cpp)
+//     - shell fields               (start-up, frame, status, prompts, undo, zoom, settings)
+//     - pages and panes            (one record each, see below)
+//     - benchmark state the pages share
+//     - start-up and settings      (ui.cpp)
+//     - frame loop                 (frame.cpp)
+//     - background operation       (work.cpp)
+//     - widgets, status, translation, zoom, prompts, clipboard, window
+//                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
+//                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
+//                                   clipboard.cpp, window_state.cpp)
+//     - services of the screens, by page (library/, editor/, comparison/, reports/, history/,
+//                                  settings_ui.cpp, save_dialog_ui.cpp, replay/, chart/, detached/)
+//     - undo history and snapshots (undo_ui.cpp)
+//     - data tables and speed texts (tables_ui.cpp)
+//     - settings tab               (settings_ui.cpp)
+//     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
+//     - track picker               (track_picker_ui.cpp)
+//     - configuration slots        (slots_ui.cpp)
 //   [SECTION] Entry points
+//
+// Pages and panes. Every tab's page and every pane with state of its own is
+// one record in its own folder: `<folder>/page.h` for a tab, `<folder>/pane.h`
+// for a pane, its sources beside it (`<folder>/page.cpp`, ...). `UI` holds
+// each as a member, and the frame calls them through `page` (page.h):
+//   library/page.h     libraryPage     library     Vehicle Library tab
+//   editor/page.h      editorPage      editor      Vehicle Editor tab; its undo part is editorState
+//   comparison/page.h  comparisonPage  comparison  Comparison tab; its undo part is comparisonState
+//   reports/page.h     reportsPage     reports     Reports tab
+//   history/page.h     historyPage     history     History tab
+//   settings/page.h    settingsPage    settings    Settings tab (settings_ui.cpp draws it)
+//   analyzer/pane.h    analyzerPane    analyzer    the editor's Analyzer; its undo part is analyzerState
+//   fitting/pane.h     fittingPane     fitting     tuning panel and AI-table fit
+//   replay/pane.h      replayPane      replay      the comparison's test replay
+//   chart/pane.h       chartPane       chart       the chart drawn in the main window
+//   detached/pane.h    detachedCharts  detached    detached chart windows
+// A new pane adds its member here and its entry to `pages()` (ui.cpp).
 //
 // Fields keep the order and names of the design; each has a short trailing
 // comment. New fields go at the end of their group.
@@ -42,8 +68,19 @@
 #include "ui/scrollbar.h"
 #include "ui/browser.h"
 #include "ui/gear_table.h"
-#include "ui/seams.h"
 #include "ui/snapshots.h"
+#include "ui/analyzer/pane.h"
+#include "ui/chart/pane.h"
+#include "ui/comparison/page.h"
+#include "ui/detached/pane.h"
+#include "ui/editor/page.h"
+#include "ui/fitting/pane.h"
+#include "ui/history/page.h"
+#include "ui/library/page.h"
+#include "ui/page.h"
+#include "ui/replay/pane.h"
+#include "ui/reports/page.h"
+#include "ui/settings/page.h"
 #include "ui/speed.h"
 #include "ui/tables.h"
 #include "ui/theme.h"
@@ -186,95 +223,30 @@ class UI : public engine::Game {
   workspace::Project project;                   // workspace settings as loaded and edited
   std::string projectFile;                      // full path of project.json; empty: per-user folder unknown
   std::string fileFolder;                       // folder of the file chosen last (dialogs, browser)
-  std::map<std::string, bool> chosen;           // configurations marked in the library
-  std::map<std::string, library::Row> draftSlots;  // slots that exist only as unsaved drafts
   bool gearDelta = false;                       // the gear table shows differences to the base
   std::vector<listScrollbar> listScrollbars;    // list scrollbars of the last Draw
   ui::listScrollDrag listScrollDrag;                // scrollbar thumb drag in progress
 
-  // --- library and editor fields ---------------------------------------------
-  library::Catalog cat;                         // rows and diagnostics of the last scan
-  std::string scanRoot;                         // folder of the last scan
-  std::shared_ptr<avatarCache> avatars;         // preview pictures and their loader task
-  std::string filter;                           // library filter text
-  std::string sortBy;                           // library sort column
-  libraryViewCache libraryView;                 // grouped, filtered, sorted library view
-  std::int64_t libraryCol = 0;                  // first column of the library's column paging
-  bool desc = false;                            // library sorted descending
-  library::Row row;                             // configuration open in the editor
-  vehicle::Document doc;                        // its current document (the draft while edited)
-  vehicle::Document original;                   // its document as opened
-  std::string baseHash;                         // its content hash when opened
-  std::string fieldFilter;                      // editor parameter filter
-  bool dirty = false;                           // the open configuration has unsaved changes
-  std::int64_t editorPane = 0;                  // 0 Parameters, then the analyzer and designer panes
-  bool overridesOnly = false;                   // the editor lists only ZRK overrides
-  std::set<std::string> openGroups;             // expanded parameter groups
-  std::map<std::string, editorDraft> drafts;    // unsaved drafts by configuration ID
-  reports::Options reportOpts;                  // report settings of the Reports tab
-  std::map<std::string, std::vector<carpVariant>> carpSnapshots;  // session snapshots by configuration ID
-  std::int64_t carpSnapshotSeq = 0;             // last snapshot number handed out
-  std::set<std::string> hideSavedVariants;      // configurations whose saved variants are hidden
-  std::vector<parameterValueHit> parameterValues;  // editor value areas of the last Draw (Ctrl+C)
-  std::uint8_t reportOmit = 0;                  // Reports tab content switches, one bit each
+  // --- pages and panes (each in its own folder) -------------------------------
+  libraryPage library;                          // Vehicle Library tab (library/page.h)
+  editorPage editor;                            // Vehicle Editor tab (editor/page.h)
+  comparisonPage comparison;                    // Comparison tab (comparison/page.h)
+  reportsPage reports;                          // Reports tab (reports/page.h)
+  historyPage history;                          // History tab (history/page.h)
+  settingsPage settings;                        // Settings tab (settings/page.h)
+  analyzerPane analyzer;                        // the editor's Analyzer pane (analyzer/pane.h)
+  fittingPane fitting;                          // tuning and AI-table fit (fitting/pane.h)
+  replayPane replay;                            // the comparison's test replay (replay/pane.h)
+  chartPane chart;                              // the in-window chart (chart/pane.h)
+  detachedCharts detached;                      // detached chart windows (detached/pane.h)
+  page& tabPage(int i);                         // the page of tab i
+  std::array<page*, 11> pages();                // every page and pane, in the order the frame calls them
 
-  // --- chart and comparison fields -------------------------------------------
-  bool chartExport = false;                     // a chart is drawn for export, not the screen
-  std::function<void()> chartDetach;            // detaches the chart drawn last; may be empty
-  detachedCharts detached;                      // detached chart windows and their feeds
-  std::int64_t compareView = 0;                 // chart, table or points
-  bool hideTestDelta = false;                   // the test table hides differences to the base
-  std::int64_t compareContentScroll = 0;        // scroll of the comparison table and point views
-  std::set<std::string> compareVisible;         // vehicles shown; empty: all
-  chartInteraction chart;                       // zoom, pan, selection and legend of the in-window chart
-  std::map<std::string, legendDock> legendOffsets;  // legend position per chart key
-  std::int64_t compareMode = 0;                 // 0 test results, 3 test replay
-  std::int64_t comparePlot = 0;                 // plot kind of the selected test
-  std::int64_t compareGroup = 0;                // selected test, index into the comparison's tests
-  std::int64_t compareTestPage = 0;             // page of the test selector
-  bool compareRevealTest = false;               // scroll the selected test into view next draw
-  std::map<std::int64_t, bool> compareLines;    // per-line visibility of the comparison chart
-  comparisonState comparison;                   // the comparison model and its background run
-  bool reportComparison = false;                // the report includes the comparison
-  benchmark::Cache cache;                       // result-cache folder of comparison runs
-
-  // --- tests, fitting and analysis fields --------------------------------------
-  std::shared_ptr<accFitPreview> accFit;        // last AI acceleration-table fit, or none
+  // --- benchmark state the pages share --------------------------------------------
   workspace::Preset preset;                     // benchmark set-up
   std::vector<benchmark::Record> results;       // current benchmark results
   std::vector<benchmark::Record> baseline;      // baseline results
-  std::shared_ptr<benchmark::Queue> queue;      // running history re-run batch, or none
-  std::int64_t plotKind = 0;                    // analyzer plot kind
-  std::vector<vehicle::RoadPoint> roadPlot;     // analyzer road-load curve
-  std::vector<reports::Detail> analyzerSaved;   // analyzer lines of other configurations
-  std::map<std::string, std::vector<vehicle::RoadPoint>> analyzerRoad;  // road-load curves by line key
-  std::map<std::string, Color> analyzerColors;  // chosen analyzer line colours
-  autoPlotColors<std::string> analyzerAutoColors;  // automatic analyzer line colours
-  autoPlotColors<comparisonLineKey> analyzerAIAutoColors;  // automatic colours of the AI lines
-  std::map<std::string, float> analyzerWidths;  // analyzer line widths
-  analyzerAIRuns analyzerAI;                    // AI top-speed runs and their key
-  pairedSlotCache pairedCache;                  // paired TXT slot of the open ZRK configuration
-  bool analyzerPoints = false;                  // the analyzer chart shows user points
-  std::shared_ptr<optimization::Result> fitResult;  // last tuning result, or none
-  std::shared_ptr<optimization::Options> fitPlan;  // tuning plan, or none
-  ui::fitSetup fitSetup;                            // set-up of the last tuning run
-  std::string fitSlot;                          // configuration the tuning result belongs to
-  std::string fitInputHash;                     // content hash of the tuning input
-  std::string fitHash;                          // content hash of the tuning result
-  bool fitRunning = false;                      // a tuning run is in progress
-  bool fitCancelling = false;                   // it is being cancelled
-  std::atomic<std::int32_t> fitEvaluations{0};  // evaluations done; stored by the optimizer's task
-  std::string fitProblem;                       // last tuning problem
-  bool play = false;                            // the replay plays
-  double playTime = 0;                          // replay time, seconds
-  double rate = 1;                              // replay speed factor
-  double replayCarry = 0;                       // replay time not yet used by whole ticks
-  std::vector<replayLane> race;                 // replay lanes
-  replayKey replaySelection;                    // shown replay group
-  std::vector<replayGrip> replayGrips;          // replay drag areas of the last Draw
-  std::shared_ptr<replayGrip> replayDrag;       // replay drag in progress, or none
-  std::vector<benchmark::HistoryEntry> historyEntries;  // listing of the History tab
-  benchmark::History history;                   // the history folder
+  benchmark::Cache cache;                       // result-cache folder of comparison runs
 
   // --- start-up and settings (ui.cpp) ----------------------------------------
   std::string workingFolder;                    // where the automatic scan looks first
@@ -284,11 +256,15 @@ class UI : public engine::Game {
   void exit();                                  // exit step: loader stopped, chart windows stored and closed
   void initProject();                           // project maps usable; chosen and preset from it
   Status projectSave();                         // writes project.json ("no workspace path" without one)
+  // The one way a setting changes: `change` edits the project, which is then
+  // saved; a failed save puts the whole project back as it was and returns
+  // the error for the caller to show. An empty change saves what is there.
+  Status changeProject(const std::function<void(workspace::Project&)>& change);
+  Status saveSelection();                       // the chosen IDs as the selection; nothing without a settings file
 
   // --- frame loop (frame.cpp) --------------------------------------------------
   void gotoTab(int i);                          // tab and scroll; History refreshes its listing
   void addHit(engine::Rect r, std::function<void()> action);  // registers a click area for the next Update
-  void collectHistoryRun();                     // takes a finished history re-run batch
 
   // --- background operation (work.cpp) ----------------------------------------
   void start(job j);                            // runs j as the one background operation, or refuses
@@ -380,35 +356,42 @@ class UI : public engine::Game {
   void drawFormRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int PW);
   void drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S);
 
-  // --- services of the screens -------------------------------------------------
-  // library.cpp
+  // --- services of the screens, by page -----------------------------------------
+  // library/scan.cpp, library/page.cpp
   void scanCatalog(const std::string& folder, bool save, bool game);  // scan as the background operation
   void scanConfiguredFolder();                  // the project's car folder, else game folder, else autoScan
   void autoScan();                              // the working folder, then the program's own
   void insertRows(const std::vector<library::Row>& rows);  // replace by configuration ID or append
   std::vector<std::string> selectedIDs() const; // chosen IDs, sorted
   void resetLibraryView();                      // drops the cached library view and pictures
-  void copyParameterValues(engine::Point at);   // Ctrl+C over an editor parameter row
-  // seams.cpp: the least the shell needs of the screens that come later
   void drawLibrary(engine::Canvas& screen, int x, int y, int width);
-  void drawEditor(engine::Canvas& screen, int x, int y, int width);
-  void drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width);
-  void drawReports(engine::Canvas& screen, int x, int y, int width);
-  void drawHistory(engine::Canvas& screen, int x, int y, int width);
-  void drawSettings(engine::Canvas& screen, int x, int y, int width);
   void openPath(const std::string& path);       // reads a car file into the library and the editor
+  // editor/page.cpp
+  void drawEditor(engine::Canvas& screen, int x, int y, int width);
   void load(const library::Row& r);             // opens a configuration in the editor
-  void chooseFolder();                          // "Scan folder…"
-  void openFile();                              // "Open file…"
+  void copyParameterValues(engine::Point at);   // Ctrl+C over an editor parameter row
+  // comparison/page.cpp
+  void drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width);
   void pollComparison();                        // takes a finished comparison run
-  void updateDetachedCharts();                  // input and content of detached chart windows
-  void storeDetachedPositions(bool force);      // their placement into the project
-  bool updateChart(engine::Point cursor);       // mouse on the in-window chart; true when taken
-  bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
-  Status refreshHistory();                      // prunes and lists the history folder
-  Result<std::string> saveHistory(const std::vector<benchmark::Record>& records);  // new session ID
   void recalculateComparison(bool reset);       // restarts the comparison; reset also returns its view to the top
   Status saveComparisonSetup(const workspace::ComparisonSetup& setup);  // stored in project.json, put back on error
+  // reports/page.cpp
+  void drawReports(engine::Canvas& screen, int x, int y, int width);
+  // history/page.cpp
+  void drawHistory(engine::Canvas& screen, int x, int y, int width);
+  Status refreshHistory();                      // prunes and lists the history folder
+  Result<std::string> saveHistory(const std::vector<benchmark::Record>& records);  // new session ID
+  void collectHistoryRun();                     // takes a finished history re-run batch
+  // settings_ui.cpp
+  void drawSettings(engine::Canvas& screen, int x, int y, int width);
+  void chooseFolder();                          // "Scan folder…"
+  // save_dialog_ui.cpp
+  void openFile();                              // "Open file…"
+  // replay/pane.cpp, chart/pane.cpp, detached/pane.cpp
+  bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
+  bool updateChart(engine::Point cursor);       // mouse on the in-window chart; true when taken
+  void updateDetachedCharts();                  // input and content of detached chart windows
+  void storeDetachedPositions(bool force);      // their placement into the project
 
   // --- undo history and snapshots (undo_ui.cpp) ----------------------------------
   void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept
@@ -440,7 +423,8 @@ class UI : public engine::Game {
   void drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width);
   void gearTableHelp();                         // the gear table's help message
   void drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y, int width);
-  // What the test table needs of the comparison and replay screens (seams.cpp until they are built).
+  // What the test table needs of the comparison (comparison/page.cpp) and
+  // the replay (replay/pane.cpp).
   library::Row comparisonBaseline() const;      // the configuration the other runs are compared with
   std::vector<benchmark::Record> orderComparisonRecords(const std::vector<benchmark::Record>& records) const;
   std::string replayMode(const simulation::Strategy& s) const;  // a driver's display label

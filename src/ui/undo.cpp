@@ -55,17 +55,4 @@ Status restoreSlotContent(const library::Row& row, bool undo, const std::optiona
   return library::RestoreSlot(row.Source, put, expected ? vehicle::Hash(*expected) : std::string());
 }
 
-bool deepEqual(const vehicle::Document& a, const vehicle::Document& b) {
-  if (a.Kind() != b.Kind()) return false;
-  Result<std::string> x = a.Bytes(), y = b.Bytes();
-  if (x.has_value() != y.has_value()) return false;
-  return x ? *x == *y : x.error().message() == y.error().message();
-}
-
-bool deepEqual(const library::Row& a, const library::Row& b) {
-  return a.Source == b.Source && a.ID == b.ID && a.VehicleID == b.VehicleID && a.Car == b.Car && a.Class == b.Class &&
-         a.CarID == b.CarID && a.Serial == b.Serial && a.Level == b.Level && a.Kind == b.Kind && a.Hash == b.Hash &&
-         a.Specs == b.Specs && a.Issue == b.Issue && a.OverrideCount == b.OverrideCount;
-}
-
 }  // namespace kelmor::ui

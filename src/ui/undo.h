@@ -68,48 +68,4 @@ std::vector<library::Row> restoreRow(std::vector<library::Row> rows, std::string
 Status restoreSlotContent(const library::Row& row, bool undo, const std::optional<std::string>& oldRaw,
                           const std::optional<std::string>& newRaw);
 
-// --- deep equality of snapshots ---------------------------------------------
-// Members compared one by one, lists and maps element by element, documents
-// by their contents; an absent list or map differs from an empty one.
-bool deepEqual(const vehicle::Document& a, const vehicle::Document& b);
-bool deepEqual(const library::Row& a, const library::Row& b);
-
-template <class T>
-bool deepEqual(const T& a, const T& b)
-  requires requires { a == b; }
-{
-  return a == b;
-}
-template <class T>
-bool deepEqual(const std::vector<T>& a, const std::vector<T>& b);
-template <class K, class V>
-bool deepEqual(const std::map<K, V>& a, const std::map<K, V>& b);
-template <class T>
-bool deepEqual(const std::optional<T>& a, const std::optional<T>& b);
-template <class T>
-bool deepEqual(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b);
-
-template <class T>
-bool deepEqual(const std::vector<T>& a, const std::vector<T>& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](const T& x, const T& y) { return deepEqual(x, y); });
-}
-template <class K, class V>
-bool deepEqual(const std::map<K, V>& a, const std::map<K, V>& b) {
-  if (a.size() != b.size()) return false;
-  for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-    if (!(i->first == j->first) || !deepEqual(i->second, j->second)) return false;
-  return true;
-}
-template <class T>
-bool deepEqual(const std::optional<T>& a, const std::optional<T>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  return !a || deepEqual(*a, *b);
-}
-template <class T>
-bool deepEqual(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
-  if ((a == nullptr) != (b == nullptr)) return false;
-  return !a || a == b || deepEqual(*a, *b);
-}
-
 }  // namespace kelmor::ui

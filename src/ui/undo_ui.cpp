@@ -8,52 +8,6 @@
 
 namespace kelmor::ui {
 
-bool deepEqual(const editorDraft& a, const editorDraft& b) {
-  return deepEqual(a.doc, b.doc) && deepEqual(a.original, b.original) && a.hash == b.hash;
-}
-
-bool deepEqual(const reports::Detail& a, const reports::Detail& b) {
-  return deepEqual(a.Row, b.Row) && a.Dyno == b.Dyno && a.Manual == b.Manual && a.Automatic == b.Automatic;
-}
-
-bool deepEqual(const editorState& a, const editorState& b) {
-  return deepEqual(a.row, b.row) && deepEqual(a.doc, b.doc) && deepEqual(a.original, b.original) && a.hash == b.hash &&
-         a.dirty == b.dirty && deepEqual(a.drafts, b.drafts) && deepEqual(a.slots, b.slots);
-}
-
-bool deepEqual(const analyzerState& a, const analyzerState& b) {
-  // Details live in another namespace, out of reach of the list template's lookup.
-  if (a.saved.size() != b.saved.size()) return false;
-  for (std::size_t i = 0; i < a.saved.size(); ++i)
-    if (!deepEqual(a.saved[i], b.saved[i])) return false;
-  return a.road == b.road && a.colors == b.colors && a.widths == b.widths;
-}
-
-bool deepEqual(const comparisonLine& a, const comparisonLine& b) {
-  return deepEqual(a.row, b.row) && a.driver == b.driver && a.card == b.card;
-}
-
-bool deepEqual(const workspace::ComparisonSetup& a, const workspace::ComparisonSetup& b) {
-  return a.Tests == b.Tests && a.Conditions == b.Conditions && a.Workers == b.Workers &&
-         a.Transmission == b.Transmission && a.Manual == b.Manual && a.AI == b.AI && a.AIPairs == b.AIPairs &&
-         a.AIMode == b.AIMode;
-}
-
-bool deepEqual(const comparisonState& a, const comparisonState& b) {
-  return a.active == b.active && deepEqual(a.rows, b.rows) && a.tests == b.tests && a.aiPairs == b.aiPairs &&
-         a.drivers == b.drivers && deepEqual(a.extraCards, b.extraCards) && a.lineStyles == b.lineStyles &&
-         a.lineOrder == b.lineOrder && a.colors == b.colors && deepEqual(a.setup, b.setup);
-}
-
-void comparisonState::clearRunState() {
-  stableColors = {};
-  results.clear();
-  pending.reset();
-  cancel = nullptr;
-  editorStamp = 0;
-  editorID.clear();
-}
-
 // --- history ------------------------------------------------------------------
 
 void UI::remember(std::string title, std::function<Status(bool)> apply) {
@@ -80,25 +34,19 @@ bool UI::undoKeys() {
 
 // --- editor -------------------------------------------------------------------
 
-editorState UI::takeEditorState() const { return {row, doc, original, baseHash, dirty, drafts, draftSlots}; }
+editorState UI::takeEditorState() const { return editor.state(); }
 
 void UI::restoreEditor(const editorState& s) {
-  if (row.ID != s.row.ID) overridesOnly = false;
-  row = s.row;
-  doc = s.doc;
-  original = s.original;
-  baseHash = s.hash;
-  dirty = s.dirty;
-  drafts = s.drafts;
-  draftSlots = s.slots;
-  roadPlot.clear();
+  if (editor.row.ID != s.row.ID) editor.overridesOnly = false;
+  editor.state() = s;
+  analyzer.roadPlot.clear();
   gotoTab(tabEditor);
 }
 
 std::function<void()> UI::trackEditor(std::string title) {
   return [this, title = std::move(title), before = takeEditorState()] {
     editorState after = takeEditorState();
-    if (deepEqual(before, after)) return;
+    if (before == after) return;
     remember(title, [this, before, after](bool undo) -> Status {
       restoreEditor(undo ? before : after);
       return {};
@@ -108,22 +56,17 @@ std::function<void()> UI::trackEditor(std::string title) {
 
 // --- analyzer -----------------------------------------------------------------
 
-analyzerState UI::takeAnalyzerState() const { return {analyzerSaved, analyzerRoad, analyzerColors, analyzerWidths}; }
+analyzerState UI::takeAnalyzerState() const { return analyzer.state(); }
 
-void UI::restoreAnalyzer(const analyzerState& s) {
-  analyzerSaved = s.saved;
-  analyzerRoad = s.road;
-  analyzerColors = s.colors;
-  analyzerWidths = s.widths;
-}
+void UI::restoreAnalyzer(const analyzerState& s) { analyzer.state() = s; }
 
 std::function<void()> UI::trackAnalyzer(std::string title) {
   return [this, title = std::move(title), before = takeAnalyzerState()] {
     analyzerState after = takeAnalyzerState();
-    if (deepEqual(before, after)) return;
+    if (before == after) return;
     remember(title, [this, before, after](bool undo) -> Status {
       restoreAnalyzer(undo ? before : after);
-      editorPane = 1;
+      editor.pane = 1;
       gotoTab(tabEditor);
       return {};
     });
@@ -137,12 +80,12 @@ slotState UI::takeSlotState(const std::string& id) const {
   s.editor = takeEditorState();
   s.analyzer = takeAnalyzerState();
   s.comparisonCards = comparison.extraCards;
-  auto c = chosen.find(id);
-  s.selected = c != chosen.end() && c->second;
-  for (std::size_t i = 0; i < cat.Rows.size(); ++i)
-    if (cat.Rows[i].ID == id) {
+  auto c = library.chosen.find(id);
+  s.selected = c != library.chosen.end() && c->second;
+  for (std::size_t i = 0; i < library.cat.Rows.size(); ++i)
+    if (library.cat.Rows[i].ID == id) {
       s.index = std::int64_t(i);
-      s.row = cat.Rows[i];
+      s.row = library.cat.Rows[i];
       break;
     }
   for (std::size_t i = 0; i < comparison.rows.size(); ++i)
@@ -162,12 +105,16 @@ void UI::trackSlot(std::string title, std::optional<std::string> oldRaw, std::op
     // The file first: when it is not as the step left it, nothing changes.
     if (Status s = restoreSlotContent(slot, undo, oldRaw, newRaw); !s) return s;
     const slotState& st = undo ? before : after;
-    cat.Rows = restoreRow(std::move(cat.Rows), slot.ID, st.index, st.row);
+    library.cat.Rows = restoreRow(std::move(library.cat.Rows), slot.ID, st.index, st.row);
     resetLibraryView();
     comparison.rows = restoreRow(std::move(comparison.rows), slot.ID, st.comparisonIndex, st.comparisonRow);
     comparison.extraCards = st.comparisonCards;
-    if (st.selected) chosen[slot.ID] = true;
-    else chosen.erase(slot.ID);
+    const bool wasChosen = library.chosen.contains(slot.ID);
+    if (st.selected) library.chosen[slot.ID] = true;
+    else library.chosen.erase(slot.ID);
+    // The step itself is the slot file; a selection that cannot be saved now
+    // stays chosen here and goes with the next save of the selection.
+    if (wasChosen != st.selected) (void)saveSelection();
     restoreEditor(st.editor);
     restoreAnalyzer(st.analyzer);
     if (comparison.active) recalculateComparison(false);
@@ -178,7 +125,7 @@ void UI::trackSlot(std::string title, std::optional<std::string> oldRaw, std::op
 // --- comparison ---------------------------------------------------------------
 
 comparisonState UI::comparisonSnapshot() const {
-  comparisonState s = comparison;
+  comparisonState s = comparison.state();
   s.clearRunState();
   return s;
 }
@@ -186,16 +133,16 @@ comparisonState UI::comparisonSnapshot() const {
 std::function<void()> UI::trackComparison(std::string title) {
   return [this, title = std::move(title), before = comparisonSnapshot()] {
     comparisonState after = comparisonSnapshot();
-    if (deepEqual(before, after)) return;
-    const bool persist = !deepEqual(before.setup, after.setup);
+    if (before == after) return;
+    const bool persist = before.setup != after.setup;
     if (persist)
       if (Status s = saveComparisonSetup(after.setup); !s) err(s.error());
     remember(title, [this, before, after, persist](bool undo) -> Status {
       const comparisonState& st = undo ? before : after;
       if (persist) TRY(saveComparisonSetup(st.setup));
-      if (comparison.cancel) comparison.cancel();
-      comparison = st;
-      compareVisible.clear();
+      if (comparison.run.cancel) comparison.run.cancel();
+      comparison.state() = st;
+      comparison.visible.clear();
       recalculateComparison(true);
       gotoTab(tabComparison);
       return {};

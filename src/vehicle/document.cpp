@@ -62,6 +62,13 @@ Result<Document> Document::Clone() const {
   return Parse(Kind(), bytes);
 }
 
+bool operator==(const Document& a, const Document& b) {
+  if (a.Kind() != b.Kind()) return false;
+  Result<std::string> x = a.Bytes(), y = b.Bytes();
+  if (x.has_value() != y.has_value()) return false;
+  return x ? *x == *y : x.error().message() == y.error().message();
+}
+
 Result<Document> Parse(std::string_view kind, std::string_view bytes) {
   if (kind == KindZRK) return Document(TRY(zrk::Parse(bytes)));
   if (kind == KindTXT) return Document(TRY(carp::Parse(bytes)));

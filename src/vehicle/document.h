@@ -134,6 +134,10 @@ class Document {
   // problem.
   Status Validate() const;
 
+  // Equal documents hold the same format and write the same bytes (or fail
+  // to write them with the same error): what an edit can change.
+  friend bool operator==(const Document& a, const Document& b);
+
  private:
   std::variant<std::monostate, carp::Document, zrk::Profile> data_;
   std::uint64_t revision_ = 0;  // 0 only for the empty document

@@ -36,6 +36,7 @@ struct ComparisonSetup {
   simulation::Strategy AI;                    // "ai": the computer driver
   std::vector<simulation::Strategy> AIPairs;  // "ai_pairs": further computer drivers; left out when empty
   int AIMode = 0;                             // "ai_mode": computer-driver mode index; left out when 0
+  friend bool operator==(const ComparisonSetup&, const ComparisonSetup&) = default;
 };
 
 // A point a user placed on a chart.

@@ -1,5 +1,6 @@
 // edit, convert, fit and preset on copies of the sample cars.
 #include "cli/run_binary.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,12 @@ namespace fs = std::filesystem;
 
 const std::string kSamples = std::string(KELMOR_SOURCE_DIR) + "/samples";
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Every file below a folder with its bytes: what "nothing changed on disk"
 // compares.
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    files[fs::relative(e.path(), folder).string()] = e.is_regular_file() ? slurp(e.path()) : "<dir>";
+    files[fs::relative(e.path(), folder).string()] = e.is_regular_file() ? testsupport::readFile(e.path()) : "<dir>";
   }
   return files;
 }
@@ -57,11 +51,11 @@ class CarCommands : public ::testing::Test {
 
 TEST_F(CarCommands, EditInPlaceChangesOnlyTheEditedLine) {
   const std::string path = dir.path("brute/carp.txt");
-  const std::string before = slurp(path);
+  const std::string before = testsupport::readFile(path);
   auto o = runKelmor({"edit", "--source", path, "--set", "12=900", "--set", "12=950", "--replace"});
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "");
-  const auto a = lines(before), b = lines(slurp(path));
+  const auto a = lines(before), b = lines(testsupport::readFile(path));
   ASSERT_EQ(a.size(), b.size());
   int changed = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {

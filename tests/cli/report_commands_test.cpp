@@ -1,5 +1,6 @@
 // report and telemetry, with a data folder of the test's own.
 #include "cli/run_binary.h"
+#include "support/read_file.h"
 #include "support/telemetry_builder.h"
 #include "support/viv_builder.h"
 #include "support/temp_dir.h"
@@ -128,13 +129,6 @@ TEST_F(ReportCommands, BadReportInputsFailBeforeAnythingIsWritten) {
             "kelmor: configuration not found: " + source + "::carp3.txt\n");
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> filesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -144,7 +138,7 @@ std::vector<std::string> filesIn(const std::string& folder) {
 
 // An archive of two configurations, the second one unreadable.
 std::string brokenArchive(const testsupport::TempDir& dir) {
-  const std::string good = slurp(kSamples + "/DATA/EXCARS/brute/carp.txt");
+  const std::string good = testsupport::readFile(kSamples + "/DATA/EXCARS/brute/carp.txt");
   const auto bytes = testsupport::VivBytes(testsupport::VivLayout({{"carp.txt", good}, {"carp1.txt", "\x01\x02 not a car"}}));
   return dir.Write("car/CAR.VIV", bytes).string();
 }
@@ -156,7 +150,7 @@ TEST_F(ReportCommands, ReportOfConfigurations) {
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(filesIn(out), (std::vector<std::string>{"dyno.csv", "gears.csv", "report.html", "report.json"}));
-  const json report = json::parse(slurp(out + "/report.json"));
+  const json report = json::parse(testsupport::readFile(out + "/report.json"));
   EXPECT_EQ(report["vehicles"].size(), 2u);
   ASSERT_EQ(report["diagnostics"].size(), 1u);
   EXPECT_EQ(report["diagnostics"][0]["path"], viv + "::carp1.txt");
@@ -166,14 +160,14 @@ TEST_F(ReportCommands, ReportOfConfigurations) {
   dir.Write("nospecs.json", R"({"omit_specs": true})");
   const std::string a = dir.path("a");
   ASSERT_EQ(kelmor({"report", "--source", viv, "--output", a, "--report-options", dir.path("nospecs.json")}).code, 0);
-  const json noSpecs = json::parse(slurp(a + "/report.json"));
+  const json noSpecs = json::parse(testsupport::readFile(a + "/report.json"));
   EXPECT_FALSE(noSpecs.contains("details"));
   EXPECT_FALSE(noSpecs.contains("charts"));
 
   dir.Write("nocharts.json", R"({"omit_charts": true})");
   const std::string b = dir.path("b");
   ASSERT_EQ(kelmor({"report", "--source", viv, "--output", b, "--report-options", dir.path("nocharts.json")}).code, 0);
-  const json noCharts = json::parse(slurp(b + "/report.json"));
+  const json noCharts = json::parse(testsupport::readFile(b + "/report.json"));
   EXPECT_EQ(noCharts["details"].size(), 1u);
   EXPECT_FALSE(noCharts.contains("charts"));
 }
@@ -183,16 +177,16 @@ TEST_F(ReportCommands, ReportOfAHistorySessionWinsOverTheSource) {
   const std::string out = dir.path("out");
   auto o = kelmor({"report", "--id", id, "--source", "/nowhere/CAR.VIV", "--output", out, "--format", "json"});
   ASSERT_EQ(o.code, 0) << o.err;
-  EXPECT_EQ(json::parse(slurp(out + "/report.json"))["results"].size(), 1u);
+  EXPECT_EQ(json::parse(testsupport::readFile(out + "/report.json"))["results"].size(), 1u);
 
   const std::string t = dir.path("telemetry");
   ASSERT_EQ(kelmor({"telemetry", "--csv", csv, "--slot", "3", "--id", id, "--output", t, "--format", "json,csv"}).code, 0);
-  EXPECT_EQ(json::parse(slurp(t + "/report.json"))["results"].size(), 2u);
+  EXPECT_EQ(json::parse(testsupport::readFile(t + "/report.json"))["results"].size(), 2u);
   EXPECT_TRUE(fs::exists(t + "/summary.csv"));
 
   const std::string h = dir.path("history");
   ASSERT_EQ(kelmor({"history", "--id", id, "--output", h, "--format", "json"}).code, 0);
-  EXPECT_EQ(json::parse(slurp(h + "/report.json"))["results"].size(), 1u);
+  EXPECT_EQ(json::parse(testsupport::readFile(h + "/report.json"))["results"].size(), 1u);
 }
 
 }  // namespace

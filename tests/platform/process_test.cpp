@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "support/read_file.h"
 
 #include "support/temp_dir.h"
 
@@ -19,12 +20,6 @@ std::string script(const testsupport::TempDir& dir, const std::string& name, con
   const auto path = dir.Write(name, "#!/bin/sh\n" + body);
   chmod(path.c_str(), 0755);
   return path.string();
-}
-
-// The whole file, or "" when it cannot be read.
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Sets PATH for one test and puts it back.
@@ -105,11 +100,11 @@ TEST(Processes, CancellingKillsTheProgramAndWhatItStarted) {
 
   // The program's own child went with it: gone, or a zombie waiting to be
   // reaped by whoever inherited it.
-  const std::string pid = readAll(child);
+  const std::string pid = testsupport::readFile(child);
   const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
   bool gone = false;
   for (int i = 0; i < 1000 && !gone; ++i) {
-    const std::string line = readAll(stat);
+    const std::string line = testsupport::readFile(stat);
     const std::size_t close = line.rfind(')');
     gone = line.empty() || (close != std::string::npos && line.compare(close, 4, ") Z ") == 0);
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -5,6 +5,7 @@
 #include "base/sha256.h"
 #include "reports/acc_fit_pdf.h"
 #include "support/pdf_probe.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "vehicle/library/read.h"
 
@@ -31,13 +32,6 @@ Loaded load(const std::string& car, const std::string& entry) {
   EXPECT_TRUE(bytes) << car << "::" << entry << ": " << (bytes ? "" : bytes.error().message());
   if (!bytes) return {};
   return {{{sample(car), entry}, sha256Hex(*bytes)}, *bytes};
-}
-
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 // The sedan's computer driver fitted to the sport car's ZRK twin, whose
@@ -82,7 +76,7 @@ TEST(ReportsACCFitSample, AFitOverSampleCarsIsSavedInEveryFormat) {
   ASSERT_TRUE(Publish(html, false, [&](const Writer& w) { return WriteACCFitHTML(w, report); }));
   ASSERT_TRUE(Publish(pdf, false, [&](const Writer& w) { return WriteACCFitPDF(w, report, DefaultOptions()); }));
 
-  const nlohmann::json doc = nlohmann::json::parse(readAll(json));
+  const nlohmann::json doc = nlohmann::json::parse(testsupport::readFile(json));
   EXPECT_EQ(doc["schema_version"], 1);
   EXPECT_EQ(doc["reference_chassis"]["source"]["entry"], "carp.txt");
   EXPECT_EQ(doc["acc_curve"].size(), 112u);
@@ -90,12 +84,12 @@ TEST(ReportsACCFitSample, AFitOverSampleCarsIsSavedInEveryFormat) {
   EXPECT_GT(doc["fit"]["trials"].get<int>(), 1);
   EXPECT_LE(doc["fit"]["loss_after"].get<double>(), doc["fit"]["loss_before"].get<double>());
 
-  const std::string page = readAll(html);
+  const std::string page = testsupport::readFile(html);
   EXPECT_NE(page.find("<dt>Reference chassis</dt>"), std::string::npos);
   EXPECT_NE(page.find("<h2>0-100</h2>"), std::string::npos);
   EXPECT_NE(page.find("AI difficulty 3"), std::string::npos);
 
-  const testsupport::PdfProbe probe(readAll(pdf));
+  const testsupport::PdfProbe probe(testsupport::readFile(pdf));
   const testsupport::ToolRun check = probe.check();
   EXPECT_EQ(check.status, 0) << check.output;
   const std::string text = probe.text();

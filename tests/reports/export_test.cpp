@@ -1,4 +1,5 @@
 #include "reports/export.h"
+#include "support/read_file.h"
 
 #include "report_fixture.h"
 #include "sample_batch.h"
@@ -28,11 +29,6 @@ std::set<std::string> listing(const fs::path& dir) {
   return out;
 }
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Two results of one configuration with its engine details.
 ReportData sampleReport(Options o = DefaultOptions()) {
   auto a = record(row("a", "h", "Alpha"));
@@ -59,8 +55,8 @@ TEST(Export, FileNamesWithAndWithoutABaseName) {
             (std::set<std::string>{"run1.json", "run1-summary.csv", "run1-series.csv", "run1-dyno.csv", "run1-gears.csv"}));
   ASSERT_TRUE(exportTo(dir.path("pages"), {"pdf", "html"}, r, "run2"));
   EXPECT_EQ(listing(dir.path("pages")), (std::set<std::string>{"run2.pdf", "run2.html"}));
-  EXPECT_EQ(readAll(dir.path("pages/run2.pdf")).substr(0, 5), "%PDF-");
-  const std::string json = readAll(dir.path("plain/report.json"));
+  EXPECT_EQ(testsupport::readFile(dir.path("pages/run2.pdf")).substr(0, 5), "%PDF-");
+  const std::string json = testsupport::readFile(dir.path("plain/report.json"));
   EXPECT_EQ(json.back(), '\n');
   EXPECT_EQ(json.find('\n'), json.size() - 1);  // compact
 
@@ -221,7 +217,7 @@ TEST(Typst, DataFileWithSortedKeysAndOnlyTablesWithRows) {
   EXPECT_TRUE(files.count("report.typ"));
   EXPECT_TRUE(files.count("chart-06.svg"));
   EXPECT_FALSE(files.count("report.pdf"));
-  const auto data = nlohmann::ordered_json::parse(readAll(dir.path("typst/data.json")));
+  const auto data = nlohmann::ordered_json::parse(testsupport::readFile(dir.path("typst/data.json")));
   std::vector<std::string> keys;
   for (const auto& [k, v] : data.items()) keys.push_back(k);
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
@@ -235,13 +231,13 @@ TEST(Typst, DataFileWithSortedKeysAndOnlyTablesWithRows) {
   // The vehicle has no figures: its Specifications table has no rows and is
   // left out here, while the page shows its heading.
   for (const auto& t : data["tables"]) EXPECT_NE(t["Title"], "車両仕様");
-  EXPECT_NE(readAll(dir.path("report.html")).find("<h2>車両仕様</h2>"), std::string::npos);
-  EXPECT_EQ(readAll(dir.path("typst/report.typ")), DefaultTypstTemplate());
+  EXPECT_NE(testsupport::readFile(dir.path("report.html")).find("<h2>車両仕様</h2>"), std::string::npos);
+  EXPECT_EQ(testsupport::readFile(dir.path("typst/report.typ")), DefaultTypstTemplate());
 
   // A template of the user's own replaces the built-in one; one that cannot be read fails.
   dir.Write("mine.typ", "= custom\n");
   ASSERT_TRUE(Export(Context(), dir.path("own"), {"typst"}, r, "", dir.path("mine.typ"), {}, "n"));
-  EXPECT_EQ(readAll(dir.path("own/n-typst/report.typ")), "= custom\n");
+  EXPECT_EQ(testsupport::readFile(dir.path("own/n-typst/report.typ")), "= custom\n");
   Status s = Export(Context(), dir.path("own"), {"typst"}, r, "", dir.path("none.typ"), {}, "m");
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message().rfind("typst export: open ", 0), 0u) << s.error().message();
@@ -258,7 +254,7 @@ TEST(Typst, RunsTheTypesetterInTheFolder) {
   const std::string sleeper = script(dir, "typeset-sleep", "touch '" + started + "'\nsleep 30\n");
 
   ASSERT_TRUE(exportTo(dir.path("a"), {"typst"}, r, "", ok));
-  EXPECT_EQ(readAll(dir.path("a/typst/report.pdf")), "pdf\n");
+  EXPECT_EQ(testsupport::readFile(dir.path("a/typst/report.pdf")), "pdf\n");
 
   Status s = exportTo(dir.path("b"), {"typst"}, r, "", three);
   ASSERT_FALSE(s);

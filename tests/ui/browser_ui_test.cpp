@@ -22,7 +22,7 @@ using testsupport::TempDir;
 
 TEST(FileDialogsUI, AChosenPathReachesTheCallerAndTheFolderIsKept) {
   Window w;
-  w.ui->scanRoot = "/cars";
+  w.ui->library.scanRoot = "/cars";
   w.dialogs->answers = {std::string("/cars/a/report"), std::string(""),
                         Result<std::string>(tl::unexpected(Error("zenity: exit status 5")))};
   std::vector<std::string> got;

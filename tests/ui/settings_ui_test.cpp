@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <latch>
 
 namespace kelmor::ui {
@@ -63,7 +65,7 @@ TEST(SettingsUI, ReportLanguageSpeedUnitAndColumns) {
   Window w;
   w.ui->chooseReportLanguage();
   choose(*w.ui, 3);
-  EXPECT_EQ(w.ui->reportOpts.Language, "ja");
+  EXPECT_EQ(w.ui->reports.options.Language, "ja");
   EXPECT_EQ(w.ui->project.ReportLang, "ja");
 
   w.ui->chooseSpeedUnit();
@@ -93,7 +95,7 @@ TEST(SettingsUI, HistoryLimitDeletesTheOldestAtOnce) {
   r.Run.Status = "ok";
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->saveHistory({r}));
   ASSERT_TRUE(w.ui->refreshHistory());
-  ASSERT_EQ(w.ui->historyEntries.size(), 5u);
+  ASSERT_EQ(w.ui->history.entries.size(), 5u);
 
   for (std::string_view bad : {"-1", "five"}) {
     w.ui->editHistoryLimit();
@@ -107,7 +109,7 @@ TEST(SettingsUI, HistoryLimitDeletesTheOldestAtOnce) {
   w.ui->submit();
   EXPECT_FALSE(w.ui->prompt);
   EXPECT_EQ(w.ui->project.HistoryLimit, 3);
-  EXPECT_EQ(w.ui->historyEntries.size(), 3u);
+  EXPECT_EQ(w.ui->history.entries.size(), 3u);
   EXPECT_EQ(workspace::ReadProject(w.ui->projectFile)->HistoryLimit, 3);
 }
 
@@ -129,6 +131,69 @@ TEST(SettingsUI, AutomaticSearchWaitsForTheRunningOperation) {
   EXPECT_EQ(w.ui->project.Folder, "");
   EXPECT_EQ(w.ui->status, "No game folders found. Choose a scan folder.");
   EXPECT_NE(w.projectText(), "");
+}
+
+// Every setting of the tab goes through the one save that puts the project
+// back when it cannot be written: the error is shown and nothing changed.
+TEST(SettingsUI, AFailedSaveLeavesEverySettingAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(UI&)> change;
+    std::function<std::string(const UI&)> value;
+    bool inPrompt;  // the error shows in the still open prompt, else in the status line
+  };
+  const Case cases[] = {
+      {"interface language", [](UI& ui) {
+         ui.chooseInterfaceLanguage();
+         choose(ui, 2);
+       },
+       [](const UI& ui) { return ui.project.Language; }, true},
+      {"report language", [](UI& ui) {
+         ui.chooseReportLanguage();
+         choose(ui, 3);
+       },
+       [](const UI& ui) { return ui.project.ReportLang + "/" + ui.reports.options.Language; }, true},
+      {"speed unit", [](UI& ui) {
+         ui.chooseSpeedUnit();
+         choose(ui, 1);
+       },
+       [](const UI& ui) { return ui.project.SpeedUnit; }, true},
+      {"columns",
+       [](UI& ui) {
+         ui.chooseColumns();
+         choose(ui, 0);
+         ui.submit();
+       },
+       [](const UI& ui) { return std::to_string(ui.project.Columns.size()); }, true},
+      {"history limit",
+       [](UI& ui) {
+         ui.editHistoryLimit();
+         typeInto(ui.prompt, "4");
+         ui.submit();
+       },
+       [](const UI& ui) { return std::to_string(ui.project.HistoryLimit); }, true},
+      {"automatic search", [](UI& ui) { ui.automaticSearch(); },
+       [](const UI& ui) { return ui.project.Folder + "|" + ui.project.GameFolder; }, false},
+      {"zoom", [](UI& ui) { ui.setUIZoom(2); }, [](const UI& ui) { return std::to_string(ui.project.UIScale); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    w.ui->project.Folder = "/cars";
+    w.ui->project.GameFolder = "/game";
+    std::ofstream(w.home.path("blocked")) << "a file where the folder should be";
+    w.ui->projectFile = w.home.path("blocked/project.json");
+    const std::string before = c.value(*w.ui);
+    c.change(*w.ui);
+    EXPECT_EQ(c.value(*w.ui), before);
+    if (c.inPrompt) {
+      ASSERT_TRUE(w.ui->prompt);
+      EXPECT_NE(w.ui->prompt->err, "");
+    } else {
+      EXPECT_TRUE(w.ui->failed);
+    }
+  }
 }
 
 TEST(SettingsUI, TabShowsTheSettings) {

@@ -5,6 +5,7 @@
 #include "platform/file_dialog.h"
 #include "platform/web_opener.h"
 #include "support/game_tree_builder.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "ui/locales.h"
 #include "ui/ui.h"
@@ -24,11 +25,6 @@ using engine::HeadlessRunner;
 using engine::MouseButton;
 using engine::Script;
 using testsupport::TempDir;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A record on a headless runner, started in an empty working folder with
 // fake ports and a per-user folder of its own.
@@ -81,11 +77,11 @@ TEST(Shell, StartsInAnEmptyFolder) {
   EXPECT_EQ(s.runner.maxSize(), (engine::Size{-1, -1}));
   EXPECT_TRUE(s.runner.resizable());
   EXPECT_FALSE(s.runner.icons().empty());
-  EXPECT_EQ(s.ui->reportOpts.Title, "kelmor benchmark");
-  EXPECT_EQ(s.ui->reportOpts.Language, "en");
-  EXPECT_EQ(s.ui->rate, 1);
-  EXPECT_TRUE(s.ui->reportOpts.VehicleAvatars);
-  EXPECT_EQ(s.ui->reportOpts.Precision, 3);
+  EXPECT_EQ(s.ui->reports.options.Title, "kelmor benchmark");
+  EXPECT_EQ(s.ui->reports.options.Language, "en");
+  EXPECT_EQ(s.ui->replay.rate, 1);
+  EXPECT_TRUE(s.ui->reports.options.VehicleAvatars);
+  EXPECT_EQ(s.ui->reports.options.Precision, 3);
   EXPECT_EQ(s.ui->preset.Tests.size(), workspace::DefaultPreset().Tests.size());
   EXPECT_FALSE(std::ifstream(s.ui->projectFile));  // nothing written at start
 }
@@ -149,12 +145,12 @@ TEST(Shell, StartUpTakesTheProjectFile) {
     ASSERT_TRUE(s.steps(3));
     EXPECT_EQ(s.ui->project.Language, c.taken ? "de" : "") << c.name;
     EXPECT_EQ(s.ui->project.Schema, 1) << c.name;
-    EXPECT_EQ(s.ui->reportOpts.Language, c.reportLanguage) << c.name;
+    EXPECT_EQ(s.ui->reports.options.Language, c.reportLanguage) << c.name;
     if (c.defaultPreset) {
       EXPECT_EQ(s.ui->preset.Workers, workspace::DefaultPreset().Workers) << c.name;
       EXPECT_EQ(s.ui->preset.Tests.size(), workspace::DefaultPreset().Tests.size()) << c.name;
     }
-    EXPECT_EQ(readAll(s.home.path("project.json")), c.json) << c.name << ": the file is left alone";
+    EXPECT_EQ(testsupport::readFile(s.home.path("project.json")), c.json) << c.name << ": the file is left alone";
   }
 }
 
@@ -163,10 +159,17 @@ TEST(Shell, SelectionIsKeptAndSavedBack) {
   std::ofstream(s.home.path("project.json")) << R"({"schema": 1, "selection": ["zz", "aa"]})";
   s.startUp();
   EXPECT_EQ(s.ui->selectedIDs(), (std::vector<std::string>{"aa", "zz"}));  // no scan finds them: kept
-  s.ui->chosen["mm"] = true;
-  s.ui->chosen["aa"] = false;
-  ASSERT_TRUE(s.ui->projectSave());
+  s.ui->library.chosen["mm"] = true;
+  s.ui->library.chosen["aa"] = false;
+  // A setting saved meanwhile leaves the stored selection alone...
+  ASSERT_TRUE(s.ui->changeProject([](workspace::Project& p) { p.Language = "de"; }));
   auto back = workspace::ReadProject(s.home.path("project.json"));
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(back->Language, "de");
+  EXPECT_EQ(back->Active, (std::vector<std::string>{"zz", "aa"}));
+  // ...which is saved where it changes.
+  ASSERT_TRUE(s.ui->saveSelection());
+  back = workspace::ReadProject(s.home.path("project.json"));
   ASSERT_TRUE(back) << back.error().message();
   EXPECT_EQ(back->Active, (std::vector<std::string>{"mm", "zz"}));
 
@@ -178,6 +181,32 @@ TEST(Shell, SelectionIsKeptAndSavedBack) {
   Status st = none.ui->projectSave();
   ASSERT_FALSE(st);
   EXPECT_EQ(st.error().message(), "no workspace path");
+  EXPECT_TRUE(none.ui->saveSelection());  // nowhere to keep it: kept for the session
+}
+
+// A setting whose save fails is put back as it was, and the error comes back
+// for the caller to show; a save that works keeps it.
+TEST(Shell, AFailedSaveRollsTheSettingBack) {
+  Shell s;
+  s.startUp();
+  std::ofstream(s.home.path("blocked")) << "a file where the folder should be";
+  const std::string good = s.ui->projectFile;
+  s.ui->projectFile = s.home.path("blocked/project.json");
+  s.ui->project.HistoryLimit = 5;
+  Status st = s.ui->changeProject([](workspace::Project& p) {
+    p.HistoryLimit = 9;
+    p.Language = "ja";
+  });
+  ASSERT_FALSE(st);
+  EXPECT_EQ(s.ui->project.HistoryLimit, 5);
+  EXPECT_EQ(s.ui->project.Language, "");
+
+  s.ui->projectFile = good;
+  ASSERT_TRUE(s.ui->changeProject([](workspace::Project& p) { p.HistoryLimit = 9; }));
+  EXPECT_EQ(s.ui->project.HistoryLimit, 9);
+  auto back = workspace::ReadProject(good);
+  ASSERT_TRUE(back) << back.error().message();
+  EXPECT_EQ(back->HistoryLimit, 9);
 }
 
 TEST(Shell, ScansTheGameFolderItFinds) {
@@ -190,7 +219,7 @@ TEST(Shell, ScansTheGameFolderItFinds) {
   EXPECT_EQ(s.ui->status, "Scanning " + game.root());
   s.settle();
   EXPECT_EQ(s.ui->status, "0 configurations · 0 scan errors");
-  EXPECT_EQ(s.ui->scanRoot, game.root());
+  EXPECT_EQ(s.ui->library.scanRoot, game.root());
   EXPECT_FALSE(std::ifstream(s.ui->projectFile));  // an automatic scan saves nothing
 }
 
@@ -336,19 +365,19 @@ TEST(Shell, SlotOperationStopsInputButZoom) {
 TEST(Shell, HistoryRunWithoutFolderReplacesResultsQuietly) {
   Shell s;
   s.startUp();
-  s.ui->history.Folder.clear();
+  s.ui->history.folder.Folder.clear();
   s.ui->results.resize(3);
-  s.ui->compareMode = 3;
+  s.ui->comparison.mode = 3;
   s.ui->scroll = 4;
   s.ui->message("keep me");
-  s.ui->queue = std::make_shared<benchmark::Queue>(benchmark::Start(s.ctx, {}, 1, ""));
-  for (int i = 0; i < 200 && s.ui->queue; ++i) {
+  s.ui->history.queue = std::make_shared<benchmark::Queue>(benchmark::Start(s.ctx, {}, 1, ""));
+  for (int i = 0; i < 200 && s.ui->history.queue; ++i) {
     ASSERT_TRUE(s.steps(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  EXPECT_FALSE(s.ui->queue);
+  EXPECT_FALSE(s.ui->history.queue);
   EXPECT_TRUE(s.ui->results.empty());
-  EXPECT_EQ(s.ui->compareMode, 0);
+  EXPECT_EQ(s.ui->comparison.mode, 0);
   EXPECT_EQ(s.ui->scroll, 0);
   EXPECT_EQ(s.ui->status, "keep me");
 }

@@ -38,8 +38,8 @@ struct Vehicle {
       return;
     }
     w.ui->insertRows(*rows);
-    w.ui->row = rows->front();
-    w.ui->baseHash = rows->front().Hash;  // as opening it in the editor leaves it
+    w.ui->editor.row = rows->front();
+    w.ui->editor.baseHash = rows->front().Hash;  // as opening it in the editor leaves it
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir.path(name)); }
   bool temporaryFiles() const {
@@ -97,9 +97,9 @@ TEST(SlotsUI, ANewSlotIsSavedAndItsUndoDeletesItWhileUnchanged) {
   EXPECT_EQ(ui.prompt->title, "Create carp1.txt");
   EXPECT_EQ(ui.prompt->items.back().title, "External file…");
   choose(ui, 0);  // Empty
-  ASSERT_EQ(ui.draftSlots.size(), 1u);
-  EXPECT_TRUE(ui.dirty);
-  EXPECT_EQ(ui.row.Source.Path, v.dir.path("carp1.txt"));
+  ASSERT_EQ(ui.editor.draftSlots.size(), 1u);
+  EXPECT_TRUE(ui.editor.dirty);
+  EXPECT_EQ(ui.editor.row.Source.Path, v.dir.path("carp1.txt"));
   EXPECT_EQ(ui.status, "New slot ready. Use Save to write it to the vehicle.");
   EXPECT_EQ(ui.actions.back().title, "Create slot");
 
@@ -108,8 +108,8 @@ TEST(SlotsUI, ANewSlotIsSavedAndItsUndoDeletesItWhileUnchanged) {
   v.w.settle();
   EXPECT_FALSE(ui.failed) << ui.status;
   EXPECT_TRUE(v.exists("carp1.txt"));
-  EXPECT_TRUE(ui.draftSlots.empty());
-  EXPECT_FALSE(ui.dirty);
+  EXPECT_TRUE(ui.editor.draftSlots.empty());
+  EXPECT_FALSE(ui.editor.dirty);
   EXPECT_EQ(ui.status, "Saved " + v.dir.path("carp1.txt"));
   EXPECT_EQ(ui.actions.back().title, "Save slot");
   EXPECT_EQ(ui.carSlots().size(), 2u);
@@ -123,7 +123,7 @@ TEST(SlotsUI, ANewSlotIsSavedAndItsUndoDeletesItWhileUnchanged) {
 TEST(SlotsUI, DeletingRefusesAChangedFileAndATxtWithItsZrk) {
   Vehicle v;
   UI& ui = *v.w.ui;
-  const library::Row txt = ui.row;
+  const library::Row txt = ui.editor.row;
   v.dir.Write("carp.txt", testsupport::CarpCar().set(0, "1500").text());  // changed by another program
   ui.deleteSlot(false, txt);
   ASSERT_TRUE(ui.prompt);
@@ -133,11 +133,11 @@ TEST(SlotsUI, DeletingRefusesAChangedFileAndATxtWithItsZrk) {
   EXPECT_TRUE(ui.failed);
   EXPECT_NE(ui.status.find("changed on disk"), std::string::npos) << ui.status;
   EXPECT_TRUE(v.exists("carp.txt"));
-  EXPECT_EQ(ui.cat.Rows.size(), 1u);
+  EXPECT_EQ(ui.library.cat.Rows.size(), 1u);
   EXPECT_TRUE(ui.actions.empty());
 
   library::Row zrk = ui.slotAt(0, "zrk").first;
-  ui.draftSlots[zrk.ID] = zrk;  // an unsaved ZRK slot at the same level
+  ui.editor.draftSlots[zrk.ID] = zrk;  // an unsaved ZRK slot at the same level
   ui.deleteSlot(false, txt);
   const std::shared_ptr<ui::prompt> ask = ui.prompt;
   ui.submit();
@@ -149,22 +149,22 @@ TEST(SlotsUI, DeletingRefusesAChangedFileAndATxtWithItsZrk) {
 TEST(SlotsUI, ASavedSlotIsDeletedAndComesBackWithUndo) {
   Vehicle v;
   UI& ui = *v.w.ui;
-  const library::Row txt = ui.row;
-  ui.chosen[txt.ID] = true;
+  const library::Row txt = ui.editor.row;
+  ui.library.chosen[txt.ID] = true;
   ui.deleteSlot(false, txt);
   ui.submit();
   EXPECT_TRUE(ui.slotBusy);
   v.w.settle();
   EXPECT_FALSE(ui.failed) << ui.status;
   EXPECT_FALSE(v.exists("carp.txt"));
-  EXPECT_TRUE(ui.cat.Rows.empty());
-  EXPECT_FALSE(ui.chosen.contains(txt.ID));
+  EXPECT_TRUE(ui.library.cat.Rows.empty());
+  EXPECT_FALSE(ui.library.chosen.contains(txt.ID));
   EXPECT_EQ(ui.status, "Removed carp.txt");
   ui.historyAction(true);
   EXPECT_FALSE(ui.failed) << ui.status;
   EXPECT_TRUE(v.exists("carp.txt"));
-  ASSERT_EQ(ui.cat.Rows.size(), 1u);
-  EXPECT_TRUE(ui.chosen[txt.ID]);
+  ASSERT_EQ(ui.library.cat.Rows.size(), 1u);
+  EXPECT_TRUE(ui.library.chosen[txt.ID]);
 }
 
 TEST(SlotsUI, ExternalFilesAreTakenByTheirSlotNames) {
@@ -177,11 +177,11 @@ TEST(SlotsUI, ExternalFilesAreTakenByTheirSlotNames) {
   ui.copyExternal(outside.path("engine.txt"), dest);
   EXPECT_TRUE(ui.failed);
   EXPECT_EQ(ui.status, "choose a CARP file or CAR.VIV");
-  EXPECT_TRUE(ui.draftSlots.empty());
+  EXPECT_TRUE(ui.editor.draftSlots.empty());
   ui.copyExternal(outside.path("CARP1.TXT"), dest);
   EXPECT_FALSE(ui.failed) << ui.status;
-  EXPECT_EQ(ui.draftSlots.count(dest.ID), 1u);
-  EXPECT_EQ(ui.doc.Fields().front().Values, (std::vector<double>{1500}));
+  EXPECT_EQ(ui.editor.draftSlots.count(dest.ID), 1u);
+  EXPECT_EQ(ui.editor.doc.Fields().front().Values, (std::vector<double>{1500}));
 }
 
 TEST(SlotsUI, InputWaitsWhileASlotIsWritten) {
@@ -196,7 +196,7 @@ TEST(SlotsUI, InputWaitsWhileASlotIsWritten) {
 TEST(SlotsUI, SaveAsWritesANewFileOnly) {
   Vehicle v;
   UI& ui = *v.w.ui;
-  ui.doc = *vehicle::Parse("txt", testsupport::CarpCar().text());
+  ui.editor.doc = *vehicle::Parse("txt", testsupport::CarpCar().text());
   ui.saveAs();
   choose(ui, 1);  // an archive copy of a loose file
   ASSERT_TRUE(ui.prompt);
@@ -221,10 +221,10 @@ TEST(SlotsUI, ClosingDuringASaveLeavesNoTemporaryFile) {
     auto rows = library::Inspect(dir.path("carp.txt"));
     ASSERT_TRUE(rows && !rows->empty());
     w.ui->insertRows(*rows);
-    w.ui->row = rows->front();
-    w.ui->baseHash = rows->front().Hash;
-    w.ui->doc = *vehicle::Parse("txt", testsupport::CarpCar().set(0, "1500").text());
-    w.ui->dirty = true;
+    w.ui->editor.row = rows->front();
+    w.ui->editor.baseHash = rows->front().Hash;
+    w.ui->editor.doc = *vehicle::Parse("txt", testsupport::CarpCar().set(0, "1500").text());
+    w.ui->editor.dirty = true;
     w.ui->saveCurrent();
     EXPECT_TRUE(w.ui->slotBusy);
   }  // the window closes at once
@@ -250,7 +250,7 @@ TEST(SlotsUI, AnArchiveEntryIsTakenIntoANewSlot) {
   v.w.settle();
   EXPECT_TRUE(ui.failed);
   EXPECT_EQ(ui.status, "no CARP entries in " + outside.path("EMPTY.VIV"));
-  EXPECT_TRUE(ui.draftSlots.empty());
+  EXPECT_TRUE(ui.editor.draftSlots.empty());
 
   ui.copyExternal(outside.path("CAR.VIV"), dest);
   v.w.settle();
@@ -259,8 +259,8 @@ TEST(SlotsUI, AnArchiveEntryIsTakenIntoANewSlot) {
   ASSERT_EQ(ui.prompt->items.size(), 1u);
   EXPECT_EQ(ui.prompt->items[0].title, "carp.txt");
   choose(ui, 0);
-  EXPECT_EQ(ui.draftSlots.count(dest.ID), 1u);
-  EXPECT_EQ(ui.row.Source.Path, v.dir.path("carp1.txt"));
+  EXPECT_EQ(ui.editor.draftSlots.count(dest.ID), 1u);
+  EXPECT_EQ(ui.editor.row.Source.Path, v.dir.path("carp1.txt"));
 
   ui.saveCurrent();
   v.w.settle();
@@ -283,12 +283,12 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   const library::Row txt = ui.slotAt(0, "txt").first;
   const library::Row zrk = rows->front();
   const std::string zrkBefore = fileText(v.dir.path("carp.zrk"));
-  ui.row = zrk;
-  ui.baseHash = zrk.Hash;
-  ui.doc = *vehicle::Parse("zrk", zrkBefore);
-  ui.original = *vehicle::Parse("zrk", zrkBefore);
+  ui.editor.row = zrk;
+  ui.editor.baseHash = zrk.Hash;
+  ui.editor.doc = *vehicle::Parse("zrk", zrkBefore);
+  ui.editor.original = *vehicle::Parse("zrk", zrkBefore);
   auto draftTxt = [&](const char* serial) {
-    ui.drafts[txt.ID] = editorDraft{*vehicle::Parse("txt", testsupport::CarpCar().set(0, serial).text()),
+    ui.editor.drafts[txt.ID] = editorDraft{*vehicle::Parse("txt", testsupport::CarpCar().set(0, serial).text()),
                                     *vehicle::Parse("txt", fileText(v.dir.path("carp.txt"))),
                                     vehicle::Hash(fileText(v.dir.path("carp.txt")))};
   };
@@ -300,14 +300,14 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   EXPECT_FALSE(ui.failed) << ui.status;
   EXPECT_EQ(ui.status, "Saved " + v.dir.path("carp.txt"));
   EXPECT_EQ(fileText(v.dir.path("carp.txt")), testsupport::CarpCar().set(0, "1500").text());
-  EXPECT_FALSE(ui.drafts.contains(txt.ID));
+  EXPECT_FALSE(ui.editor.drafts.contains(txt.ID));
   EXPECT_EQ(fileText(v.dir.path("carp.zrk")), zrkBefore);
 
   draftTxt("1600");
   std::string edited = zrkBefore;
   edited.replace(edited.find("Idle RPM (12)\n900"), 17, "Idle RPM (12)\n950");
-  ui.doc = *vehicle::Parse("zrk", edited);
-  ui.dirty = true;
+  ui.editor.doc = *vehicle::Parse("zrk", edited);
+  ui.editor.dirty = true;
   ui.saveCurrent();
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Save");
@@ -319,13 +319,13 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   v.w.settle();
   EXPECT_FALSE(ui.failed) << ui.status;
   EXPECT_EQ(ui.status, "Saved " + v.dir.path("carp.zrk"));
-  EXPECT_FALSE(ui.dirty);
+  EXPECT_FALSE(ui.editor.dirty);
   Result<vehicle::Document> zrkSaved = vehicle::Parse("zrk", fileText(v.dir.path("carp.zrk")));
   ASSERT_TRUE(zrkSaved);
-  EXPECT_EQ(vehicle::Hash(*zrkSaved->Bytes()), vehicle::Hash(*ui.doc.Bytes()));
+  EXPECT_EQ(vehicle::Hash(*zrkSaved->Bytes()), vehicle::Hash(*ui.editor.doc.Bytes()));
   EXPECT_NE(fileText(v.dir.path("carp.zrk")), zrkBefore);
   EXPECT_EQ(fileText(v.dir.path("carp.txt")), testsupport::CarpCar().set(0, "1500").text());  // the draft waits
-  EXPECT_TRUE(ui.drafts.contains(txt.ID));
+  EXPECT_TRUE(ui.editor.drafts.contains(txt.ID));
 }
 
 }  // namespace

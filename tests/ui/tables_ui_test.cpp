@@ -111,7 +111,7 @@ TEST(GearTableUI, DeltasSwitchAndHelp) {
     if (h.r.contains({210, 130})) h.action();  // "Show deltas"
   EXPECT_TRUE(w.ui->gearDelta);
 
-  w.ui->plotKind = 3;
+  w.ui->analyzer.plotKind = 3;
   w.ui->gearTableHelp();
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Gear table help · Automatic");

@@ -1,5 +1,10 @@
 #include "ui/undo.h"
 
+#include "ui/comparison/page.h"
+#include "ui/editor/page.h"
+#include "vehicle/templates.h"
+
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "ui/locales.h"
 
@@ -96,23 +101,44 @@ TEST(UndoSnapshots, RestoreRowPutsARowBackAtItsPlaceOrTheEnd) {
   EXPECT_EQ(ids(restoreRow(rows, "b", -1, named("b"))), "ac");
 }
 
-TEST(UndoSnapshots, DeepEqualityTellsAbsentFromEmpty) {
-  std::optional<std::map<std::string, int>> absent, empty = std::map<std::string, int>{};
-  EXPECT_FALSE(deepEqual(absent, empty));
-  EXPECT_TRUE(deepEqual(empty, std::optional<std::map<std::string, int>>(std::map<std::string, int>{})));
-  std::map<std::string, library::Row> a{{"x", named("x")}}, b = a;
-  EXPECT_TRUE(deepEqual(a, b));
-  b["x"].Specs = vehicle::Specs{};
-  EXPECT_FALSE(deepEqual(a, b));
-  EXPECT_TRUE(deepEqual(vehicle::Document{}, vehicle::Document{}));
+// Undo snapshots are plain copies of the page records: equal when their
+// contents are, whatever a running calculation left beside them.
+TEST(UndoSnapshots, SnapshotsCompareByContents) {
+  editorState a;
+  a.draftSlots = {{"x", named("x")}};
+  editorState b = a;
+  EXPECT_EQ(a, b);
+  b.draftSlots["x"].Specs = vehicle::Specs{};  // absent figures differ from zero ones
+  EXPECT_NE(a, b);
+
+  auto blank = vehicle::EmptyLegacy();
+  ASSERT_TRUE(blank) << blank.error().message();
+  auto copy = blank->Clone();
+  ASSERT_TRUE(copy) << copy.error().message();
+  a.doc = *blank;
+  b = a;
+  b.doc = *copy;  // parsed apart, same contents
+  EXPECT_EQ(a, b);
+  ASSERT_TRUE(b.doc.Apply("2", {1234}));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(vehicle::Document{}, vehicle::Document{});
+  EXPECT_NE(vehicle::Document{}, *blank);
+
+  comparisonState before, after;
+  after.run.results.resize(2);
+  after.run.cancel = [] {};
+  after.run.editorID = "x";
+  EXPECT_EQ(before, after);  // the run is no part of a step
+  after.lineOrder = {"x"};
+  EXPECT_NE(before, after);
+  after = before;
+  after.setup.Workers = 3;
+  EXPECT_NE(before, after);
 }
 
 std::optional<std::string> readAll(const std::string& path) {
   if (!std::filesystem::exists(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testsupport::readFile(path);
 }
 
 TEST(UndoSnapshots, SlotContentIsPutBackOnlyWhereTheFileIsAsExpected) {

@@ -102,27 +102,27 @@ TEST(UndoSnapshots, EditorStepsRecordOnlyChanges) {
   library::Row open;
   open.ID = "one";
   open.Car = "Aster";
-  w.ui->row = open;
+  w.ui->editor.row = open;
   done = w.ui->trackEditor("Create slot");
   library::Row slot = open;
   slot.ID = "two";
-  w.ui->draftSlots["two"] = slot;
-  w.ui->row = slot;
-  w.ui->dirty = true;
-  w.ui->overridesOnly = true;
+  w.ui->editor.draftSlots["two"] = slot;
+  w.ui->editor.row = slot;
+  w.ui->editor.dirty = true;
+  w.ui->editor.overridesOnly = true;
   done();
   ASSERT_EQ(w.ui->actions.size(), 1u);
 
   w.ui->gotoTab(tabSettings);
   w.ui->historyAction(true);
-  EXPECT_EQ(w.ui->row.ID, "one");
-  EXPECT_FALSE(w.ui->dirty);
-  EXPECT_TRUE(w.ui->draftSlots.empty());
-  EXPECT_FALSE(w.ui->overridesOnly);  // another configuration: the overrides filter goes off
+  EXPECT_EQ(w.ui->editor.row.ID, "one");
+  EXPECT_FALSE(w.ui->editor.dirty);
+  EXPECT_TRUE(w.ui->editor.draftSlots.empty());
+  EXPECT_FALSE(w.ui->editor.overridesOnly);  // another configuration: the overrides filter goes off
   EXPECT_EQ(w.ui->tab, tabEditor);
   w.ui->historyAction(false);
-  EXPECT_EQ(w.ui->row.ID, "two");
-  EXPECT_EQ(w.ui->draftSlots.count("two"), 1u);
+  EXPECT_EQ(w.ui->editor.row.ID, "two");
+  EXPECT_EQ(w.ui->editor.draftSlots.count("two"), 1u);
 }
 
 std::optional<std::string> contents(const std::string& path) {
@@ -141,11 +141,11 @@ TEST(UndoSnapshots, DeleteSlotIsUndoneOnDiskAndInTheLists) {
   slot.Kind = "txt";
   library::Row other;
   other.ID = "other";
-  w.ui->cat.Rows = {other, slot, other};
-  w.ui->cat.Rows[2].ID = "third";
+  w.ui->library.cat.Rows = {other, slot, other};
+  w.ui->library.cat.Rows[2].ID = "third";
   w.ui->comparison.rows = {slot};
   w.ui->comparison.extraCards = {comparisonLine{slot, {}, 2}};
-  w.ui->chosen["slot"] = true;
+  w.ui->library.chosen["slot"] = true;
   cars.Write("carp.txt", bytes);
 
   // The deletion as the slot operations make it: snapshot, file, interface.
@@ -153,11 +153,11 @@ TEST(UndoSnapshots, DeleteSlotIsUndoneOnDiskAndInTheLists) {
   EXPECT_EQ(before.index, 1);
   EXPECT_EQ(before.comparisonIndex, 0);
   ASSERT_TRUE(library::DeleteSlot(slot.Source, vehicle::Hash(bytes)));
-  w.ui->cat.Rows.erase(w.ui->cat.Rows.begin() + 1);
-  w.ui->cat.Rows.pop_back();  // the catalogue got shorter meanwhile
+  w.ui->library.cat.Rows.erase(w.ui->library.cat.Rows.begin() + 1);
+  w.ui->library.cat.Rows.pop_back();  // the catalogue got shorter meanwhile
   w.ui->comparison.rows.clear();
   w.ui->comparison.extraCards.clear();
-  w.ui->chosen.erase("slot");
+  w.ui->library.chosen.erase("slot");
   w.ui->trackSlot("Delete slot", bytes, std::nullopt, slot, before);
 
   // Another program creates the file again: undo fails and changes nothing.
@@ -165,7 +165,7 @@ TEST(UndoSnapshots, DeleteSlotIsUndoneOnDiskAndInTheLists) {
   w.ui->historyAction(true);
   EXPECT_TRUE(w.ui->failed);
   EXPECT_NE(w.ui->status.find("slot changed on disk"), std::string::npos) << w.ui->status;
-  EXPECT_EQ(w.ui->cat.Rows.size(), 1u);
+  EXPECT_EQ(w.ui->library.cat.Rows.size(), 1u);
   EXPECT_EQ(w.ui->actions.size(), 1u);
 
   std::filesystem::remove(cars.path("carp.txt"));
@@ -173,17 +173,17 @@ TEST(UndoSnapshots, DeleteSlotIsUndoneOnDiskAndInTheLists) {
   EXPECT_FALSE(w.ui->failed) << w.ui->status;
   EXPECT_EQ(w.ui->status, "Undone: Delete slot");
   EXPECT_EQ(contents(cars.path("carp.txt")), bytes);
-  ASSERT_EQ(w.ui->cat.Rows.size(), 2u);
-  EXPECT_EQ(w.ui->cat.Rows[1].ID, "slot");  // at its place, or the end of a shorter list
+  ASSERT_EQ(w.ui->library.cat.Rows.size(), 2u);
+  EXPECT_EQ(w.ui->library.cat.Rows[1].ID, "slot");  // at its place, or the end of a shorter list
   ASSERT_EQ(w.ui->comparison.rows.size(), 1u);
   EXPECT_EQ(w.ui->comparison.extraCards.size(), 1u);
-  EXPECT_TRUE(w.ui->chosen["slot"]);
+  EXPECT_TRUE(w.ui->library.chosen["slot"]);
   EXPECT_EQ(w.ui->tab, tabEditor);
 
   w.ui->historyAction(false);  // redo deletes it again while it holds those bytes
   EXPECT_EQ(contents(cars.path("carp.txt")), std::nullopt);
-  EXPECT_EQ(w.ui->cat.Rows.size(), 1u);
-  EXPECT_FALSE(w.ui->chosen.count("slot"));
+  EXPECT_EQ(w.ui->library.cat.Rows.size(), 1u);
+  EXPECT_FALSE(w.ui->library.chosen.count("slot"));
 }
 
 TEST(UndoSnapshots, ComparisonStepsSaveOnlyAChangedSetup) {
@@ -191,8 +191,8 @@ TEST(UndoSnapshots, ComparisonStepsSaveOnlyAChangedSetup) {
   const std::string file = w.ui->projectFile;
 
   std::function<void()> done = w.ui->trackComparison("Run");
-  w.ui->comparison.results.resize(3);  // run-time state alone
-  w.ui->comparison.editorStamp = 7;
+  w.ui->comparison.run.results.resize(3);  // run-time state alone
+  w.ui->comparison.run.editorStamp = 7;
   done();
   EXPECT_TRUE(w.ui->actions.empty());
 

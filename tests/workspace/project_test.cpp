@@ -1,4 +1,5 @@
 #include "workspace/project.h"
+#include "support/read_file.h"
 
 #include "support/temp_dir.h"
 #include "workspace/settings_file.h"
@@ -12,13 +13,6 @@
 
 namespace kelmor::workspace {
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A project with every key set, so that nothing is left out on writing.
 Project fullProject() {
@@ -67,14 +61,14 @@ TEST(Project, EmptyProjectSavesAsTheMinimalDocument) {
   testsupport::TempDir dir("project");
   const std::string path = dir.path("project.json");
   ASSERT_TRUE(SaveJSON(path, Project{}));
-  EXPECT_EQ(slurp(path), "{\n  \"schema\": 1,\n  \"replay\": {}\n}\n");
+  EXPECT_EQ(testsupport::readFile(path), "{\n  \"schema\": 1,\n  \"replay\": {}\n}\n");
 }
 
 TEST(Project, EveryKeyRoundTripsInItsOrder) {
   testsupport::TempDir dir("project");
   const std::string path = dir.path("project.json");
   ASSERT_TRUE(SaveJSON(path, fullProject()));
-  const std::string first = slurp(path);
+  const std::string first = testsupport::readFile(path);
 
   // Top-level keys in the order of the file format.
   const std::vector<std::string> order = {
@@ -97,7 +91,7 @@ TEST(Project, EveryKeyRoundTripsInItsOrder) {
   EXPECT_EQ(back->CarManualShifts.at("0-100").at("abc").Text, "6000");
   EXPECT_EQ(back->DetachedCharts.at("speed").Left, -10);
   ASSERT_TRUE(SaveJSON(path, *back));
-  EXPECT_EQ(slurp(path), first);
+  EXPECT_EQ(testsupport::readFile(path), first);
 }
 
 TEST(Project, ReadersRefuseOtherSchemasAndFilesWithoutOne) {

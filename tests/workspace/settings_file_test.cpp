@@ -1,4 +1,5 @@
 #include "workspace/settings_file.h"
+#include "support/read_file.h"
 
 #include "support/temp_dir.h"
 #include "workspace/preset.h"
@@ -18,13 +19,6 @@
 
 namespace kelmor::workspace {
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::size_t fileCount(const std::string& folder) {
   std::size_t n = 0;
@@ -99,7 +93,7 @@ TEST(SaveJSON, WritesIndentedEscapedSortedWithFinalLineFeed) {
   const std::string path = dir.path("out.json");
   std::map<std::string, std::string> m{{"b", "<a&b>"}, {"a", "x"}};
   ASSERT_TRUE(SaveJSON(path, m));
-  EXPECT_EQ(slurp(path), "{\n  \"a\": \"x\",\n  \"b\": \"\\u003ca\\u0026b\\u003e\"\n}\n");
+  EXPECT_EQ(testsupport::readFile(path), "{\n  \"a\": \"x\",\n  \"b\": \"\\u003ca\\u0026b\\u003e\"\n}\n");
   EXPECT_FALSE(SaveJSON("", m));
 }
 
@@ -122,7 +116,7 @@ TEST(SaveJSON, AFailedWriteKeepsTheOldFile) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(s);
-  EXPECT_EQ(slurp(path), "{\"schema\": 1}\n");
+  EXPECT_EQ(testsupport::readFile(path), "{\"schema\": 1}\n");
   EXPECT_EQ(fileCount(dir.path()), 1u);
 }
 
@@ -134,7 +128,7 @@ TEST(SaveJSON, ReadOnlyFolderKeepsTheOldFile) {
   Status s = SaveJSON(path, Project{});
   ::chmod(dir.path().c_str(), 0700);
   EXPECT_FALSE(s);
-  EXPECT_EQ(slurp(path), "{\"schema\": 1}\n");
+  EXPECT_EQ(testsupport::readFile(path), "{\"schema\": 1}\n");
   EXPECT_EQ(fileCount(dir.path()), 1u);
 }
 

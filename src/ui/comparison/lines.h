@@ -47,6 +47,7 @@ struct comparisonLine {
   std::int64_t card = 0;        // 0: main card, else an extra card's number
 
   comparisonLineKey key() const;
+  friend bool operator==(const comparisonLine&, const comparisonLine&) = default;
 };
 
 // A line's display overrides; a line without an entry has the zero style,

@@ -1,6 +1,6 @@
 #include "ui/editor/paired_slot.h"
 
-#include "ui/seams.h"
+#include "ui/editor/page.h"
 #include "vehicle/library/read.h"
 #include "vehicle/library/slots.h"
 

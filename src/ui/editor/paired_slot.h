@@ -12,7 +12,7 @@
 
 namespace kelmor::ui {
 
-struct editorDraft;  // a parked draft (seams.h)
+struct editorDraft;  // a parked draft (editor/page.h)
 
 // The saved paired text last looked up.
 struct pairedSlotCache {

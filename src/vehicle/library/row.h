@@ -29,6 +29,7 @@ struct Row {
   std::optional<vehicle::Specs> Specs;  // specs: the engine's headline figures; absent when it cannot be analysed
   std::string Issue;                    // issue: warnings and the error that make it unusable, one a line
   int OverrideCount = 0;                // override_count: CARP overrides of a ZRK profile
+  friend bool operator==(const Row&, const Row&) = default;
 };
 
 // A problem met while scanning: a file that could not be read or inspected.

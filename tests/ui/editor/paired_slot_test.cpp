@@ -4,7 +4,7 @@
 
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
-#include "ui/seams.h"
+#include "ui/editor/page.h"
 #include "vehicle/library/slots.h"
 #include "vehicle/templates.h"
 

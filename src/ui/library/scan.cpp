@@ -18,18 +18,20 @@ void UI::scanCatalog(const std::string& folder, bool save, bool game) {
     // Everything below runs on the engine thread, in Update.
     return {[this, folder, save, game, catalog = std::move(r.catalog)]() mutable {
               std::size_t rows = catalog.Rows.size(), problems = catalog.Diagnostics.size();
-              cat = std::move(catalog);
-              scanRoot = folder;
+              library.cat = std::move(catalog);
+              library.scanRoot = folder;
               resetLibraryView();
               message(fmt::format("{} configurations · {} scan errors", rows, problems));
               if (!save) return;
-              if (game) {
-                project.GameFolder = folder;
-                project.Folder.clear();
-              } else {
-                project.Folder = folder;
-              }
-              if (Status st = projectSave(); !st) err(st.error());
+              Status st = changeProject([&](workspace::Project& p) {
+                if (game) {
+                  p.GameFolder = folder;
+                  p.Folder.clear();
+                } else {
+                  p.Folder = folder;
+                }
+              });
+              if (!st) err(st.error());
             },
             std::nullopt};
   });
@@ -54,19 +56,19 @@ void UI::autoScan() {
       return;
     }
   }
-  cat = {};
-  scanRoot.clear();
+  library.cat = {};
+  library.scanRoot.clear();
   resetLibraryView();
   message("No game folders found. Choose a scan folder.");
 }
 
 void UI::insertRows(const std::vector<library::Row>& rows) {
   for (const library::Row& r : rows) {
-    auto same = std::find_if(cat.Rows.begin(), cat.Rows.end(), [&](const library::Row& o) { return o.ID == r.ID; });
-    if (same != cat.Rows.end()) {
+    auto same = std::find_if(library.cat.Rows.begin(), library.cat.Rows.end(), [&](const library::Row& o) { return o.ID == r.ID; });
+    if (same != library.cat.Rows.end()) {
       *same = r;
     } else {
-      cat.Rows.push_back(r);
+      library.cat.Rows.push_back(r);
     }
   }
   resetLibraryView();
@@ -74,15 +76,15 @@ void UI::insertRows(const std::vector<library::Row>& rows) {
 
 std::vector<std::string> UI::selectedIDs() const {
   std::vector<std::string> out;
-  for (const auto& [id, on] : chosen) {
+  for (const auto& [id, on] : library.chosen) {
     if (on) out.push_back(id);
   }
   return out;  // the map keeps them sorted
 }
 
 void UI::resetLibraryView() {
-  libraryView = {};
-  avatars.reset();
+  library.view = {};
+  library.avatars.reset();
 }
 
 }  // namespace kelmor::ui

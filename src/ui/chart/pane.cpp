@@ -1,0 +1,12 @@
+// The in-window chart as the frame calls it.
+#include "ui/chart/pane.h"
+
+#include "ui/ui.h"
+
+namespace kelmor::ui {
+
+bool chartPane::mouse(UI& ui, engine::Point at) { return ui.updateChart(at); }
+
+bool UI::updateChart(engine::Point) { return false; }
+
+}  // namespace kelmor::ui

@@ -1,0 +1,25 @@
+// The chart drawn in the main window (by the comparison and the editor):
+// its zoom, pan, selection and legend, and whether it is drawn for export.
+#pragma once
+
+#include "ui/page.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace kelmor::ui {
+
+struct chartInteraction {};             // zoom, pan, selection and legend of the in-window chart
+struct legendDock {};                   // where a chart's legend sits
+
+struct chartPane : page {
+  chartInteraction view;                // chart: zoom, pan, selection and legend
+  std::map<std::string, legendDock> legendOffsets;  // legend position per chart key
+  bool exporting = false;               // chartExport: drawn for export, not the screen
+  std::function<void()> detach;         // chartDetach: detaches the chart drawn last; may be empty
+
+  bool mouse(UI& ui, engine::Point at) override;
+};
+
+}  // namespace kelmor::ui
