@@ -3,8 +3,11 @@
 namespace kelmor::ui {
 
 std::string editorStampCache::hashOf(hashed& cache, const vehicle::Document& doc) {
+  if (doc.Revision() != 0 && doc.Revision() == cache.revision) return cache.hash;
   Result<std::string> bytes = doc.Bytes();
+  cache.revision = 0;
   if (!bytes) return {};
+  cache.revision = doc.Revision();
   if (cache.hash.empty() || cache.bytes != *bytes) {
     cache.hash = vehicle::Hash(*bytes);
     cache.bytes = std::move(*bytes);

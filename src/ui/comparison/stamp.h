@@ -1,12 +1,14 @@
 // The editor stamp: the editor configuration's ID and the content hash of
 // what a run of it would use, so the comparison knows when to rerun. A
 // clean configuration is its ID and the hash it was opened with; a draft is
-// serialised and hashed, and the hash is kept with the bytes it belongs to,
-// so a frame that finds the draft unchanged does not hash it again.
+// serialised and hashed, and the hash is kept with the document revision it
+// belongs to, so a frame that finds the draft unchanged neither serialises
+// nor hashes it again.
 #pragma once
 
 #include "vehicle/document.h"
 
+#include <cstdint>
 #include <string>
 
 namespace kelmor::ui {
@@ -29,11 +31,13 @@ class editorStampCache {
 
  private:
   struct hashed {
-    std::string bytes;  // serialised document
-    std::string hash;   // its content hash
+    std::uint64_t revision = 0;  // document revision hashed; 0: none
+    std::string bytes;           // serialised document
+    std::string hash;            // its content hash
   };
-  // The content hash of the document, from the cache while its bytes are
-  // the ones last hashed; empty when it cannot be serialised.
+  // The content hash of the document, from the cache while its revision
+  // (or else its bytes) is the one last hashed; empty when it cannot be
+  // serialised.
   static std::string hashOf(hashed& cache, const vehicle::Document& doc);
   hashed doc_;
   hashed paired_;
