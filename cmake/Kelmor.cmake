@@ -5,6 +5,11 @@
 # tree so that helpers shared with the physics cannot differ either.
 add_compile_options(-Wall -Wextra -Werror -ffp-contract=off -fno-fast-math)
 
+# Position-independent code (for the window module) without the cost of
+# assuming that another library may replace our functions at run time: no
+# symbol of ours is ever interposed, so calls stay direct and inlinable.
+add_compile_options(-fno-semantic-interposition)
+
 # g++ 12 at -O3 reports overlapping copies inside its own std::string
 # concatenation that cannot happen (a known false positive of that release);
 # with -Werror it would break optimised builds of correct code.

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bash scripts/build.sh
 build/bench/bench_summary
 for b in build/bench/bench_*; do
   [ -x "$b" ] && [ "$(basename "$b")" != bench_summary ] || continue

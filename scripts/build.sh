@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# build.sh <build-dir> [cmake options...]: configures (once) and builds.
+# build.sh [<build-dir> [cmake options...]]: configures and builds. Without
+# arguments it makes the program's one build, which the test command, the
+# main job and the speed figures share: build/, plain Release. The
+# sanitizer and fuzzer builds name folders and options of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ $# -eq 0 ]; then
+  set -- build -DCMAKE_BUILD_TYPE=Release
+fi
 dir=$1; shift
 cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 cmake --build "$dir"

@@ -1,10 +1,11 @@
 // The kelmor program: the command line when it is given arguments, the
-// graphical workshop when it is not.
+// graphical workshop when it is not. The workshop comes from the window
+// module beside the program, so a command never loads the window's code.
 #include "base/error.h"
 #include "base/heap.h"
 #include "cli/interrupt.h"
 #include "cli/run.h"
-#include "ui/ui.h"
+#include "ui/run.h"
 
 #include <iostream>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 // The graphical workshop; its errors are printed as they are, without the
 // program's name in front.
 int startWorkshop(const kelmor::Context& ctx) {
-  kelmor::Status s = kelmor::ui::Run(ctx);
+  kelmor::Status s = kelmor::ui::RunWindow(ctx);
   if (!s) {
     std::cerr << s.error().message() << '\n';
     return 1;

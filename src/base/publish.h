@@ -32,9 +32,13 @@ inline constexpr std::string_view TempPrefix = ".kelmor-";  // the temporary fil
 
 // Writes a file through a temporary file in the destination's folder. With
 // replace, an existing destination is replaced in one step and its
-// permission bits are kept; without, the call fails (kind Exist) when the
-// destination exists. A new file gets mode 0600. "missing destination" for
-// an empty path.
+// permission bits are kept; without, the call fails with "create PATH: file
+// exists" (kind Exist) when the destination exists. A new file gets the
+// mode any new file of the user's gets (0666 less the umask); the
+// temporary file stays 0600 while it is written. Errors name the
+// destination, never the temporary file. "missing destination" for an
+// empty path. If the process is abandoned meanwhile (abandon.h), the
+// temporary file is removed.
 Status Publish(const std::string& destination, bool replace, const WriteFunc& write);
 
 // Publish of bytes already in memory.

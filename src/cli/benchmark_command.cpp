@@ -171,16 +171,23 @@ Result<workspace::Preset> buildPreset(const FlagSet& given, const BenchmarkFlags
 
 }  // namespace
 
+Context afterBatch() {
+  // A root of its own: the first interrupt cancels only the batch. A second
+  // ends the process at once, without a torn file (interrupt.h).
+  return Context();
+}
+
 Status noHistoryFolder() {
   return fail("no per-user data folder to keep the history in (set XDG_CONFIG_HOME or HOME), or add --no-history");
 }
 
-Result<std::vector<benchmark::Record>> runBatch(const Call& call, std::vector<benchmark::Job> jobs, int workers,
-                                                const std::string& cache) {
+std::vector<benchmark::Record> runBatch(const Call& call, std::vector<benchmark::Job> jobs, int workers,
+                                        const std::string& cache) {
   benchmark::Queue queue = benchmark::Start(call.ctx, std::move(jobs), workers, cache);
   waitWithProgress(call, queue);
-  // An interrupted batch is not a result: nothing of it is kept or shown.
-  TRY(call.ctx.err());
+  // An interrupted batch still gives a record for every job, those it never
+  // took marked "cancelled": what was done is kept and shown, and a retry
+  // of the session finishes the rest.
   return std::move(queue).Results();
 }
 
@@ -189,6 +196,7 @@ Status benchmarkCommand(const Call& call) {
   f.registerWith(call.flags);
   TRY(call.flags.Parse(call.args));
   const workspace::Preset preset = TRY(buildPreset(call.flags, f));
+  TRY(f.out.check());
 
   const app::Folders folders = app::Paths();
   // Checked before any work, so a long batch is never run only to find it
@@ -220,7 +228,7 @@ Status benchmarkCommand(const Call& call) {
 
   std::vector<benchmark::Job> jobs = TRY(app::Plan(call.ctx, rows, preset));
   std::vector<benchmark::Record> records =
-      TRY(runBatch(call, std::move(jobs), preset.Workers, f.noCache ? std::string() : folders.Cache));
+      runBatch(call, std::move(jobs), preset.Workers, f.noCache ? std::string() : folders.Cache);
 
   std::size_t ok = 0;
   for (const benchmark::Record& r : records) ok += r.Run.Status == "ok";
@@ -237,7 +245,7 @@ Status benchmarkCommand(const Call& call) {
 
   Status shown;
   if (!f.out.directory.empty()) {
-    shown = exportReport(call.ctx, std::move(records), std::move(diagnostics), f.out);
+    shown = exportReport(afterBatch(), std::move(records), std::move(diagnostics), f.out);
   } else {
     auto built = f.out.build(std::move(records), std::move(diagnostics));
     if (!built) {

@@ -12,11 +12,27 @@
 #include "workspace/preset.h"
 #include "workspace/settings_file.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 
 namespace kelmor::cli {
 
 namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A save refused because the output exists, said in the command's terms:
+// --replace writes over the source itself and nothing else.
+Error outputExists(const Error& e, const std::string& output, const std::string& source, bool replaceable) {
+  struct stat st {};
+  if (!e.is(ErrorKind::Exist) || ::stat(output.c_str(), &st) != 0) return e;
+  if (replaceable && sameFile(output, source)) return e.rephrase(output + " exists; --replace replaces it");
+  return e.rephrase(output + " exists; choose another --output");
+}
 
 enum class Change { Edit, Convert, Fit };
 
@@ -114,7 +130,10 @@ Status modify(const Call& call, Change change) {
     }
   }
 
-  TRY(library::Save(source, result, output.Path, replace, output.Entry, vehicle::Hash(loaded.bytes)));
+  if (Status saved = library::Save(source, result, output.Path, replace, output.Entry, vehicle::Hash(loaded.bytes));
+      !saved) {
+    return fail(outputExists(saved.error(), output.Path, source.Path, change == Change::Edit));
+  }
   if (fitted) return printJSON(call.out, *fitted);
   return {};
 }

@@ -20,6 +20,7 @@ Status historyCommand(const Call& call) {
   call.flags.Int("workers", &workers, 2, "parallel tests");
   out.flags(call.flags);
   TRY(call.flags.Parse(call.args));
+  TRY(out.check());
   const app::Folders folders = app::Paths();
   if (id.empty()) {
     if (del || rerun || retry) return fail("specify a history ID");
@@ -46,7 +47,7 @@ Status historyCommand(const Call& call) {
       jobs.push_back(session.Results[i].Job);
     }
     if (jobs.empty()) return fail("no matching jobs");
-    std::vector<benchmark::Record> fresh = TRY(runBatch(call, std::move(jobs), workers, ""));
+    std::vector<benchmark::Record> fresh = runBatch(call, std::move(jobs), workers, "");
     for (std::size_t k = 0; k < places.size(); ++k) session.Results[places[k]] = std::move(fresh[k]);
     session.RunCount = static_cast<int>(session.Results.size());
     benchmark::Saved saved = history.SaveLimited(session.Results, app::HistoryLimit());
@@ -59,8 +60,9 @@ Status historyCommand(const Call& call) {
       benchmark::Restored restored = history.Restore(call.ctx, id, workers, folders.Cache);
       TRY(restored.status);
       session = std::move(restored.session);
+      return exportReport(call.ctx, std::move(session.Results), {}, out);
     }
-    return exportReport(call.ctx, std::move(session.Results), {}, out);
+    return exportReport(afterBatch(), std::move(session.Results), {}, out);
   }
   session.BuildRevision.clear();
   return printJSON(call.out, session);

@@ -1,7 +1,10 @@
 #include "cli/interrupt.h"
 
+#include "base/abandon.h"
+
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace kelmor::cli {
 
@@ -16,6 +19,19 @@ sigset_t watchedSignals() {
   return set;
 }
 
+// The second interrupt: the work in flight undone, then death by the
+// interrupt itself, as the shell expects of a program the user stopped.
+[[noreturn]] void endAtOnce() {
+  AbandonProcess();
+  ::signal(SIGINT, SIG_DFL);
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+  ::raise(SIGINT);
+  ::_exit(130);
+}
+
 }  // namespace
 
 InterruptWatch::InterruptWatch() {
@@ -27,7 +43,11 @@ InterruptWatch::InterruptWatch() {
       int signal = 0;
       if (sigwait(&set, &signal) != 0) continue;
       if (signal == SIGUSR2) return;
-      ctx.cancel();  // further interrupts change nothing
+      if (!ctx.cancelled()) {
+        ctx.cancel();
+        continue;
+      }
+      endAtOnce();
     }
   });
 }

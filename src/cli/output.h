@@ -7,9 +7,11 @@
 #include "base/error.h"
 #include "benchmark/record.h"
 #include "cli/flags.h"
+#include "reference/profile.h"
 #include "reports/report.h"
 #include "vehicle/library/row.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,13 @@ struct output {
   // Registers the seven flags with their defaults.
   void flags(FlagSet& set);
 
+  // Reads and checks every export setting before any work, so that a typo
+  // costs nothing: the formats, the output folder (it can be made there),
+  // the report settings file, the PDF font, the reference profile, and with
+  // "typst" among the formats the typesetter and its template. The errors
+  // are those the export would give. What was read is kept for build.
+  Status check();
+
   // What build hands the exporter besides the model.
   struct Built {
     reports::ReportData model;
@@ -37,6 +46,16 @@ struct output {
   // the reference profile read; their errors come first, before anything
   // is written.
   Result<Built> build(std::vector<benchmark::Record> records, std::vector<library::Diagnostic> diagnostics) const;
+
+ private:
+  // What check read, so that build reads nothing twice.
+  struct Read {
+    reports::Options settings;
+    std::string font;
+    std::optional<reference::Profile> reference;
+  };
+  Result<Read> read() const;
+  std::optional<Read> checked_;
 };
 
 // Writes the report of the records into the output folder in the chosen

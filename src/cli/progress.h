@@ -19,7 +19,11 @@ Status noHistoryFolder();
 // "no history directory", rather than a session file looked for (or
 // deleted) in the working folder.
 Result<benchmark::History> historyStore();
-Result<std::vector<benchmark::Record>> runBatch(const Call& call, std::vector<benchmark::Job> jobs, int workers,
-                                                const std::string& cache);
+// Runs the batch to its end. An interrupt ends it early with the jobs it
+// never took recorded as "cancelled"; the command goes on with the steps
+// after it, which run on afterBatch(), so that they are not cancelled too.
+std::vector<benchmark::Record> runBatch(const Call& call, std::vector<benchmark::Job> jobs, int workers,
+                                        const std::string& cache);
+Context afterBatch();
 
 }  // namespace kelmor::cli

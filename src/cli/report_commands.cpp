@@ -64,6 +64,7 @@ Status reportCommand(const Call& call) {
   call.flags.String("source", &source, "", "standalone or archive document");
   out.flags(call.flags);
   TRY(call.flags.Parse(call.args));
+  TRY(out.check());
   if (!id.empty()) {
     const benchmark::History history = TRY(historyStore());
     benchmark::Restored restored = history.Restore(call.ctx, id, 2, app::Paths().Cache);
@@ -88,6 +89,7 @@ Status telemetryCommand(const Call& call) {
   call.flags.Int("result", &result, 0, "zero-based benchmark result index for comparison");
   out.flags(call.flags);
   TRY(call.flags.Parse(call.args));
+  TRY(out.check());
 
   std::optional<benchmark::Record> stored;
   simulation::Scenario test;

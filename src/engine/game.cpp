@@ -14,4 +14,16 @@ void Game::DrawFinalScreen(Canvas& screen, const Image& logical, const Transform
   screen.image(logical, t, Filter::Bilinear);
 }
 
+void DrawFrame(Game& game, Image& logical, Size logicalSize, Image& device, Size deviceSize, const Transform& t) {
+  if (logical.size() != logicalSize) logical = Image(logicalSize.w, logicalSize.h);
+  {
+    Canvas c(logical);
+    c.clear({0, 0, 0, 0});
+    game.Draw(c);
+  }
+  if (device.size() != deviceSize) device = Image(deviceSize.w, deviceSize.h);
+  Canvas c(device);
+  game.DrawFinalScreen(c, logical, t);
+}
+
 }  // namespace kelmor::engine

@@ -1,9 +1,12 @@
 // The contract between a game (the GUI's interface record, a demo, a chart
 // window) and the runner that shows it. The runner calls, on one thread and
-// in this order per tick: Update once, Layout with the window's size, Draw
+// in this order per tick: Layout with the window's size, Update once, Draw
 // onto the logical screen, DrawFinalScreen onto the device-sized screen.
 // There are no catch-up ticks: what Draw registered for clicks is valid for
-// exactly the next Update.
+// the next Update. A runner with a window may leave Draw out of a tick when
+// nobody would see the frame (the window is minimized, or nothing has
+// changed or been touched for a while); the registrations of the last Draw
+// then hold, as they match what the window shows.
 #pragma once
 
 #include "base/error.h"
@@ -69,6 +72,11 @@ class Game {
   // it letter-boxed through `t` with bilinear filtering.
   virtual void DrawFinalScreen(Canvas& screen, const Image& logical, const Transform& t);
 };
+
+// One frame of the game as every runner draws it: the logical screen
+// (remade at the logical size, cleared, Draw) and then the device-sized
+// screen (remade at the device size, DrawFinalScreen through t).
+void DrawFrame(Game& game, Image& logical, Size logicalSize, Image& device, Size deviceSize, const Transform& t);
 
 // A runner that owns the loop.
 class Runner : public Host {

@@ -90,17 +90,7 @@ Status HeadlessRunner::Step(Game& game) {
     terminated_ = true;
     return st;
   }
-  if (logical_.size() != logical) logical_ = Image(logical.w, logical.h);
-  {
-    Canvas c(logical_);
-    c.clear({0, 0, 0, 0});
-    game.Draw(c);
-  }
-  if (final_.size() != device) final_ = Image(device.w, device.h);
-  {
-    Canvas c(final_);
-    game.DrawFinalScreen(c, logical_, transform_);
-  }
+  DrawFrame(game, logical_, logical, final_, device, transform_);
   return {};
 }
 

@@ -1,12 +1,16 @@
 #include "engine/sdl_runner.h"
 
+#include "engine/sdl_title.h"
 #include "platform/sdl_clipboard.h"
 #include "platform/sdl_window_placement.h"
 
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace kelmor::engine {
@@ -58,17 +62,34 @@ bool buttonOf(Uint8 b, MouseButton* out) {
   }
 }
 
+bool hasVariable(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
 // SDL's video subsystem, started once per process while any window lives.
+// Only a real display will do: SDL would otherwise fall back to a driver
+// that shows nothing, and the program would run unseen until killed.
 struct Video {
   static Status acquire() {
     if (count_++ > 0) return {};
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::vector<const char*> drivers;
+    if (hasVariable("DISPLAY")) drivers.push_back("x11");
+    if (hasVariable("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+    if (drivers.empty()) {
       --count_;
-      return fail("sdl: {}", SDL_GetError());
+      return fail("no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
-    return {};
+    std::string why;
+    for (const char* driver : drivers) {
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
+      why += fmt::format("{}{}: {}", why.empty() ? "" : "; ", driver, SDL_GetError());
+    }
+    --count_;
+    return fail("cannot open the display: {}", why);
   }
   static void release() {
     if (--count_ == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -76,12 +97,12 @@ struct Video {
   static inline int count_ = 0;
 };
 
-// One top-level window with its renderer and the texture a frame goes to.
+// One top-level window. A frame goes to the window's own surface (shared
+// memory with the X server, no GPU needed), and only the rows that changed
+// since the last frame are sent; an unchanged frame sends nothing.
 class SdlWindow {
  public:
   ~SdlWindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     for (SDL_Cursor* c : cursors_) {
       if (c) SDL_FreeCursor(c);
     }
@@ -92,41 +113,72 @@ class SdlWindow {
     window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1240, 790,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail("sdl window: {}", SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return fail("sdl renderer: {}", SDL_GetError());
     return {};
   }
 
   SDL_Window* window() const { return window_; }
+
+  void setTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+    SetNativeTitle(window_, title);
+  }
 
   Size size() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return {w, h};
   }
-  Size deviceSize() const {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return size();
-    return {w, h};
+
+  // The size of the surface a frame goes to; it follows the window's size.
+  Result<Size> deviceSize() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return fail("sdl window surface: {}", SDL_GetError());
+    return Size{s->w, s->h};
   }
 
-  Status present(const Image& frame) {
-    if (!texture_ || textureSize_ != frame.size()) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
-                                   frame.height());
-      if (!texture_) return fail("sdl texture: {}", SDL_GetError());
-      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-      textureSize_ = frame.size();
+  // Whether the window cannot be seen, so that drawing it would be wasted.
+  bool hidden() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
+
+  // The next present sends the whole frame (the window was exposed).
+  void invalidate() { whole_ = true; }
+
+  // Sends what changed of the frame; false when nothing did.
+  Result<bool> present(const Image& frame) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return fail("sdl window surface: {}", SDL_GetError());
+    cairo_surface_t* source = frame.surface();
+    cairo_surface_flush(source);
+    const int w = std::min(frame.width(), s->w), h = std::min(frame.height(), s->h);
+    if (w <= 0 || h <= 0) return false;
+    const auto* pixels = cairo_image_surface_get_data(source);
+    const int stride = cairo_image_surface_get_stride(source);
+    const std::size_t row = std::size_t(w) * 4;
+    if (s != surface_ || shownSize_ != Size{w, h}) {
+      // A new surface (a resize) holds nothing of ours yet.
+      surface_ = s;
+      shownSize_ = {w, h};
+      shown_.assign(row * std::size_t(h), 0);
+      whole_ = true;
     }
-    cairo_surface_t* s = frame.surface();
-    cairo_surface_flush(s);
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    return {};
+    int first = 0, last = h;
+    if (!whole_) {
+      auto same = [&](int y) { return std::memcmp(pixels + std::ptrdiff_t(y) * stride, &shown_[row * y], row) == 0; };
+      while (first < h && same(first)) ++first;
+      if (first == h) return false;
+      while (last > first && same(last - 1)) --last;
+    }
+    whole_ = false;
+    for (int y = first; y < last; ++y) std::memcpy(&shown_[row * y], pixels + std::ptrdiff_t(y) * stride, row);
+
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return fail("sdl window surface: {}", SDL_GetError());
+    auto* target = static_cast<std::uint8_t*>(s->pixels) + std::ptrdiff_t(first) * s->pitch;
+    const int converted = SDL_ConvertPixels(w, last - first, SDL_PIXELFORMAT_ARGB8888, &shown_[row * first], int(row),
+                                            s->format->format, target, s->pitch);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (converted != 0) return fail("sdl window surface: {}", SDL_GetError());
+    const SDL_Rect changed{0, first, w, last - first};
+    if (SDL_UpdateWindowSurfaceRects(window_, &changed, 1) != 0) return fail("sdl present: {}", SDL_GetError());
+    return true;
   }
 
   void setCursor(CursorShape shape) {
@@ -153,9 +205,10 @@ class SdlWindow {
 
  private:
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  Size textureSize_;
+  SDL_Surface* surface_ = nullptr;    // the window surface the last frame went to
+  Size shownSize_;                    // the part of it that frame covered
+  std::vector<std::uint8_t> shown_;   // what the window shows, as ARGB rows of shownSize_.w pixels
+  bool whole_ = true;                 // the next frame is sent whole
   SDL_Cursor* cursors_[2] = {nullptr, nullptr};
 };
 
@@ -177,7 +230,7 @@ class SdlRunner : public Runner {
   }
 
   const Input& input() const override { return input_; }
-  void setTitle(const std::string& t) override { SDL_SetWindowTitle(window_->window(), t.c_str()); }
+  void setTitle(const std::string& t) override { window_->setTitle(t); }
   void setSize(Size s) override { SDL_SetWindowSize(window_->window(), s.w, s.h); }
   void setSizeLimits(Size min, Size max) override {
     if (min.w > 0 && min.h > 0) SDL_SetWindowMinimumSize(window_->window(), min.w, min.h);
@@ -213,24 +266,22 @@ class SdlRunner : public Runner {
       win = {std::max(win.w, 1), std::max(win.h, 1)};
       Size logical = game.Layout(win);
       logical = {std::max(logical.w, 1), std::max(logical.h, 1)};
-      Size device = window_->deviceSize();
       input_ = tracker_.tick(Letterbox(logical, win));
 
       Status st = game.Update();
       if (!st) return IsTermination(st.error()) ? Status{} : st;
 
-      if (logical_.size() != logical) logical_ = Image(logical.w, logical.h);
-      {
-        Canvas c(logical_);
-        c.clear({0, 0, 0, 0});
-        game.Draw(c);
+      if (shouldDraw()) {
+        Size device = TRY(window_->deviceSize());
+        device = {std::max(device.w, 1), std::max(device.h, 1)};
+        DrawFrame(game, logical_, logical, final_, device, Letterbox(logical, device));
+        const bool changed = TRY(window_->present(final_));
+        unchanged_ = changed ? 0 : unchanged_ + 1;
+        sinceDraw_ = 0;
+      } else {
+        ++sinceDraw_;
       }
-      if (final_.size() != device) final_ = Image(device.w, device.h);
-      {
-        Canvas c(final_);
-        game.DrawFinalScreen(c, logical_, Letterbox(logical, device));
-      }
-      TRY(window_->present(final_));
+      activity_ = false;
 
       // A fixed pace without catch-up: a late frame moves the schedule on.
       next += period;
@@ -244,9 +295,19 @@ class SdlRunner : public Runner {
   }
 
  private:
+  // Updates keep their pace whatever happens. Drawing is what an idle
+  // window would spend its time on: a window that cannot be seen is not
+  // drawn, and once a second of frames has brought no change and no input,
+  // a frame is drawn four times a second until input comes or one differs.
+  bool shouldDraw() const {
+    if (window_->hidden()) return false;
+    return activity_ || unchanged_ < kTicksPerSecond || sinceDraw_ + 1 >= kTicksPerSecond / 4;
+  }
+
   void pollEvents(bool* closeNow) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      activity_ = true;
       switch (e.type) {
         case SDL_QUIT:
           requestClose(closeNow);
@@ -262,6 +323,7 @@ class SdlRunner : public Runner {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN: placement_->observe(); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: tracker_.releaseAll(); break;
+            case SDL_WINDOWEVENT_EXPOSED: window_->invalidate(); break;
             default: break;
           }
           break;
@@ -317,6 +379,9 @@ class SdlRunner : public Runner {
   InputTracker tracker_;
   Input input_;
   Image logical_, final_;
+  bool activity_ = true;  // an event came since the last tick
+  int unchanged_ = 0;     // frames drawn in a row that changed nothing
+  int sinceDraw_ = 0;     // ticks since the last drawn frame
   CursorShape cursor_ = CursorShape::Default;
   bool closingHandled_ = false, closing_ = false;
 };

@@ -1,21 +1,72 @@
 #include "platform/child.h"
 
+#include "base/abandon.h"
+#include "platform/spawn_internal.h"
+
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
+#include <optional>
 
 namespace kelmor::platform {
 
 namespace {
 
 bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+// A pipe whose reading end does not block, so that one poll loop can serve
+// both of a program's streams and notice its end and a cancel.
+struct Pipe {
+  int read = -1, write = -1;
+  Status open(const std::string& program) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return fail("{}: pipe: {}", program, std::strerror(errno));
+    read = fds[0];
+    write = fds[1];
+    fcntl(read, F_SETFL, fcntl(read, F_GETFL) | O_NONBLOCK);
+    return {};
+  }
+  void closeWrite() {
+    if (write >= 0) ::close(write);
+    write = -1;
+  }
+  ~Pipe() {
+    closeWrite();
+    if (read >= 0) ::close(read);
+  }
+};
+
+// Reads what the pipe holds now; false once it is closed or broken.
+bool drain(int fd, std::string& into) {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      into.append(buf, std::size_t(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+// Keeps the end of the text: at most kChildErrorTail bytes, from a line start.
+void keepTail(std::string& text) {
+  if (text.size() <= kChildErrorTail) return;
+  std::size_t from = text.size() - kChildErrorTail;
+  const std::size_t line = text.find('\n', from);
+  if (line != std::string::npos && line + 1 < text.size()) from = line + 1;
+  text.erase(0, from);
+}
+
+int exitCodeOf(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
 
 }  // namespace
 
@@ -36,49 +87,67 @@ bool ProgramAvailable(const std::string& program) {
   return false;
 }
 
-Result<ChildResult> RunChild(const std::string& program, const std::vector<std::string>& args, bool captureOutput) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+Result<ChildResult> RunChild(const Context& ctx, const std::string& program, const std::vector<std::string>& args,
+                             bool captureOutput) {
+  TRY(ctx.err());
+  Pipe out, err;
+  if (captureOutput) TRY(out.open(program));
+  TRY(err.open(program));
+  spawn_detail::Spawn spec{program, args, "", out.write, err.write, true};
+  const spawn_detail::Spawned started = spawn_detail::start(spec);
+  out.closeWrite();
+  err.closeWrite();
+  if (started.error == ENOENT) return fail(ErrorKind::NotExist, program + ": not found");
+  if (started.error != 0) return fail("{}: {}", program, std::strerror(started.error));
 
-  int pipeFds[2] = {-1, -1};
-  if (captureOutput && pipe2(pipeFds, O_CLOEXEC) != 0) return fail("{}: pipe: {}", program, std::strerror(errno));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (captureOutput) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (captureOutput) close(pipeFds[1]);
-  if (rc != 0) {
-    if (captureOutput) close(pipeFds[0]);
-    if (rc == ENOENT) return fail(ErrorKind::NotExist, program + ": not found");
-    return fail("{}: {}", program, std::strerror(rc));
-  }
-  ChildResult out;
-  if (captureOutput) {
-    char buf[4096];
-    for (;;) {
-      ssize_t n = read(pipeFds[0], buf, sizeof buf);
-      if (n > 0) {
-        out.output.append(buf, std::size_t(n));
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        break;
-      }
-    }
-    close(pipeFds[0]);
-  }
+  // Ours until it is reaped (its ID cannot be taken by another process
+  // before that): a process ending at once ends it too.
+  std::optional<OnAbandon> abandon(std::in_place, [pid = started.pid] { spawn_detail::killGroup(pid); });
+  ChildResult result;
+  bool outOpen = captureOutput, errOpen = true;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return fail("{}: wait: {}", program, std::strerror(errno));
+  for (;;) {
+    if (ctx.cancelled()) {
+      spawn_detail::killGroup(started.pid);
+      (void)spawn_detail::reap(started.pid);
+      abandon.reset();
+      return fail(ctx.err().error());
+    }
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (outOpen) fds[n++] = {out.read, POLLIN, 0};
+    if (errOpen) fds[n++] = {err.read, POLLIN, 0};
+    // A short wait: the program's end and a cancel are looked at in between.
+    (void)::poll(n > 0 ? fds : nullptr, n, 20);
+    if (outOpen) outOpen = drain(out.read, result.output);
+    if (errOpen) errOpen = drain(err.read, result.errors);
+    keepTail(result.errors);
+    const pid_t done = waitpid(started.pid, &status, WNOHANG);
+    if (done == started.pid) {
+      abandon.reset();
+      break;
+    }
+    if (done < 0 && errno != EINTR) return fail("{}: wait: {}", program, std::strerror(errno));
   }
-  out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  return out;
+  // What it wrote just before it ended; anything it started in the
+  // background may hold the pipes open, and is not waited for.
+  if (outOpen) drain(out.read, result.output);
+  if (errOpen) drain(err.read, result.errors);
+  keepTail(result.errors);
+  result.exitCode = exitCodeOf(status);
+  return result;
+}
+
+Error ChildFailure(const std::string& program, const ChildResult& r) {
+  std::string message = program + ": exit status " + std::to_string(r.exitCode);
+  std::string_view errors = r.errors;
+  while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r' || errors.back() == ' ')) {
+    errors.remove_suffix(1);
+  }
+  const std::size_t line = errors.find_last_of('\n');
+  if (line != std::string_view::npos) errors.remove_prefix(line + 1);
+  if (!errors.empty()) message += ": " + std::string(errors);
+  return Error(message);
 }
 
 }  // namespace kelmor::platform

@@ -20,6 +20,29 @@ std::vector<std::string> split(std::string_view text, char sep) {
   }
 }
 
+// A pattern that matches letters of either case: zenity compares case by
+// case, so "*.viv" alone would hide the game's own CAR.VIV. Letters inside
+// a bracket expression are left as they are.
+std::string eitherCase(std::string_view pattern) {
+  std::string out;
+  bool inBrackets = false;
+  for (char c : pattern) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (inBrackets || !letter) {
+      if (c == '[') inBrackets = true;
+      else if (c == ']') inBrackets = false;
+      out += c;
+      continue;
+    }
+    const char lower = char(c | 0x20), upper = char(c & ~0x20);
+    out += '[';
+    out += lower;
+    out += upper;
+    out += ']';
+  }
+  return out;
+}
+
 // zenity's "Name | pat pat" form: patterns are separated by blanks there,
 // and "*.*" would hide files without a dot, which "All files" must show.
 std::string zenityFilter(const std::string& description, const std::string& patterns) {
@@ -27,7 +50,7 @@ std::string zenityFilter(const std::string& description, const std::string& patt
   for (const std::string& p : split(patterns, ';')) {
     if (p.empty()) continue;
     out += ' ';
-    out += p == "*.*" ? std::string("*") : p;
+    out += p == "*.*" ? std::string("*") : eitherCase(p);
   }
   return out;
 }
@@ -68,10 +91,10 @@ std::vector<std::string> ZenityArguments(const FileDialogRequest& r) {
 
 bool ZenityFileDialogs::Available() const { return ProgramAvailable(program); }
 
-Result<std::string> ZenityFileDialogs::Choose(const FileDialogRequest& request) {
-  ChildResult r = TRY(RunChild(program, ZenityArguments(request), true));
+Result<std::string> ZenityFileDialogs::Choose(const Context& ctx, const FileDialogRequest& request) {
+  ChildResult r = TRY(RunChild(ctx, program, ZenityArguments(request), true));
   if (r.exitCode == 1) return std::string();
-  if (r.exitCode != 0) return fail("{}: exit status {}", program, r.exitCode);
+  if (r.exitCode != 0) return fail(ChildFailure(program, r));
   std::string path = r.output;
   while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
   if (path.empty() || !request.save) return path;
@@ -81,7 +104,7 @@ Result<std::string> ZenityFileDialogs::Choose(const FileDialogRequest& request) 
   // one with it, and that one zenity did not ask about.
   std::string full = path + "." + ext;
   if (exists(full)) {
-    ChildResult q = TRY(RunChild(program,
+    ChildResult q = TRY(RunChild(ctx, program,
                                  {"--question", "--title=" + request.title,
                                   "--text=" + std::string(pathBase(full)) + " already exists. Replace it?"},
                                  false));
@@ -90,8 +113,9 @@ Result<std::string> ZenityFileDialogs::Choose(const FileDialogRequest& request) 
   return full;
 }
 
-Result<std::string> FakeFileDialogs::Choose(const FileDialogRequest& request) {
+Result<std::string> FakeFileDialogs::Choose(const Context& ctx, const FileDialogRequest& request) {
   requests.push_back(request);
+  if (ctx.cancelled()) return fail(ctx.err().error());
   if (answers.empty()) return std::string();
   Result<std::string> a = answers.front();
   answers.erase(answers.begin());

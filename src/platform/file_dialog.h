@@ -3,6 +3,7 @@
 // a task of its own.
 #pragma once
 
+#include "base/context.h"
 #include "base/error.h"
 
 #include <string>
@@ -28,20 +29,25 @@ class FileDialogs {
   // False when no dialog program can be run; callers then use their own
   // in-window browser.
   virtual bool Available() const = 0;
-  // The chosen path; an empty path means the user cancelled.
-  virtual Result<std::string> Choose(const FileDialogRequest& request) = 0;
+  // The chosen path; an empty path means the user cancelled. Cancelling
+  // the context closes the dialog and returns the context's error.
+  virtual Result<std::string> Choose(const Context& ctx, const FileDialogRequest& request) = 0;
 };
 
-// The arguments after the program name for `zenity --file-selection`.
+// The arguments after the program name for `zenity --file-selection`. Its
+// filters match letters of either case, as file names are matched
+// everywhere else in the program ("*.viv" shows CAR.VIV too).
 std::vector<std::string> ZenityArguments(const FileDialogRequest& request);
 
 class ZenityFileDialogs : public FileDialogs {
  public:
   bool Available() const override;
-  // Exit 0 gives the path, 1 a cancel, anything else "zenity: exit status N".
-  // A save without an extension gets the default one; if that names an
-  // existing file, zenity asks before it is chosen.
-  Result<std::string> Choose(const FileDialogRequest& request) override;
+  // Exit 0 gives the path, 1 a cancel, anything else "zenity: exit status
+  // N" with the last line zenity wrote on its standard error, which never
+  // reaches the user's terminal. A save without an extension gets the
+  // default one; if that names an existing file, zenity asks before it is
+  // chosen.
+  Result<std::string> Choose(const Context& ctx, const FileDialogRequest& request) override;
   std::string program = "zenity";  // looked up in PATH
 };
 
@@ -49,7 +55,7 @@ class ZenityFileDialogs : public FileDialogs {
 class FakeFileDialogs : public FileDialogs {
  public:
   bool Available() const override { return available; }
-  Result<std::string> Choose(const FileDialogRequest& request) override;
+  Result<std::string> Choose(const Context& ctx, const FileDialogRequest& request) override;
 
   bool available = true;
   std::vector<Result<std::string>> answers;  // taken front first; none left: cancelled

@@ -1,12 +1,13 @@
 #include "platform/process.h"
 
+#include "base/abandon.h"
 #include "base/path.h"
 #include "base/quote.h"
+#include "platform/spawn_internal.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-
-extern char** environ;
+#include <optional>
 
 namespace kelmor::platform {
 
@@ -78,45 +78,23 @@ class systemProcesses final : public ProcessRunner {
       out.Err = fail("pipe: {}", std::strerror(errno));
       return out;
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(command.Program.c_str()));
-    for (const auto& a : command.Args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    if (!command.Dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, command.Dir.c_str());
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Its own process group, so that a cancel reaches what it starts too;
-    // default signal handling and an empty mask, whatever ours are.
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, command.Program.c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    spawn_detail::Spawn spec{command.Program, command.Args, command.Dir, fds[1], fds[1]};
+    const spawn_detail::Spawned started = spawn_detail::start(spec);
+    const pid_t pid = started.pid;
     close(fds[1]);
-    if (rc != 0) {
+    if (started.error != 0) {
       close(fds[0]);
-      out.Err = fail("fork/exec {}: {}", command.Program, std::strerror(rc));
+      out.Err = fail("fork/exec {}: {}", command.Program, std::strerror(started.error));
       return out;
     }
 
+    // Ours until it is reaped: a process ending at once ends it too.
+    std::optional<OnAbandon> abandon(std::in_place, [pid] { spawn_detail::killGroup(pid); });
     bool killed = false;
     char buf[16384];
     for (;;) {
       if (!killed && ctx.cancelled()) {
-        kill(-pid, SIGKILL);
-        kill(pid, SIGKILL);
+        spawn_detail::killGroup(pid);
         killed = true;
         break;  // what the group still holds open is not waited for
       }
@@ -133,12 +111,11 @@ class systemProcesses final : public ProcessRunner {
       }
     }
     close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) {
-        out.Err = fail("wait: {}", std::strerror(errno));
-        return out;
-      }
+    const int status = spawn_detail::reap(pid);
+    abandon.reset();
+    if (status < 0) {
+      out.Err = fail("wait: {}", std::strerror(errno));
+      return out;
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0) out.Err = fail("exit status {}", WEXITSTATUS(status));
     else if (WIFSIGNALED(status)) out.Err = fail("signal: {}", signalName(WTERMSIG(status)));

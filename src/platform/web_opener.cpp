@@ -23,8 +23,9 @@ Status CheckWebAddress(std::string_view address) {
 
 Status XdgWebOpener::Open(std::string_view address) {
   TRY(CheckWebAddress(address));
-  ChildResult r = TRY(RunChild(program, {std::string(address)}, false));
-  if (r.exitCode != 0) return fail("{}: exit status {}", program, r.exitCode);
+  // The browser is the user's to close: opening a page is never cancelled.
+  ChildResult r = TRY(RunChild(Context(), program, {std::string(address)}, false));
+  if (r.exitCode != 0) return fail(ChildFailure(program, r));
   return {};
 }
 

@@ -68,6 +68,13 @@ Status exportJSON(const std::string& folder, const FileNames& names, const Repor
 
 }  // namespace
 
+Status CheckFormat(std::string_view format) {
+  for (std::string_view known : {"json", "csv", "svg", "png", "pdf", "html", "typst"}) {
+    if (format == known) return {};
+  }
+  return fail("unknown export format {}", quote(format));
+}
+
 Status Export(const Context& ctx, const std::string& folder, const std::vector<std::string>& formats,
               const ReportData& report, const std::string& compiler, const std::string& templatePath,
               std::span<const std::byte> font, const std::string& name) {
@@ -109,7 +116,7 @@ Status Export(const Context& ctx, const std::string& folder, const std::vector<s
     } else if (format == "typst") {
       s = Typst(ctx, joinPath(folder, names->file("typst")), compiler, templatePath, full, processes);
     } else {
-      return fail("unknown export format {}", quote(format));
+      TRY(CheckFormat(format));
     }
     if (!s) return fail(s.error().wrap(format + " export"));
   }

@@ -30,6 +30,9 @@ struct FileNames {
 // name: a path separator, ".", "..", or a NUL byte.
 Result<FileNames> fileNames(const std::string& name);
 
+// Whether Export writes the format; "unknown export format %q" otherwise.
+Status CheckFormat(std::string_view format);
+
 // Writes the formats in the order given ("json", "csv", "svg", "png",
 // "pdf", "html", "typst"). The compiler names the typesetter to run on the
 // Typst folder (empty: none), the template a Typst template file (empty:

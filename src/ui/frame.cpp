@@ -123,7 +123,7 @@ void UI::Draw(engine::Canvas& screen) {
   tabPage(tab).draw(*this, screen, kPageX, pageY, w - 224);
 
   // 9–10: the status line, its details on error, and Cancel.
-  labelRaw(screen, status, 17, h - 23, w - 115, ec(failed ? themeError : themeMuted), small);
+  label(screen, status, 17, h - 23, w - 115, ec(failed ? themeError : themeMuted), small);
   if (failed) {
     addHit({12, h - kStatusH, w - 103, h}, [this] { info("Error", status); });
   }

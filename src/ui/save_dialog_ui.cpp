@@ -40,11 +40,14 @@ void UI::nativeDialog(bool save, std::string suggestion, std::string filter, std
   request.filter = std::move(filter);
   start([this, dialogs = fileDialogs, request = std::move(request),
          accept = std::move(accept)](const Context& ctx) -> workResult {
-    Result<std::string> path = dialogs->Choose(request);
-    if (!path) return {nullptr, path.error()};
+    // The dialog belongs to the operation: its Cancel, or the window
+    // closing, closes the dialog too.
+    Result<std::string> path = dialogs->Choose(ctx, request);
     // A cancel, or the status line's Cancel while the dialog was open: the
     // path is dropped and nothing is said.
-    if (path->empty() || ctx.cancelled()) return {};
+    if (ctx.cancelled()) return {};
+    if (!path) return {nullptr, path.error()};
+    if (path->empty()) return {};
     return {[this, path = *path, accept] {
               fileFolder = chosenFolder(path);
               if (accept) accept(path);

@@ -67,8 +67,9 @@ void UI::setUIZoom(double value) {
 }
 
 void UI::cancelDrags() {
-  // The chart, column and replay drags join here as their screens arrive.
+  // The chart and replay drags join here as their screens arrive.
   listScrollDrag = {};
+  resizeColumn.reset();
 }
 
 bool UI::updateUIScale() {

@@ -4,7 +4,6 @@
 #include "app/services.h"
 #include "base/dir.h"
 #include "base/path.h"
-#include "engine/sdl_runner.h"
 #include "platform/file_dialog.h"
 #include "platform/folders.h"
 #include "platform/web_opener.h"
@@ -153,11 +152,6 @@ Status Run(const Context& ctx, engine::Runner& runner, RunPorts ports) {
   Status st = runner.Run(*ui);
   ui->exit();
   return st;
-}
-
-Status Run(const Context& ctx) {
-  std::unique_ptr<engine::Runner> runner = TRY(engine::OpenSdlRunner());
-  return Run(ctx, *runner, {});
 }
 
 }  // namespace kelmor::ui

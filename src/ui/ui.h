@@ -323,6 +323,9 @@ class UI : public engine::Game {
   void cancelDrags();                           // every drag in progress
   // icons.cpp
   void drawReorderButtons(engine::Canvas& screen, int x, int y, std::function<void()> up, std::function<void()> down);
+  void drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y);  // a compared vehicle's up and down
+  std::string comparisonNeighbor(const std::string& id, int step) const;  // the vehicle step places away; "" when none
+  void moveComparisonCar(const std::string& id, int step);  // swaps it with that neighbour, an undo step
   // donate.cpp
   void openDonation();                          // opens the page unless an attempt is pending
   // modal.cpp
@@ -494,11 +497,9 @@ struct RunPorts {
   std::function<Clock::time_point()> clock;     // time source; empty: the steady clock
 };
 
-// The graphical workshop: builds the record, opens the window and runs the
-// loop until the window closes or ctx is cancelled.
-Status Run(const Context& ctx);
-// As Run, on a runner of the caller's (a headless one in tests) with the
-// given ports.
+// The graphical workshop on a runner of the caller's (the window module's,
+// run.h; a headless one in tests) with the given ports: builds the record
+// and runs the loop until the window closes or ctx is cancelled.
 Status Run(const Context& ctx, engine::Runner& runner, RunPorts ports);
 // Start-up up to the loop: the record set up on `host` as Run does it,
 // the first scan started. Run steps the engine from here; tests step it

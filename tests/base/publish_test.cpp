@@ -25,7 +25,14 @@ bool hasTempFile(const GameTree& tree, std::string_view folder = "") {
   return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(TempPrefix); });
 }
 
-TEST(LibraryPublish, WritesNewFileInChunksWithPrivateMode) {
+// The mode a new file gets under the test's umask.
+unsigned newFileMode() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666u & ~unsigned(mask);
+}
+
+TEST(LibraryPublish, WritesNewFileInChunksWithTheUsersMode) {
   GameTree tree;
   const std::string dest = tree.path("out.txt");
   Status s = Publish(dest, false, [](const Writer& w) -> Status {
@@ -35,7 +42,7 @@ TEST(LibraryPublish, WritesNewFileInChunksWithPrivateMode) {
   });
   ASSERT_TRUE(s) << s.error().message();
   EXPECT_EQ(tree.read("out.txt"), "first second");
-  EXPECT_EQ(tree.mode("out.txt"), 0600u);
+  EXPECT_EQ(tree.mode("out.txt"), newFileMode());
   EXPECT_EQ(tree.names(), std::vector<std::string>{"out.txt"});
 }
 
@@ -48,6 +55,28 @@ TEST(LibraryPublish, ReplaceKeepsPermissionBits) {
     EXPECT_EQ(tree.read("cars/carp.txt"), "new content");
     EXPECT_EQ(tree.mode("cars/carp.txt"), mode);
     EXPECT_FALSE(hasTempFile(tree, "cars"));
+  }
+}
+
+// A new file gets what the user's umask gives any new file, whether it
+// is published as new or as a replacement of nothing; the temporary file
+// is private while it is being written.
+TEST(LibraryPublish, NewFilesFollowTheUmask) {
+  for (mode_t mask : {022u, 077u, 002u}) {
+    const mode_t old = ::umask(mask);
+    for (bool replace : {false, true}) {
+      GameTree tree;
+      unsigned whileWritten = 0;
+      ASSERT_TRUE(Publish(tree.path("report.pdf"), replace, [&](const Writer& w) -> Status {
+        for (const std::string& name : tree.names()) {
+          if (name.starts_with(TempPrefix)) whileWritten = tree.mode(name);
+        }
+        return w(bytesOf("%PDF"));
+      }));
+      EXPECT_EQ(whileWritten, 0600u);
+      EXPECT_EQ(tree.mode("report.pdf"), 0666u & ~unsigned(mask)) << std::oct << mask << " " << replace;
+    }
+    ::umask(old);
   }
 }
 
@@ -92,6 +121,8 @@ TEST(LibraryPublish, NewFileNeverReplaces) {
   Status s = PublishBytes(tree.path("carp.txt"), false, "intruder");
   ASSERT_FALSE(s);
   EXPECT_TRUE(s.error().is(ErrorKind::Exist)) << s.error().message();
+  // The message names what the user asked for, not the temporary file.
+  EXPECT_EQ(s.error().message(), "create " + tree.path("carp.txt") + ": file exists");
   EXPECT_EQ(tree.read("carp.txt"), "original");
   EXPECT_EQ(tree.names(), std::vector<std::string>{"carp.txt"});
 }

@@ -8,10 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -199,17 +201,97 @@ TEST_F(BenchmarkCommand, AFailedHistorySaveStillPrintsTheResult) {
   EXPECT_EQ(o.err.find("History:"), std::string::npos);
 }
 
-TEST_F(BenchmarkCommand, InterruptEndsWithoutHistoryOrTemporaryFiles) {
-  Options opts = env();
-  opts.interruptAfterMs = 500;
-  auto o = run({"--folder", kSamples, "--tests", "1/2mile,1000m,top-speed", "--ai-matrix", "--workers", "1"}, &opts);
-  EXPECT_EQ(o.code, 1);
-  EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "kelmor: context canceled\n");
-  EXPECT_TRUE(filesIn(dir.path("config/kelmor/history")).empty());
-  for (const auto& e : fs::recursive_directory_iterator(dir.path("config"))) {
-    EXPECT_EQ(e.path().filename().string().rfind(".kelmor-", 0), std::string::npos) << e.path();
+// Every export setting is checked before any job runs: a typo costs no
+// batch, leaves no session and writes nothing.
+TEST_F(BenchmarkCommand, BadExportSettingsFailBeforeTheBatch) {
+  dir.Write("not-a-font.ttf", "plain text");
+  dir.Write("options.json", "{\"precision\": ");
+  dir.Write("a-file", "x");
+  const std::string out = dir.path("report");
+  struct Case {
+    std::vector<std::string> flags;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--output", out, "--format", "html,pfd"}, "unknown export format \"pfd\""},
+      {{"--output", dir.path("a-file/report")}, "mkdir " + dir.path("a-file") + ": not a directory"},
+      {{"--output", out, "--pdf-font", dir.path("no-such.ttf")}, dir.path("no-such.ttf")},
+      {{"--output", out, "--pdf-font", dir.path("not-a-font.ttf")}, "pdf-font " + dir.path("not-a-font.ttf")},
+      {{"--report-options", dir.path("options.json")}, "options.json"},
+      {{"--reference", dir.path("no-such.json")}, "no-such.json"},
+      {{"--output", out, "--format", "typst", "--typst", dir.path("no-such-typst")}, "no-such-typst"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--source", txt(), "--tests", "0-100"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    auto o = run(args);
+    EXPECT_EQ(o.code, 1) << c.message;
+    EXPECT_EQ(o.out, "") << c.message;
+    EXPECT_EQ(o.err.rfind("kelmor: ", 0), 0u) << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("tests reached the result gate"), std::string::npos) << o.err;  // no batch ran
+    EXPECT_FALSE(fs::exists(out)) << c.message;
   }
+  EXPECT_FALSE(fs::exists(dir.path("config/kelmor/history")));
+  EXPECT_FALSE(fs::exists(dir.path("config/kelmor/cache")));
+}
+
+// The statuses of a stored session's records, counted.
+std::map<std::string, int> statuses(const json& session) {
+  std::map<std::string, int> n;
+  for (const json& r : session["results"]) ++n[r["result"]["status"].get<std::string>()];
+  return n;
+}
+
+// Every file below the folder: no temporary file of the publisher, and no
+// history session that does not read whole.
+void expectNothingTorn(const std::string& folder) {
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    EXPECT_NE(e.path().filename().string().rfind(".kelmor-", 0), 0u) << e.path();
+    if (e.is_regular_file() && e.path().parent_path().filename() == "history") {
+      std::ifstream in(e.path());
+      EXPECT_FALSE(json::parse(in, nullptr, false).is_discarded()) << e.path();
+    }
+  }
+}
+
+// Ctrl+C during the batch: the jobs it never took are recorded as
+// "cancelled", the session is kept and the result printed, and a retry of
+// that session finishes the rest.
+TEST_F(BenchmarkCommand, InterruptKeepsWhatWasDoneForARetry) {
+  Options opts = env();
+  opts.interruptWhenFilled = dir.path("config/kelmor/cache");  // once a job is done
+  auto o = run({"--source", txt(), "--tests", "1/2mile,1000m,top-speed", "--ai-matrix", "--workers", "1"}, &opts);
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_FALSE(json::parse(o.out)["results"].empty());
+  EXPECT_NE(o.err.find("tests reached the result gate\n"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("History: "), std::string::npos) << o.err;
+  expectNothingTorn(dir.path("config"));
+
+  const auto ids = sessions();
+  ASSERT_EQ(ids.size(), 1u);
+  const std::map<std::string, int> before = statuses(json::parse(history({"--id", ids[0]}).out));
+  EXPECT_GT(before.count("cancelled") ? before.at("cancelled") : 0, 0) << o.err;
+  EXPECT_GT(before.size(), before.count("cancelled"));  // and some job was done
+
+  auto retried = history({"--id", ids[0], "--retry"});
+  ASSERT_EQ(retried.code, 0) << retried.err;
+  const auto after = sessions();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(statuses(json::parse(history({"--id", after[0]}).out)).count("cancelled"), 0u);
+}
+
+// A second Ctrl+C ends the program at once, while it saves or before: by
+// the interrupt, with no temporary file left and no session torn.
+TEST_F(BenchmarkCommand, ASecondInterruptEndsAtOnceWithoutATornFile) {
+  Options opts = env();
+  opts.interruptWhenFilled = dir.path("config/kelmor/cache");
+  opts.interrupts = 2;
+  auto o = run({"--source", txt(), "--tests", "1/2mile,1000m,top-speed", "--ai-matrix", "--workers", "1"}, &opts);
+  // The program may have finished between the two; if not, the second
+  // interrupt ended it.
+  if (o.code != 0) EXPECT_EQ(o.signal, SIGINT) << o.code << " " << o.err;
+  expectNothingTorn(dir.path("config"));
 }
 
 TEST_F(BenchmarkCommand, HistoryListPrintDeleteAndRerun) {

@@ -101,7 +101,15 @@ TEST_F(CarCommands, FailedEditsChangeNothing) {
       {{"--source", txt, "--set", "12=1"}, "destination must name a supported txt document"},
       {{"--source", txt, "--set", "12=1", "--output", dir.path("CAR.VIV")}, "destination must name a supported txt document"},
       {{"--source", dir.path("brute/missing.txt"), "--set", "12=1", "--replace"}, "unsupported configuration"},
+      // An existing output is named as the user gave it, never as the
+      // temporary file the new archive was written to.
+      {{"--source", archive, "--set", "12=1", "--output", archive},
+       dir.path("CAR.VIV") + " exists; --replace replaces it"},
+      {{"--source", txt, "--set", "12=1", "--output", txt}, txt + " exists; --replace replaces it"},
+      {{"--source", archive, "--set", "12=1", "--output", dir.path("copy.viv") + "::carp.txt"},
+       dir.path("copy.viv") + " exists; choose another --output"},
   };
+  fs::copy_file(dir.path("CAR.VIV"), dir.path("copy.viv"));
   const auto before = snapshot(dir.Path());
   for (const Case& c : cases) {
     std::vector<std::string> args = {"edit"};
@@ -110,6 +118,7 @@ TEST_F(CarCommands, FailedEditsChangeNothing) {
     EXPECT_EQ(o.code, 1) << c.message;
     EXPECT_EQ(o.out, "") << c.message;
     EXPECT_NE(o.err.find("kelmor: " + c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find(".kelmor-"), std::string::npos) << o.err;
     EXPECT_EQ(snapshot(dir.Path()), before) << c.message;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -30,6 +31,11 @@ bool interruptBlocked(pid_t pid) {
     }
   }
   return false;
+}
+
+bool filled(const std::string& folder) {
+  std::error_code ec;
+  return std::filesystem::exists(folder, ec) && !std::filesystem::is_empty(folder, ec);
 }
 
 }  // namespace
@@ -67,8 +73,13 @@ Outcome runKelmor(const std::vector<std::string>& args, const Options& options) 
   std::string* sinks[2] = {&o.out, &o.err};
   int open = 2;
   auto start = std::chrono::steady_clock::now();
-  bool interrupted = options.interruptAfterMs < 0;
+  const bool byFolder = !options.interruptWhenFilled.empty();
+  bool interrupted = options.interruptAfterMs < 0 && !byFolder;
   bool armed = false;
+  auto interrupt = [&] {
+    for (int i = 0; i < options.interrupts; ++i) ::kill(pid, SIGINT);
+    interrupted = true;
+  };
   while (open > 0) {
     int timeout = -1;
     if (!interrupted && !armed) {
@@ -76,12 +87,14 @@ Outcome runKelmor(const std::vector<std::string>& args, const Options& options) 
       start = std::chrono::steady_clock::now();
       if (!armed) timeout = 5;
     }
-    if (!interrupted && armed) {
+    if (!interrupted && armed && byFolder) {
+      if (filled(options.interruptWhenFilled)) interrupt();
+      else timeout = 5;
+    } else if (!interrupted && armed) {
       const auto elapsed =
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
       if (elapsed >= options.interruptAfterMs) {
-        ::kill(pid, SIGINT);
-        interrupted = true;
+        interrupt();
       } else {
         timeout = static_cast<int>(options.interruptAfterMs - elapsed);
       }
@@ -103,6 +116,7 @@ Outcome runKelmor(const std::vector<std::string>& args, const Options& options) 
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (WIFEXITED(status)) o.code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) o.signal = WTERMSIG(status);
   return o;
 }
 

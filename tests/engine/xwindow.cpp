@@ -3,15 +3,18 @@
 //   xwindow close WINDOW      WM_DELETE_WINDOW, as a title bar's close button
 //   xwindow minsize WINDOW    prints "W H" of the minimum size hint
 //   xwindow pixel WINDOW X Y  prints "R G B" of a pixel of the window's content
+//   xwindow title WINDOW      prints "TYPE TEXT" of _NET_WM_NAME and, on a
+//                             second line, of WM_NAME ("none" when unset)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
-  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel WINDOW [X Y]\n"), 2;
+  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel|title WINDOW [X Y]\n"), 2;
   Display* d = XOpenDisplay(nullptr);
   if (!d) return std::fprintf(stderr, "no display\n"), 1;
   Window w = std::strtoul(argv[2], nullptr, 0);
@@ -44,6 +47,23 @@ int main(int argc, char** argv) {
     };
     std::printf("%d %d %d\n", channel(img->red_mask), channel(img->green_mask), channel(img->blue_mask));
     XDestroyImage(img);
+  } else if (std::strcmp(argv[1], "title") == 0) {
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
+                             &count, &after, &data) != Success ||
+          type == None) {
+        std::printf("none\n");
+      } else {
+        char* typeName = XGetAtomName(d, type);
+        std::printf("%s %.*s\n", typeName, int(count), reinterpret_cast<const char*>(data));
+        XFree(typeName);
+      }
+      if (data) XFree(data);
+    }
   } else {
     return std::fprintf(stderr, "unknown command %s\n", argv[1]), 2;
   }

@@ -7,7 +7,9 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -72,7 +74,7 @@ TEST(ZenityArguments, BuildsTheDialogFromTheRequest) {
                                        "--file-selection",
                                        "--title=Open file…",
                                        "--filename=/cars/a/",
-                                       "--file-filter=CAR.VIV, CARP TXT/ZRK | *.viv *.txt *.zrk",
+                                       "--file-filter=CAR.VIV, CARP TXT/ZRK | *.[vV][iI][vV] *.[tT][xX][tT] *.[zZ][rR][kK]",
                                        "--file-filter=All files | *",
                                    }));
   FileDialogRequest save{true, "Save As", "/out/", "fit.json", "JSON document|*.json"};
@@ -82,7 +84,7 @@ TEST(ZenityArguments, BuildsTheDialogFromTheRequest) {
                                        "--confirm-overwrite",
                                        "--title=Save As",
                                        "--filename=/out/fit.json",
-                                       "--file-filter=JSON document | *.json",
+                                       "--file-filter=JSON document | *.[jJ][sS][oO][nN]",
                                    }));
   FileDialogRequest bare{true, "", "", "report", "odd|"};
   EXPECT_EQ(ZenityArguments(bare), (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite",
@@ -93,21 +95,57 @@ TEST(ZenityArguments, BuildsTheDialogFromTheRequest) {
   EXPECT_EQ(DefaultExtension("a.b/c"), "");
 }
 
+// The patterns handed to the dialog match names as the program's own
+// browser does, whatever the case of the name or of the pattern.
+TEST(ZenityArguments, FiltersMatchEitherCase) {
+  struct Case {
+    std::string filter, name;
+    bool shown;
+  };
+  const std::vector<Case> cases = {
+      {"CAR.VIV, CARP TXT/ZRK|*.viv;*.txt;*.zrk", "CAR.VIV", true},
+      {"CAR.VIV, CARP TXT/ZRK|*.viv;*.txt;*.zrk", "car.viv", true},
+      {"CAR.VIV, CARP TXT/ZRK|*.viv;*.txt;*.zrk", "Carp.Txt", true},
+      {"CAR.VIV, CARP TXT/ZRK|*.viv;*.txt;*.zrk", "carp1.ZRK", true},
+      {"CAR.VIV, CARP TXT/ZRK|*.viv;*.txt;*.zrk", "car.vivx", false},
+      {"JSON document|*.JSON", "fit.json", true},
+      {"FRD|*.frd", "TR01.FRD", true},
+      {"FRD|*.frd", "tr01.frx", false},
+      {"Cars|car?.[vx]iv", "CAR1.viv", true},
+      {"All files|*.*", "README", true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> args = ZenityArguments({false, "", "", "", c.filter});
+    ASSERT_EQ(args.size(), 2u) << c.filter;
+    const std::string& filter = args[1];
+    const std::string patterns = filter.substr(filter.find(" | ") + 3);
+    bool shown = false;
+    for (std::size_t at = 0; at <= patterns.size();) {
+      std::size_t end = patterns.find(' ', at);
+      if (end == std::string::npos) end = patterns.size();
+      shown = shown || fnmatch(patterns.substr(at, end - at).c_str(), c.name.c_str(), 0) == 0;
+      at = end + 1;
+    }
+    EXPECT_EQ(shown, c.shown) << filter << " " << c.name;
+  }
+}
+
 TEST(ZenityFileDialogs, ExitStatusTellsPathCancelAndFailure) {
   TempDir dir("zenity");
   ZenityFileDialogs z;
   FileDialogRequest open{false, "Open", dir.path(), "", "All|*.*"};
   z.program = fakeProgram(dir, "ok", "echo '/cars/my car$(x).viv'");
-  EXPECT_EQ(*z.Choose(open), "/cars/my car$(x).viv");
+  EXPECT_EQ(*z.Choose(Context(), open), "/cars/my car$(x).viv");
   z.program = fakeProgram(dir, "cancel", "exit 1");
-  EXPECT_EQ(*z.Choose(open), "");
-  z.program = fakeProgram(dir, "broken", "exit 5");
-  auto r = z.Choose(open);
+  EXPECT_EQ(*z.Choose(Context(), open), "");
+  z.program = fakeProgram(dir, "broken",
+                          "echo '(zenity:1): Gtk-WARNING **: noise' >&2\necho 'cannot open display: :9' >&2\nexit 5");
+  auto r = z.Choose(Context(), open);
   ASSERT_FALSE(r);
-  EXPECT_NE(r.error().message().find("exit status 5"), std::string::npos);
+  EXPECT_EQ(r.error().message(), z.program + ": exit status 5: cannot open display: :9");
   z.program = dir.path("not-installed");
   EXPECT_FALSE(z.Available());
-  r = z.Choose(open);
+  r = z.Choose(Context(), open);
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().is(ErrorKind::NotExist));  // callers fall back to their own browser
 }
@@ -124,18 +162,18 @@ TEST(ZenityFileDialogs, SaveAddsTheExtensionBeforeAskingToReplace) {
                            std::to_string(answer) + ";; esac\necho '" + typed + "'");
   };
   z.program = program(0);
-  EXPECT_EQ(*z.Choose(save), typed + ".json");  // no file yet: nothing asked
+  EXPECT_EQ(*z.Choose(Context(), save), typed + ".json");  // no file yet: nothing asked
   EXPECT_FALSE(std::ifstream(dir.path("asked")));
 
   std::ofstream(typed + ".json") << "{}";
-  EXPECT_EQ(*z.Choose(save), typed + ".json");  // replaced after a yes
+  EXPECT_EQ(*z.Choose(Context(), save), typed + ".json");  // replaced after a yes
   EXPECT_NE(lines(dir.path("asked")).at(0).find("fit.json already exists"), std::string::npos);
   z.program = program(1);
-  EXPECT_EQ(*z.Choose(save), "");  // a no is a cancel
+  EXPECT_EQ(*z.Choose(Context(), save), "");  // a no is a cancel
 
   FileDialogRequest noExt = save;
   noExt.suggestion = "report";
-  EXPECT_EQ(*z.Choose(noExt), typed);
+  EXPECT_EQ(*z.Choose(Context(), noExt), typed);
 }
 
 TEST(Clipboard, RefusesNulAndCapsWhatItReads) {

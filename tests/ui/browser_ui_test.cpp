@@ -56,12 +56,47 @@ TEST(FileDialogsUI, AChosenPathReachesTheCallerAndTheFolderIsKept) {
 struct HeldDialog : platform::FileDialogs {
   std::latch opened{1}, answer{1};
   bool Available() const override { return true; }
-  Result<std::string> Choose(const platform::FileDialogRequest&) override {
+  Result<std::string> Choose(const Context&, const platform::FileDialogRequest&) override {
     opened.count_down();
     answer.wait();
     return std::string("/cars/b/CAR.VIV");
   }
 };
+
+// A dialog that, like the desktop's, stays open until its operation is
+// cancelled, and then closes.
+struct DialogUntilCancelled : platform::FileDialogs {
+  std::latch opened{1};
+  bool Available() const override { return true; }
+  Result<std::string> Choose(const Context& ctx, const platform::FileDialogRequest&) override {
+    opened.count_down();
+    ctx.wait();
+    return fail(ctx.err().error());
+  }
+};
+
+// Cancel, or the window closing (the record's context cancelled, then the
+// record gone), closes an open dialog: nothing is chosen, nothing is said,
+// and nothing waits for the user to answer it.
+TEST(FileDialogsUI, CancellingTheOperationClosesTheDialog) {
+  for (bool closeWindow : {false, true}) {
+    auto dialog = std::make_shared<DialogUntilCancelled>();
+    Window w({}, dialog);
+    bool called = false;
+    w.ui->chooseOpenPath("CAR.VIV|*.viv", [&](std::string) { called = true; });
+    dialog->opened.wait();
+    if (closeWindow) {
+      w.ctx.cancel();
+      w.ui.reset();  // joins the operation's task, which ends with the dialog
+      EXPECT_FALSE(called);
+      continue;
+    }
+    w.ui->stop();
+    w.settle();
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(w.ui->failed) << w.ui->status;
+  }
+}
 
 TEST(FileDialogsUI, CancelWhileTheDialogIsOpenDropsThePath) {
   auto held = std::make_shared<HeldDialog>();

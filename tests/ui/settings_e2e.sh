@@ -2,37 +2,32 @@
 # The real program under Xvfb with a home of its own: a click on the
 # "Settings" tab, "Interface language", then "Deutsch" writes "ui_language"
 # into project.json, and the next start draws the German page title.
+# Every step waits for what the click must bring (a tab drawn, a prompt
+# shading the screen, a file written) with a generous deadline
+# (real_window.sh).
 #   settings_e2e.sh KELMOR XWINDOW
 set -euo pipefail
 kelmor=$(realpath "$1") xwindow=$(realpath "$2")
+source "$(dirname "$0")/real_window.sh"
 home=$(mktemp -d)
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$home"' EXIT
+log=$home/stderr
+trap 'kill_left; rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME=$home/config
 cd "$home"
 
+saved_german() { grep -q '"ui_language": "de"' "$home/config/kelmor/project.json"; }
+
 start() {
-  "$kelmor" >"$home/stdout" 2>"$home/stderr" &
+  "$kelmor" >"$home/stdout" 2>"$log" &
   pid=$!
-  wid=
-  for _ in $(seq 1 200); do
-    kill -0 "$pid" 2>/dev/null || { echo "the program ended without opening the workshop"; cat "$home/stderr"; exit 1; }
-    wid=$(xdotool search --onlyvisible --name "kelmor" 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { echo "no window"; cat "$home/stderr"; exit 1; }
-  sleep 1
+  find_window "kelmor"
 }
 stop() {
   kill -INT "$pid"
-  timeout 10 tail --pid="$pid" -f /dev/null
-  wait "$pid" || true
+  ended
 }
 click() {  # window pixels: the logical screen at zoom 1
-  xdotool mousemove --window "$wid" "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-  sleep 0.5
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
 }
 # Whether the page title reaches past the end of "Vehicle Library" in the
 # large face: only the longer German title does.
@@ -48,13 +43,14 @@ long_title() {
 start
 if long_title; then echo "the English title is too long to tell"; exit 1; fi
 click 90 318    # the "Settings" tab (row 5 of the sidebar)
+wait_for "the Settings tab" pixel_is 1 310 "224 162 60"
 click 260 136   # "Interface language"
+wait_for "the language list" pixel_is_not 100 600 "16 21 29"  # a prompt shades the sidebar
 click 335 430   # the "Deutsch" row of the list
+wait_for "ui_language in project.json" saved_german
 stop
-grep -q '"ui_language": "de"' "$home/config/kelmor/project.json" || {
-  echo "project.json:"; cat "$home/config/kelmor/project.json" 2>/dev/null; exit 1; }
 
 start
-long_title || { echo "no German title on the second start"; exit 1; }
+wait_for "the German title on the second start" long_title
 stop
 echo "ok"

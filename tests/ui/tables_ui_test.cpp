@@ -56,6 +56,28 @@ TEST(DataTableUI, DragSavesTheWidthOnReleaseOutsideTheGrip) {
   EXPECT_EQ(saved->TableWidths["tests/Configuration"], 260);
 }
 
+// A zoom change while a column is being resized ends the resize: the
+// grip's coordinates belong to the old zoom, and the width stays as it was.
+TEST(DataTableUI, ZoomChangeCancelsTheResize) {
+  Table t;
+  Window* win = nullptr;
+  Script script;
+  script.at(2).run([&] { t.draw(*win->ui); }).press(MouseButton::Left, {400, 130});
+  script.at(3).run([&] { t.draw(*win->ui); }).press(Key::ControlLeft).press(Key::Equal);
+  script.at(4).run([&] { t.draw(*win->ui); }).release(Key::Equal).release(Key::ControlLeft).move({460, 300});
+  script.at(5).run([&] { t.draw(*win->ui); }).release(MouseButton::Left);
+  Window w(script);
+  win = &w;
+  ASSERT_TRUE(w.steps(2));
+  ASSERT_TRUE(w.ui->resizeColumn);
+  ASSERT_TRUE(w.steps(1));
+  EXPECT_EQ(w.ui->project.UIScale, 1.25);
+  EXPECT_FALSE(w.ui->resizeColumn);
+  ASSERT_TRUE(w.steps(2));
+  EXPECT_FALSE(w.ui->resizeColumn);
+  EXPECT_EQ(w.ui->project.TableWidths.count("tests/Configuration"), 0u);
+}
+
 TEST(DataTableUI, RowsStripeAndClickAndPagesMove) {
   Table t;
   int clicked = -1;

@@ -29,15 +29,21 @@ TEST(ZenityDialog, AChosenFileComesBackThroughTheRecord) {
   w.ui->chooseOpenPath("JSON document|*.json|All files|*.*", [&](std::string p) { got = p; });
   // The window manager-less server needs focus given by hand; Ctrl+L opens
   // the location box of the file chooser.
+  // Waits for the dialog's window (for as long as a busy machine needs),
+  // then answers it; the answer is typed again while the dialog stays, as
+  // keys sent before GTK is ready to take them are lost.
   std::thread answer([&] {
     const std::string script =
-        "for i in $(seq 1 100); do w=$(xdotool search --name 'Open file' 2>/dev/null | head -1); "
-        "[ -n \"$w\" ] && break; sleep 0.1; done; sleep 1; xdotool windowfocus \"$w\"; sleep 0.3; "
-        "xdotool key --window \"$w\" ctrl+l; sleep 0.3; xdotool type --delay 20 '" + file +
-        "'; sleep 0.3; xdotool key Return";
+        "for i in $(seq 1 1200); do w=$(xdotool search --onlyvisible --name 'Open file' 2>/dev/null | head -1); "
+        "[ -n \"$w\" ] && break; sleep 0.1; done; [ -n \"$w\" ] || exit 1; "
+        "for i in $(seq 1 60); do xdotool windowfocus \"$w\" 2>/dev/null; sleep 0.3; "
+        "xdotool key --window \"$w\" ctrl+l 2>/dev/null; sleep 0.3; xdotool type --delay 20 '" + file +
+        "' 2>/dev/null; sleep 0.3; xdotool key Return 2>/dev/null; sleep 2; "
+        "xdotool search --onlyvisible --name 'Open file' >/dev/null 2>&1 || exit 0; done; exit 1";
     EXPECT_EQ(std::system(script.c_str()), 0);
   });
-  for (int i = 0; i < 1500 && w.ui->busy(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (w.ui->busy() && std::chrono::steady_clock::now() < deadline) {
     ASSERT_TRUE(w.steps(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

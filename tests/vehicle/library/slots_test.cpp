@@ -230,7 +230,10 @@ TEST_F(LibrarySaving, CopiesAndNewFiles) {
   // A loose ZRK file beside its pair.
   ASSERT_TRUE(Save({loose, ""}, zrkDoc(), tree.path("loose/carp1.zrk"), false, "", ""));
   EXPECT_EQ(tree.read("loose/carp1.zrk"), zrkText());
-  EXPECT_EQ(tree.mode("loose/carp1.zrk"), 0600u);
+  // A new car file gets the mode any new file of the user's gets.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(tree.mode("loose/carp1.zrk"), 0666u & ~unsigned(mask));
 }
 
 // Every refused save leaves the tree exactly as it was.
