@@ -1,36 +1,20 @@
-// The order of the compared vehicles as the reorder buttons move it, over
-// the comparison model's own rules, until the comparison screen takes the
-// record's comparison over.
+#include "ui/comparison_order.h"
+
 #include "ui/comparison/model.h"
-#include "ui/ui.h"
 
 namespace kelmor::ui {
 
-std::string UI::comparisonNeighbor(const std::string& id, int step) const {
+std::string comparedNeighbor(const std::vector<library::Row>& rows, const library::Row& editor, std::string_view id,
+                             int step) {
   comparisonModel m;
-  m.rows = comparison.rows;
-  comparisonEditor editor;
-  editor.row = row;
-  return ui::comparisonNeighbor(m, editor, id, step);
+  m.rows = rows;
+  comparisonEditor e;
+  e.row = editor;
+  return comparisonNeighbor(m, e, id, step);
 }
 
-void UI::moveComparisonCar(const std::string& id, int step) {
-  const std::string other = comparisonNeighbor(id, step);
-  if (other.empty()) return;
-  if (Status s = swapComparisonRows(comparison.rows, id, other); !s) {
-    err(s.error());
-    return;
-  }
-  // The swap is its own inverse: undo and redo both make it again.
-  remember("Reorder vehicles", [this, id, other](bool) { return swapComparisonRows(comparison.rows, id, other); });
-}
-
-void UI::drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y) {
-  const auto move = [&](int step) -> std::function<void()> {
-    if (comparisonNeighbor(id, step).empty()) return {};
-    return [this, id, step] { moveComparisonCar(id, step); };
-  };
-  drawReorderButtons(screen, x, y, move(-1), move(+1));
+Status swapCompared(std::vector<library::Row>& rows, std::string_view a, std::string_view b) {
+  return swapComparisonRows(rows, a, b);
 }
 
 }  // namespace kelmor::ui

@@ -261,7 +261,7 @@ void expectNothingTorn(const std::string& folder) {
 TEST_F(BenchmarkCommand, InterruptKeepsWhatWasDoneForARetry) {
   Options opts = env();
   opts.interruptWhenFilled = dir.path("config/kelmor/cache");  // once a job is done
-  auto o = run({"--source", txt(), "--tests", "1/2mile,1000m,top-speed", "--ai-matrix", "--workers", "1"}, &opts);
+  auto o = run({"--folder", kSamples, "--tests", "1/2mile,1000m,top-speed", "--ai-matrix", "--workers", "1"}, &opts);
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_FALSE(json::parse(o.out)["results"].empty());
   EXPECT_NE(o.err.find("tests reached the result gate\n"), std::string::npos) << o.err;
@@ -274,7 +274,7 @@ TEST_F(BenchmarkCommand, InterruptKeepsWhatWasDoneForARetry) {
   EXPECT_GT(before.count("cancelled") ? before.at("cancelled") : 0, 0) << o.err;
   EXPECT_GT(before.size(), before.count("cancelled"));  // and some job was done
 
-  auto retried = history({"--id", ids[0], "--retry"});
+  auto retried = history({"--id", ids[0], "--retry", "--workers", "8"});
   ASSERT_EQ(retried.code, 0) << retried.err;
   const auto after = sessions();
   ASSERT_EQ(after.size(), 2u);
@@ -287,7 +287,7 @@ TEST_F(BenchmarkCommand, ASecondInterruptEndsAtOnceWithoutATornFile) {
   Options opts = env();
   opts.interruptWhenFilled = dir.path("config/kelmor/cache");
   opts.interrupts = 2;
-  auto o = run({"--source", txt(), "--tests", "1/2mile,1000m,top-speed", "--ai-matrix", "--workers", "1"}, &opts);
+  auto o = run({"--folder", kSamples, "--tests", "1/2mile,1000m,top-speed", "--ai-matrix", "--workers", "1"}, &opts);
   // The program may have finished between the two; if not, the second
   // interrupt ended it.
   if (o.code != 0) EXPECT_EQ(o.signal, SIGINT) << o.code << " " << o.err;
