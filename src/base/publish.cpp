@@ -27,24 +27,20 @@ std::uint32_t randomNumber() {
   return static_cast<std::uint32_t>(generator());
 }
 
-// The mode a new file gets from the user's umask. Read once from /proc,
-// since asking the kernel for it means changing it for every thread.
+// The mode a new file gets from the user's umask, read from /proc: asking
+// the kernel for it means changing it for every thread at once. Next to
+// the sync of the file, the read costs nothing.
 mode_t newFileMode() {
-  static const mode_t mode = [] {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("Umask:", 0) != 0) continue;
-      try {
-        return mode_t(0666 & ~std::stoul(line.substr(6), nullptr, 8));
-      } catch (...) {
-        break;
-      }
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) != 0) continue;
+    try {
+      return mode_t(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+    } catch (...) {
+      break;
     }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mode_t(0666 & ~mask);
-  }();
-  return mode;
+  }
+  return 0644;  // the usual umask, where /proc tells nothing
 }
 
 // The open temporary file; closes and removes itself unless told otherwise,

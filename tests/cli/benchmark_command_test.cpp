@@ -290,7 +290,9 @@ TEST_F(BenchmarkCommand, ASecondInterruptEndsAtOnceWithoutATornFile) {
   auto o = run({"--folder", kSamples, "--tests", "1/2mile,1000m,top-speed", "--ai-matrix", "--workers", "1"}, &opts);
   // The program may have finished between the two; if not, the second
   // interrupt ended it.
-  if (o.code != 0) EXPECT_EQ(o.signal, SIGINT) << o.code << " " << o.err;
+  if (o.code != 0) {
+    EXPECT_EQ(o.signal, SIGINT) << o.code << " " << o.err;
+  }
   expectNothingTorn(dir.path("config"));
 }
 

@@ -20,7 +20,7 @@ struct Options {
   std::map<std::string, std::optional<std::string>> env;  // variables set (or, without a value, removed)
   std::string cwd;                                          // working folder; empty keeps the test's
   int interruptAfterMs = -1;                                // sends SIGINT this long after the start; -1 never
-  std::string interruptWhenFilled;                          // or once this folder holds an entry
+  std::string interruptWhenFilled{};                        // or once this folder holds an entry
   int interrupts = 1;                                       // how many SIGINTs then, one right after another
 };
 
