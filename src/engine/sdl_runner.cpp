@@ -75,6 +75,11 @@ struct Video {
     if (count_++ > 0) return {};
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window surface is the window system's own (shared memory with the
+    // X server), never a GL texture: without a GPU that would be drawn in
+    // software once more, and SDL would remake the window for GL, losing
+    // what was set on it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::vector<const char*> drivers;
     if (hasVariable("DISPLAY")) drivers.push_back("x11");
     if (hasVariable("WAYLAND_DISPLAY")) drivers.push_back("wayland");

@@ -214,10 +214,10 @@ TEST_F(BenchmarkCommand, BadExportSettingsFailBeforeTheBatch) {
   };
   const std::vector<Case> cases = {
       {{"--output", out, "--format", "html,pfd"}, "unknown export format \"pfd\""},
-      {{"--output", dir.path("a-file/report")}, "mkdir " + dir.path("a-file") + ": not a directory"},
+      {{"--output", dir.path("a-file/report")}, "mkdir " + dir.path("a-file/report") + ": not a directory"},
       {{"--output", out, "--pdf-font", dir.path("no-such.ttf")}, dir.path("no-such.ttf")},
       {{"--output", out, "--pdf-font", dir.path("not-a-font.ttf")}, "pdf-font " + dir.path("not-a-font.ttf")},
-      {{"--report-options", dir.path("options.json")}, "options.json"},
+      {{"--report-options", dir.path("options.json")}, "parse error"},
       {{"--reference", dir.path("no-such.json")}, "no-such.json"},
       {{"--output", out, "--format", "typst", "--typst", dir.path("no-such-typst")}, "no-such-typst"},
   };

@@ -65,8 +65,10 @@ echo "no display: exit $rc, $(cat "$log")"
 grep -q "no display" "$log" || fail "without a display: no message"
 
 start
-xdotool getwindowgeometry "$wid" | grep -q "Geometry: 1240x790" || fail "$(xdotool getwindowgeometry "$wid")"
-[ "$("$xwindow" minsize "$wid")" = "960 640" ] || fail "wrong minimum size"
+geometry_is() { xdotool getwindowgeometry "$wid" | grep -q "Geometry: $1"; }
+minsize_is() { [ "$("$xwindow" minsize "$wid")" = "$1" ]; }
+wait_for "the size 1240x790" geometry_is 1240x790
+wait_for "the minimum size 960 640" minsize_is "960 640"
 names=$("$xwindow" title "$wid")
 echo "$names"
 [ "$names" = "UTF8_STRING $title"$'\n'"UTF8_STRING $title" ] || fail "title properties: $names, want $title"
