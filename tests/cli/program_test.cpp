@@ -21,8 +21,9 @@ TEST(Program, UsageText) {
     EXPECT_EQ(o.out, Usage);
     EXPECT_EQ(o.err, "");
   }
-  // Without arguments the workshop starts. With no display to open, its
-  // error is printed alone, without the program's name, and the code is 1.
+  // Without arguments the workshop starts. With no display to open (and no
+  // other video driver taken in its place), its error is printed alone,
+  // without the program's name, and the code is 1.
   testing::Options noDisplay;
   noDisplay.env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}};
   auto bare = runKelmor({}, noDisplay);
@@ -30,7 +31,7 @@ TEST(Program, UsageText) {
   EXPECT_EQ(bare.out, "");
   EXPECT_NE(bare.err, Usage);
   EXPECT_EQ(bare.err.rfind("kelmor:", 0), std::string::npos) << bare.err;
-  EXPECT_EQ(bare.err.rfind("sdl: ", 0), 0u) << bare.err;
+  EXPECT_EQ(bare.err.rfind("no display to open the window on", 0), 0u) << bare.err;
 }
 
 TEST(Program, Version) {
