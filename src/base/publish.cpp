@@ -86,9 +86,9 @@ class TempFile {
   // A replaced file keeps its permission bits; a new one gets those of any
   // new file of the user's. Only the plain rwx bits are taken: set-id bits
   // do not belong on a file with new content.
-  Status takeModeOf(const std::string& destination) {
+  Status takeModeOf(const std::string& destination, NewFile kind) {
     struct stat st;
-    mode_t mode = newFileMode();
+    mode_t mode = kind == NewFile::Private ? 0600 : newFileMode();
     if (::stat(destination.c_str(), &st) == 0) {
       if (!S_ISREG(st.st_mode)) return {};
       mode = st.st_mode & 0777;
@@ -170,7 +170,7 @@ Status publishNew(const std::string& from, const std::string& to) {
   return {};
 }
 
-Status Publish(const std::string& destination, bool replace, const WriteFunc& write) {
+Status Publish(const std::string& destination, bool replace, const WriteFunc& write, NewFile kind) {
   if (destination.empty()) return fail("missing destination");
   if (hasNul(destination)) return fail(osError("open", destination, EINVAL));
   const std::string folder = pathDir(destination);
@@ -180,7 +180,7 @@ Status Publish(const std::string& destination, bool replace, const WriteFunc& wr
   Writer writer = [&temp](std::span<const std::uint8_t> bytes) { return temp.write(bytes); };
 
   Status written = write(writer);
-  if (written) written = temp.takeModeOf(destination);
+  if (written) written = temp.takeModeOf(destination, kind);
   if (written) written = temp.sync();
   Status closed = temp.close();
   if (!written) return written;
@@ -196,10 +196,11 @@ Status Publish(const std::string& destination, bool replace, const WriteFunc& wr
   return {};
 }
 
-Status PublishBytes(const std::string& destination, bool replace, std::string_view bytes) {
-  return Publish(destination, replace, [bytes](const Writer& w) {
-    return w(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  });
+Status PublishBytes(const std::string& destination, bool replace, std::string_view bytes, NewFile kind) {
+  return Publish(
+      destination, replace,
+      [bytes](const Writer& w) { return w(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())); },
+      kind);
 }
 
 }  // namespace kelmor

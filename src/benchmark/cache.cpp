@@ -62,7 +62,7 @@ Status Cache::put(std::string_view key, const simulation::Run& run, std::string_
   TRY(makeFolders(Folder, cacheFolderMode));
   const std::string text = TRY(encodeJsonLine(cacheEntry{std::string(revision), std::string(ModelIdentifier), run},
                                               JsonStyle::Compact));
-  return PublishBytes(path(key), true, text);
+  return PublishBytes(path(key), true, text, NewFile::Private);
 }
 
 Result<std::string> CacheKey(std::string_view model, int stepHz, std::string_view kind, std::string_view documentHash,

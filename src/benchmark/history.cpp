@@ -37,7 +37,7 @@ Status readJson(const JsonIn& in, sessionFile& f) {
 
 Status write(const std::string& path, const Session& s, bool replace) {
   const std::string text = TRY(encodeJsonLine(s));
-  return PublishBytes(path, replace, text);
+  return PublishBytes(path, replace, text, NewFile::Private);
 }
 
 // A name as Rename stores it, or the error for one it refuses.

@@ -77,7 +77,7 @@ void windowSession::save() {
   changed.reset();
   if (!makeFolders(pathDir(path), 0700)) return;
   auto text = encodeJsonLine(state, JsonStyle::Indented);
-  if (!text || !PublishBytes(path, /*replace=*/true, *text)) return;
+  if (!text || !PublishBytes(path, /*replace=*/true, *text, NewFile::Private)) return;
   saved = state;
 }
 

@@ -31,7 +31,7 @@ template <class T>
 Status SaveJSON(const std::string& path, const T& value) {
   auto text = encodeJsonLine(value, JsonStyle::Indented);
   if (!text) return fail(text.error());
-  return PublishBytes(path, /*replace=*/true, *text);
+  return PublishBytes(path, /*replace=*/true, *text, NewFile::Private);
 }
 
 }  // namespace kelmor::workspace
