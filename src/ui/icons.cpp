@@ -3,7 +3,6 @@
 #include "ui/ui.h"
 
 #include "branding/icon.h"
-#include "ui/comparison_order.h"
 #include "ui/theme.h"
 
 #include <string>
@@ -56,29 +55,6 @@ void UI::drawReorderButtons(engine::Canvas& screen, int x, int y, std::function<
   };
   box(x, -1, std::move(up), "Move up");
   box(x + 24, 1, std::move(down), "Move down");
-}
-
-std::string UI::comparisonNeighbor(const std::string& id, int step) const {
-  return comparedNeighbor(comparison.rows, row, id, step);
-}
-
-void UI::moveComparisonCar(const std::string& id, int step) {
-  const std::string other = comparisonNeighbor(id, step);
-  if (other.empty()) return;
-  if (Status s = swapCompared(comparison.rows, id, other); !s) {
-    err(s.error());
-    return;
-  }
-  // The swap is its own inverse: undo and redo both make it again.
-  remember("Reorder vehicles", [this, id, other](bool) { return swapCompared(comparison.rows, id, other); });
-}
-
-void UI::drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y) {
-  const auto move = [&](int step) -> std::function<void()> {
-    if (comparisonNeighbor(id, step).empty()) return {};
-    return [this, id, step] { moveComparisonCar(id, step); };
-  };
-  drawReorderButtons(screen, x, y, move(-1), move(+1));
 }
 
 }  // namespace kelmor::ui

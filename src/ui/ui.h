@@ -323,9 +323,6 @@ class UI : public engine::Game {
   void cancelDrags();                           // every drag in progress
   // icons.cpp
   void drawReorderButtons(engine::Canvas& screen, int x, int y, std::function<void()> up, std::function<void()> down);
-  void drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y);  // a compared vehicle's up and down
-  std::string comparisonNeighbor(const std::string& id, int step) const;  // the vehicle step places away; "" when none
-  void moveComparisonCar(const std::string& id, int step);  // swaps it with that neighbour, an undo step
   // donate.cpp
   void openDonation();                          // opens the page unless an attempt is pending
   // modal.cpp
@@ -378,6 +375,10 @@ class UI : public engine::Game {
   void pollComparison();                        // takes a finished comparison run
   void recalculateComparison(bool reset);       // restarts the comparison; reset also returns its view to the top
   Status saveComparisonSetup(const workspace::ComparisonSetup& setup);  // stored in project.json, put back on error
+  // comparison/order.cpp
+  void drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y);  // a compared vehicle's up and down
+  std::string comparisonNeighbor(const std::string& id, int step) const;  // the vehicle step places away; "" when none
+  void moveComparisonCar(const std::string& id, int step);  // swaps it with that neighbour, an undo step
   // reports/page.cpp
   void drawReports(engine::Canvas& screen, int x, int y, int width);
   // history/page.cpp
