@@ -1,5 +1,5 @@
 #include "ui/theme.h"
-#include "ui_harness.h"
+#include "ui/ui_harness.h"
 
 #include <gtest/gtest.h>
 
