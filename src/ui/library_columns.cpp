@@ -5,6 +5,7 @@
 #include "vehicle/document.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelmor::ui {
 namespace {
@@ -69,23 +70,32 @@ std::optional<double> libraryNumber(std::string_view column, const vehicleGroup&
   if (column == "Files") return static_cast<double>(v.rows.size());
   if (!v.row.Specs) return std::nullopt;
   const vehicle::Specs& s = *v.row.Specs;
-  if (column == "kW") return s.PeakKW;
-  if (column == "N·m") return s.PeakNm;
-  if (column == "RPM") return s.Redline;
-  if (column == "Gears") return s.Forward;
-  if (column == "Mass kg" && s.MassKg > 0) return s.MassKg;
-  return std::nullopt;
+  std::optional<double> n;
+  if (column == "kW") n = s.PeakKW;
+  else if (column == "N·m") n = s.PeakNm;
+  else if (column == "RPM") n = s.Redline;
+  else if (column == "Gears") n = s.Forward;
+  else if (column == "Mass kg" && s.MassKg > 0) n = s.MassKg;
+  // Not-a-number is no value: ordered among the numbers it would break the sort's order.
+  if (n && std::isnan(*n)) return std::nullopt;
+  return n;
+}
+
+librarySortKey librarySortKeyOf(std::string_view column, const vehicleGroup& v, std::string_view scanRoot) {
+  return {libraryNumber(column, v), toLower(libraryCell(column, v, scanRoot)), toLower(v.row.Car)};
+}
+
+bool librarySortLess(const librarySortKey& a, const librarySortKey& b, bool desc) {
+  if (a.number && !b.number) return true;
+  if (!a.number && b.number) return false;
+  if (a.number && *a.number != *b.number) return desc ? *a.number > *b.number : *a.number < *b.number;
+  if (a.text != b.text) return desc ? a.text > b.text : a.text < b.text;
+  return a.car < b.car;
 }
 
 bool libraryLess(const vehicleGroup& a, const vehicleGroup& b, const librarySort& s) {
   const std::string_view column = s.sortBy.empty() ? "Car" : s.sortBy;
-  const std::optional<double> x = libraryNumber(column, a), y = libraryNumber(column, b);
-  if (x && !y) return true;
-  if (!x && y) return false;
-  if (x && *x != *y) return s.desc ? *x > *y : *x < *y;
-  const std::string p = toLower(libraryCell(column, a, s.scanRoot)), q = toLower(libraryCell(column, b, s.scanRoot));
-  if (p != q) return s.desc ? p > q : p < q;
-  return toLower(a.row.Car) < toLower(b.row.Car);
+  return librarySortLess(librarySortKeyOf(column, a, s.scanRoot), librarySortKeyOf(column, b, s.scanRoot), s.desc);
 }
 
 }  // namespace kelmor::ui

@@ -41,9 +41,20 @@ struct librarySort {
 };
 
 std::string libraryCell(std::string_view column, const vehicleGroup& v, std::string_view scanRoot);
+// The value a numeric column sorts by; none for a text column, without
+// specifications, for a mass that is not positive and for not-a-number.
 std::optional<double> libraryNumber(std::string_view column, const vehicleGroup& v);
 // Numbers first (missing values last in both directions), then the
 // lower-cased cell texts, then the lower-cased car name ascending.
 bool libraryLess(const vehicleGroup& a, const vehicleGroup& b, const librarySort& s);
+
+// What libraryLess compares of one vehicle, worked out once for a sort.
+struct librarySortKey {
+  std::optional<double> number;  // libraryNumber
+  std::string text;              // the cell text, lower-cased (Unicode-aware)
+  std::string car;               // the car name, lower-cased
+};
+librarySortKey librarySortKeyOf(std::string_view column, const vehicleGroup& v, std::string_view scanRoot);
+bool librarySortLess(const librarySortKey& a, const librarySortKey& b, bool desc);
 
 }  // namespace kelmor::ui

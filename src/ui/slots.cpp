@@ -32,12 +32,16 @@ std::string_view fileExtension(std::string_view path) {
 
 std::string slotName(const library::Row& row) { return row.Source.Name(); }
 
+int editorRowScore(const library::Row& r) {
+  return 2 * r.Level + (r.Kind == vehicle::KindZRK ? 1 : 0) + (r.Issue.empty() ? 0 : 10);
+}
+
 library::Row firstEditorRow(const std::vector<library::Row>& rows) {
   const library::Row* best = &rows.front();
   int bestScore = 0;
   bool first = true;
   for (const library::Row& r : rows) {
-    const int score = 2 * r.Level + (r.Kind == vehicle::KindZRK ? 1 : 0) + (r.Issue.empty() ? 0 : 10);
+    const int score = editorRowScore(r);
     if (first || score < bestScore) {
       best = &r;
       bestScore = score;

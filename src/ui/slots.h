@@ -31,6 +31,7 @@ std::string_view fileExtension(std::string_view path);
 // level, plus 1 for ZRK, plus 10 with an issue; the earliest on ties.
 // `rows` is not empty.
 library::Row firstEditorRow(const std::vector<library::Row>& rows);
+int editorRowScore(const library::Row& row);  // the score firstEditorRow takes the smallest of
 
 // The slot name and its source as shown in lists: "carp1.zrk", and the
 // path with "::" and the entry for an archive entry.

@@ -99,6 +99,28 @@ TEST(Channel, OneSlotHandOver) {
   EXPECT_EQ(ch.send(Context(), "late").error().message(), "send on closed channel");
 }
 
+TEST(Channel, RoomForSeveralValuesFirstInFirstOut) {
+  Channel<int> ch(3);
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(ch.trySend(i));
+  EXPECT_FALSE(ch.trySend(4));  // full: nothing waits, nothing is lost
+  EXPECT_EQ(ch.size(), 3u);
+
+  // A blocking send waits for room, and the order stays the sending order.
+  std::atomic<bool> sent{false};
+  std::jthread producer([ch, &sent]() mutable {
+    ch.send(4);
+    sent = true;
+  });
+  std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(sent);
+  EXPECT_EQ(ch.receive(), 1);
+  producer.join();
+  EXPECT_TRUE(sent);
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(ch.tryReceive(), i);
+  EXPECT_FALSE(ch.tryReceive());
+  EXPECT_EQ(Channel<int>(0).trySend(1), true);  // no room asked for still holds one value
+}
+
 TEST(Channel, ValueSentBeforeCloseIsStillReceived) {
   Channel<int> ch;
   ch.send(7);

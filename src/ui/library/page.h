@@ -2,6 +2,8 @@
 // configurations and how the table shows them.
 #pragma once
 
+#include "ui/library/avatar_cache.h"
+#include "ui/library/library_view.h"
 #include "ui/page.h"
 #include "vehicle/library/row.h"
 
@@ -11,11 +13,6 @@
 #include <string>
 
 namespace kelmor::ui {
-
-struct avatarCache {};                  // preview pictures and their loader task
-struct libraryViewCache {               // the grouped, filtered and sorted library
-  bool valid = false;                   // false: rebuilt at the next draw
-};
 
 struct libraryPage : page {
   library::Catalog cat;                 // rows and diagnostics of the last scan

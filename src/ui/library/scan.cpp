@@ -84,7 +84,7 @@ std::vector<std::string> UI::selectedIDs() const {
 
 void UI::resetLibraryView() {
   library.view = {};
-  library.avatars.reset();
+  if (library.avatars) library.avatars->reset();
 }
 
 }  // namespace kelmor::ui
