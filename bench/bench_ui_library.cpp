@@ -2,9 +2,14 @@
 // filtering and sorting a catalogue of 10,000 configurations under 20 ms
 // (it runs once per change of filter, sort or catalogue, never per frame);
 // a frame's picture look-ups of 18 lines and the collection of finished
-// pictures under 50 µs.
+// pictures under 50 µs; a whole frame of the library page at 1240 by 790
+// with 18 lines and their pictures under 5 ms.
+#include "engine/headless.h"
+#include "support/temp_dir.h"
+#include "ui/fake_ports.h"
 #include "ui/library/avatar_cache.h"
 #include "ui/library/library_view.h"
+#include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,6 +125,40 @@ void BM_AvatarLookupCollectQueueFull(gb::State& state) {
   release = true;
 }
 BENCHMARK(BM_AvatarLookupCollectQueueFull)->Unit(gb::kMicrosecond);
+
+// Update and Draw of the whole window on the library page: 1,250 vehicles,
+// all optional columns, 18 lines on the page with their pictures ready.
+void BM_LibraryFrame18Pictures(gb::State& state) {
+  testsupport::TempDir home("bench-library"), working("bench-library-work");
+  Context ctx;
+  engine::HeadlessRunner runner({kWindowW, kWindowH});
+  auto made = NewUI(ctx, runner, testing::FakePorts(home.path(), working.path()));
+  if (!made) {
+    state.SkipWithError(made.error().message().c_str());
+    return;
+  }
+  UI& u = **made;
+  u.library.avatars = newAvatarCache(ctx, [](const avatar::Key& key) -> Result<kelmor::Image> {
+    kelmor::Image img(avatar::PictureWidth, avatar::PictureHeight, Alpha::Premultiplied);
+    img.Fill(Color{std::uint8_t(40 * key.Level), 90, 160, 255});
+    return img;
+  });
+  u.project.Columns = {"Files", "kW", "N·m", "Mass kg", "Gears", "RPM", "Status"};
+  u.insertRows(catalogue());
+  runner.Step(u);
+  // Frames until every shown line has its picture.
+  for (int i = 0; i < 5000; ++i) {
+    runner.Step(u);
+    std::size_t ready = 0;
+    for (const auto& [key, entry] : u.library.avatars->entries) ready += entry.image.empty() ? 0 : 1;
+    if (ready >= 18) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (auto _ : state) {
+    if (!runner.Step(u)) state.SkipWithError("step failed");
+  }
+}
+BENCHMARK(BM_LibraryFrame18Pictures)->Unit(gb::kMillisecond);
 
 }  // namespace
 }  // namespace kelmor::ui

@@ -46,19 +46,20 @@ void UI::drawDataTable(engine::Canvas& screen, const std::string& key, int x, in
     else
       label(screen, p.text, int(p.r.x0), int(p.r.y0), int(p.r.width()), p.color, small);
   }
-  for (const tableGripPaint& g : l.grips) {
-    columnGrips.push_back(g.grip);
-    const Rect& a = g.grip.area;
-    if (g.hot) hoverHelp(int(a.x0), int(a.y0), int(a.width()), int(a.height()), "Drag to resize column");
-    if (a.height() - 6 > 0)
-      screen.fillRect(double(a.x1 - 2), double(a.y0 + 3), 2, double(a.height() - 6),
-                      g.hot ? themeAccent : themeBorder);
-  }
+  for (const tableGripPaint& g : l.grips) drawColumnGrip(screen, g);
   if (l.visibleRows >= 1)
     drawListScrollbar(screen, int(l.scrollArea.x0), int(l.scrollArea.y0), int(l.scrollArea.width()),
                       int(l.scrollArea.height()), 12, std::int64_t(rows.size()), l.visibleRows, &scrollRow);
   for (const tableClick& c : l.clicks)
     addHit(engine::Rect{int(c.r.x0), int(c.r.y0), int(c.r.x1), int(c.r.y1)}, c.row->click);
+}
+
+void UI::drawColumnGrip(engine::Canvas& screen, const tableGripPaint& g) {
+  columnGrips.push_back(g.grip);
+  const Rect& a = g.grip.area;
+  if (g.hot) hoverHelp(int(a.x0), int(a.y0), int(a.width()), int(a.height()), "Drag to resize column");
+  if (a.height() - 6 > 0)
+    screen.fillRect(double(a.x1 - 2), double(a.y0 + 3), 2, double(a.height() - 6), g.hot ? themeAccent : themeBorder);
 }
 
 void UI::drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width) {

@@ -49,6 +49,7 @@ void UI::exit() {
   if (exited) return;
   exited = true;
   avatarCtx.cancel();
+  if (library.avatars) library.avatars->stop();  // the loader is joined before the window goes
   storeDetachedPositions(true);
   // A slot file being written goes through a temporary file in the user's
   // game folder: give the write a moment to finish or clean up after it.
@@ -125,6 +126,7 @@ Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPor
 
   ui->reports.options.VehicleAvatars = true;
   ui->avatarCtx = ctx.child();
+  ui->library.avatars = newAvatarCache(ui->avatarCtx);
 
   std::string home = ports.home ? *ports.home : workspace::Home();
   if (!home.empty()) ui->projectFile = joinPath(home, workspace::ProjectFile);

@@ -357,7 +357,7 @@ class UI : public engine::Game {
   void drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S);
 
   // --- services of the screens, by page -----------------------------------------
-  // library/scan.cpp, library/page.cpp
+  // library/scan.cpp, library/page.cpp, library/avatars_ui.cpp
   void scanCatalog(const std::string& folder, bool save, bool game);  // scan as the background operation
   void scanConfiguredFolder();                  // the project's car folder, else game folder, else autoScan
   void autoScan();                              // the working folder, then the program's own
@@ -366,9 +366,20 @@ class UI : public engine::Game {
   void resetLibraryView();                      // drops the cached library view and pictures
   void drawLibrary(engine::Canvas& screen, int x, int y, int width);
   void openPath(const std::string& path);       // reads a car file into the library and the editor
+  void load(const library::Row& r);             // opens a configuration in the editor, parking the open draft
+  const libraryViewCache& libraryGroups();      // the vehicles shown, rebuilt when the view's key changed
+  std::int64_t libraryVisibleRows(int y) const; // vehicle lines of the page at origin y
+  void askLibraryFilter();                      // "Filter…"
+  void openLibraryRow(const library::Row& r);   // a click on a vehicle's line: open it, or only show the editor
+  void showScanDiagnostics();                   // "Scan errors (n)"
+  bool drawVehicleImage(engine::Canvas& screen, int x, int y, int width, int height, bool top,
+                        const library::Row& row);  // the row's preview picture; false while there is none
+  void drawAvatar(engine::Canvas& screen, int x, int y, int width, int height, const library::Row& row);  // or the silhouette
+  void pickPaint(const library::Row& row);      // the paint chooser of the row's vehicle
+  int previewPaint(const std::string& vehicleID) const;  // its paint, 0 for the stock paint
+  Status storePreviewPaint(const std::string& vehicleID, int paint);  // saved; put back when the save fails
   // editor/page.cpp
   void drawEditor(engine::Canvas& screen, int x, int y, int width);
-  void load(const library::Row& r);             // opens a configuration in the editor
   void copyParameterValues(engine::Point at);   // Ctrl+C over an editor parameter row
   // comparison/page.cpp
   void drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width);
@@ -424,6 +435,7 @@ class UI : public engine::Game {
   void drawDataTable(engine::Canvas& screen, const std::string& key, int x, int y, int width, int rowHeight,
                      std::int64_t& scrollRow, const std::vector<std::string>& headers,
                      std::vector<std::int64_t>& widths, const std::vector<tableRow>& rows);  // the shared table
+  void drawColumnGrip(engine::Canvas& screen, const tableGripPaint& g);  // registers and paints a grip
   void drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width);
   void gearTableHelp();                         // the gear table's help message
   void drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y, int width);

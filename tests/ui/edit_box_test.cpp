@@ -134,7 +134,7 @@ TEST(ListScrollbarDrawing, DragThroughTheFrame) {
   ListGame g;
   useTestFaces(g, r);
   ASSERT_TRUE(r.Steps(g, 1));
-  EXPECT_EQ(g.listScrollbars.at(0).thumb().height(), 18);
+  EXPECT_EQ(g.listScrollbars.back().thumb().height(), 18);  // registered after the page's own list
   EXPECT_EQ(r.frame().pixel(706, 205), themeMuted);
   ASSERT_TRUE(r.Steps(g, 1));
   EXPECT_EQ(r.frame().pixel(706, 205), themeAccent);  // lit while dragged

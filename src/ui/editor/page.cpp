@@ -18,11 +18,6 @@ void editorPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) {
 
 void UI::drawEditor(engine::Canvas&, int, int, int) {}
 
-void UI::load(const library::Row& r) {
-  editor.row = r;
-  gotoTab(tabEditor);
-}
-
 void UI::copyParameterValues(engine::Point at) {
   for (const parameterValueHit& p : editor.parameterValues) {
     if (!p.r.contains(at.x, at.y)) continue;

@@ -25,6 +25,7 @@ struct libraryPage : page {
   std::int64_t col = 0;                 // libraryCol: first column of the column paging
   bool desc = false;                    // sorted descending
 
+  void clear(UI& ui) override;  // takes in the finished preview pictures, once a frame before any page draws
   void draw(UI& ui, engine::Canvas& screen, int x, int y, int width) override;
 };
 

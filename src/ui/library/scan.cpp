@@ -1,9 +1,14 @@
-// The library scans the shell starts: the first scan at start-up, the
-// automatic search for a game folder, and the catalog they fill.
+// Filling the library and opening from it: the scans the shell starts (the
+// first at start-up, the automatic search for a game folder, a chosen
+// folder), a car file opened from the header, the rows they merge into the
+// catalog, and a configuration loaded into the editor with the open draft
+// parked.
 #include "ui/ui.h"
 
 #include "base/path.h"
+#include "ui/library/open_rows.h"
 #include "vehicle/library/scan.h"
+#include "vehicle/library/slots.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -21,6 +26,7 @@ void UI::scanCatalog(const std::string& folder, bool save, bool game) {
               library.cat = std::move(catalog);
               library.scanRoot = folder;
               resetLibraryView();
+              if (tab == tabLibrary) scroll = 0;
               message(fmt::format("{} configurations · {} scan errors", rows, problems));
               if (!save) return;
               Status st = changeProject([&](workspace::Project& p) {
@@ -72,6 +78,45 @@ void UI::insertRows(const std::vector<library::Row>& rows) {
     }
   }
   resetLibraryView();
+}
+
+void UI::openPath(const std::string& path) {
+  start([this, path](const Context&) -> workResult {
+    Result<openedFile> opened = openedRows(path);
+    if (!opened) return {nullptr, opened.error()};
+    return {[this, opened = std::move(*opened)] {
+              insertRows(opened.rows);
+              load(opened.open);
+            },
+            std::nullopt};
+  });
+}
+
+void UI::load(const library::Row& r) {
+  if (!editor.row.ID.empty() && r.ID == editor.row.ID) {
+    gotoTab(tabEditor);
+    return;
+  }
+  if (auto parked = editor.drafts.find(r.ID); parked != editor.drafts.end()) {
+    const editorDraft d = parked->second;  // the draft stays parked
+    keepDraft();
+    setEditor(d.doc, d.original, d.hash, true, r);
+    return;
+  }
+  library::Loaded loaded = library::Load(r.Source.Path, r.Source.Entry);
+  if (!loaded.status) {
+    info("CARP diagnostics", r.Source.String() + "\n\n" + loaded.status.error().message());
+    return;
+  }
+  Result<vehicle::Document> asOpened = vehicle::Parse(r.Kind, loaded.bytes);
+  if (!asOpened) {
+    err(asOpened.error());
+    return;
+  }
+  // The open draft is parked only once the new configuration is in hand,
+  // so a configuration that cannot be read leaves the editor as it was.
+  keepDraft();
+  setEditor(std::move(loaded.document), std::move(*asOpened), vehicle::Hash(loaded.bytes), false, r);
 }
 
 std::vector<std::string> UI::selectedIDs() const {
