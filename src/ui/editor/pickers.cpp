@@ -67,7 +67,7 @@ std::vector<library::Row> siblingDocuments(const library::Row& row) {
     if (!vehicle::Identify(e.name).IsConfiguration) continue;
     Result<std::vector<library::Row>> rows = library::Inspect(joinPath(folder, e.name));
     if (!rows) continue;
-    out.insert(out.end(), rows->begin(), rows->end());
+    out.insert(out.end(), std::make_move_iterator(rows->begin()), std::make_move_iterator(rows->end()));
   }
   return out;
 }

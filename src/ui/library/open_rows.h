@@ -12,12 +12,6 @@
 
 namespace kelmor::ui {
 
-// The rows of the other car files in the folder of a loose file, in the
-// byte order of their names; directories, the file itself, names that are
-// no configuration and files that cannot be inspected are left out. Never
-// fails: an unreadable folder gives no rows.
-std::vector<library::Row> siblingDocuments(const library::Row& row);
-
 struct openedFile {
   std::vector<library::Row> rows;  // the file's rows, then its siblings' for a loose file
   library::Row open;               // the loose file itself, or an archive's representative

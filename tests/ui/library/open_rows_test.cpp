@@ -1,5 +1,7 @@
 #include "ui/library/open_rows.h"
 
+#include "ui/editor/pickers.h"
+
 #include "support/game_tree_builder.h"
 #include "support/library_cars.h"
 
