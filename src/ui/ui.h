@@ -397,6 +397,19 @@ class UI : public engine::Game {
   Status refreshHistory();                      // prunes and lists the history folder
   Result<std::string> saveHistory(const std::vector<benchmark::Record>& records);  // new session ID
   void collectHistoryRun();                     // takes a finished history re-run batch
+  // conditions/tests_ui.cpp: test names, the test picker, custom tests
+  std::string testLabel(const simulation::Scenario& test) const;  // short display name of a test
+  std::string conditionsSummary(const simulation::Conditions& c) const;  // one line of conditions
+  std::string testDescription(const simulation::Scenario& test, const simulation::Conditions& c) const;
+  void pickTestList(std::string title, std::vector<simulation::Scenario> selection, bool allowEmpty,
+                    std::function<Status(std::vector<simulation::Scenario>)> apply,
+                    simulation::Conditions conditions);  // the multi-select test list; the caller may adjust it
+  void customTest(std::function<Status(simulation::Scenario)> add);  // gate type, then its form
+  void chooseComparisonTests();                 // the comparison's picker with "Custom test…"
+  // conditions/form_ui.cpp: the test-conditions form
+  void editConditions(int workers, std::function<Status(int, simulation::Conditions)> apply,
+                      simulation::Conditions conditions);  // "Test conditions"; the caller's value never changes
+  void editComparisonConditions();              // the form over the comparison's conditions and workers
   // settings_ui.cpp
   void drawSettings(engine::Canvas& screen, int x, int y, int width);
   void chooseFolder();                          // "Scan folder…"
