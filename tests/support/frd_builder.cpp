@@ -158,21 +158,29 @@ std::vector<std::uint8_t> FrdBytes(const FrdFile& f) {
   return o.bytes;
 }
 
-std::vector<std::uint8_t> FrdStraightTrack() {
-  FrdFile f = FrdMinimal(6);
-  for (std::size_t i = 0; i < f.vroad.size(); ++i) f.vroad[i].refPt = {0, 0, 10.0f * static_cast<float>(i)};
-  FrdBlock& b = f.blocks[0];
-  FrdPoly poly;
-  const float corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-  for (int k = 0; k < 4; ++k) {
-    poly.v[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(b.verts.size());
-    b.verts.push_back({corners[k][0], 0, corners[k][1]});
-  }
-  FrdSurface surface;
-  surface.flags = 1;
-  b.surfaces.push_back(surface);
-  b.polys[4].push_back(poly);
-  return FrdBytes(f);
+FrdRoadQuad FrdSquare(float x, float z, std::uint8_t material, float side) {
+  return {{{{x, z}, {x + side, z}, {x + side, z + side}, {x, z + side}}}, material};
 }
+
+FrdFile FrdRoad(std::uint32_t segments, float spacing, const std::vector<FrdRoadQuad>& quads) {
+  FrdFile f = FrdMinimal(segments);
+  for (std::size_t i = 0; i < f.vroad.size(); ++i) f.vroad[i].refPt = {0, 0, spacing * static_cast<float>(i)};
+  FrdBlock& b = f.blocks[0];
+  for (const FrdRoadQuad& q : quads) {
+    FrdPoly poly;
+    for (std::size_t k = 0; k < 4; ++k) {
+      poly.v[k] = static_cast<std::uint16_t>(b.verts.size());
+      b.verts.push_back({q.xz[k][0], 0, q.xz[k][1]});
+    }
+    FrdSurface surface;
+    surface.flags = q.material;
+    surface.polygonIndex = static_cast<std::uint16_t>(b.polys[4].size());
+    b.surfaces.push_back(surface);
+    b.polys[4].push_back(poly);
+  }
+  return f;
+}
+
+std::vector<std::uint8_t> FrdStraightTrack() { return FrdBytes(FrdRoad(6, 10, {FrdSquare(0, 0, 1)})); }
 
 }  // namespace kelmor::testsupport

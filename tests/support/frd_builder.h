@@ -98,6 +98,18 @@ FrdFile FrdMinimal(std::uint32_t segments = 3);
 
 std::vector<std::uint8_t> FrdBytes(const FrdFile& file);
 
+// A level road quad on the horizontal plane: its corners (x, z) and the
+// road material of its surface record.
+struct FrdRoadQuad {
+  std::array<std::array<float, 2>, 4> xz{};
+  std::uint8_t material = 0;
+};
+// A 10 m square quad with its first corner at (x, z).
+FrdRoadQuad FrdSquare(float x, float z, std::uint8_t material, float side = 10);
+// A straight road of `segments` points `spacing` metres apart along z and
+// one mesh block holding the quads as road polygons.
+FrdFile FrdRoad(std::uint32_t segments, float spacing, const std::vector<FrdRoadQuad>& quads);
+
 // A straight, level road of six 10 m segments with one surface of road
 // material 1: the smallest track a benchmark run can drive on.
 std::vector<std::uint8_t> FrdStraightTrack();

@@ -1,0 +1,224 @@
+#include "support/frd_builder.h"
+#include "support/game_tree_builder.h"
+#include "support/sprint_builder.h"
+#include "tracklibrary/internal.h"
+#include "ui/conditions/form.h"
+#include "ui/ui_harness.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace kelmor::ui {
+namespace {
+
+using simulation::Conditions;
+using testsupport::FrdBytes;
+using testsupport::FrdRoad;
+using testsupport::FrdSquare;
+
+std::string roadBytes() {
+  const std::vector<std::uint8_t> b =
+      FrdBytes(FrdRoad(12, 10, {FrdSquare(0, 0, 1), FrdSquare(0, 10, 12), FrdSquare(0, 20, 1)}));
+  return {b.begin(), b.end()};
+}
+
+// A game folder whose first track is a Sprint track and whose second is
+// not; both have road materials 1 (larger) and 12.
+struct gameTracks {
+  testsupport::GameTree tree;
+  std::string sprint, plain;
+  gameTracks() {
+    const auto specs = tracklibrary::gameTracks();
+    sprint = tree.file(fmt::format("DATA/TRACKS/{}/TR0.FRD", specs[0].folder), roadBytes());
+    const std::vector<std::uint8_t> route = testsupport::SprintRouteBytes({"SPR1", 12, 3, 8});
+    tree.file(fmt::format("DATA/TRACKS/{}/Sprint.route", specs[0].folder), std::string(route.begin(), route.end()));
+    plain = tree.file(fmt::format("DATA/TRACKS/{}/TR0.FRD", specs[1].folder), roadBytes());
+  }
+};
+
+struct applied {
+  int calls = 0;
+  int workers = 0;
+  Conditions conditions;
+};
+
+std::function<Status(int, Conditions)> keep(applied& a) {
+  return [&a](int workers, Conditions c) -> Status {
+    ++a.calls;
+    a.workers = workers;
+    a.conditions = std::move(c);
+    return {};
+  };
+}
+
+Conditions idealConditions(int material) {
+  Conditions c;
+  c.Seconds = 90;
+  c.Material = static_cast<std::uint8_t>(material);
+  return c;
+}
+
+TEST(ConditionsForm, OpensOnTheIdealRoadWithItsTwelveFieldsAndApplies) {
+  Harness t;
+  applied got;
+  const Conditions before = idealConditions(5);
+  t.ui.editConditions(4, keep(got), before);
+  const auto p = t.ui.prompt;
+  ASSERT_TRUE(p && p->form);
+  EXPECT_EQ(p->title, "Test conditions");
+  EXPECT_EQ(p->detail, "Ideal conditions");
+  EXPECT_EQ(p->action, "Apply");
+  EXPECT_EQ(p->aux, "Road source…");
+  ASSERT_EQ(p->form->count, 12);
+  EXPECT_EQ(p->form->field(7).first, "AI SPD (m/s; blank = track, 0 = open)");
+  EXPECT_EQ(p->input(fieldSurface)->value(), "5");
+  EXPECT_EQ(p->choices[fieldSurface].size(), 24u);
+  EXPECT_EQ(p->readOnly[fieldSprint], "Requires a Sprint track");
+  EXPECT_TRUE(p->fieldMenu.empty());
+  t.steps(1);  // drawn with its choice buttons
+
+  p->inputs[fieldWorkers] = newEdit("65");
+  t.ui.submit();
+  EXPECT_EQ(t.ui.prompt, p);
+  EXPECT_EQ(p->err, "workers must be 1–64");
+  EXPECT_EQ(p->input(fieldWorkers)->value(), "65");  // entries stay as typed
+  p->inputs[fieldWorkers] = newEdit("8");
+  p->inputs[fieldGrade] = newEdit(" 5");
+  t.ui.submit();
+  EXPECT_FALSE(t.ui.prompt);
+  ASSERT_EQ(got.calls, 1);
+  EXPECT_EQ(got.workers, 8);
+  EXPECT_EQ(got.conditions.GradePercent, 5);
+  EXPECT_EQ(got.conditions.Material, 5);
+  EXPECT_EQ(before.GradePercent, 0);
+}
+
+TEST(ConditionsForm, ATrackThatDoesNotLoadRefusesApplyUntilTheIdealRoadReturns) {
+  Harness t;
+  applied got;
+  Conditions c = idealConditions(3);
+  c.TrackFRD = "/nowhere/TR0.FRD";
+  t.ui.editConditions(2, keep(got), c);
+  const auto form = t.ui.prompt;
+  EXPECT_EQ(form->detail, "/nowhere/TR0.FRD");
+  EXPECT_FALSE(form->err.empty());
+  EXPECT_EQ(form->choices[fieldSurface].size(), 24u);
+  t.ui.submit();
+  EXPECT_EQ(t.ui.prompt, form);
+  EXPECT_EQ(form->err, "Choose a valid track or switch to ideal conditions.");
+  EXPECT_EQ(got.calls, 0);
+
+  form->auxAction();
+  const auto source = t.ui.prompt;
+  EXPECT_EQ(source->title, "Road source…");
+  EXPECT_EQ(source->parent, form);
+  EXPECT_EQ(source->currentItem, 2);
+  t.ui.rowClick(source, 0);
+  EXPECT_EQ(t.ui.prompt, form);
+  EXPECT_EQ(form->detail, "Ideal conditions");
+  EXPECT_EQ(form->err, "");
+  t.ui.submit();
+  ASSERT_EQ(got.calls, 1);
+  EXPECT_EQ(got.conditions.TrackFRD, "");
+  EXPECT_EQ(got.conditions.TrackHash, "");
+  EXPECT_EQ(got.conditions.Material, 3);
+}
+
+TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
+  gameTracks game;
+  Harness t;
+  t.ui.project.GameFolder = game.tree.root();
+  applied got;
+  Conditions c = idealConditions(7);
+  c.SprintStartOffset = 0;
+  t.ui.editConditions(2, keep(got), c);
+  const auto form = t.ui.prompt;
+  form->inputs[fieldSurface] = newEdit("9");  // the ideal surface the user picked
+
+  // Road source → Use track → the Sprint track's file.
+  const auto openTrack = [&](std::size_t track) {
+    form->auxAction();
+    t.ui.rowClick(t.ui.prompt, 1);
+    const auto tracks = t.ui.prompt;
+    ASSERT_EQ(tracks->title, "Choose track");
+    EXPECT_EQ(tracks->parent, form);
+    t.ui.rowClick(tracks, static_cast<std::int64_t>(track));
+    t.ui.rowClick(t.ui.prompt, 0);
+    ASSERT_EQ(t.ui.prompt, form);
+  };
+  openTrack(0);
+  EXPECT_TRUE(form->detail.starts_with("Use track · ")) << form->detail;
+  EXPECT_TRUE(form->detail.ends_with(" / TR0.FRD\nGrade is set manually. A positive Sprint offset moves the line forward.")) << form->detail;
+  ASSERT_EQ(form->choices[fieldSurface].size(), 2u);
+  EXPECT_EQ(form->choices[fieldSurface][0].title, "Asphalt · 01 · 66.7%");
+  EXPECT_EQ(form->choices[fieldSurface][1].title, "High grip · 12 · 33.3%");
+  EXPECT_EQ(form->input(fieldSurface)->value(), "0");  // the largest share
+  EXPECT_FALSE(form->readOnly.contains(fieldSprint));
+  ASSERT_TRUE(form->fieldMenu.contains(fieldGrid));
+
+  // Game Grid reads the offset; one off the road keeps the chooser open.
+  form->inputs[fieldSprint] = newEdit("1000");
+  form->fieldMenu[fieldGrid]();
+  const auto start = t.ui.prompt;
+  EXPECT_EQ(start->title, "Sprint start");
+  t.ui.rowClick(start, 1);
+  EXPECT_EQ(t.ui.prompt, start);
+  EXPECT_EQ(start->err, "Sprint start line is outside the track");
+  form->inputs[fieldSprint] = newEdit("3");
+  t.ui.rowClick(start, 1);
+  EXPECT_EQ(t.ui.prompt, form);
+  EXPECT_EQ(form->input(fieldGrid)->value(), "13");
+  form->fieldMenu[fieldGrid]();
+  t.ui.rowClick(t.ui.prompt, 0);  // Bench Run
+  EXPECT_EQ(form->input(fieldGrid)->value(), "0");
+
+  // The same file again keeps the offset; another file resets it.
+  openTrack(0);
+  EXPECT_EQ(form->input(fieldSprint)->value(), "3");
+  form->inputs[fieldSurface] = newEdit("1");
+  t.ui.submit();
+  ASSERT_EQ(got.calls, 1);
+  EXPECT_EQ(got.conditions.TrackFRD, game.sprint);
+  EXPECT_EQ(got.conditions.Material, 12);
+  EXPECT_EQ(got.conditions.SprintStartOffset, 3);
+  EXPECT_EQ(got.conditions.TrackHash.size(), 64u);
+
+  t.ui.editConditions(2, keep(got), got.conditions);  // reopened on the loaded track
+  const auto again = t.ui.prompt;
+  EXPECT_EQ(again->input(fieldSurface)->value(), "1");  // its material is one of the shares
+  again->auxAction();
+  t.ui.rowClick(t.ui.prompt, 1);
+  t.ui.rowClick(t.ui.prompt, 1);
+  t.ui.rowClick(t.ui.prompt, 0);
+  ASSERT_EQ(t.ui.prompt, again);
+  EXPECT_EQ(again->input(fieldSprint)->value(), "0");
+  EXPECT_EQ(again->readOnly[fieldSprint], "Requires a Sprint track");
+  EXPECT_TRUE(again->fieldMenu.empty());
+
+  // Back on the ideal road: the material chosen before the track returns.
+  form->auxAction();
+  t.ui.rowClick(t.ui.prompt, 0);
+  EXPECT_EQ(t.ui.prompt, form);
+  EXPECT_EQ(form->detail, "Ideal conditions");
+  EXPECT_EQ(form->input(fieldSurface)->value(), "9");
+  EXPECT_EQ(form->choices[fieldSurface].size(), 24u);
+}
+
+TEST(ConditionsForm, TheComparisonStoresConditionsAndWorkersAsOneUndoStep) {
+  Harness t;
+  t.ui.comparison.setup.Conditions = idealConditions(1);
+  t.ui.comparison.setup.Workers = 4;
+  t.ui.editComparisonConditions();
+  const auto form = t.ui.prompt;
+  form->inputs[fieldWorkers] = newEdit("6");
+  form->inputs[fieldWeather] = newEdit("1");
+  t.ui.submit();
+  EXPECT_FALSE(t.ui.prompt);
+  EXPECT_EQ(t.ui.comparison.setup.Workers, 6);
+  EXPECT_EQ(t.ui.comparison.setup.Conditions.Weather, 1);
+  ASSERT_FALSE(t.ui.actions.empty());
+  EXPECT_EQ(t.ui.actions.back().title, "Test conditions");
+}
+
+}  // namespace
+}  // namespace kelmor::ui
