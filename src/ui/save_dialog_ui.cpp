@@ -4,6 +4,10 @@
 
 #include "platform/file_dialog.h"
 #include "ui/browser.h"
+#include "ui/save_path.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace kelmor::ui {
 
@@ -20,6 +24,23 @@ void UI::chooseOpenPath(std::string filter, std::function<void(std::string)> acc
 
 void UI::chooseSavePath(std::string suggestion, std::string filter, std::function<void(std::string)> accept) {
   nativeDialog(true, std::move(suggestion), std::move(filter), std::move(accept));
+}
+
+void UI::chooseSaveFile(std::string suggestion, std::string filter, std::string extension,
+                        std::function<void(std::string)> accept) {
+  chooseSavePath(std::move(suggestion), std::move(filter),
+                 [this, extension = std::move(extension), accept = std::move(accept)](std::string chosen) {
+                   std::string path = withDefaultExtension(chosen, extension);
+                   std::error_code ec;
+                   if (path == chosen || !std::filesystem::exists(path, ec)) {
+                     if (accept) accept(std::move(path));
+                     return;
+                   }
+                   confirm("Replace existing file?", path, "Replace", [accept, path]() -> Status {
+                     if (accept) accept(path);
+                     return {};
+                   });
+                 });
 }
 
 void UI::openFile() {

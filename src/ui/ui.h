@@ -89,6 +89,7 @@
 #include "tracklibrary/tracklibrary.h"
 #include "ui/window_state.h"
 #include "optimization/fit.h"
+#include "reference/profile.h"
 #include "vehicle/document.h"
 #include "vehicle/engine.h"
 #include "vehicle/library/row.h"
@@ -420,6 +421,23 @@ class UI : public engine::Game {
   bool updateChart(engine::Point cursor);       // mouse on the in-window chart; true when taken
   void updateDetachedCharts();                  // input and content of detached chart windows
   void storeDetachedPositions(bool force);      // their placement into the project
+  // aidriver/dialogs.cpp
+  void editAISettings(std::function<void()> then);  // with a continuation the driver form, else the pair list
+  void editAIDriver(std::function<void()> then);  // the driver form: comparison's AI, then `then`
+  void editAICARPFields();                      // the AI car-data fields of the edited configuration
+  void openAIField(const vehicle::Field& f);    // a chosen AI field in the editor's field editor
+  // reference/forms.cpp
+  Status storeReference(const std::string& vehicleID, reference::Profile profile);  // saved; undo step "Edit reference"
+  Status putReference(const std::string& vehicleID, const std::optional<reference::Profile>& profile);  // saved or put back
+  void editReferenceCurve(const library::Row& row);  // the torque curve form
+  void editReferenceTarget(std::int64_t index, const library::Row& row, const reference::Metric& metric);  // −1: new
+  void chooseTestReference(const std::vector<benchmark::Record>& records, const std::vector<std::size_t>& indexes);
+  void analyzerTarget();                        // "Graph target…" for the edited configuration and view
+  void analyzerTargetForKind(std::int64_t kind, const library::Row& row);  // 0 power, 1 torque, 4 road force
+  void analyzerPeakTarget(std::int64_t kind, const library::Row& row);  // the peak target form
+  void pickAnalyzerReferenceCar(std::string title, std::function<void(library::Row)> action);
+  void analyzerReferenceFile(bool save);        // "Save ref…" or "Load ref…"
+  void analyzerReferenceFileFor(bool save, const library::Row& row);  // the row's vehicle's reference file
 
   // --- undo history and snapshots (undo_ui.cpp) ----------------------------------
   void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept
@@ -472,6 +490,11 @@ class UI : public engine::Game {
   void chooseFile(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);
   void chooseOpenPath(std::string filter, std::function<void(std::string)> accept);
   void chooseSavePath(std::string suggestion, std::string filter, std::function<void(std::string)> accept);
+  // The save dialog, then `extension` added to a chosen name without one;
+  // when that names an existing file the dialog did not return, the user is
+  // asked before it is replaced, and a refusal writes nothing.
+  void chooseSaveFile(std::string suggestion, std::string filter, std::string extension,
+                      std::function<void(std::string)> accept);
   void nativeDialog(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);
   void browse(std::string title, bool save, bool folder, std::string suggestion, std::string filter,
               std::function<void(std::string)> accept);  // opens the in-window browser, replacing any prompt

@@ -1,0 +1,384 @@
+// The reference forms through the record on the headless runner: storing
+// with undo, the torque curve form, the target forms, the test-target
+// picker, the analyzer's graph targets and the reference profile files.
+#include "support/read_file.h"
+#include "ui/reference/targets.h"
+#include "ui/ui_window.h"
+#include "workspace/project.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kelmor::ui {
+namespace {
+
+using testing::Window;
+
+library::Row golf() {
+  library::Row r;
+  r.ID = "golf-0";
+  r.VehicleID = "golf";
+  r.Car = "Golf";
+  return r;
+}
+
+void setField(const std::shared_ptr<ui::prompt>& p, std::int64_t field, std::string_view text) {
+  p->inputs[field] = newEdit(std::string(text));
+}
+
+reference::Metric metric(std::string name, double value, std::string unit) {
+  reference::Metric m;
+  m.Name = std::move(name);
+  m.Value = value;
+  m.Unit = std::move(unit);
+  return m;
+}
+
+std::optional<reference::Profile> stored(const Window& w, const std::string& vehicle = "golf") {
+  Result<workspace::Project> p = workspace::ReadProject(w.ui->projectFile);
+  if (!p) return std::nullopt;
+  auto it = p->References.find(vehicle);
+  if (it == p->References.end()) return std::nullopt;
+  return it->second;
+}
+
+// Makes the settings file unwritable: a plain file where its folder goes.
+void blockSave(Window& w) {
+  std::ofstream(w.home.path("blocked")) << "a file";
+  w.ui->projectFile = w.home.path("blocked/project.json");
+}
+
+TEST(ReferenceForms, StoreSavesAndUndoes) {
+  Window w;
+  reference::Profile first;
+  first.Model = "Golf";
+  first.Metrics.push_back(metric("power", 100, "kW"));
+  ASSERT_TRUE(w.ui->storeReference("golf", first));
+  EXPECT_EQ(stored(w), first);
+  reference::Profile second = first;
+  second.Metrics[0].Value = 120;
+  ASSERT_TRUE(w.ui->storeReference("golf", second));
+  ASSERT_EQ(w.ui->actions.size(), 2u);
+  EXPECT_EQ(w.ui->actions.back().title, "Edit reference");
+
+  w.ui->historyAction(true);
+  EXPECT_EQ(stored(w), first);
+  w.ui->historyAction(true);
+  EXPECT_FALSE(stored(w));
+  EXPECT_FALSE(w.ui->project.References.contains("golf"));
+  w.ui->historyAction(false);
+  EXPECT_EQ(w.ui->project.References.at("golf"), first);
+
+  blockSave(w);
+  Status s = w.ui->storeReference("golf", second);
+  EXPECT_FALSE(s);
+  EXPECT_EQ(w.ui->project.References.at("golf"), first);
+  s = w.ui->storeReference("other", second);
+  EXPECT_FALSE(s);
+  EXPECT_FALSE(w.ui->project.References.contains("other"));
+  EXPECT_EQ(w.ui->actions.size(), 1u);
+}
+
+TEST(ReferenceForms, TorqueCurveForm) {
+  Window w;
+  reference::Profile p;
+  p.TorqueCurve = {{3000, 250}};
+  w.ui->project.References["golf"] = p;
+  w.ui->editReferenceCurve(golf());
+  std::shared_ptr<ui::prompt> f = w.ui->prompt;
+  ASSERT_TRUE(f && f->form);
+  EXPECT_EQ(f->title, "Reference torque curve");
+  ASSERT_TRUE(f->pairHeaders);
+  EXPECT_EQ((*f->pairHeaders)[1], "Torque (N·m)");
+  EXPECT_EQ(f->form->count, 4);  // the stored point and one empty row
+  EXPECT_EQ(f->form->field(0), (std::pair<std::string, std::string>{"Point 1", "3000"}));
+  EXPECT_EQ(f->form->field(3).first, "Point 2");
+  ASSERT_TRUE(w.steps(1));
+
+  f->auxAction();  // "Add point"
+  EXPECT_EQ(f->aux, "Add point");
+  EXPECT_EQ(f->form->count, 6);
+  EXPECT_EQ(f->focus, 4);
+  setField(f, 2, "6000");
+  w.ui->submit();
+  ASSERT_EQ(w.ui->prompt, f);
+  EXPECT_EQ(f->err, "Point 2: invalid torque");
+
+  setField(f, 3, "4,5e2");
+  setField(f, 4, "1000");
+  setField(f, 5, "90");
+  ASSERT_TRUE(w.steps(1));
+  w.ui->submit();
+  EXPECT_FALSE(w.ui->prompt);
+  const std::vector<reference::CurvePoint> want{{1000, 90}, {3000, 250}, {6000, 450}};
+  EXPECT_EQ(w.ui->project.References.at("golf").TorqueCurve, want);
+  EXPECT_EQ(w.ui->project.References.at("golf").Model, "Golf");  // defaulted from the car name
+  ASSERT_TRUE(stored(w));
+  EXPECT_EQ(stored(w)->TorqueCurve, want);
+
+  // Clearing every row removes the curve.
+  w.ui->editReferenceCurve(golf());
+  f = w.ui->prompt;
+  for (std::int64_t i = 0; i < f->form->count; ++i) setField(f, i, " ");
+  w.ui->submit();
+  EXPECT_TRUE(w.ui->project.References.at("golf").TorqueCurve.empty());
+
+  w.ui->editReferenceCurve(golf());
+  f = w.ui->prompt;
+  setField(f, 0, "6000");
+  setField(f, 1, "1");
+  f->auxAction();
+  setField(f, 2, "6000.0");
+  setField(f, 3, "2");
+  w.ui->submit();
+  EXPECT_EQ(f->err, "Duplicate RPM 6000");
+}
+
+TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
+  Window w;
+  reference::Metric m = metric("0-100", 0, "s");
+  m.Test = simulation::Scenario{.ID = "0-100", .ToKMH = 100};
+  w.ui->editReferenceTarget(-1, golf(), m);
+  std::shared_ptr<ui::prompt> f = w.ui->prompt;
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->title, "0-100 · Golf");
+  EXPECT_EQ(f->form->field(0), (std::pair<std::string, std::string>{"Target (s)", ""}));
+  EXPECT_EQ(f->form->field(1).first, "Tolerance (s)");
+  EXPECT_TRUE(f->aux.empty());
+  setField(f, 0, "-3");
+  w.ui->submit();
+  EXPECT_EQ(f->err, "enter a non-negative number");
+  setField(f, 0, "6.5");
+  setField(f, 1, "0.1");
+  setField(f, 2, "magazine");
+  w.ui->submit();
+  EXPECT_FALSE(w.ui->prompt);
+  ASSERT_EQ(w.ui->project.References.at("golf").Metrics.size(), 1u);
+  const reference::Metric made = w.ui->project.References.at("golf").Metrics[0];
+  EXPECT_EQ(made.Value, 6.5);
+  EXPECT_EQ(made.Source, "magazine");
+
+  // Replace, from a parent list that comes back after a delete.
+  auto parent = std::make_shared<ui::prompt>();
+  parent->title = "parent";
+  w.ui->prompt = parent;
+  w.ui->editReferenceTarget(0, golf(), made);
+  f = w.ui->prompt;
+  EXPECT_EQ(f->form->field(0).second, "6.5");
+  EXPECT_EQ(f->aux, "Delete target");
+  setField(f, 0, "7");
+  w.ui->submit();
+  EXPECT_EQ(w.ui->project.References.at("golf").Metrics[0].Value, 7);
+
+  w.ui->editReferenceTarget(0, golf(), w.ui->project.References.at("golf").Metrics[0]);
+  f = w.ui->prompt;
+  w.ui->prompt->parent = parent;
+  f->auxAction();
+  EXPECT_EQ(w.ui->prompt, parent);
+  EXPECT_TRUE(w.ui->project.References.at("golf").Metrics.empty());
+
+  // A guide made before that delete names a target that is gone.
+  w.ui->editReferenceTarget(0, golf(), made);
+  f = w.ui->prompt;
+  f->auxAction();
+  EXPECT_EQ(w.ui->prompt, f);
+  EXPECT_FALSE(f->err.empty());
+  setField(f, 0, "5");
+  w.ui->submit();
+  EXPECT_EQ(w.ui->prompt, f);
+  EXPECT_TRUE(w.ui->project.References.at("golf").Metrics.empty());
+
+  w.ui->prompt = nullptr;
+  for (int i = 0; i < 3; ++i) w.ui->historyAction(true);
+  EXPECT_FALSE(w.ui->project.References.contains("golf"));
+}
+
+benchmark::Record run(library::Row row, simulation::Scenario test, std::string mode, int launch) {
+  benchmark::Record r;
+  r.Job.Input.Row = std::move(row);
+  r.Job.Test = std::move(test);
+  r.Job.Strategy.Mode = std::move(mode);
+  r.Job.Input.Conditions.LaunchRPM = launch;
+  r.Run.Status = "ok";
+  return r;
+}
+
+TEST(ReferenceForms, ChooseTestReference) {
+  Window w;
+  library::Row polo = golf();
+  polo.VehicleID = "polo";
+  polo.Car = "Polo";
+  library::Row nobody = golf();
+  nobody.VehicleID = "";
+  nobody.Car = "Loose";
+  const simulation::Scenario sprint{.ID = "0-100", .ToKMH = 100};
+  const simulation::Scenario top{.ID = "top-speed", .Top = true};
+  const std::vector<benchmark::Record> records{run(golf(), sprint, "ai", 3000), run(polo, sprint, "auto", 3000),
+                                               run(golf(), top, "auto", 0), run(nobody, sprint, "auto", 0)};
+  w.ui->chooseTestReference(records, {1, 0, 2, 3});
+  std::shared_ptr<ui::prompt> list = w.ui->prompt;
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title, "Reference target");
+  EXPECT_EQ(list->detail, "Select the car to which this target applies.");
+  ASSERT_EQ(list->items.size(), 3u);
+  EXPECT_EQ(list->items[0].title.substr(0, 4), "Polo");
+  EXPECT_EQ(list->items[1].title.substr(0, 4), "Golf");
+  ASSERT_TRUE(w.steps(1));
+
+  w.ui->rowClick(list, 2);
+  EXPECT_EQ(w.ui->prompt, list);
+  EXPECT_EQ(list->err, "run has no vehicle identity");
+
+  w.ui->rowClick(list, 1);  // the AI run of the Golf: a new target at launch 0
+  std::shared_ptr<ui::prompt> f = w.ui->prompt;
+  ASSERT_TRUE(f && f->form);
+  EXPECT_EQ(f->title, "0-100 · Golf");
+  EXPECT_TRUE(f->aux.empty());
+  setField(f, 0, "7.1");
+  w.ui->submit();
+  const reference::Metric& made = w.ui->project.References.at("golf").Metrics.at(0);
+  EXPECT_EQ(made.LaunchRPM, 0);
+  EXPECT_EQ(made.Unit, "s");
+
+  // A stored top speed in mph is found and edited in place.
+  reference::Profile p = w.ui->project.References.at("golf");
+  reference::Metric speed = metric("vmax", 130, "mph");
+  speed.Test = top;
+  speed.GradePercent = 0;
+  speed.Material = 0;
+  speed.Weather = 0;
+  p.Metrics.push_back(speed);
+  ASSERT_TRUE(w.ui->storeReference("golf", p));
+  w.ui->chooseTestReference(records, {2});
+  w.ui->rowClick(w.ui->prompt, 0);
+  f = w.ui->prompt;
+  EXPECT_EQ(f->title, "vmax · Golf");
+  EXPECT_EQ(f->form->field(0), (std::pair<std::string, std::string>{"Target (mph)", "130"}));
+  EXPECT_EQ(f->aux, "Delete target");
+
+  // A player's standing start keeps its launch RPM.
+  w.ui->chooseTestReference(records, {1});
+  w.ui->rowClick(w.ui->prompt, 0);
+  setField(w.ui->prompt, 0, "8");
+  w.ui->submit();
+  EXPECT_EQ(w.ui->project.References.at("polo").Metrics.at(0).LaunchRPM, 3000);
+}
+
+TEST(ReferenceForms, AnalyzerGraphTargets) {
+  Window w;
+  w.ui->editor.row = golf();
+  w.ui->analyzer.plotKind = 1;
+  w.ui->analyzerTarget();
+  std::shared_ptr<ui::prompt> list = w.ui->prompt;
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title, "Graph target… · Golf");
+  ASSERT_EQ(list->items.size(), 2u);
+  EXPECT_EQ(list->items[1].title, "Torque curve points");
+  w.ui->rowClick(list, 0);
+  std::shared_ptr<ui::prompt> f = w.ui->prompt;
+  EXPECT_EQ(f->form->field(0).first, "Target (N.m)");
+  setField(f, 0, "320");
+  setField(f, 1, "brochure");
+  w.ui->submit();
+  const std::vector<reference::Metric>& ms = w.ui->project.References.at("golf").Metrics;
+  ASSERT_EQ(ms.size(), 1u);
+  EXPECT_EQ(ms[0].Name, "torque");
+  EXPECT_EQ(ms[0].Value, 320);
+
+  w.ui->analyzerTargetForKind(4, golf());  // road force: the form at once
+  f = w.ui->prompt;
+  EXPECT_EQ(f->form->field(0).first, "Target (N)");
+  w.ui->prompt = nullptr;
+  w.ui->analyzerTargetForKind(2, golf());
+  EXPECT_FALSE(w.ui->prompt);
+
+  w.ui->analyzerPeakTarget(1, golf());
+  f = w.ui->prompt;
+  EXPECT_EQ(f->form->field(0).second, "320");
+  setField(f, 0, "");
+  w.ui->submit();
+  EXPECT_TRUE(w.ui->project.References.at("golf").Metrics.empty());
+}
+
+TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
+  Window w;
+  w.ui->editor.row = golf();
+  w.ui->analyzerReferenceFile(true);  // nothing stored yet
+  ASSERT_TRUE(w.ui->prompt);
+  EXPECT_EQ(w.ui->prompt->title, "Details");
+  EXPECT_EQ(w.ui->prompt->message, "This vehicle has no reference data yet.");
+  w.ui->prompt = nullptr;
+
+  reference::Profile p;
+  p.Model = "Golf";
+  p.TorqueCurve = {{2000, 250}};
+  ASSERT_TRUE(w.ui->storeReference("golf", p));
+  const std::string dir = w.working.path("refs.old");
+  std::filesystem::create_directories(dir);
+  w.dialogs->answers = {dir + "/golf"};
+  w.ui->analyzerReferenceFile(true);
+  w.settle();
+  ASSERT_EQ(w.dialogs->requests.size(), 1u);
+  EXPECT_EQ(w.dialogs->requests[0].suggestion, "reference.json");
+  EXPECT_EQ(w.dialogs->requests[0].filter, "JSON document|*.json|All files|*.*");
+  ASSERT_TRUE(std::filesystem::exists(dir + "/golf.json"));
+  EXPECT_EQ(*readReferenceFile(dir + "/golf.json"), p);
+
+  // The dialog asked about "golf", not "golf.json": the user is asked now,
+  // and a refusal leaves the file alone.
+  reference::Profile changed = p;
+  changed.TorqueCurve[0].Nm = 300;
+  ASSERT_TRUE(w.ui->storeReference("golf", changed));
+  w.dialogs->answers = {dir + "/golf"};
+  w.ui->analyzerReferenceFile(true);
+  w.settle();
+  ASSERT_TRUE(w.ui->prompt);
+  EXPECT_EQ(w.ui->prompt->title, "Replace existing file?");
+  EXPECT_EQ(w.ui->prompt->action, "Replace");
+  w.ui->prompt = nullptr;  // Escape
+  EXPECT_EQ(*readReferenceFile(dir + "/golf.json"), p);
+  w.dialogs->answers = {dir + "/golf"};
+  w.ui->analyzerReferenceFile(true);
+  w.settle();
+  w.ui->submit();
+  EXPECT_EQ(*readReferenceFile(dir + "/golf.json"), changed);
+
+  // Loading: a file with an unknown key, then two documents, change nothing.
+  const std::size_t steps = w.ui->actions.size();
+  std::ofstream(dir + "/bad.json") << R"({"make":"","model":"X","metrics":[],"wheels":4})";
+  std::ofstream(dir + "/two.json") << R"({"make":"","model":"X","metrics":[]} {})";
+  for (const char* name : {"/bad.json", "/two.json"}) {
+    w.ui->failed = false;
+    w.dialogs->answers = {dir + name};
+    w.ui->analyzerReferenceFile(false);
+    w.settle();
+    EXPECT_TRUE(w.ui->failed) << name;
+    EXPECT_EQ(w.ui->project.References.at("golf"), changed);
+    EXPECT_EQ(w.ui->actions.size(), steps);
+  }
+
+  // A good file replaces the whole profile; undo brings the old one back,
+  // and for a vehicle that had none, removes it.
+  std::ofstream(dir + "/good.json") << R"({"make":"Maker","model":"X","metrics":[]})";
+  w.dialogs->answers = {dir + "/good.json"};
+  w.ui->analyzerReferenceFile(false);
+  w.settle();
+  EXPECT_EQ(w.ui->project.References.at("golf").Make, "Maker");
+  w.ui->historyAction(true);
+  EXPECT_EQ(w.ui->project.References.at("golf"), changed);
+
+  library::Row polo = golf();
+  polo.VehicleID = "polo";
+  w.dialogs->answers = {dir + "/good.json"};
+  w.ui->analyzerReferenceFileFor(false, polo);
+  w.settle();
+  EXPECT_TRUE(w.ui->project.References.contains("polo"));
+  w.ui->historyAction(true);
+  EXPECT_FALSE(w.ui->project.References.contains("polo"));
+  EXPECT_FALSE(stored(w, "polo"));
+}
+
+}  // namespace
+}  // namespace kelmor::ui
