@@ -1,0 +1,82 @@
+// The replay's model: making the lane of a 60 s run when a test is loaded
+// (goal: under 0.2 ms), and one frame's sampling of 16 lanes, positions,
+// readouts and baseline deltas included (goal: under 0.5 ms).
+#include "ui/replay/replay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ui = kelmor::ui;
+namespace gb = ::benchmark;
+using kelmor::simulation::Point;
+
+// A run of `seconds` at the physics' 32 ticks a second, timed from a
+// rolling start a little after its first sample, as a 60–120 km/h test is.
+kelmor::benchmark::Record longRun(double seconds, double pace, std::string id, std::string mode) {
+  kelmor::benchmark::Record r;
+  r.Job.Input.Row.ID = std::move(id);
+  r.Job.Strategy.Mode = std::move(mode);
+  r.Job.Test.ID = "1000m";
+  r.Job.Test.Meters = 1000;
+  r.Run.Status = "ok";
+  r.Run.Unit = "s";
+  const int n = int(seconds * 32);
+  for (int i = 0; i <= n; ++i) {
+    const double t = i / 32.0;
+    Point p;
+    p.Time = t;
+    p.KMH = 250 * (1 - std::exp(-t / (8 * pace)));
+    p.Meters = 1000 * t / seconds;
+    p.RPM = 2000 + (i * 97) % 5000;
+    p.Gear = 1 + std::min(5, int(t / 8));
+    r.Run.Series.push_back(p);
+  }
+  r.Run.TimingStartSeconds = 0.8 + pace / 100;
+  r.Run.TimingStartMeters = r.Run.Series[26].Meters;
+  r.Run.Value = seconds - r.Run.TimingStartSeconds;
+  return r;
+}
+
+void BM_LaneOf60sRun(gb::State& state) {
+  // A group is built afresh for every load and hands its records over, so
+  // the copy is not part of the load.
+  const kelmor::benchmark::Record r = longRun(60, 1, "car", "auto");
+  for (auto _ : state) {
+    state.PauseTiming();
+    kelmor::benchmark::Record copy = r;
+    state.ResumeTiming();
+    ui::replayLane lane = ui::makeReplayLane(std::move(copy));
+    gb::DoNotOptimize(lane.trace.data());
+  }
+}
+BENCHMARK(BM_LaneOf60sRun)->Unit(gb::kMicrosecond);
+
+void BM_Sample16LanesPerFrame(gb::State& state) {
+  std::vector<ui::replayLane> lanes;
+  const char* modes[] = {"auto", "redline", "manual-optimized", "ai"};
+  for (int i = 0; i < 16; ++i)
+    lanes.push_back(ui::makeReplayLane(longRun(55 + i % 7, 1 + i * 0.05, i < 4 ? "base" : "car" + std::to_string(i),
+                                               modes[i % 4])));
+  const ui::speedSettings speed{"km/h", ""};
+  const double end = ui::raceEnd(lanes);
+  double t = 0;
+  for (auto _ : state) {
+    t += 1.0 / 64;
+    if (t > end) t = 0;
+    const std::vector<std::int64_t> positions = ui::replayPositions(lanes, t);
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+      ui::replayRow row = ui::replayRowAt(lanes, i, positions, t, "base", speed);
+      gb::DoNotOptimize(row.cells.data());
+    }
+  }
+}
+BENCHMARK(BM_Sample16LanesPerFrame)->Unit(gb::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

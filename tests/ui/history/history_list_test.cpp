@@ -1,0 +1,87 @@
+#include "ui/history/history_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace kelmor::ui {
+namespace {
+
+// Sets TZ for the test and puts the caller's back afterwards.
+class ZoneGuard {
+ public:
+  ZoneGuard() {
+    if (const char* tz = std::getenv("TZ")) saved_ = tz;
+  }
+  ~ZoneGuard() {
+    if (saved_) setenv("TZ", saved_->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+  void set(const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST(HistoryList, DatesInTheLocalTimeZone) {
+  struct Case {
+    const char* zone;
+    const char* utc;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"UTC0", "2024-05-17T07:03:41.5Z", "2024-05-17 07:03:41"},
+      {"CEST-2", "2024-05-17T07:03:41Z", "2024-05-17 09:03:41"},
+      {"PST8", "2024-01-01T03:00:00Z", "2023-12-31 19:00:00"},  // back over a year's end
+      {"NZST-12", "2024-02-28T12:30:05Z", "2024-02-29 00:30:05"},
+  };
+  ZoneGuard guard;
+  for (const Case& c : cases) {
+    guard.set(c.zone);
+    Result<Time> t = parseRFC3339(c.utc);
+    ASSERT_TRUE(t) << c.utc;
+    benchmark::HistoryEntry e;
+    e.When = *t;
+    EXPECT_EQ(historyDate(e), c.want) << c.zone;
+  }
+}
+
+TEST(HistoryList, CarTextsAndRowMeasures) {
+  const std::pair<benchmark::HistoryCar, const char*> cars[] = {
+      {{"", "carp.txt", "/a/CAR.VIV::carp.txt"}, "carp.txt"},
+      {{"carp.txt", "carp.txt", ""}, "carp.txt"},
+      {{"Aster GT", "carp1.txt", ""}, "Aster GT / carp1.txt"},
+  };
+  for (const auto& [car, want] : cars) EXPECT_EQ(historyCarText(car), want);
+  EXPECT_EQ(historyName(""), "Snapshot");
+  EXPECT_EQ(historyName("Before the new gearbox"), "Before the new gearbox");
+
+  const auto entries = [](std::vector<std::size_t> counts) {
+    std::vector<benchmark::HistoryEntry> out;
+    for (std::size_t n : counts) {
+      out.emplace_back();
+      out.back().Cars.resize(n);
+    }
+    return out;
+  };
+  struct Case {
+    std::vector<std::size_t> cars;
+    int lines, pitch;
+  };
+  const Case cases[] = {{{}, 1, 31}, {{0}, 1, 31}, {{2, 3}, 3, 63}, {{6, 3}, 4, 79}, {{5}, 4, 79}};
+  for (const Case& c : cases) {
+    const int m = historyCarLines(entries(c.cars));
+    EXPECT_EQ(m, c.lines);
+    EXPECT_EQ(historyRowPitch(m), c.pitch);
+  }
+}
+
+}  // namespace
+}  // namespace kelmor::ui
