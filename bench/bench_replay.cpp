@@ -1,7 +1,13 @@
 // The replay's model: making the lane of a 60 s run when a test is loaded
 // (goal: under 0.2 ms), and one frame's sampling of 16 lanes, positions,
-// readouts and baseline deltas included (goal: under 0.5 ms).
+// readouts and baseline deltas included (goal: under 0.5 ms). And whole
+// frames of the two screens at 1240 by 790: the replay with 16 lanes while
+// it plays, and the History tab with 200 sessions (goal: under 8 ms each).
+#include "engine/headless.h"
+#include "support/temp_dir.h"
+#include "ui/fake_ports.h"
 #include "ui/replay/replay.h"
+#include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +82,58 @@ void BM_Sample16LanesPerFrame(gb::State& state) {
   }
 }
 BENCHMARK(BM_Sample16LanesPerFrame)->Unit(gb::kMicrosecond);
+
+// A record on the headless runner with the fakes of the screen tests.
+struct Screen {
+  kelmor::testsupport::TempDir home{"bench-replay"}, working{"bench-replay-work"};
+  kelmor::Context ctx;
+  kelmor::engine::HeadlessRunner runner;
+  std::unique_ptr<ui::UI> ui;
+
+  explicit Screen(gb::State& state) {
+    auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
+    if (!made) {
+      state.SkipWithError(made.error().message().c_str());
+      return;
+    }
+    ui = std::move(*made);
+    ui->history.folder.Folder = home.path("history");
+  }
+};
+
+void BM_ReplayFrame16Lanes(gb::State& state) {
+  Screen s(state);
+  if (!s.ui) return;
+  for (int i = 0; i < 16; ++i) s.ui->results.push_back(longRun(55 + i % 7, 1 + i * 0.05, "car" + std::to_string(i), "auto"));
+  s.ui->editor.row.ID = "car0";
+  s.ui->gotoTab(ui::tabComparison);
+  s.ui->comparison.mode = 3;
+  s.ui->startRace();
+  s.ui->replay.play = true;
+  for (auto _ : state) {
+    if (!s.runner.Step(*s.ui)) state.SkipWithError("step failed");
+    if (!s.ui->replay.play) s.ui->replay.playTime = 0, s.ui->replay.play = true;
+  }
+}
+BENCHMARK(BM_ReplayFrame16Lanes)->Unit(gb::kMillisecond);
+
+void BM_HistoryFrame200Sessions(gb::State& state) {
+  Screen s(state);
+  if (!s.ui) return;
+  for (int i = 0; i < 200; ++i) {
+    kelmor::benchmark::HistoryEntry e;
+    e.ID = "session " + std::to_string(i);
+    e.Name = i % 3 ? "" : "Run " + std::to_string(i);
+    e.When = kelmor::Time{1700000000 - i * 3600, 0};
+    for (int c = 0; c <= i % 7; ++c) e.Cars.push_back({"Car " + std::to_string(c), "carp.txt", "/cars/CAR.VIV::carp.txt"});
+    s.ui->history.entries.push_back(e);
+  }
+  s.ui->tab = ui::tabHistory;
+  s.ui->scroll = 100;
+  for (auto _ : state)
+    if (!s.runner.Step(*s.ui)) state.SkipWithError("step failed");
+}
+BENCHMARK(BM_HistoryFrame200Sessions)->Unit(gb::kMillisecond);
 
 }  // namespace
 

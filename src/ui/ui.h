@@ -391,6 +391,11 @@ class UI : public engine::Game {
   void drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y);  // a compared vehicle's up and down
   std::string comparisonNeighbor(const std::string& id, int step) const;  // the vehicle step places away; "" when none
   void moveComparisonCar(const std::string& id, int step);  // swaps it with that neighbour, an undo step
+  void importComparison(std::vector<benchmark::Record> records);  // the comparison rebuilt from records
+  bool comparisonPending() const;               // a comparison run is calculating
+  std::vector<comparisonLine> comparisonLines() const;  // the comparison's lines in display order
+  bool comparisonLineShown(const comparisonLineKey& key) const;  // neither hidden by its style nor filtered out
+  std::map<comparisonLineKey, Color> comparisonLineColors(const std::vector<comparisonLine>& lines);  // by line key
   // reports/page.cpp
   void drawReports(engine::Canvas& screen, int x, int y, int width);
   // history/page.cpp
@@ -411,6 +416,15 @@ class UI : public engine::Game {
   void editConditions(int workers, std::function<Status(int, simulation::Conditions)> apply,
                       simulation::Conditions conditions);  // "Test conditions"; the caller's value never changes
   void editComparisonConditions();              // the form over the comparison's conditions and workers
+  // history/draw.cpp, history/actions.cpp
+  void openHistory(const benchmark::HistoryEntry& entry);  // restored or recalculated as the background operation
+  void historyInfo(const benchmark::HistoryEntry& entry);  // the session's cars and runs in a list
+  void renameHistory(const benchmark::HistoryEntry& entry);  // "Rename…"
+  void deleteHistory(const benchmark::HistoryEntry& entry);  // "Delete…"
+  void rerunHistory();                          // "Rerun opened": the open records as a new batch
+  void useResultsAsBaseline();                  // "Use as baseline"
+  void clearBaseline();                         // "Clear baseline"
+  void clearOpenedRace();                       // comparison view and replay back to the start
   // settings_ui.cpp
   void drawSettings(engine::Canvas& screen, int x, int y, int width);
   void chooseFolder();                          // "Scan folder…"
@@ -418,6 +432,16 @@ class UI : public engine::Game {
   void openFile();                              // "Open file…"
   // replay/pane.cpp, chart/pane.cpp, detached/pane.cpp
   bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
+  bool replayLive() const;                      // the replay is shown and takes input
+  std::vector<replayGroup> replayGroups() const;  // the replayable tests of the records shown
+  void startRace();                             // the groups anew, and the one to show loaded
+  void loadReplay(replayGroup group);           // the group's runs as lanes
+  Status setReplayPreferences(bool hideModels, bool autoPause, std::string test);  // saved, or put back
+  void drawRace(engine::Canvas& screen, int x, int y, int width);  // the comparison's "Test replay" view
+  void chooseReplayTest();                      // "Choose test…"
+  std::map<comparisonLineKey, Color> replayLaneColors();  // the lanes' line colours
+  std::string testLabel(const simulation::Scenario& test) const;  // a test's display name
+  std::string conditionsSummary(const simulation::Conditions& c) const;  // conditions in one line
   bool updateChart(engine::Point cursor);       // mouse on the in-window chart; true when taken
   void updateDetachedCharts();                  // input and content of detached chart windows
   void storeDetachedPositions(bool force);      // their placement into the project

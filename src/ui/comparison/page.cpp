@@ -15,7 +15,38 @@ void comparisonPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int widt
   ui.drawComparisonWorkspace(screen, x, y, width);
 }
 
-void UI::drawComparisonWorkspace(engine::Canvas&, int, int, int) {}
+// Until the comparison screen is built: its two view modes, so a session
+// opened from the History tab can be replayed.
+void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width) {
+  buttonHint(screen, "Test results", "", x, y, 120, comparison.mode == 0, [this] {
+    comparison.mode = 0;
+    scroll = 0;
+  });
+  buttonHint(screen, "Test replay", "", x + 126, y, 108, comparison.mode == 3, [this] {
+    if (comparison.mode != 3) replay.selection = {};
+    comparison.mode = 3;
+    startRace();
+  });
+  if (comparison.mode == 3) drawRace(screen, x, y + 79, width);
+}
+
+// What the History tab and the replay need of the comparison model; the
+// comparison screen fills these in.
+void UI::importComparison(std::vector<benchmark::Record>) {}
+bool UI::comparisonPending() const { return comparison.run.pending != nullptr; }
+std::vector<comparisonLine> UI::comparisonLines() const { return {}; }
+bool UI::comparisonLineShown(const comparisonLineKey& key) const {
+  return comparison.visible.empty() || comparison.visible.count(key.id) > 0;
+}
+std::map<comparisonLineKey, Color> UI::comparisonLineColors(const std::vector<comparisonLine>& lines) {
+  std::vector<comparisonLineKey> keys;
+  for (const comparisonLine& l : lines) keys.push_back(l.key());
+  const std::vector<Color> colors =
+      comparison.run.stableColors.assign(keys, [](const comparisonLineKey&) { return kNoColor; });
+  std::map<comparisonLineKey, Color> out;
+  for (std::size_t i = 0; i < keys.size(); ++i) out.emplace(keys[i], colors[i]);
+  return out;
+}
 
 void UI::pollComparison() {}
 

@@ -28,6 +28,20 @@ std::string historyCarText(const benchmark::HistoryCar& car) {
   return car.Name + " / " + car.CARP;
 }
 
+std::vector<std::string> historyCarRows(const benchmark::HistoryEntry& entry, int lines) {
+  const std::size_t shown = std::min(entry.Cars.size(), std::size_t(std::max(lines, 0)));
+  std::vector<std::string> rows;
+  for (std::size_t c = 0; c < shown; ++c) rows.push_back(historyCarText(entry.Cars[c]));
+  if (shown > 0 && entry.Cars.size() > shown) rows.back() += fmt::format("  ·  +{}", entry.Cars.size() - shown);
+  return rows;
+}
+
+std::string historyCarList(const benchmark::HistoryEntry& entry) {
+  std::string all;
+  for (std::size_t c = 0; c < entry.Cars.size(); ++c) all += (c ? "\n" : "") + historyCarText(entry.Cars[c]);
+  return all;
+}
+
 int historyCarLines(const std::vector<benchmark::HistoryEntry>& entries) {
   std::size_t most = 1;
   for (const benchmark::HistoryEntry& e : entries) most = std::max(most, e.Cars.size());

@@ -23,6 +23,11 @@ std::string_view historyName(std::string_view name);
 std::string historyCarText(const benchmark::HistoryCar& car);
 // Car lines of every row: the most cars of any entry, 1 to 4.
 int historyCarLines(const std::vector<benchmark::HistoryEntry>& entries);
+// The car lines of a row with `lines` lines: the first cars, the last one
+// followed by "  ·  +N" for the N cars not shown.
+std::vector<std::string> historyCarRows(const benchmark::HistoryEntry& entry, int lines);
+// Every car of the entry, one per line (the row's hover text).
+std::string historyCarList(const benchmark::HistoryEntry& entry);
 // Row pitch in pixels for that many car lines.
 inline int historyRowPitch(int carLines) { return 31 + 16 * (carLines - 1); }
 

@@ -2,9 +2,8 @@
 // tab is shown, and the re-run batch, collected after the background result.
 #include "ui/history/page.h"
 
+#include "ui/locales.h"
 #include "ui/ui.h"
-
-#include <fmt/format.h>
 
 namespace kelmor::ui {
 
@@ -16,23 +15,17 @@ void historyPage::collect(UI& ui) { ui.collectHistoryRun(); }
 
 void historyPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) { ui.drawHistory(screen, x, y, width); }
 
-void UI::drawHistory(engine::Canvas&, int, int, int) {}
-
 Status UI::refreshHistory() {
-  Status pruned = history.folder.Prune(project.HistoryLimit);
-  Result<std::vector<benchmark::HistoryEntry>> entries = history.folder.Entries();
-  if (entries) history.entries = std::move(*entries);
-  if (!pruned) return pruned;
-  if (!entries) return fail(entries.error());
+  TRY(history.folder.Prune(project.HistoryLimit));
+  // A listing that fails leaves the last good one on screen.
+  history.entries = TRY(history.folder.Entries());
   return {};
 }
 
 Result<std::string> UI::saveHistory(const std::vector<benchmark::Record>& records) {
   benchmark::Saved saved = history.folder.SaveLimited(records, project.HistoryLimit);
   if (!saved.status) return fail(saved.status.error());
-  if (tab == tabHistory) {
-    if (auto entries = history.folder.Entries()) history.entries = std::move(*entries);
-  }
+  if (tab == tabHistory) TRY(refreshHistory());
   return saved.id;
 }
 
@@ -40,23 +33,15 @@ void UI::collectHistoryRun() {
   if (!history.queue || !history.queue->Done().closed()) return;
   std::vector<benchmark::Record> records = std::move(*history.queue).Results();
   history.queue.reset();
-  comparison.group = 0;
-  comparison.testPage = 0;
-  comparison.lines.clear();
-  comparison.mode = 0;
+  clearOpenedRace();
   results = records;
-  replay.race.clear();
-  replay.play = false;
-  replay.playTime = 0;
-  replay.carry = 0;
-  scroll = 0;
   if (history.folder.Folder.empty()) return;
   Result<std::string> id = saveHistory(results);
   if (!id) {
     err(id.error());
     return;
   }
-  message(fmt::format("{} tests completed · {}", records.size(), *id));
+  message(fillFormat(tr("%d tests completed · %s"), {std::to_string(records.size()), *id}));
 }
 
 }  // namespace kelmor::ui

@@ -81,6 +81,20 @@ TEST(HistoryList, CarTextsAndRowMeasures) {
     EXPECT_EQ(m, c.lines);
     EXPECT_EQ(historyRowPitch(m), c.pitch);
   }
+
+  // Six cars in four lines: the fourth tells of the two not shown; the
+  // hover text lists all six.
+  benchmark::HistoryEntry six;
+  for (int i = 1; i <= 6; ++i) six.Cars.push_back({"Car " + std::to_string(i), "carp.txt", ""});
+  const std::vector<std::string> rows = historyCarRows(six, 4);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3], "Car 4 / carp.txt  ·  +2");
+  EXPECT_EQ(historyCarList(six),
+            "Car 1 / carp.txt\nCar 2 / carp.txt\nCar 3 / carp.txt\nCar 4 / carp.txt\nCar 5 / carp.txt\nCar 6 / carp.txt");
+  six.Cars.resize(5);
+  EXPECT_EQ(historyCarRows(six, 4).back(), "Car 4 / carp.txt  ·  +1");
+  six.Cars.resize(2);
+  EXPECT_EQ(historyCarRows(six, 3), (std::vector<std::string>{"Car 1 / carp.txt", "Car 2 / carp.txt"}));
 }
 
 }  // namespace
