@@ -5,6 +5,10 @@
 //   xwindow pixel WINDOW X Y  prints "R G B" of a pixel of the window's content
 //   xwindow title WINDOW      prints "TYPE TEXT" of _NET_WM_NAME and, on a
 //                             second line, of WM_NAME ("none" when unset)
+//   xwindow shot WINDOW FILE  writes the window's content as a PNG picture
+#include "base/image.h"
+#include "base/png.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -12,9 +16,10 @@
 #include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 int main(int argc, char** argv) {
-  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel|title WINDOW [X Y]\n"), 2;
+  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel|title|shot WINDOW [X Y | FILE]\n"), 2;
   Display* d = XOpenDisplay(nullptr);
   if (!d) return std::fprintf(stderr, "no display\n"), 1;
   Window w = std::strtoul(argv[2], nullptr, 0);
@@ -64,6 +69,26 @@ int main(int argc, char** argv) {
       }
       if (data) XFree(data);
     }
+  } else if (std::strcmp(argv[1], "shot") == 0 && argc == 4) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a)) return std::fprintf(stderr, "no window\n"), 1;
+    XImage* img = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!img) return std::fprintf(stderr, "no image\n"), 1;
+    kelmor::Image picture(a.width, a.height);
+    const auto channel = [](unsigned long p, unsigned long mask) {
+      int shift = 0;
+      while (mask && !(mask & 1)) mask >>= 1, ++shift;
+      return std::uint8_t(((p >> shift) & mask) * 255 / (mask ? mask : 1));
+    };
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const unsigned long p = XGetPixel(img, x, y);
+        picture.Set(x, y, {channel(p, img->red_mask), channel(p, img->green_mask), channel(p, img->blue_mask), 255});
+      }
+    XDestroyImage(img);
+    auto png = kelmor::EncodePNG(picture);
+    if (!png) return std::fprintf(stderr, "%s\n", png.error().message().c_str()), 1;
+    std::ofstream(argv[3], std::ios::binary) << *png;
   } else {
     return std::fprintf(stderr, "unknown command %s\n", argv[1]), 2;
   }
