@@ -440,8 +440,6 @@ class UI : public engine::Game {
   void drawRace(engine::Canvas& screen, int x, int y, int width);  // the comparison's "Test replay" view
   void chooseReplayTest();                      // "Choose test…"
   std::map<comparisonLineKey, Color> replayLaneColors();  // the lanes' line colours
-  std::string testLabel(const simulation::Scenario& test) const;  // a test's display name
-  std::string conditionsSummary(const simulation::Conditions& c) const;  // conditions in one line
   bool updateChart(engine::Point cursor);       // mouse on the in-window chart; true when taken
   void updateDetachedCharts();                  // input and content of detached chart windows
   void storeDetachedPositions(bool force);      // their placement into the project

@@ -106,8 +106,6 @@ std::map<comparisonLineKey, Color> UI::replayLaneColors() {
 
 // Until the test screens are built: a test by its ID, conditions by their
 // road.
-std::string UI::testLabel(const simulation::Scenario& test) const { return test.ID; }
-std::string UI::conditionsSummary(const simulation::Conditions& c) const { return benchmark::RoadLabel(c); }
 
 std::string UI::replayMode(const simulation::Strategy& s) const {
   if (s.Mode == "force" || s.Mode == "redline") return tr("Manual");
