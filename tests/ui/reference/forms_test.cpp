@@ -222,6 +222,7 @@ TEST(ReferenceForms, ChooseTestReference) {
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "Reference target");
   EXPECT_EQ(list->detail, "Select the car to which this target applies.");
+  EXPECT_TRUE(list->portraits);  // each row starts with the car's preview
   ASSERT_EQ(list->items.size(), 3u);
   EXPECT_EQ(list->items[0].title.substr(0, 4), "Polo");
   EXPECT_EQ(list->items[1].title.substr(0, 4), "Golf");

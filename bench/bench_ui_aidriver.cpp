@@ -1,0 +1,65 @@
+// A frame of the main window with the AI driver pair list open (288 rows,
+// filtered by the search box every frame) and with the reference torque
+// curve form of a 40-point curve. Goal: each under 8 ms at 1240 by 790.
+#include "engine/canvas.h"
+#include "engine/headless.h"
+#include "support/temp_dir.h"
+#include "ui/fake_ports.h"
+#include "ui/ui.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+namespace ui = kelmor::ui;
+namespace engine = kelmor::engine;
+namespace testsupport = kelmor::testsupport;
+using kelmor::Context;
+namespace gb = ::benchmark;
+
+template <class Open>
+void frameWithPrompt(gb::State& state, Open open) {
+  testsupport::TempDir home("bench-aidriver"), working("bench-aidriver-work");
+  Context ctx;
+  engine::HeadlessRunner runner;
+  auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
+  if (!made) {
+    state.SkipWithError(made.error().message().c_str());
+    return;
+  }
+  ui::UI& u = **made;
+  open(u);
+  engine::Image image(ui::kWindowW, ui::kWindowH);
+  engine::Canvas canvas(image);
+  for (auto _ : state) {
+    u.hits.clear();
+    u.listScrollbars.clear();
+    u.Draw(canvas);
+    gb::DoNotOptimize(u.hits.size());
+  }
+}
+
+void BM_AIPairListFrame(gb::State& state) {
+  frameWithPrompt(state, [](ui::UI& u) {
+    u.editAISettings(nullptr);
+    u.prompt->search->replace(ui::toRunes("legend"));
+  });
+}
+BENCHMARK(BM_AIPairListFrame)->Unit(gb::kMillisecond);
+
+void BM_TorqueCurveFormFrame(gb::State& state) {
+  frameWithPrompt(state, [](ui::UI& u) {
+    kelmor::reference::Profile p;
+    for (int i = 0; i < 40; ++i) p.TorqueCurve.push_back({1000.0 + 150 * i, 200.0 + i});
+    u.project.References["v"] = p;
+    kelmor::library::Row row;
+    row.VehicleID = "v";
+    row.Car = "Car";
+    u.editReferenceCurve(row);
+  });
+}
+BENCHMARK(BM_TorqueCurveFormFrame)->Unit(gb::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
