@@ -1,7 +1,9 @@
 // The chart drawn in the main window (by the comparison and the editor):
-// its zoom, pan, selection and legend, and whether it is drawn for export.
+// its zoom, pan, selection and legend (the chart's own state, chart/view.h),
+// the legend docks of every chart key, and whether it is drawn for export.
 #pragma once
 
+#include "ui/chart/view.h"
 #include "ui/page.h"
 
 #include <functional>
@@ -10,11 +12,7 @@
 
 namespace kelmor::ui {
 
-struct chartInteraction {};             // zoom, pan, selection and legend of the in-window chart
-struct legendDock {};                   // where a chart's legend sits
-
-struct chartPane : page {
-  chartInteraction view;                // chart: zoom, pan, selection and legend
+struct chartPane : chartInteraction, page {
   std::map<std::string, legendDock> legendOffsets;  // legend position per chart key
   bool exporting = false;               // chartExport: drawn for export, not the screen
   std::function<void()> detach;         // chartDetach: detaches the chart drawn last; may be empty
