@@ -416,6 +416,10 @@ class UI : public engine::Game {
   void editConditions(int workers, std::function<Status(int, simulation::Conditions)> apply,
                       simulation::Conditions conditions);  // "Test conditions"; the caller's value never changes
   void editComparisonConditions();              // the form over the comparison's conditions and workers
+  // conditions/shifts_ui.cpp: manual shift schedules of the comparison
+  void editManualShiftsFor(const simulation::Scenario& test, const library::Row& row);  // an empty row: shared
+  Status storeManualShifts(const simulation::Scenario& test, const library::Row& row,
+                           const simulation::ShiftSchedule& schedule);  // empty removes; all put back on a failed save
   // history/draw.cpp, history/actions.cpp
   void openHistory(const benchmark::HistoryEntry& entry);  // restored or recalculated as the background operation
   void historyInfo(const benchmark::HistoryEntry& entry);  // the session's cars and runs in a list
