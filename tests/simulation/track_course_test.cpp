@@ -31,36 +31,14 @@ class TempDir : public testsupport::TempDir {
   std::string write(const std::string& name, const std::string& bytes) const { return Write(name, bytes); }
 };
 
-// A road quad of the mesh: its corners on the horizontal plane and the
-// material of its surface record.
-struct Quad {
-  std::array<std::array<float, 2>, 4> xz;
-  std::uint8_t material;
-};
-
-Quad square(float x, float z, float side, std::uint8_t material) {
-  return {{{{x, z}, {x + side, z}, {x + side, z + side}, {x, z + side}}}, material};
-}
+// A road quad of the mesh and a square one of the given side.
+using Quad = FrdRoadQuad;
+Quad square(float x, float z, float side, std::uint8_t material) { return FrdSquare(x, z, material, side); }
 
 // A straight road of `segments` points `spacing` metres apart along z, and
 // one mesh block with the quads as road polygons (group 4).
 FrdFile straightTrack(std::uint32_t segments, float spacing = 10, std::vector<Quad> quads = {square(0, 0, 10, 1)}) {
-  FrdFile f = FrdMinimal(segments);
-  for (std::uint32_t i = 0; i < segments; ++i) f.vroad[i].refPt = {0, 0, spacing * static_cast<float>(i)};
-  FrdBlock& b = f.blocks[0];
-  for (const Quad& q : quads) {
-    FrdPoly poly;
-    for (int k = 0; k < 4; ++k) {
-      poly.v[std::size_t(k)] = static_cast<std::uint16_t>(b.verts.size());
-      b.verts.push_back({q.xz[std::size_t(k)][0], 0, q.xz[std::size_t(k)][1]});
-    }
-    FrdSurface s;
-    s.flags = q.material;
-    s.polygonIndex = static_cast<std::uint16_t>(b.polys[4].size());
-    b.surfaces.push_back(s);
-    b.polys[4].push_back(poly);
-  }
-  return f;
+  return FrdRoad(segments, spacing, quads);
 }
 
 std::string errorOf(const Result<TrackCourse>& r) { return r ? "(loaded)" : r.error().message(); }
