@@ -34,6 +34,18 @@ TEST(Program, UsageText) {
   EXPECT_EQ(bare.err.rfind("no display to open the window on", 0), 0u) << bare.err;
 }
 
+// A short command starts as fast as the libraries it uses allow: drawing,
+// hashing and the window are opened only by the commands that need them.
+TEST(Program, AShortCommandOpensNoDrawingLibraries) {
+  testing::Options traced;
+  traced.env = {{"LD_DEBUG", "libs"}};
+  auto o = runKelmor({"version"}, traced);
+  EXPECT_EQ(o.code, 0);
+  ASSERT_NE(o.err.find("libstdc++"), std::string::npos) << "no loader trace:\n" << o.err;
+  for (const char* lib : {"libcairo", "libfreetype", "libcrypto", "libSDL2", "libX11", "kelmor-window"})
+    EXPECT_EQ(o.err.find(lib), std::string::npos) << lib << " was loaded";
+}
+
 TEST(Program, Version) {
   for (const char* v : {"-v", "--version", "version"}) {
     auto o = runKelmor({v});
