@@ -391,11 +391,47 @@ class UI : public engine::Game {
   void drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y);  // a compared vehicle's up and down
   std::string comparisonNeighbor(const std::string& id, int step) const;  // the vehicle step places away; "" when none
   void moveComparisonCar(const std::string& id, int step);  // swaps it with that neighbour, an undo step
-  void importComparison(std::vector<benchmark::Record> records);  // the comparison rebuilt from records
   bool comparisonPending() const;               // a comparison run is calculating
-  std::vector<comparisonLine> comparisonLines() const;  // the comparison's lines in display order
   bool comparisonLineShown(const comparisonLineKey& key) const;  // neither hidden by its style nor filtered out
   std::map<comparisonLineKey, Color> comparisonLineColors(const std::vector<comparisonLine>& lines);  // by line key
+  workspace::ComparisonSetup comparisonSetup(const comparisonState& s) const;  // the stored part of a model
+  std::vector<library::Row> comparisonVariants() const;  // the editor's saved twin and session snapshots
+  comparisonEditor comparisonEditorOf() const;  // what the comparison reads of the editor
+  chartRunSource comparisonRunSource() const;   // what a run plan takes besides lines and tests
+  std::string editorComparisonStamp();          // the editor stamp, hashed once per draft revision
+  void setupComparison();                       // imports the current results unless a comparison exists
+  void importComparison(const std::vector<benchmark::Record>& records);  // a new comparison; the old run cancelled
+  void revealRememberedTest();                  // compareGroup on comparison_test, when listed
+  void selectComparisonTest(std::int64_t index);  // shows the test and remembers it
+  void openCurrentTests();                      // "Test current": the editor configuration compared
+  void updateComparisonEditor();                // reruns after the editor changed, keeping the others' curves
+  std::vector<library::Row> comparisonRows() const;      // compared configurations in display order
+  std::vector<comparisonLine> comparisonLines() const;   // comparison lines in listing order
+  // comparison/prompts.cpp
+  void installComparison(comparisonModel next);  // replaces the model, the running run cancelled, colours kept
+  Status changeComparisonLine(const std::optional<comparisonLine>& old, const comparisonLine& next);  // one undo step
+  void setComparisonMode(std::int64_t mode);    // the toolbar's transmission mode
+  void setComparisonConditions(std::int64_t workers, const simulation::Conditions& conditions);
+  void storeLineStyle(const comparisonLineKey& key, const comparisonLineStyle& style);  // the zero style deleted
+  void updateLineStyle(const comparisonLineKey& key, const std::function<void(comparisonLineStyle&)>& change);
+  void moveComparisonLine(std::int64_t delta, const comparisonLineKey& key);  // "Reorder lines"
+  void restartComparisonReplay();               // the replay starts over when it is shown
+  void chooseComparisonDriver(const simulation::Strategy& current, std::function<Status(simulation::Strategy)> apply);
+  void chooseComparisonAI(const simulation::Strategy& current, std::function<Status(simulation::Strategy)> apply);
+  std::pair<std::string, std::function<void()>> comparisonTransmissionToggle(const comparisonLine& line);
+  void changeCardCARP(const comparisonLine& line);
+  void comparisonLineAction(const comparisonLine& line);
+  void chooseLinePattern(const comparisonLineKey& key);
+  void editComparisonLaunch(const comparisonLine& line);
+  void chooseLineWidth(std::function<void(float)> apply, float current);
+  void addComparisonCar();                      // "Add car…"
+  std::vector<library::Row> comparisonCandidates() const;  // the catalogue, then compared rows not in it
+  void chooseComparisonCARP(std::string title, std::function<Status(library::Row)> apply);
+  void openComparisonCARP(const std::string& path, std::string title, std::function<Status(library::Row)> apply);
+  Status removeComparisonRow(const library::Row& row);  // "Remove car"
+  void choosePlotColor(Color current, bool offerAuto, std::function<void(Color)> apply);
+  void pickComparisonHistory();                 // "Load history…"
+  std::string runSummary(const benchmark::Record& r) const;  // result and peak speed, or the status
   // reports/page.cpp
   void drawReports(engine::Canvas& screen, int x, int y, int width);
   // history/page.cpp

@@ -124,25 +124,24 @@ void UI::trackSlot(std::string title, std::optional<std::string> oldRaw, std::op
 
 // --- comparison ---------------------------------------------------------------
 
-comparisonState UI::comparisonSnapshot() const {
-  comparisonState s = comparison.state();
-  s.clearRunState();
-  return s;
-}
+comparisonState UI::comparisonSnapshot() const { return comparison.snapshot(); }
 
 std::function<void()> UI::trackComparison(std::string title) {
   return [this, title = std::move(title), before = comparisonSnapshot()] {
     comparisonState after = comparisonSnapshot();
     if (before == after) return;
-    const bool persist = before.setup != after.setup;
+    const bool persist = comparisonSetup(before) != comparisonSetup(after);
     if (persist)
-      if (Status s = saveComparisonSetup(after.setup); !s) err(s.error());
+      if (Status s = saveComparisonSetup(comparisonSetup(after)); !s) err(s.error());
     remember(title, [this, before, after, persist](bool undo) -> Status {
       const comparisonState& st = undo ? before : after;
-      if (persist) TRY(saveComparisonSetup(st.setup));
-      if (comparison.run.cancel) comparison.run.cancel();
+      if (persist) TRY(saveComparisonSetup(comparisonSetup(st)));
+      dropComparisonRun(comparison);
+      // Colours already handed out stay with their lines.
+      autoPlotColors<comparisonLineKey> colours = std::move(comparison.stableColors);
       comparison.state() = st;
-      comparison.visible.clear();
+      comparison.stableColors = std::move(colours);
+      comparison.clearVisible();
       recalculateComparison(true);
       gotoTab(tabComparison);
       return {};

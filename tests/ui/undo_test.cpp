@@ -125,14 +125,19 @@ TEST(UndoSnapshots, SnapshotsCompareByContents) {
   EXPECT_NE(vehicle::Document{}, *blank);
 
   comparisonState before, after;
-  after.run.results.resize(2);
-  after.run.cancel = [] {};
-  after.run.editorID = "x";
+  after.results.resize(2);
+  after.cancel = [] {};
+  after.pending.emplace();
+  after.editorStamp = "x/h";
+  after.stableColors.assign({comparisonLineKey{.id = "x", .driver = {}}}, [](const comparisonLineKey&) { return kNoColor; });
   EXPECT_EQ(before, after);  // the run is no part of a step
-  after.lineOrder = {"x"};
+  EXPECT_TRUE(after.snapshot().results.empty());
+  EXPECT_FALSE(after.snapshot().pending);
+  EXPECT_FALSE(after.snapshot().cancel);
+  after.lineOrder = {comparisonLineKey{.id = "x", .driver = {}}};
   EXPECT_NE(before, after);
   after = before;
-  after.setup.Workers = 3;
+  after.workers = 3;
   EXPECT_NE(before, after);
 }
 

@@ -191,13 +191,13 @@ TEST(UndoSnapshots, ComparisonStepsSaveOnlyAChangedSetup) {
   const std::string file = w.ui->projectFile;
 
   std::function<void()> done = w.ui->trackComparison("Run");
-  w.ui->comparison.run.results.resize(3);  // run-time state alone
-  w.ui->comparison.run.editorStamp = 7;
+  w.ui->comparison.results.resize(3);  // run-time state alone
+  w.ui->comparison.editorStamp = "x/h";
   done();
   EXPECT_TRUE(w.ui->actions.empty());
 
   done = w.ui->trackComparison("Line style");
-  w.ui->comparison.lineStyles["a"] = 2;
+  w.ui->comparison.lineStyles[comparisonLineKey{.id = "a", .driver = {}}].pattern = "dashed";
   done();
   ASSERT_EQ(w.ui->actions.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(file));  // the stored setup did not change
@@ -207,14 +207,14 @@ TEST(UndoSnapshots, ComparisonStepsSaveOnlyAChangedSetup) {
   EXPECT_EQ(w.ui->tab, tabComparison);
 
   done = w.ui->trackComparison("Workers");
-  w.ui->comparison.setup.Workers = 3;
+  w.ui->comparison.workers = 3;
   done();
   auto saved = workspace::ReadProject(file);
   ASSERT_TRUE(saved) << saved.error().message();
   ASSERT_TRUE(saved->Comparison);
   EXPECT_EQ(saved->Comparison->Workers, 3);
   w.ui->historyAction(true);
-  EXPECT_EQ(w.ui->comparison.setup.Workers, 0);
+  EXPECT_EQ(w.ui->comparison.workers, 0);
   EXPECT_EQ(workspace::ReadProject(file)->Comparison->Workers, 0);
 }
 

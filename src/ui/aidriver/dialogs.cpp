@@ -14,24 +14,23 @@ void UI::editAISettings(std::function<void()> then) {
     editAIDriver(std::move(then));
     return;
   }
-  auto list = std::make_shared<aiPairList>(aiPairListOf(comparison.setup.AIPairs, comparison.setup.AI, language()));
+  auto list = std::make_shared<aiPairList>(aiPairListOf(comparison.aiPairs, comparison.ai, language()));
   pickMany("AI settings", "Select difficulty and driver pairs. Each car uses the AI model for its CARP format.",
            list->rows, list->ticks, kMaxAIPairs, [this, list](const std::vector<std::int64_t>& ticked) -> Status {
              std::vector<simulation::Strategy> pairs = TRY(aiPairsOf(*list, ticked));
              std::function<void()> done = trackComparison("AI settings");
-             comparison.aiPairs = pairs;
-             comparison.setup.AIPairs = std::move(pairs);
+             comparison.aiPairs = std::move(pairs);
              done();
              return {};
            });
 }
 
 void UI::editAIDriver(std::function<void()> then) {
-  auto form = std::make_shared<aiDriverForm>(aiDriverFormOf(comparison.setup.AI, language()));
+  auto form = std::make_shared<aiDriverForm>(aiDriverFormOf(comparison.ai, language()));
   askForm("AI settings", "Choose the stock AI driver used to evaluate the design.",
           {{"AI difficulty", std::to_string(form->difficultyRow)}, {"AI driver profile", std::to_string(form->profileRow)}},
           [this, form, then = std::move(then)](const std::vector<std::string>& values) -> Status {
-            comparison.setup.AI = TRY(aiDriverFromForm(*form, values.at(0), values.at(1), comparison.setup.AI.AISeed));
+            comparison.ai = TRY(aiDriverFromForm(*form, values.at(0), values.at(1), comparison.ai.AISeed));
             if (then) then();
             return {};
           });

@@ -53,6 +53,26 @@ struct comparisonModel {
   bool useEditor = false;                     // the editor configuration takes part and is followed
   std::string editorStamp;                    // editor stamp when the last recalculation started
   std::map<std::string, Color> colors;        // a colour per configuration ID; nothing fills it yet
+
+  // What the user set up: an undo step compares and copies this part. The
+  // run-time members (colours handed out, records, the running
+  // recalculation and the stamp it started with) belong to no step.
+  friend bool operator==(const comparisonModel& a, const comparisonModel& b) {
+    return a.active == b.active && a.rows == b.rows && a.tests == b.tests && a.strategy == b.strategy &&
+           a.manual == b.manual && a.ai == b.ai && a.aiPairs == b.aiPairs && a.drivers == b.drivers &&
+           a.extraCards == b.extraCards && a.nextCard == b.nextCard && a.lineStyles == b.lineStyles &&
+           a.lineOrder == b.lineOrder && a.primaryCARP == b.primaryCARP && a.conditions == b.conditions &&
+           a.workers == b.workers && a.useEditor == b.useEditor && a.colors == b.colors;
+  }
+  // The model without its run-time members, as an undo step keeps it.
+  comparisonModel snapshot() const {
+    comparisonModel s = *this;
+    s.results.clear();
+    s.pending.reset();
+    s.cancel = nullptr;
+    s.editorStamp.clear();
+    return s;
+  }
 };
 
 // What the comparison reads of the Vehicle Editor.

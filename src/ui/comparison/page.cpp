@@ -1,11 +1,15 @@
-// The Comparison tab as the frame calls it, and what the undo steps and the
-// test table need of the comparison model.
+// The Comparison tab as the frame calls it, and the interface's side of the
+// comparison model: what it reads of the Vehicle Editor and the project,
+// the set-up, the remembered test, following the editor, and the
+// recalculations with their poll.
 #include "ui/comparison/page.h"
 
-#include "benchmark/rank.h"
 #include "ui/ui.h"
 
+#include "ui/locales.h"
+
 #include <algorithm>
+#include <set>
 
 namespace kelmor::ui {
 
@@ -13,6 +17,238 @@ void comparisonPage::poll(UI& ui) { ui.pollComparison(); }
 
 void comparisonPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) {
   ui.drawComparisonWorkspace(screen, x, y, width);
+}
+
+// --- what the comparison reads of the editor --------------------------------
+
+std::vector<library::Row> UI::comparisonVariants() const {
+  std::vector<library::Row> out;
+  if (editor.row.ID.empty()) return out;
+  // The saved file stands beside a draft that differs from it; it carries
+  // no bytes and runs from its file.
+  if (!editor.baseHash.empty() && (editor.dirty || hasPairedDraft()) &&
+      !editor.hideSavedVariants.contains(editor.row.ID)) {
+    library::Row saved = editor.row;
+    saved.ID += "#saved";
+    out.push_back(std::move(saved));
+  }
+  // Session snapshots follow in capture order once the snapshot store keeps
+  // their rows and bytes (editorPage::carpSnapshots); until then there are
+  // none to list.
+  return out;
+}
+
+comparisonEditor UI::comparisonEditorOf() const {
+  comparisonEditor e;
+  e.row = editor.row;
+  if (!e.open()) return e;
+  e.unsaved = editor.dirty || hasPairedDraft();
+  e.draftLabel = tr("Draft CARP");
+  e.variants = comparisonVariants();
+  return e;
+}
+
+chartRunSource UI::comparisonRunSource() const {
+  chartRunSource src;
+  src.conditions = comparison.conditions;
+  src.workers = comparison.workers;
+  src.styles = &comparison.lineStyles;
+  for (const library::Row& r : comparisonVariants()) src.editorVariants.push_back(runVariant{.row = r, .raw = {}, .chassis = {}, .err = {}});
+  if (!editor.row.ID.empty() && (editor.dirty || hasPairedDraft())) {
+    // The live draft: its bytes, and for a ZRK draft those of its paired
+    // CARP text; the first failure stands in for the bytes.
+    runVariant live{.row = editor.row, .raw = {}, .chassis = {}, .err = {}};
+    if (Result<std::string> raw = editor.doc.Bytes(); !raw) {
+      live.err = raw.error().message();
+    } else {
+      live.raw = std::move(*raw);
+      if (editor.doc.Kind() == vehicle::KindZRK) {
+        const auto [slot, found] = slotAt(editor.row.Level, vehicle::KindTXT);
+        auto draft = editor.drafts.find(slot.ID);
+        pairedSlotCache scratch;
+        const pairedSlot paired = pairedEditorSlot(editor.row, slot, found,
+                                                   draft == editor.drafts.end() ? nullptr : &draft->second, scratch);
+        if (!paired.doc) {
+          live.err = paired.err ? paired.err->message() : "paired CARP text not found";
+          live.raw.clear();
+        } else if (Result<std::string> chassis = paired.doc->Bytes(); !chassis) {
+          live.err = chassis.error().message();
+          live.raw.clear();
+        } else {
+          live.chassis = std::move(*chassis);
+        }
+      }
+    }
+    src.live = std::move(live);
+  }
+  src.draftLabel = tr("Draft CARP");
+  src.manualShifts = &project.ManualShifts;
+  src.carShifts = &project.CarManualShifts;
+  src.cache = cache.Folder;
+  return src;
+}
+
+std::string UI::editorComparisonStamp() {
+  editorStampInput in;
+  in.id = editor.row.ID;
+  in.dirty = editor.dirty;
+  in.baseHash = editor.baseHash;
+  in.doc = &editor.doc;
+  if (hasPairedDraft()) {
+    in.pairedDirty = true;
+    in.paired = &editor.drafts.at(slotAt(editor.row.Level, vehicle::KindTXT).first.ID).doc;
+  }
+  return comparison.stamps.stamp(in);
+}
+
+// --- the set-up ----------------------------------------------------------------
+
+workspace::ComparisonSetup UI::comparisonSetup(const comparisonState& s) const {
+  return storedSetup(s, project.Comparison ? project.Comparison->AIMode : 0);
+}
+
+Status UI::saveComparisonSetup(const workspace::ComparisonSetup& setup) {
+  return changeProject([&setup](workspace::Project& p) { p.Comparison = setup; });
+}
+
+void UI::setupComparison() {
+  if (comparison.active) return;
+  std::vector<benchmark::Record> records = results;
+  records.insert(records.end(), baseline.begin(), baseline.end());
+  importComparison(records);
+}
+
+void UI::importComparison(const std::vector<benchmark::Record>& records) {
+  dropComparisonRun(comparison);  // a run of the model it replaces never delivers into this one
+  const comparisonEditor ed = comparisonEditorOf();
+  comparisonModel next = importedComparison(comparison.state(), records, preset, project.Comparison, ed);
+  next.stableColors = {};
+  comparison.state() = std::move(next);
+  if (!records.empty() && ed.open()) comparison.editorStamp = editorComparisonStamp();
+  comparison.group = 0;
+  comparison.testPage = 0;
+  scroll = 0;
+  comparison.revealTest = false;
+  revealRememberedTest();
+  comparison.lines.clear();
+  comparison.clearVisible();
+}
+
+void UI::revealRememberedTest() {
+  for (std::size_t i = 0; i < comparison.tests.size(); ++i)
+    if (comparison.tests[i].ID == project.ComparisonTest) {
+      comparison.group = std::int64_t(i);
+      comparison.revealTest = true;
+      return;
+    }
+}
+
+void UI::selectComparisonTest(std::int64_t index) {
+  if (index < 0 || std::size_t(index) >= comparison.tests.size()) return;
+  comparison.group = index;
+  scroll = 0;
+  comparison.contentScroll = 0;
+  comparison.lines.clear();
+  const std::string id = comparison.tests[std::size_t(index)].ID;
+  if (id == project.ComparisonTest) return;
+  if (Status s = changeProject([&id](workspace::Project& p) { p.ComparisonTest = id; }); !s) {
+    // The choice stays on screen and in memory; only the file missed it.
+    project.ComparisonTest = id;
+    err(s.error());
+  }
+}
+
+void UI::openCurrentTests() {
+  setupComparison();
+  comparison.primaryCARP.clear();
+  if (auto it = comparison.drivers.find(editor.row.ID); it != comparison.drivers.end() && it->second.empty())
+    comparison.drivers.erase(it);
+  comparison.mode = 0;
+  comparison.view = 0;
+  comparison.contentScroll = 0;
+  comparison.useEditor = true;
+  gotoTab(tabComparison);
+  recalculateComparison(false);
+}
+
+void UI::updateComparisonEditor() {
+  std::vector<benchmark::Record> kept = std::move(comparison.results);
+  recalculateComparison(false);
+  if (!comparison.pending) return;
+  // The other configurations' curves stay while the editor's reruns.
+  const comparisonEditor ed = comparisonEditorOf();
+  std::set<comparisonLineKey> others;
+  for (const comparisonLine& l : comparisonLines())
+    if (!ed.inGroup(l.row.ID)) others.insert(l.key());
+  for (benchmark::Record& r : kept)
+    if (others.contains(recordLineKey(r))) comparison.results.push_back(std::move(r));
+}
+
+std::vector<library::Row> UI::comparisonRows() const { return ui::comparisonRows(comparison, comparisonEditorOf()); }
+
+std::vector<comparisonLine> UI::comparisonLines() const {
+  return ui::comparisonLines(comparison, comparisonEditorOf());
+}
+
+library::Row UI::comparisonBaseline() const { return ui::comparisonBaseline(comparison, comparisonEditorOf()); }
+
+std::vector<benchmark::Record> UI::orderComparisonRecords(const std::vector<benchmark::Record>& records) const {
+  return ui::orderComparisonRecords(comparisonRows(), records);
+}
+
+// --- runs --------------------------------------------------------------------
+
+void UI::recalculateComparison(bool reset) {
+  dropComparisonRun(comparison);
+  comparison.results.clear();
+  if (comparison.mode == 3) {
+    replay.race.clear();
+    replay.play = false;
+  }
+  comparison.lines.clear();
+  if (reset) {
+    comparison.group = 0;
+    comparison.testPage = 0;
+    scroll = 0;
+    comparison.revealTest = false;
+    revealRememberedTest();
+  }
+  const comparisonEditor ed = comparisonEditorOf();
+  std::string stamp = comparison.useEditor && ed.open() ? editorComparisonStamp() : std::string();
+  recalculateModel(comparison, comparison.tasks, ctx, ed, std::move(stamp), comparisonRunSource(),
+                   comparison.simulate);
+}
+
+void UI::pollComparison() {
+  const comparisonPoll got = pollModel(comparison, comparison.tasks);
+  if (!got.taken) return;
+  if (got.err) {
+    err(*got.err);
+    return;
+  }
+  // The replay builds its lanes from the results when it next starts.
+  if (comparison.mode == 3) {
+    replay.race.clear();
+    replay.play = false;
+  }
+  comparison.lines.clear();
+  message(fillFormat(tr("%d comparison runs ready"), {std::to_string(got.runs)}));
+}
+
+// --- the screen --------------------------------------------------------------
+
+bool UI::comparisonPending() const { return comparison.pending.has_value(); }
+
+bool UI::comparisonLineShown(const comparisonLineKey& key) const {
+  if (lineStyle(comparison.lineStyles, key).hidden) return false;
+  const std::map<std::string, bool>* shown = comparison.visible();
+  if (!shown) return true;
+  auto it = shown->find(key.id);
+  return it != shown->end() && it->second;
+}
+
+std::map<comparisonLineKey, Color> UI::comparisonLineColors(const std::vector<comparisonLine>& lines) {
+  return ui::comparisonLineColors(comparison, lines);
 }
 
 // Until the comparison screen is built: its two view modes, so a session
@@ -30,68 +266,5 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width
   if (comparison.mode == 3) drawRace(screen, x, y + 79, width);
 }
 
-// What the History tab and the replay need of the comparison model; the
-// comparison screen fills these in.
-void UI::importComparison(std::vector<benchmark::Record>) {}
-bool UI::comparisonPending() const { return comparison.run.pending != nullptr; }
-std::vector<comparisonLine> UI::comparisonLines() const { return {}; }
-bool UI::comparisonLineShown(const comparisonLineKey& key) const {
-  return comparison.visible.empty() || comparison.visible.count(key.id) > 0;
-}
-std::map<comparisonLineKey, Color> UI::comparisonLineColors(const std::vector<comparisonLine>& lines) {
-  std::vector<comparisonLineKey> keys;
-  for (const comparisonLine& l : lines) keys.push_back(l.key());
-  const std::vector<Color> colors =
-      comparison.run.stableColors.assign(keys, [](const comparisonLineKey&) { return kNoColor; });
-  std::map<comparisonLineKey, Color> out;
-  for (std::size_t i = 0; i < keys.size(); ++i) out.emplace(keys[i], colors[i]);
-  return out;
-}
-
-void UI::pollComparison() {}
-
-void UI::recalculateComparison(bool reset) {
-  if (comparison.run.cancel) comparison.run.cancel();
-  comparison.clearRunState();
-  if (reset) {
-    comparison.group = 0;
-    comparison.testPage = 0;
-    comparison.contentScroll = 0;
-    comparison.revealTest = true;
-  }
-}
-
-library::Row UI::comparisonBaseline() const { return editor.row; }
-
-std::vector<benchmark::Record> UI::orderComparisonRecords(const std::vector<benchmark::Record>& records) const {
-  std::vector<std::pair<std::size_t, benchmark::Record>> keyed;
-  keyed.reserve(records.size());
-  for (const benchmark::Record& r : records) {
-    std::size_t at = comparison.rows.size() + 1;  // not among the rows: last
-    for (std::size_t i = 0; i < comparison.rows.size(); ++i)
-      if (comparison.rows[i].ID == r.Job.Input.Row.ID) {
-        at = i + 1;
-        break;
-      }
-    keyed.emplace_back(at, r);
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<benchmark::Record> out;
-  out.reserve(keyed.size());
-  for (auto& k : keyed) out.push_back(std::move(k.second));
-  return out;
-}
-
-void UI::showRunDetails(const benchmark::Record& r) {
-  std::string text = r.Job.Input.Row.Car + " · " + r.Job.Input.Row.Source.Name() + "\n" + replayMode(r.Job.Strategy) +
-                     "\n" + r.Job.Test.ID + " · " + r.Run.Status;
-  if (r.Run.Value) text += " · " + resultText(r.Run.Unit, 3, *r.Run.Value);
-  for (const std::string& d : r.Run.Diagnostics) text += "\n" + d;
-  info("Details", text);
-}
-
-Status UI::saveComparisonSetup(const workspace::ComparisonSetup& setup) {
-  return changeProject([&setup](workspace::Project& p) { p.Comparison = setup; });
-}
 
 }  // namespace kelmor::ui

@@ -188,16 +188,16 @@ void UI::editConditions(int workers, std::function<Status(int, Conditions)> appl
 
 void UI::editComparisonConditions() {
   editConditions(
-      comparison.setup.Workers,
+      int(comparison.workers),
       [this](int workers, Conditions c) -> Status {
         std::function<void()> done = trackComparison("Test conditions");
-        comparison.setup.Conditions = std::move(c);
-        comparison.setup.Workers = workers;
+        comparison.conditions = std::move(c);
+        comparison.workers = workers;
         recalculateComparison(false);
         done();
         return {};
       },
-      comparison.setup.Conditions);
+      comparison.conditions);
 }
 
 }  // namespace kelmor::ui

@@ -52,24 +52,22 @@ void UI::chooseComparisonTests() {
       "Comparison tests", comparison.tests, true,
       [this](std::vector<simulation::Scenario> tests) -> Status {
         std::function<void()> done = trackComparison("Change tests");
-        comparison.tests = tests;
-        comparison.setup.Tests = std::move(tests);
+        comparison.tests = std::move(tests);
         recalculateComparison(true);
         done();
         return {};
       },
-      comparison.setup.Conditions);
+      comparison.conditions);
   prompt->aux = "Custom test…";
   prompt->auxAction = [this] {
     customTest([this](simulation::Scenario test) -> Status {
       const bool taken = std::any_of(comparison.tests.begin(), comparison.tests.end(),
                                      [&test](const simulation::Scenario& t) { return t.ID == test.ID; });
       if (taken) return fail("a test with this name already exists");
-      TRY(simulation::Validate(test, comparison.setup.Conditions,
+      TRY(simulation::Validate(test, comparison.conditions,
                                simulation::Strategy{.Mode = std::string(simulation::ModeAuto)}));
       std::function<void()> done = trackComparison("Add test");
       comparison.tests.push_back(test);
-      comparison.setup.Tests = comparison.tests;
       recalculateComparison(true);
       done();
       return {};

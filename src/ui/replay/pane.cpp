@@ -4,6 +4,7 @@
 #include "ui/replay/pane.h"
 
 #include "benchmark/run_key.h"
+#include "ui/aidriver/settings.h"
 #include "ui/ui.h"
 
 namespace kelmor::ui {
@@ -40,7 +41,7 @@ bool UI::updateReplay(engine::Point at) {
 std::vector<replayGroup> UI::replayGroups() const {
   std::vector<benchmark::Record> records;
   if (comparison.active) {
-    records = comparison.run.results;
+    records = comparison.results;
   } else {
     records = results;
     records.insert(records.end(), baseline.begin(), baseline.end());
@@ -108,6 +109,7 @@ std::map<comparisonLineKey, Color> UI::replayLaneColors() {
 // road.
 
 std::string UI::replayMode(const simulation::Strategy& s) const {
+  if (s.Mode == simulation::ModeAI || s.Mode == simulation::ModeAIManual) return aiSummary(s, language());
   if (s.Mode == "force" || s.Mode == "redline") return tr("Manual");
   return tr(benchmark::StrategyLabel(s));
 }

@@ -23,7 +23,7 @@ TEST(AIDialogs, DriverFormPreselectsAndApplies) {
   } cases[] = {{0, "3"}, {3, "0"}, {7, "0"}, {-2, "3"}};
   for (const auto& c : cases) {
     Window w;
-    w.ui->comparison.setup.AI = {.Mode = "ai", .Difficulty = c.difficulty, .AIProfile = 99, .AISeed = 41};
+    w.ui->comparison.ai = {.Mode = "ai", .Difficulty = c.difficulty, .AIProfile = 99, .AISeed = 41};
     int ran = 0;
     w.ui->editAISettings([&ran] { ++ran; });
     const std::shared_ptr<ui::prompt> p = w.ui->prompt;
@@ -41,7 +41,7 @@ TEST(AIDialogs, DriverFormPreselectsAndApplies) {
     setField(p, 1, "5");
     w.ui->submit();
     EXPECT_EQ(ran, 1);
-    const simulation::Strategy& s = w.ui->comparison.setup.AI;
+    const simulation::Strategy& s = w.ui->comparison.ai;
     EXPECT_EQ(s.Mode, "ai");
     EXPECT_EQ(s.Difficulty, 3);
     EXPECT_EQ(s.AIProfile, simulation::AIProfiles()[5].ID);
@@ -52,7 +52,7 @@ TEST(AIDialogs, DriverFormPreselectsAndApplies) {
 
 TEST(AIDialogs, PairListTicksAtMostSixteenAndSavesInListOrder) {
   Window w;
-  w.ui->comparison.setup.AI = {.Mode = "auto"};
+  w.ui->comparison.ai = {.Mode = "auto"};
   w.ui->editAISettings(nullptr);
   const std::shared_ptr<ui::prompt> p = w.ui->prompt;
   ASSERT_TRUE(p);
@@ -78,7 +78,7 @@ TEST(AIDialogs, PairListTicksAtMostSixteenAndSavesInListOrder) {
   w.ui->submit();
   EXPECT_FALSE(w.ui->prompt);
 
-  const std::vector<simulation::Strategy>& pairs = w.ui->comparison.setup.AIPairs;
+  const std::vector<simulation::Strategy>& pairs = w.ui->comparison.aiPairs;
   ASSERT_EQ(pairs.size(), 16u);
   EXPECT_EQ(pairs.front().Difficulty, 3);
   EXPECT_EQ(pairs.front().AIProfile, simulation::AIProfiles()[5].ID);
@@ -91,7 +91,7 @@ TEST(AIDialogs, PairListTicksAtMostSixteenAndSavesInListOrder) {
   EXPECT_EQ(saved->Comparison->AIPairs, pairs);
 
   w.ui->historyAction(true);
-  EXPECT_TRUE(w.ui->comparison.setup.AIPairs.empty());
+  EXPECT_TRUE(w.ui->comparison.aiPairs.empty());
   EXPECT_TRUE(workspace::ReadProject(w.ui->projectFile)->Comparison->AIPairs.empty());
 }
 

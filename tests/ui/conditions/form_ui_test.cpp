@@ -206,16 +206,16 @@ TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
 
 TEST(ConditionsForm, TheComparisonStoresConditionsAndWorkersAsOneUndoStep) {
   Harness t;
-  t.ui.comparison.setup.Conditions = idealConditions(1);
-  t.ui.comparison.setup.Workers = 4;
+  t.ui.comparison.conditions = idealConditions(1);
+  t.ui.comparison.workers = 4;
   t.ui.editComparisonConditions();
   const auto form = t.ui.prompt;
   form->inputs[fieldWorkers] = newEdit("6");
   form->inputs[fieldWeather] = newEdit("1");
   t.ui.submit();
   EXPECT_FALSE(t.ui.prompt);
-  EXPECT_EQ(t.ui.comparison.setup.Workers, 6);
-  EXPECT_EQ(t.ui.comparison.setup.Conditions.Weather, 1);
+  EXPECT_EQ(t.ui.comparison.workers, 6);
+  EXPECT_EQ(t.ui.comparison.conditions.Weather, 1);
   ASSERT_FALSE(t.ui.actions.empty());
   EXPECT_EQ(t.ui.actions.back().title, "Test conditions");
 }

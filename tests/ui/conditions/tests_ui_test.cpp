@@ -103,8 +103,7 @@ TEST(CustomTestPrompt, GateTypeThenFormThenTheCallersAdd) {
 TEST(CustomTestPrompt, TheComparisonRefusesATakenNameAndAnInvalidGateThenAddsOne) {
   Harness t;
   t.ui.comparison.tests = {simulation::Standard()[1]};
-  t.ui.comparison.setup.Tests = t.ui.comparison.tests;
-  t.ui.comparison.setup.Conditions.Seconds = 90;
+  t.ui.comparison.conditions.Seconds = 90;
   t.ui.chooseComparisonTests();
   const auto picker = t.ui.prompt;
   ASSERT_TRUE(picker);

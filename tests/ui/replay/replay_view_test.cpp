@@ -42,8 +42,7 @@ struct ReplayView : Harness {
 
 TEST(ReplayView, PendingShowsOnlyThePickerAndCalculating) {
   ReplayView t;
-  Context ctx;
-  t.ui.comparison.run.pending = std::make_shared<benchmark::Queue>(benchmark::Start(ctx, {}, 1, ""));
+  t.ui.comparison.pending.emplace();  // a run that has not delivered
   t.steps(1);
   EXPECT_TRUE(t.hasHitAt(kX + 10, kY + 10));        // "Choose test…"
   EXPECT_FALSE(t.hasHitAt(kX + 126 + 10, kY + 10));  // no "Play"
