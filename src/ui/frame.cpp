@@ -88,6 +88,7 @@ void UI::Draw(engine::Canvas& screen) {
   for (page* p : pages()) p->clear(*this);
   hits.clear();
   tip.clear();
+  cutButtons.clear();
 
   // 2–3: the frame.
   screen.clear(ec(themeBackground));

@@ -4,121 +4,86 @@
 
 #include "product_settings.inc"
 
+#include <algorithm>
+#include <iterator>
+
 
 namespace kelmor::ui {
 
 namespace {
 
-struct GermanJapaneseRow {
-  std::string_view en, de, ja;
-};
-struct RussianRow {
-  std::string_view en, ru;
-};
+// Undoes the escapes of a field; false on an unknown one.
+bool unescape(std::string_view field, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\') {
+      out += field[i];
+      continue;
+    }
+    if (++i == field.size()) return false;
+    switch (field[i]) {
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      case '\\': out += '\\'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
 
-// Interface texts with German and Japanese translations, keyed by the
-// English literal the code draws.
-constexpr GermanJapaneseRow kGermanJapanese[] = {
-    {"Vehicle Library", "Fahrzeugbibliothek", "車両ライブラリ"},
-    {"Vehicle Editor", "Fahrzeugeditor", "車両エディター"},
-    {"Comparison", "Vergleich", "比較"},
-    {"Reports", "Berichte", "レポート"},
-    {"History", "Verlauf", "履歴"},
-    {"Settings", "Einstellungen", "設定"},
-    {"Open file…", "Datei öffnen…", "ファイルを開く…"},
-    {"Scan folder…", "Ordner durchsuchen…", "フォルダーをスキャン…"},
-    {"Open a CAR.VIV or scan your QRX5 cars folder.", "Öffnen Sie eine CAR.VIV oder durchsuchen Sie Ihren QRX5-Fahrzeugordner.",
-     "CAR.VIV を開くか、QRX5 の車フォルダーをスキャンしてください。"},
-    {"Cancel", "Abbrechen", "キャンセル"},
-    {"OK", "OK", "OK"},
-    {"Apply", "Übernehmen", "適用"},
-    {"Close", "Schließen", "閉じる"},
-    {"Back", "Zurück", "戻る"},
-    {"Delete", "Löschen", "削除"},
-    {"Error", "Fehler", "エラー"},
-    {"Details", "Details", "詳細"},
-    // German keeps the English word here; Russian has no entry for it.
-    {"Value", "Value", "値"},
-    {"Undo", "Rückgängig", "元に戻す"},
-    {"Redo", "Wiederholen", "やり直し"},
-    {"Move up", "Nach oben", "上へ移動"},
-    {"Move down", "Nach unten", "下へ移動"},
-    {"Search…", "Suchen…", "検索…"},
-    {"Select all", "Alle auswählen", "すべて選択"},
-    {"Clear all", "Alle abwählen", "すべて解除"},
-    {"‹ Prev", "‹ Zurück", "‹ 前へ"},
-    {"Next ›", "Weiter ›", "次へ ›"},
-    {"%d–%d of %d", "%d–%d von %d", "%d–%d / %d"},
-    {"%d selected", "%d ausgewählt", "%d 件選択"},
-    {"Select up to %d items.", "Höchstens %d Einträge auswählen.", "選択できるのは最大 %d 件です。"},
-    {"No items match.", "Keine passenden Einträge.", "一致する項目がありません。"},
-    {"Interface scale", "Oberflächenskalierung", "画面の拡大率"},
-    {"Ctrl +/-: scale · Ctrl+0: reset · Scrollbars or Ctrl+arrows: pan",
-     "Strg +/-: Skalieren · Strg+0: Zurücksetzen · Bildlaufleisten oder Strg+Pfeile: Verschieben",
-     "Ctrl +/-: 拡大縮小 · Ctrl+0: リセット · スクロールバーまたは Ctrl+矢印: 移動"},
-    {"Opening support page…", "Unterstützungsseite wird geöffnet…", "サポートページを開いています…"},
-    {"Link sent to the default browser.", "Link an den Standardbrowser übergeben.", "既定のブラウザーにリンクを送りました。"},
-    {"Gear %d → %d (RPM)", "Gang %d → %d (U/min)", "ギア %d → %d (RPM)"},
-    // The donation button's default label and hint.
-    {"Support kelmor", "kelmor unterstützen", "kelmor を支援"},
-    {"Open the support page in your browser.", "Die Unterstützungsseite im Browser öffnen.", "ブラウザーでサポートページを開きます。"},
-};
-
-// Russian texts, merged in two steps at start; a later text replaces an
-// earlier one for the same key.
-constexpr RussianRow kRussianFirst[] = {
-    {"Vehicle Library", "Библиотека машин"},
-    {"Vehicle Editor", "Редактор машины"},
-    {"Comparison", "Сравнение"},
-    {"Reports", "Отчёты"},
-    {"History", "История"},
-    {"Settings", "Настройки"},
-    {"Open file…", "Открыть файл…"},
-    {"Scan folder…", "Сканировать папку…"},
-    {"Open a CAR.VIV or scan your QRX5 cars folder.", "Откройте CAR.VIV или просканируйте папку машин QRX5."},
-    {"Cancel", "Отмена"},
-    {"OK", "OK"},
-    {"Apply", "Применить"},
-    {"Close", "Закрыть"},
-    {"Back", "Назад"},
-    {"Delete", "Удалить"},
-    {"Error", "Ошибка"},
-    {"Details", "Подробности"},
-    {"Undo", "Отменить"},
-    {"Redo", "Повторить"},
-    {"Conditions…", "Условия"},
-};
-
-constexpr RussianRow kRussianSecond[] = {
-    {"Move up", "Выше"},
-    {"Move down", "Ниже"},
-    {"Search…", "Поиск…"},
-    {"Select all", "Выбрать все"},
-    {"Clear all", "Снять все"},
-    {"‹ Prev", "‹ Назад"},
-    {"Next ›", "Далее ›"},
-    {"%d–%d of %d", "%d–%d из %d"},
-    {"%d selected", "Выбрано: %d"},
-    {"Select up to %d items.", "Можно выбрать не больше %d."},
-    {"No items match.", "Ничего не найдено."},
-    {"Interface scale", "Масштаб интерфейса"},
-    {"Drag to set any scale from 0.50× to 4.00×.", "Перетащите, чтобы задать масштаб от 0.50× до 4.00×."},
-    {"Ctrl +/-: scale · Ctrl+0: reset · Scrollbars or Ctrl+arrows: pan",
-     "Ctrl +/-: масштаб · Ctrl+0: сброс · Полосы прокрутки или Ctrl+стрелки: сдвиг"},
-    {"Opening support page…", "Открываем страницу поддержки…"},
-    {"Link sent to the default browser.", "Ссылка передана браузеру по умолчанию."},
-    {"Gear %d → %d (RPM)", "Передача %d → %d (об/мин)"},
-    {"Conditions…", "Условия…"},
-    {"Support kelmor", "Поддержать kelmor"},
-    {"Open the support page in your browser.", "Открыть страницу поддержки в браузере."},
-};
+// The rows of a built-in file. A file the tests found sound never reports a
+// problem here; were one to slip through, its row alone stays English.
+const std::vector<localeRow>& builtInRows(std::string_view name, std::size_t texts) {
+  return *new std::vector<localeRow>(parseTable(localeFile(name), texts).rows);
+}
 
 }  // namespace
+
+localeTable parseTable(std::string_view data, std::size_t texts) {
+  localeTable out;
+  std::unordered_map<std::string, int> seen;
+  int number = 0;
+  while (!data.empty()) {
+    const std::size_t end = data.find('\n');
+    std::string_view line = data.substr(0, end);
+    data = end == std::string_view::npos ? std::string_view() : data.substr(end + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.starts_with("##")) continue;
+
+    std::vector<std::string> fields;
+    bool bad = false;
+    for (std::size_t from = 0;;) {
+      const std::size_t tab = line.find('\t', from);
+      std::string field;
+      bad = !unescape(line.substr(from, tab == std::string_view::npos ? tab : tab - from), field) || bad;
+      fields.push_back(std::move(field));
+      if (tab == std::string_view::npos) break;
+      from = tab + 1;
+    }
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (bad) {
+      out.problems.push_back(where + "unknown escape");
+    } else if (fields.size() != texts + 1) {
+      out.problems.push_back(where + std::to_string(fields.size()) + " fields, want " + std::to_string(texts + 1));
+    } else if (std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); })) {
+      out.problems.push_back(where + "empty field");
+    } else if (auto [it, added] = seen.emplace(fields[0], number); !added) {
+      out.problems.push_back(where + "\"" + fields[0] + "\" repeats line " + std::to_string(it->second));
+    } else {
+      localeRow row{std::move(fields[0]), {}, number};
+      row.texts.assign(std::make_move_iterator(fields.begin() + 1), std::make_move_iterator(fields.end()));
+      out.rows.push_back(std::move(row));
+    }
+  }
+  return out;
+}
 
 const std::unordered_map<std::string_view, GermanJapanese>& germanJapaneseTable() {
   static const auto* table = [] {
     auto* t = new std::unordered_map<std::string_view, GermanJapanese>();
-    for (const auto& row : kGermanJapanese) (*t)[row.en] = GermanJapanese{row.de, row.ja};
+    for (const char* file : {"de_ja.tsv", "pending_de_ja.tsv"})
+      for (const localeRow& row : builtInRows(file, 2)) (*t)[row.key] = GermanJapanese{row.texts[0], row.texts[1]};
     return t;
   }();
   return *table;
@@ -127,8 +92,8 @@ const std::unordered_map<std::string_view, GermanJapanese>& germanJapaneseTable(
 const std::unordered_map<std::string_view, std::string_view>& russianTable() {
   static const auto* table = [] {
     auto* t = new std::unordered_map<std::string_view, std::string_view>();
-    for (const auto& row : kRussianFirst) (*t)[row.en] = row.ru;
-    for (const auto& row : kRussianSecond) (*t)[row.en] = row.ru;
+    for (const char* file : {"ru.tsv", "pending_ru.tsv"})
+      for (const localeRow& row : builtInRows(file, 1)) (*t)[row.key] = row.texts[0];
     return t;
   }();
   return *table;

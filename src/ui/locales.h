@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kelmor::ui {
 
@@ -31,6 +32,33 @@ std::string tr(std::string_view language, std::string_view text);
 // the values are dropped. A format from the tables can never misread its
 // arguments this way, whatever a translation holds.
 std::string fillFormat(std::string_view format, std::initializer_list<std::string_view> values);
+
+// One line of a table file: the English key and its texts in file order.
+struct localeRow {
+  std::string key;                 // the English literal
+  std::vector<std::string> texts;  // one per language of the file
+  int line = 0;                    // 1-based, for messages
+};
+
+// A table file read: the rows it holds and what is wrong with the rest.
+struct localeTable {
+  std::vector<localeRow> rows;         // good rows, in file order
+  std::vector<std::string> problems;  // "line 7: ..." for each line left out
+};
+
+// Reads a table file: UTF-8, one row a line, the English key and `texts`
+// translations separated by tabs; "\t", "\n" and "\\" stand for a tab, a
+// line break and a backslash; blank lines and lines starting with "##" are
+// skipped. A row with another number of fields, an empty field, a key seen
+// before or a bad escape is left out and reported.
+localeTable parseTable(std::string_view data, std::size_t texts);
+
+// The table files built into the program, as they were in the source
+// folder; empty for an unknown name. "de_ja.tsv" (English, German,
+// Japanese) and "ru.tsv" (English, Russian) hold the texts the code draws;
+// "pending_de_ja.tsv" and "pending_ru.tsv" the same for screens still being
+// built, so that their texts are translated the day they arrive.
+std::string_view localeFile(std::string_view name);
 
 // Both tables, built once on first use (safe from any thread).
 const std::unordered_map<std::string_view, GermanJapanese>& germanJapaneseTable();

@@ -208,6 +208,7 @@ class UI : public engine::Game {
   std::vector<hit> hits;                        // click areas of the last Draw, in drawing order
   std::string tip;                              // tooltip asked for in this Draw; empty: none
   std::string lastTip;                          // tooltip of the previous frame
+  std::vector<std::string> cutButtons;          // button labels drawn cut in this Draw (translations too long)
   Clock::time_point tipSince{};                 // when tip last changed
   std::shared_ptr<ui::prompt> prompt;           // the open modal prompt, or none
   std::vector<undoAction> actions;              // undo steps, newest last

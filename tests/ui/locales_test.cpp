@@ -1,5 +1,6 @@
 #include "ui/editor/parameter_help.h"
 #include "ui/locales.h"
+#include "support/read_file.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,43 @@ TEST(Translate, HelpTextFallsBackToEnglish) {
   EXPECT_EQ(both.text("de"), "Mass");
   EXPECT_EQ(english.text("ru"), "Mass");
   for (const auto& [record, help] : recordHelpTable()) EXPECT_FALSE(help.en.empty()) << record;
+}
+
+TEST(Translate, ReadsTableFiles) {
+  struct Case {
+    std::string data;
+    std::vector<std::string> keys, problems;
+  };
+  const std::vector<Case> cases = {
+      {"## comment\n\nCancel\tAbbrechen\tキャンセル\r\n", {"Cancel"}, {}},
+      {"A\\tB\tA\\nB\tA\\\\B\n", {"A\tB"}, {}},
+      {"Cancel\tAbbrechen\n", {}, {"line 1: 2 fields, want 3"}},
+      {"Cancel\t\tキャンセル\n", {}, {"line 1: empty field"}},
+      {"Cancel\tA\\qB\tC\n", {}, {"line 1: unknown escape"}},
+      {"Cancel\tA\tB\nCancel\tC\tD\nOK\tOK\tOK", {"Cancel", "OK"}, {"line 2: \"Cancel\" repeats line 1"}},
+  };
+  for (const auto& c : cases) {
+    const localeTable t = parseTable(c.data, 2);
+    std::vector<std::string> keys;
+    for (const auto& row : t.rows) keys.push_back(row.key);
+    EXPECT_EQ(keys, c.keys) << c.data;
+    EXPECT_EQ(t.problems, c.problems) << c.data;
+  }
+  const localeTable escaped = parseTable("A\\tB\tA\\nB\tA\\\\B\n", 2);
+  ASSERT_EQ(escaped.rows.size(), 1u);
+  EXPECT_EQ(escaped.rows[0].texts, (std::vector<std::string>{"A\nB", "A\\B"}));
+  EXPECT_EQ(escaped.rows[0].line, 1);
+}
+
+// The program carries the table files as they are in the source folder, and
+// every line of them is read.
+TEST(Translate, BuiltInTablesAreTheSourceFiles) {
+  for (const auto& [file, texts] : {std::pair{"de_ja.tsv", 2}, {"pending_de_ja.tsv", 2}, {"ru.tsv", 1}, {"pending_ru.tsv", 1}}) {
+    const std::string source = testsupport::readFile(std::string(KELMOR_SOURCE_DIR) + "/src/ui/locales/" + file);
+    EXPECT_EQ(localeFile(file), source) << file;
+    EXPECT_EQ(parseTable(source, std::size_t(texts)).problems, std::vector<std::string>{}) << file;
+  }
+  EXPECT_EQ(localeFile("fr.tsv"), "");
 }
 
 TEST(Translate, ProductTexts) {

@@ -5,18 +5,19 @@
 // parked.
 #include "ui/ui.h"
 
+#include "ui/locales.h"
+
 #include "base/path.h"
 #include "ui/library/open_rows.h"
 #include "vehicle/library/scan.h"
 #include "vehicle/library/slots.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 
 namespace kelmor::ui {
 
 void UI::scanCatalog(const std::string& folder, bool save, bool game) {
-  message("Scanning " + folder);
+  message(fillFormat(tr("Scanning %s"), {folder}));
   start([this, folder, save, game](const Context& c) -> workResult {
     library::ScanResult r = game ? library::ScanGame(c, folder) : library::Scan(c, folder);
     if (!r.status) return {nullptr, r.status.error()};
@@ -27,7 +28,7 @@ void UI::scanCatalog(const std::string& folder, bool save, bool game) {
               library.scanRoot = folder;
               resetLibraryView();
               if (tab == tabLibrary) scroll = 0;
-              message(fmt::format("{} configurations · {} scan errors", rows, problems));
+              message(fillFormat(tr("%d configurations · %d scan errors"), {std::to_string(rows), std::to_string(problems)}));
               if (!save) return;
               Status st = changeProject([&](workspace::Project& p) {
                 if (game) {

@@ -1,0 +1,83 @@
+// The interface in German, Japanese and Russian on the headless runner:
+// translated button labels fit their buttons, and the status texts the shell
+// fills in read in the chosen language.
+#include "base/png.h"
+#include "support/game_tree_builder.h"
+#include "ui/locales.h"
+#include "ui/ui.h"
+#include "ui_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace kelmor::ui {
+namespace {
+
+using testing::Window;
+
+// Writes the frame as <folder>/<name>.png when KELMOR_FRAMES names a folder,
+// for a person to look at the screens in each language.
+void keepFrame(const Window& w, const std::string& name) {
+  const char* folder = std::getenv("KELMOR_FRAMES");
+  if (folder == nullptr || *folder == 0) return;
+  auto png = EncodePNG(w.runner.frame().ToRaster());
+  ASSERT_TRUE(png) << png.error().message();
+  std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary) << *png;
+}
+
+// Every page in every language, at the window's start size and at its
+// smallest: no header or toolbar button shows its label cut.
+TEST(Languages, NoButtonLabelIsCut) {
+  for (std::string_view language : {"de", "ja", "ru"}) {
+    for (engine::Size size : {engine::Size{kWindowW, kWindowH}, engine::Size{kWindowMinW, kWindowMinH}}) {
+      Window w;
+      w.settle();
+      w.ui->project.Language = std::string(language);
+      w.runner.setSize(size);
+      for (int tab = 0; tab < int(kTabs.size()); ++tab) {
+        w.ui->gotoTab(tab);
+        ASSERT_TRUE(w.steps(1));
+        std::string cut;
+        for (const std::string& text : w.ui->cutButtons) cut += " \"" + text + "\"";
+        EXPECT_EQ(cut, "") << language << " " << size.w << "×" << size.h << " " << kTabs[std::size_t(tab)];
+        if (size.w == kWindowW) keepFrame(w, std::string(language) + "-" + std::to_string(tab));
+      }
+    }
+  }
+}
+
+// The check itself sees a cut label: a label far wider than its button.
+TEST(Languages, ACutButtonIsListed) {
+  Window w;
+  w.settle();
+  w.ui->project.Language = "de";
+  engine::Canvas screen(engine::Image(200, 100));
+  w.ui->cutButtons.clear();
+  w.ui->buttonHint(screen, "Scan folder…", "", 10, 10, 40, true, [] {});
+  w.ui->buttonHint(screen, "OK", "", 10, 50, 114, true, [] {});
+  EXPECT_EQ(w.ui->cutButtons, (std::vector<std::string>{tr("de", "Scan folder…")}));
+}
+
+// A finished scan tells its counts in the interface language.
+TEST(Languages, FinishedScanReadsInTheLanguage) {
+  testsupport::GameTree game;
+  game.folder("DATA/CARS");
+  for (std::string_view language : {"ru", "de", "ja"}) {
+    Window w;
+    w.settle();
+    w.ui->project.Language = std::string(language);
+    w.ui->scanCatalog(game.root(), false, true);
+    EXPECT_EQ(w.ui->status, fillFormat(tr(language, "Scanning %s"), {game.root()}));
+    w.settle();
+    const std::string want = fillFormat(tr(language, "%d configurations · %d scan errors"), {"0", "0"});
+    EXPECT_NE(want, "0 configurations · 0 scan errors") << language;
+    EXPECT_EQ(w.ui->status, want);
+    EXPECT_FALSE(w.ui->failed);
+  }
+  EXPECT_EQ(fillFormat(tr("ru", "%d configurations · %d scan errors"), {"3", "1"}), "Конфигураций: 3 · ошибок сканирования: 1");
+}
+
+}  // namespace
+}  // namespace kelmor::ui

@@ -1,0 +1,48 @@
+#!/bin/bash
+# locale_check on small trees of its own: each broken table fails with the
+# line that says why, and a sound one passes.
+set -u
+tool=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+status=0
+
+# tree <name> <de_ja rows> <ru rows>: a source that draws two texts, and tables.
+tree() {
+  local root=$dir/$1
+  mkdir -p "$root/src/ui/locales"
+  printf '%s\n' 'void draw() { label("Open file…"); message(fillFormat(tr("%d of %s"), {a, b})); }' > "$root/src/ui/page.cpp"
+  printf '%b' "$2" > "$root/src/ui/locales/de_ja.tsv"
+  printf '%b' "$3" > "$root/src/ui/locales/ru.tsv"
+  : > "$root/src/ui/locales/pending_de_ja.tsv"
+  : > "$root/src/ui/locales/pending_ru.tsv"
+  : > "$root/src/ui/locales/screen_labels.txt"
+  printf 'Open file…\nClose\n' > "$root/src/ui/locales/screen_messages.txt"
+  echo "$root"
+}
+
+# check <name> <want exit> <want text in output> <de_ja rows> <ru rows>
+check() {
+  local root out code
+  root=$(tree "$1" "$4" "$5")
+  out=$("$tool" "$root" 2>&1)
+  code=$?
+  if [ "$code" != "$2" ] || ! grep -qF -- "$3" <<<"$out"; then
+    echo "$1: exit $code, want $2 with \"$3\"; output:"
+    echo "$out"
+    status=1
+  fi
+}
+
+good='Open file…\tDatei öffnen…\tファイルを開く…\n%d of %s\t%d von %s\t%s の %d\n'
+ru='Open file…\tОткрыть файл…\n%d of %s\t%d из %s\n'
+check order 1 'ja "%s の %d" has verbs %s %d, its key %d %s' "$good" "$ru"  # Japanese swaps the verbs
+good='Open file…\tDatei öffnen…\tファイルを開く…\n%d of %s\t%d von %s\t%d / %s\n'
+check fine 0 'tables ok' "$good" "$ru"
+check counts 0 'ru: 1 of 2 screen texts without an entry (1 of them on screens not in the code yet)' "$good" "$ru"
+check unused 1 'no code uses "Close"' "$good"'Close\tSchließen\t閉じる\n' "$ru"'Close\tЗакрыть\n'
+check verbs 1 'ru "%d из" has verbs %d, its key %d %s' "$good" 'Open file…\tОткрыть файл…\n%d of %s\t%d из\n'
+check empty 1 'line 1: empty field' 'Open file…\t\tファイルを開く…\n' "$ru"
+check repeated 1 'repeats line 1' "$good"'Open file…\tDatei…\tファイル…\n' "$ru"
+check russian 1 'has no Russian entry' "$good" 'Open file…\tОткрыть файл…\n'
+exit $status
