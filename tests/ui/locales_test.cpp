@@ -127,7 +127,7 @@ TEST(Translate, ReadsTableFiles) {
 // The program carries the table files as they are in the source folder, and
 // every line of them is read.
 TEST(Translate, BuiltInTablesAreTheSourceFiles) {
-  for (const auto& [file, texts] : {std::pair{"de_ja.tsv", 2}, {"pending_de_ja.tsv", 2}, {"ru.tsv", 1}, {"pending_ru.tsv", 1}}) {
+  for (const auto& [file, texts] : {std::pair{"de_ja.tsv", 2}, {"pending_de_ja.tsv", 2}, {"ru.tsv", 1}, {"pending_ru.tsv", 1}, {"help.tsv", 2}}) {
     const std::string source = testsupport::readFile(std::string(KELMOR_SOURCE_DIR) + "/src/ui/locales/" + file);
     EXPECT_EQ(localeFile(file), source) << file;
     EXPECT_EQ(parseTable(source, std::size_t(texts)).problems, std::vector<std::string>{}) << file;

@@ -41,7 +41,7 @@ TEST(Languages, NoButtonLabelIsCut) {
         ASSERT_TRUE(w.steps(1));
         std::string cut;
         for (const std::string& text : w.ui->cutButtons) cut += " \"" + text + "\"";
-        EXPECT_EQ(cut, "") << language << " " << size.w << "×" << size.h << " " << kTabs[std::size_t(tab)];
+        EXPECT_TRUE(cut.empty()) << cut << " in " << language << " " << size.w << "×" << size.h << " " << kTabs[std::size_t(tab)];
         if (size.w == kWindowW) keepFrame(w, std::string(language) + "-" + std::to_string(tab));
       }
     }
