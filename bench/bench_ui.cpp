@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -96,6 +97,61 @@ void BM_TrackPickerFirstFrame(gb::State& state) {
   }
 }
 BENCHMARK(BM_TrackPickerFirstFrame)->Unit(gb::kMillisecond);
+
+// The chart of the main window at the comparison's size: 16 curves of 500
+// points, two of them dashed and dotted, two guides with their tags, a
+// legend of two pages and two user points, with the hover read-out under
+// the cursor. Goal: under 8 ms a frame.
+void BM_ChartFrame(gb::State& state) {
+  testsupport::TempDir home("bench-chart"), working("bench-chart-work");
+  Context ctx;
+  engine::HeadlessRunner runner;
+  auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
+  if (!made) {
+    state.SkipWithError(made.error().message().c_str());
+    return;
+  }
+  ui::UI& u = **made;
+  kelmor::charts::Plot plot;
+  plot.Title = "Speed vs time";
+  plot.X = "Seconds";
+  plot.Y = "km/h";
+  for (int i = 0; i < 16; ++i) {
+    kelmor::charts::Series s;
+    s.Name = "Car " + std::to_string(i);
+    for (int k = 0; k < 500; ++k) {
+      const double t = k * 0.05;
+      s.Points.push_back({t, (220 + 5 * i) * (1 - std::exp(-t / (4 + 0.2 * i)))});
+    }
+    s.Dashed = i == 3;
+    s.Dotted = i == 5;
+    plot.Series.push_back(std::move(s));
+  }
+  std::vector<ui::chartGuide> guides(2);
+  guides[0].value = 100;
+  guides[0].horizontal = true;
+  guides[0].color = {199, 33, 48, 255};
+  guides[0].dashed = guides[0].target = true;
+  guides[0].name = "Target";
+  guides[1].value = 12.5;
+  guides[1].color = {43, 133, 77, 255};
+  guides[1].name = "Gate";
+  kelmor::workspace::ChartPoint p;
+  p.X = 10;
+  p.Y = 150;
+  u.project.ChartPoints["bench"] = {p, p};
+  u.project.ChartPoints["bench"][1].X = 20;
+  runner.moveLogical({500, 350});
+  engine::Image image(ui::kWindowW, ui::kWindowH);
+  engine::Canvas canvas(image);
+  for (auto _ : state) {
+    u.hits.clear();
+    u.tip.clear();
+    u.drawChartWithGear(canvas, "bench", guides, true, 204, plot, {}, 122, 594, 462);
+    gb::DoNotOptimize(u.hits.size());
+  }
+}
+BENCHMARK(BM_ChartFrame)->Unit(gb::kMillisecond);
 
 }  // namespace
 

@@ -74,11 +74,14 @@ struct Guide {
 };
 
 // The home range of an interactive chart: the point range widened by every
-// guide's value, empty spans opened, then margins of 2.5 % (x) and 4.5 % (y).
+// guide's finite value, empty spans opened, then margins of 2.5 % (x) and
+// 4.5 % (y).
 template <class G>
 chartBounds chartExtent(std::span<const G> guides, const Plot& plot) {
   chartBounds b = pointRange(plot.Series);
   for (const Guide& g : guides) {
+    // A guide at no finite value would stretch the range past anything drawable.
+    if (!std::isfinite(g.value)) continue;
     if (g.horizontal) b.includeY(g.value);
     else b.includeX(g.value);
   }

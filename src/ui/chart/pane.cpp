@@ -7,6 +7,9 @@ namespace kelmor::ui {
 
 bool chartPane::mouse(UI& ui, engine::Point at) { return ui.updateChart(at); }
 
-bool UI::updateChart(engine::Point) { return false; }
+void chartPane::clear(UI&) {
+  area = {};
+  legend = {};
+}
 
 }  // namespace kelmor::ui

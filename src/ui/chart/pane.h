@@ -18,6 +18,7 @@ struct chartPane : chartInteraction, page {
   std::function<void()> detach;         // chartDetach: detaches the chart drawn last; may be empty
 
   bool mouse(UI& ui, engine::Point at) override;
+  void clear(UI& ui) override;          // no plot area or legend until a chart is drawn
 };
 
 }  // namespace kelmor::ui

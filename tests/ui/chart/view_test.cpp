@@ -70,6 +70,13 @@ TEST(ChartView, ExtentWithUserPoints) {
     SCOPED_TRACE(c.what);
     expectBounds(chartExtentWithPoints({}, c.points, c.plot), c.want);
   }
+  // Guides widen the range; one at no finite value leaves it alone.
+  std::vector<chartGuide> guides(3);
+  guides[0].value = 20;
+  guides[1].value = inf;
+  guides[2].value = std::nan("");
+  guides[2].horizontal = true;
+  expectBounds(chartExtentWithPoints(guides, {}, ramp), {0, 20.5, 0, 10.45});
 }
 
 TEST(ChartView, AnotherKeyResetsTheStateAndTheSameKeyFollowsOnlyAnUnzoomedView) {
