@@ -24,20 +24,20 @@ Status UI::storeManualShifts(const simulation::Scenario& test, const library::Ro
                              const simulation::ShiftSchedule& schedule) {
   const bool shared = row.ID.empty();
   const shiftMaps before{project.ManualShifts, project.CarManualShifts};
-  const simulation::Strategy manualBefore = comparison.setup.Manual;
-  const int modeBefore = comparison.setup.Transmission;
+  const simulation::Strategy manualBefore = comparison.manual;
+  const std::int64_t modeBefore = comparison.strategy;
   const shiftMaps after = withShifts(before, test.ID, row.ID, schedule);
   project.ManualShifts = after.shared;
   project.CarManualShifts = after.perCar;
   if (shared) {
-    if (schedule.empty()) comparison.setup.Manual = simulation::Strategy{.Mode = std::string(simulation::ModeManualOptimized)};
-    if (comparison.setup.Transmission == 0) comparison.setup.Transmission = 1;
+    if (schedule.empty()) comparison.manual = simulation::Strategy{.Mode = std::string(simulation::ModeManualOptimized)};
+    if (comparison.strategy == 0) comparison.strategy = 1;
   }
-  if (Status saved = saveComparisonSetup(comparison.setup); !saved) {
+  if (Status saved = saveComparisonSetup(comparisonSetup(comparison)); !saved) {
     project.ManualShifts = before.shared;
     project.CarManualShifts = before.perCar;
-    comparison.setup.Manual = manualBefore;
-    comparison.setup.Transmission = modeBefore;
+    comparison.manual = manualBefore;
+    comparison.strategy = modeBefore;
     return saved;
   }
   recalculateComparison(false);
@@ -47,7 +47,7 @@ Status UI::storeManualShifts(const simulation::Scenario& test, const library::Ro
 void UI::editManualShiftsFor(const simulation::Scenario& test, const library::Row& row) {
   const bool carForm = !row.ID.empty();
   const simulation::ShiftSchedule stored = storedShifts(project.ManualShifts, project.CarManualShifts, test.ID, row.ID);
-  const shiftExample example = shiftExampleOf(comparison.run.results, test, row.ID, editor.row.ID);
+  const shiftExample example = shiftExampleOf(comparison.results, test, row.ID, editor.row.ID);
   simulation::ShiftSchedule shown = stored;
   if (shown.empty() && carForm) shown = storedShifts(project.ManualShifts, project.CarManualShifts, test.ID, "");
   if (shown.empty()) shown = example.schedule;

@@ -47,8 +47,8 @@ struct shiftsHarness : Harness {
   simulation::Scenario test = simulation::Standard()[1];
   shiftsHarness() {
     ui.projectFile = dir.path("project.json");
-    ui.comparison.setup.Manual = simulation::Strategy{.Mode = "redline", .ShiftFraction = 0.95};
-    ui.comparison.run.results = {manualRun(test, "b", "Car B", "5000 6000 6500 7000 7100 7200")};
+    ui.comparison.manual = simulation::Strategy{.Mode = "redline", .ShiftFraction = 0.95};
+    ui.comparison.results = {manualRun(test, "b", "Car B", "5000 6000 6500 7000 7100 7200")};
   }
 };
 
@@ -72,8 +72,8 @@ TEST(ShiftForm, SharedFormFromTheExampleThenStoredWithTheSetupAndCleared) {
   t.ui.submit();
   EXPECT_FALSE(t.ui.prompt);
   EXPECT_EQ(t.ui.project.ManualShifts.at("0-100").Text, "1500 6000");
-  EXPECT_EQ(t.ui.comparison.setup.Transmission, 1);  // Automatic became Manual
-  EXPECT_EQ(t.ui.comparison.setup.Manual.Mode, "redline");
+  EXPECT_EQ(t.ui.comparison.strategy, 1);  // Automatic became Manual
+  EXPECT_EQ(t.ui.comparison.manual.Mode, "redline");
   const std::string saved = testsupport::readFile(t.dir.path("project.json"));
   EXPECT_NE(saved.find("\"comparison_manual_shifts\""), std::string::npos);
   EXPECT_NE(saved.find("1500 6000"), std::string::npos);
@@ -86,7 +86,7 @@ TEST(ShiftForm, SharedFormFromTheExampleThenStoredWithTheSetupAndCleared) {
   again->auxAction();  // "Use automatic"
   EXPECT_FALSE(t.ui.prompt);
   EXPECT_TRUE(t.ui.project.ManualShifts.empty());
-  EXPECT_EQ(t.ui.comparison.setup.Manual, simulation::Strategy{.Mode = "manual-optimized"});
+  EXPECT_EQ(t.ui.comparison.manual, simulation::Strategy{.Mode = "manual-optimized"});
 }
 
 TEST(ShiftForm, AFailedSaveRestoresTheMapsTheDriverAndTheMode) {
@@ -95,7 +95,7 @@ TEST(ShiftForm, AFailedSaveRestoresTheMapsTheDriverAndTheMode) {
   t.ui.project.ManualShifts = {{"0-100", ShiftSchedule("6000")}};
   t.ui.project.CarManualShifts = {{"0-100", {{"b", ShiftSchedule("5000")}}}};
   const workspace::Project before = t.ui.project;
-  const workspace::ComparisonSetup setupBefore = t.ui.comparison.setup;
+  const workspace::ComparisonSetup setupBefore = t.ui.comparisonSetup(t.ui.comparison);
   for (const library::Row& row : {library::Row{}, configuration("b", 0)}) {
     t.ui.editManualShiftsFor(t.test, row);
     const auto form = t.ui.prompt;
@@ -105,10 +105,10 @@ TEST(ShiftForm, AFailedSaveRestoresTheMapsTheDriverAndTheMode) {
     EXPECT_EQ(form->err, "no workspace path");
     EXPECT_EQ(t.ui.project.ManualShifts, before.ManualShifts);
     EXPECT_EQ(t.ui.project.CarManualShifts, before.CarManualShifts);
-    EXPECT_EQ(t.ui.comparison.setup, setupBefore);
+    EXPECT_EQ(t.ui.comparisonSetup(t.ui.comparison), setupBefore);
     form->auxAction();
     EXPECT_EQ(t.ui.prompt, form);
-    EXPECT_EQ(t.ui.comparison.setup, setupBefore);
+    EXPECT_EQ(t.ui.comparisonSetup(t.ui.comparison), setupBefore);
     EXPECT_EQ(t.ui.project.CarManualShifts, before.CarManualShifts);
   }
 }
@@ -125,7 +125,7 @@ TEST(ShiftForm, AConfigurationsOwnFormShowsItsGearsAndFallsBackToTheSharedSchedu
   EXPECT_EQ(fieldTexts(form), (std::vector<std::string>{"5000", "5500", "6000"}));
   t.ui.submit();
   EXPECT_EQ(t.ui.project.CarManualShifts.at("0-100").at("four").Text, "5000 5500 6000");
-  EXPECT_EQ(t.ui.comparison.setup.Transmission, 0);  // only the shared form switches the mode
+  EXPECT_EQ(t.ui.comparison.strategy, 0);  // only the shared form switches the mode
 
   // Another configuration without a schedule of its own starts from the shared one.
   t.ui.editManualShiftsFor(t.test, configuration("other", 0));
