@@ -104,6 +104,35 @@ char32_t toLowerRune(char32_t r) {
   return r;
 }
 
+namespace {
+
+// The base letter of U+00C0 to U+017F; '.' where the character is no letter.
+constexpr std::string_view latinBase =
+    "aaaaaaaceeeeiiiidnooooo.ouuuuytsaaaaaaaceeeeiiiidnooooo.ouuuuyty"
+    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiiijjkkklllllll"
+    "lllnnnnnnnnnoooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+
+}  // namespace
+
+std::string sortKey(std::string_view text) {
+  const std::string lower = toLower(text);
+  std::string out;
+  out.reserve(2 * lower.size() + 1);
+  for (std::string_view rest = lower; !rest.empty();) {
+    DecodedRune r = decodeRune(rest);
+    const bool invalid = r.width == 1 && static_cast<unsigned char>(rest[0]) >= 0x80;
+    if (!invalid && r.rune >= 0xC0 && r.rune < 0x180 && latinBase[r.rune - 0xC0] != '.') {
+      out += latinBase[r.rune - 0xC0];
+    } else {
+      out.append(rest.substr(0, r.width));
+    }
+    rest.remove_prefix(r.width);
+  }
+  out += '\0';
+  out += lower;
+  return out;
+}
+
 std::string toLower(std::string_view text) {
   std::string out;
   out.reserve(text.size());

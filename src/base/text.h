@@ -24,5 +24,10 @@ char32_t toLowerRune(char32_t rune);                  // simple lower-case mappi
 std::string toLower(std::string_view text);           // every rune lower-cased; invalid bytes kept as they are
 char32_t foldRune(char32_t rune);                     // simple case folding: the rune all case variants map to
 bool equalFold(std::string_view a, std::string_view b);  // equal under simple case folding ("CARP.TXT", "carp.txt")
+// The text as a name list orders it: lower-cased, with a Latin letter that
+// carries marks as its base letter first ("Émile" beside "emile", not
+// after "z"), then, after a NUL, the lower-cased text itself, so names that
+// differ only in their marks still keep one order.
+std::string sortKey(std::string_view text);
 
 }  // namespace kelmor

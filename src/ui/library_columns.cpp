@@ -82,7 +82,7 @@ std::optional<double> libraryNumber(std::string_view column, const vehicleGroup&
 }
 
 librarySortKey librarySortKeyOf(std::string_view column, const vehicleGroup& v, std::string_view scanRoot) {
-  return {libraryNumber(column, v), toLower(libraryCell(column, v, scanRoot)), toLower(v.row.Car)};
+  return {libraryNumber(column, v), sortKey(libraryCell(column, v, scanRoot)), sortKey(v.row.Car)};
 }
 
 bool librarySortLess(const librarySortKey& a, const librarySortKey& b, bool desc) {

@@ -51,8 +51,8 @@ bool libraryLess(const vehicleGroup& a, const vehicleGroup& b, const librarySort
 // What libraryLess compares of one vehicle, worked out once for a sort.
 struct librarySortKey {
   std::optional<double> number;  // libraryNumber
-  std::string text;              // the cell text, lower-cased (Unicode-aware)
-  std::string car;               // the car name, lower-cased
+  std::string text;              // sortKey of the cell text
+  std::string car;               // sortKey of the car name
 };
 librarySortKey librarySortKeyOf(std::string_view column, const vehicleGroup& v, std::string_view scanRoot);
 bool librarySortLess(const librarySortKey& a, const librarySortKey& b, bool desc);

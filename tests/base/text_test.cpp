@@ -81,6 +81,16 @@ TEST(Text, TrimsUnicodeWhiteSpaceOnly) {
   for (const Case& c : cases) EXPECT_EQ(trimSpace(c.text), c.want) << c.text;
 }
 
+// Names in a list: marks are set aside first, then break ties; other
+// scripts and bytes that are no UTF-8 keep their own order.
+TEST(Text, SortKeysPlaceMarkedLettersBesideTheirBase) {
+  const std::vector<std::string> sorted = {"alpha", "Emile", "émile", "Ézio", "Łódź", "Zeta", "Ярослав", "\xff"};
+  for (std::size_t i = 0; i + 1 < sorted.size(); ++i)
+    EXPECT_LT(sortKey(sorted[i]), sortKey(sorted[i + 1])) << sorted[i] << " before " << sorted[i + 1];
+  EXPECT_EQ(sortKey("Émile"), sortKey("émile"));
+  EXPECT_EQ(sortKey("ß×").substr(0, 2), "s\xc3");  // a letter folds; the sign does not
+}
+
 TEST(Text, CaseInsensitiveNames) {
   EXPECT_TRUE(equalFold("CARP.TXT", "carp.txt"));
   EXPECT_TRUE(equalFold("Car.Viv", "CAR.VIV"));

@@ -143,21 +143,22 @@ TEST(LibraryView, SortsStablyWithMissingValuesLast) {
   const std::vector<library::Row> rows = {
       car("delta", 300),   car("Bravo", 200, 0),   car("none", std::nullopt),
       car("alpha", 200),   car("nan", std::numeric_limits<double>::quiet_NaN()), car("Charlie", 100, -5),
-      car("Ézio", 150),    car("émile", 150),      car("Émile", 150),  car("zeta", 150)};
+      car("Ézio", 150),    car("émile", 150),      car("Émile", 150),  car("zeta", 150), car("emile", 150)};
   struct Case {
     std::string sort;
     bool desc;
     std::string order;
   };
   const Case cases[] = {
-      {"kW", false, "Charlie zeta émile Émile Ézio alpha Bravo delta nan none"},
+      {"kW", false, "Charlie emile émile Émile Ézio zeta alpha Bravo delta nan none"},
       // Ties by name ascending in both directions; the missing values by their cell text.
-      {"kW", true, "delta alpha Bravo zeta émile Émile Ézio Charlie none nan"},
-      {"Mass kg", false, "alpha delta nan zeta émile Émile Ézio Bravo Charlie none"},
-      {"Mass kg", true, "alpha delta nan zeta émile Émile Ézio Bravo Charlie none"},
-      // Names compare by their Unicode lower case: "É" meets "é", both after "z".
-      {"", false, "alpha Bravo Charlie delta nan none zeta émile Émile Ézio"},
-      {"Car", true, "Ézio émile Émile zeta none nan delta Charlie Bravo alpha"},
+      {"kW", true, "delta alpha Bravo emile émile Émile Ézio zeta Charlie none nan"},
+      {"Mass kg", false, "alpha delta emile émile Émile Ézio nan zeta Bravo Charlie none"},
+      {"Mass kg", true, "alpha delta emile émile Émile Ézio nan zeta Bravo Charlie none"},
+      // Names compare by their lower case with marks set aside first: "É" meets
+      // "é" beside "e", and the bare "emile" leads its equals.
+      {"", false, "alpha Bravo Charlie delta emile émile Émile Ézio nan none zeta"},
+      {"Car", true, "zeta none nan Ézio émile Émile emile delta Charlie Bravo alpha"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(names(view(rows, "", c.sort, c.desc).groups), c.order) << c.sort << (c.desc ? " desc" : "");
