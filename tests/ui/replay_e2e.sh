@@ -69,6 +69,7 @@ wait_pixel 208 364 "$panel" "the first lane's track is drawn"
 wait_pixel 208 272 "$accent" "the play head stands at the start"
 click 360 215                                  # "Play"
 wait_not_pixel 208 272 "$accent" "the play head moves"
+click 360 215                                  # "Pause": a seek while playing would move on
 click 612 270                                  # the timeline, 40 % in
 wait_pixel 612 272 "$accent" "the play head stands 40 % in"
 if [ -n "${KELMOR_REPLAY_SHOT:-}" ]; then
