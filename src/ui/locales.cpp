@@ -5,7 +5,9 @@
 #include "product_settings.inc"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
+#include <mutex>
 
 
 namespace kelmor::ui {
@@ -31,10 +33,14 @@ bool unescape(std::string_view field, std::string& out) {
   return true;
 }
 
-// The rows of a built-in file. A file the tests found sound never reports a
+// The rows of a built-in file, kept for the life of the program: the tables
+// hold views into them. A file the tests found sound never reports a
 // problem here; were one to slip through, its row alone stays English.
 const std::vector<localeRow>& builtInRows(std::string_view name, std::size_t texts) {
-  return *new std::vector<localeRow>(parseTable(localeFile(name), texts).rows);
+  static std::mutex mu;
+  static auto* kept = new std::deque<std::vector<localeRow>>();  // references stay valid as it grows
+  std::lock_guard lock(mu);
+  return kept->emplace_back(parseTable(localeFile(name), texts).rows);
 }
 
 }  // namespace

@@ -50,7 +50,10 @@ std::int64_t sharePosition(const std::vector<simulation::SurfaceShare>& shares, 
 Result<appliedConditions> applyConditionsFields(std::string_view language, const std::vector<std::string>& fields,
                                                 simulation::Conditions c, const simulation::TrackCourse* course) {
   const auto text = [&fields](conditionsField f) -> std::string_view {
-    return static_cast<std::size_t>(f) < fields.size() ? fields[static_cast<std::size_t>(f)] : "";
+    // Both arms are views: a std::string arm against "" would make the result
+    // a temporary string, and the view would outlive it.
+    return static_cast<std::size_t>(f) < fields.size() ? std::string_view(fields[static_cast<std::size_t>(f)])
+                                                       : std::string_view();
   };
   // 1. A track that did not load can only be replaced or given up.
   if (!c.TrackFRD.empty() && !course) return fail("{}", kChooseValidTrack);

@@ -76,7 +76,7 @@ std::vector<option> customTestFields(customGate kind, std::string_view language)
 }
 
 Result<Scenario> readCustomTest(customGate kind, const std::vector<std::string>& values) {
-  const auto at = [&values](std::size_t i) -> std::string_view { return i < values.size() ? values[i] : ""; };
+  const auto at = [&values](std::size_t i) -> std::string_view { return i < values.size() ? std::string_view(values[i]) : std::string_view(); };
   Scenario t;
   t.ID = std::string(trimSpace(at(0)));
   t.StartKMH = TRY(readTypedNumber(at(1), Blanks::Exact));

@@ -42,8 +42,10 @@ void UI::editReferenceCurve(const library::Row& row) {
     if (k >= cells->size()) return std::pair{label, std::string()};
     return std::pair{label, i % 2 == 0 ? (*cells)[k].rpm : (*cells)[k].torque};
   };
-  spec->apply = [this, cells, spec, row, profile](EditBoxes& boxes) -> Status {
-    std::vector<curveCells> rows(std::size_t(spec->count / 2));
+  // The form owns apply, so apply reads its form through a plain pointer:
+  // a shared one would keep both alive for ever.
+  spec->apply = [this, cells, form = spec.get(), row, profile](EditBoxes& boxes) -> Status {
+    std::vector<curveCells> rows(std::size_t(form->count / 2));
     for (std::size_t k = 0; k < rows.size(); ++k) {
       const auto cell = [&](std::int64_t i, const std::string& initial) {
         auto it = boxes.find(i);
