@@ -532,6 +532,9 @@ class UI : public engine::Game {
   void pickAnalyzerReferenceCar(std::string title, std::function<void(library::Row)> action);
   void analyzerReferenceFile(bool save);        // "Save ref…" or "Load ref…"
   void analyzerReferenceFileFor(bool save, const library::Row& row);  // the row's vehicle's reference file
+  std::vector<chartGuide> addDynoReference(charts::Plot& plot, bool power, const library::Row& row);  // curve appended; its peak guide
+  chartGuide targetGuide(std::int64_t index, bool horizontal, std::string name, double value, const library::Row& row,
+                         const reference::Metric& metric);  // a stored target's guide, its tag opening its form
 
   // --- undo history and snapshots (undo_ui.cpp) ----------------------------------
   void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept

@@ -134,6 +134,34 @@ void UI::chooseTestReference(const std::vector<benchmark::Record>& records, cons
   };
 }
 
+chartGuide UI::targetGuide(std::int64_t index, bool horizontal, std::string name, double value, const library::Row& row,
+                           const reference::Metric& metric) {
+  chartGuide g;
+  g.value = value;
+  g.horizontal = horizontal;
+  g.name = std::move(name);
+  g.color = kReferenceColor;
+  g.dashed = true;
+  g.dotted = false;
+  g.target = true;
+  g.reference = std::make_shared<const chartTarget>(chartTarget{row, index, metric});
+  g.edit = [this, index, row, metric] { editReferenceTarget(index, row, metric); };
+  return g;
+}
+
+std::vector<chartGuide> UI::addDynoReference(charts::Plot& plot, bool power, const library::Row& row) {
+  const auto it = project.References.find(row.VehicleID);
+  if (it == project.References.end()) return {};
+  const reference::Profile& profile = it->second;
+  if (std::optional<charts::Series> curve = dynoReferenceSeries(profile, power, tr("Reference curve") + " · " + row.Car))
+    plot.Series.push_back(std::move(*curve));
+  const std::optional<std::size_t> peak = dynoPeakTarget(profile, power);
+  if (!peak) return {};
+  const reference::Metric& m = profile.Metrics[*peak];
+  return {targetGuide(std::int64_t(*peak), true, dynoTargetName(tr("Target"), m.Value, plot.Y, row.Car), m.Value, row,
+                      m)};
+}
+
 void UI::analyzerTarget() { analyzerTargetForKind(analyzer.plotKind, editor.row); }
 
 void UI::analyzerTargetForKind(std::int64_t kind, const library::Row& row) {

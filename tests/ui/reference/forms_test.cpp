@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 
 namespace kelmor::ui {
 namespace {
@@ -265,6 +266,49 @@ TEST(ReferenceForms, ChooseTestReference) {
   setField(w.ui->prompt, 0, "8");
   w.ui->submit();
   EXPECT_EQ(w.ui->project.References.at("polo").Metrics.at(0).LaunchRPM, 3000);
+}
+
+TEST(ReferenceForms, DynoReferenceCurveAndPeakGuide) {
+  Window w;
+  charts::Plot plot;
+  plot.Y = "Power (kW)";
+  EXPECT_TRUE(w.ui->addDynoReference(plot, true, golf()).empty());  // no profile: nothing
+  EXPECT_TRUE(plot.Series.empty());
+
+  reference::Profile p;
+  p.TorqueCurve = {{3000, 300}, {6000, 400}};
+  w.ui->project.References["golf"] = p;
+  EXPECT_TRUE(w.ui->addDynoReference(plot, true, golf()).empty());  // a curve, no peak target
+  ASSERT_EQ(plot.Series.size(), 1u);
+  EXPECT_EQ(plot.Series[0].Name, "Reference curve · Golf");
+  EXPECT_NEAR(plot.Series[0].Points[1].Y, 80 * std::numbers::pi, 1e-9);
+
+  p.Metrics = {metric("torque", 350, "N.m"), metric("power", 123.456, "kW")};
+  w.ui->project.References["golf"] = p;
+  plot.Series.clear();
+  std::vector<chartGuide> guides = w.ui->addDynoReference(plot, true, golf());
+  ASSERT_EQ(guides.size(), 1u);
+  const chartGuide& g = guides[0];
+  EXPECT_EQ(g.name, "Target 123 Power (kW) · Golf");
+  EXPECT_EQ(g.value, 123.456);
+  EXPECT_TRUE(g.horizontal && g.dashed && g.target && !g.dotted);
+  EXPECT_EQ(g.color, kReferenceColor);
+  ASSERT_TRUE(g.reference);
+  EXPECT_EQ(g.reference->index, 1);
+  EXPECT_EQ(g.reference->metric, p.Metrics[1]);
+  EXPECT_EQ(g.reference->row.VehicleID, "golf");
+  ASSERT_TRUE(g.edit);
+  g.edit();
+  ASSERT_TRUE(w.ui->prompt);
+  EXPECT_EQ(w.ui->prompt->title, "power · Golf");
+  EXPECT_EQ(w.ui->prompt->aux, "Delete target");
+
+  charts::Plot torque;
+  torque.Y = "Torque (N·m)";
+  guides = w.ui->addDynoReference(torque, false, golf());
+  ASSERT_EQ(guides.size(), 1u);
+  EXPECT_EQ(guides[0].reference->index, 0);
+  EXPECT_EQ(torque.Series[0].Points[1].Y, 400);
 }
 
 TEST(ReferenceForms, AnalyzerGraphTargets) {
