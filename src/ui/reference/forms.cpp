@@ -113,8 +113,7 @@ void UI::chooseTestReference(const std::vector<benchmark::Record>& records, cons
   std::vector<option> items;
   for (std::size_t i : testReferenceRecords(records, indexes)) {
     offered->push_back(records[i]);
-    const simulation::Run& run = records[i].Run;
-    items.push_back({runLabel(records[i]), run.Value ? resultText(run.Unit, 3, *run.Value) : run.Status});
+    items.push_back({runLabel(records[i]), runSummary(records[i])});
   }
   pick("Reference target", "Select the car to which this target applies.", std::move(items),
        [this, offered](std::int64_t i) -> Status {
@@ -199,7 +198,7 @@ void UI::analyzerPeakTarget(std::int64_t kind, const library::Row& row) {
 
 void UI::pickAnalyzerReferenceCar(std::string title, std::function<void(library::Row)> action) {
   std::vector<library::Row> candidates{editor.row};
-  for (const library::Row& r : comparison.rows) {
+  for (const library::Row& r : comparisonRows()) {
     bool known = false;
     for (const library::Row& c : candidates) known = known || c.VehicleID == r.VehicleID;
     if (!known) candidates.push_back(r);
