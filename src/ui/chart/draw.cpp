@@ -300,11 +300,8 @@ void UI::drawChartWithGear(engine::Canvas& screen, const std::string& key, std::
     if (gearButton)
       buttonHint(screen, "Gear", "Overlay the selected gear on the RPM chart.", x + w - 228, y + 2, 74, project.ShowGear,
                  [this] {
-                   project.ShowGear = !project.ShowGear;
-                   if (Status s = projectSave(); !s) {
-                     project.ShowGear = !project.ShowGear;
+                   if (Status s = changeProject([](workspace::Project& p) { p.ShowGear = !p.ShowGear; }); !s)
                      err(s.error());
-                   }
                  });
     if (chart.detach)
       buttonHint(screen, "↗", "Detach chart to a separate window", x + w - (gearButton ? 228 : 148) - 39, y + 2, 33,

@@ -12,20 +12,18 @@ namespace kelmor::ui {
 namespace {
 
 // Puts the list under the key (none for an empty list) and saves the
-// project; a failed save puts back what was there.
+// project; a failed save puts back what was there. Without a project file
+// the points live for this session only.
 Status applyPoints(UI& ui, const std::string& key, const std::vector<workspace::ChartPoint>& list) {
-  std::map<std::string, std::vector<workspace::ChartPoint>>& all = ui.project.ChartPoints;
-  std::optional<std::vector<workspace::ChartPoint>> before;
-  if (auto it = all.find(key); it != all.end()) before = it->second;
-  if (list.empty()) all.erase(key);
-  else all[key] = list;
-  if (ui.projectFile.empty()) return {};
-  if (Status s = ui.projectSave(); !s) {
-    if (before) all[key] = std::move(*before);
-    else all.erase(key);
-    return s;
+  const auto put = [&](workspace::Project& p) {
+    if (list.empty()) p.ChartPoints.erase(key);
+    else p.ChartPoints[key] = list;
+  };
+  if (ui.projectFile.empty()) {
+    put(ui.project);
+    return {};
   }
-  return {};
+  return ui.changeProject(put);
 }
 
 std::vector<option> choiceOptions(std::span<const pointChoice> rows) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -147,6 +148,13 @@ TEST(ChartFrame, LaysOutTheLegendPagesAndThePlot) {
   EXPECT_TRUE(near(f.pixel(pixelOf(m.x(30)), pixelOf(m.y(30))), charts::Palette[2]));
   // The red target guide (2 pixels wide) at 95.
   EXPECT_EQ(f.pixel(pixelOf(m.x(70)), pixelOf(m.y(95))).r, 199);
+  // The frame for a person to look at.
+  if (const char* out = std::getenv("KELMOR_CHART_PNG")) {
+    f.ui.project.ChartPoints["test/chart"] = {point(70, 42, "green")};
+    f.runner.moveLogical({pixelOf(m.x(30)), pixelOf(m.y(33))});
+    f.steps(1);
+    std::ofstream(out, std::ios::binary) << *f.runner.frame().EncodePNG();
+  }
 }
 
 TEST(ChartFrame, ButtonsAndTheDetachSeam) {
