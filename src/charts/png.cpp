@@ -58,6 +58,9 @@ void RasterPainter::PopClip() {
 void RasterPainter::Rule(const Segment& s, RGBA color, double width) {
   const Box c = clip();
   if (c.x1 <= c.x0 || c.y1 <= c.y0) return;
+  // A point that is not finite would survive the cut as one and give no
+  // count of stamps.
+  if (!std::isfinite(s.x0) || !std::isfinite(s.y0) || !std::isfinite(s.x1) || !std::isfinite(s.y1)) return;
   const std::optional<Segment> cut = clipLine(c.x0, c.y0, c.x1, c.y1, s);
   if (!cut) return;
   const double dx = cut->x1 - cut->x0, dy = cut->y1 - cut->y0;

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace kelmor::fonts {
-class Face;
+class TextFace;
 }
 
 namespace kelmor::charts {
@@ -23,7 +23,7 @@ namespace kelmor::charts {
 // pixels (truncated).
 class RasterPainter final : public Surface {
  public:
-  RasterPainter(Image& im, const fonts::Face& face) : im_(im), face_(face) {}
+  RasterPainter(Image& im, const fonts::TextFace& face) : im_(im), face_(face) {}
   // Pixels at n + 1 evenly spaced points, n the longer side rounded up,
   // each rounded half away from zero; inside a clip, Rule of width 1.
   void Line(double x1, double y1, double x2, double y2, RGBA color) override;
@@ -48,7 +48,7 @@ class RasterPainter final : public Surface {
   Box clip() const;  // the innermost clip, the whole picture without one
 
   Image& im_;  // premultiplied
-  const fonts::Face& face_;
+  const fonts::TextFace& face_;
   std::vector<Box> clips_;
 };
 

@@ -4,6 +4,7 @@
 // Index:
 //   Bytes / Data      the embedded TrueType file (VL PGothic: Latin, Cyrillic, Japanese)
 //   Hinting           whether glyph outlines and advances snap to whole pixels
+//   TextFace          what a painter needs of a face: measure, ascent, glyphs, coverage
 //   Face              one FreeType face at one size (move-only, one thread at a time)
 //     Open / OpenPoints / OpenBytes
 //     Advance / Measure   pen advance of a UTF-8 text, with kerning
@@ -11,6 +12,7 @@
 //     HasGlyph
 //     Draw               coverage of every pixel of a text, for painters of their own
 //   CairoFace         (fonts/cairo_face.h) the one FreeType face cairo draws with
+//   FixedFace         (fonts/fixed_face.h) the built-in 7 by 13 bitmap face
 #pragma once
 
 #include "base/error.h"
@@ -40,7 +42,19 @@ enum class Hinting {
 // Coverage of one pixel by the glyphs of a text (0 = none, 255 = full).
 using CoverageFn = std::function<void(int x, int y, std::uint8_t coverage)>;
 
-class Face {
+// What a painter draws text with, so that a built-in bitmap face can stand
+// in where the font cannot be used.
+class TextFace {
+ public:
+  virtual ~TextFace() = default;
+  virtual double Measure(std::string_view utf8) const = 0;  // pen advance in pixels
+  virtual double Ascent() const = 0;                        // above the baseline, pixels
+  virtual bool HasGlyph(char32_t codePoint) const = 0;
+  // Coverage of every pixel of the text whose baseline starts at (x, y).
+  virtual void Draw(double x, double y, std::string_view utf8, const CoverageFn& pixel) const = 0;
+};
+
+class Face final : public TextFace {
  public:
   // A face of the embedded font at `pixelsPerEm` (13 for a 13-pixel face).
   static Result<Face> Open(double pixelsPerEm, Hinting hinting = Hinting::None);
@@ -53,7 +67,7 @@ class Face {
 
   Face(Face&&) noexcept;
   Face& operator=(Face&&) noexcept;
-  ~Face();
+  ~Face() override;
 
   FT_Face Handle() const;       // the FreeType face, owned by this object
   double PixelsPerEm() const;   // the size the face was made at
@@ -64,17 +78,17 @@ class Face {
   // UTF-8 count as U+FFFD, as the drawing does.
   std::int64_t Advance(std::string_view utf8) const;
   // The same in pixels.
-  double Measure(std::string_view utf8) const;
-  double Ascent() const;      // above the baseline, pixels, positive
+  double Measure(std::string_view utf8) const override;
+  double Ascent() const override;  // above the baseline, pixels, positive
   double Descent() const;     // below the baseline, pixels, positive
   double LineHeight() const;  // baseline to baseline, pixels
   // Whether the font has a glyph for the code point (not the .notdef box).
-  bool HasGlyph(char32_t codePoint) const;
+  bool HasGlyph(char32_t codePoint) const override;
 
   // Rasterises the text with the start of its baseline at (x, y) in pixels
   // (fractions kept when unhinted) and reports each covered pixel. Pixels
   // of neighbouring glyphs that overlap are reported once per glyph.
-  void Draw(double x, double y, std::string_view utf8, const CoverageFn& pixel) const;
+  void Draw(double x, double y, std::string_view utf8, const CoverageFn& pixel) const override;
 
  private:
   struct State;

@@ -39,10 +39,12 @@ std::string displayText(std::string_view text, const HasGlyphFn& hasGlyph) {
   return out;
 }
 
-std::string cutText(std::string_view text, std::int64_t width, const MeasureFn& measure) {
+std::string cutText(std::string_view text, std::int64_t width, const MeasureFn& measure, std::string_view ellipsis) {
   if (measure(text) <= width) return std::string(text);
   const std::u32string runes = toRunes(text);
-  const auto cut = [&](std::int64_t n) { return fromRunes(std::u32string_view(runes).substr(0, static_cast<std::size_t>(n))) + "..."; };
+  const auto cut = [&](std::int64_t n) {
+    return fromRunes(std::u32string_view(runes).substr(0, static_cast<std::size_t>(n))) + std::string(ellipsis);
+  };
   std::int64_t low = 0, high = static_cast<std::int64_t>(runes.size());
   while (low < high) {
     const std::int64_t mid = (low + high + 1) / 2;

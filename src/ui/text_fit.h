@@ -20,8 +20,10 @@ using HasGlyphFn = std::function<bool(char32_t)>;
 std::string displayText(std::string_view text, const HasGlyphFn& hasGlyph);
 
 // The text cut to the width: the longest prefix of whole code points that
-// fits with "..." behind it, or the text itself when it fits.
-std::string cutText(std::string_view text, std::int64_t width, const MeasureFn& measure);
+// fits with the ellipsis behind it (the ellipsis alone when none does), or
+// the text itself when it fits.
+std::string cutText(std::string_view text, std::int64_t width, const MeasureFn& measure,
+                    std::string_view ellipsis = "...");
 
 // A message word-wrapped to the width: paragraphs at "\n", each cut at its
 // last blank that fits, or hard where it has none.
