@@ -25,6 +25,8 @@ class WindowPlacement;
 
 namespace kelmor::engine {
 
+class NativeWindows;
+
 inline constexpr int kTicksPerSecond = 30;
 
 // The error value Update returns to end the loop as a success (window
@@ -57,6 +59,9 @@ class Host {
 
   virtual platform::Clipboard& clipboard() = 0;          // text clipboard of the desktop
   virtual platform::WindowPlacement& placement() = 0;    // this window's place on the desktop
+  // Plain windows of the runner's display beside the game's own (detached
+  // charts); null where the runner has none. Called on the runner's thread.
+  virtual NativeWindows* nativeWindows() { return nullptr; }
 };
 
 class Game {

@@ -13,6 +13,7 @@
 
 #include "engine/game.h"
 #include "engine/input.h"
+#include "engine/native_windows.h"
 #include "platform/clipboard.h"
 #include "platform/window_placement.h"
 
@@ -93,6 +94,7 @@ class HeadlessRunner : public Runner {
   Size windowSize() const override { return window_; }
   platform::Clipboard& clipboard() override { return clipboard_; }
   platform::WindowPlacement& placement() override { return placement_; }
+  NativeWindows* nativeWindows() override { return &nativeWindows_; }
 
   // What the game set, for tests.
   const std::string& title() const { return title_; }
@@ -105,6 +107,7 @@ class HeadlessRunner : public Runner {
   bool closingHandled() const { return closingHandled_; }
   platform::FakeClipboard& fakeClipboard() { return clipboard_; }
   platform::FakeWindowPlacement& fakePlacement() { return placement_; }
+  FakeNativeWindows& fakeNativeWindows() { return nativeWindows_; }
 
  private:
   friend class ScriptTick;
@@ -128,6 +131,7 @@ class HeadlessRunner : public Runner {
   CursorShape cursorShape_ = CursorShape::Default;
   platform::FakeClipboard clipboard_;
   platform::FakeWindowPlacement placement_;
+  FakeNativeWindows nativeWindows_;
 };
 
 }  // namespace kelmor::engine

@@ -1,5 +1,6 @@
 #include "engine/sdl_runner.h"
 
+#include "engine/sdl_native_windows.h"
 #include "engine/sdl_title.h"
 #include "platform/sdl_clipboard.h"
 #include "platform/sdl_window_placement.h"
@@ -192,21 +193,7 @@ class SdlWindow {
     if (cursors_[i]) SDL_SetCursor(cursors_[i]);
   }
 
-  void setIcon(const std::vector<Image>& icons) {
-    // SDL takes one picture; the window manager scales it, so the one
-    // nearest 64 pixels looks best in both title bar and task switcher.
-    const Image* best = nullptr;
-    for (const Image& i : icons) {
-      if (!best || std::abs(i.width() - 64) < std::abs(best->width() - 64)) best = &i;
-    }
-    if (!best || best->empty()) return;
-    std::string rgba = best->rgba();
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), best->width(), best->height(), 32,
-                                                        best->width() * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return;
-    SDL_SetWindowIcon(window_, s);
-    SDL_FreeSurface(s);
-  }
+  void setIcon(const std::vector<Image>& icons) { ApplyWindowIcon(window_, icons); }
 
  private:
   SDL_Window* window_ = nullptr;
@@ -220,6 +207,7 @@ class SdlWindow {
 class SdlRunner : public Runner {
  public:
   ~SdlRunner() override {
+    charts_.reset();
     placement_.reset();
     window_.reset();
     if (video_) Video::release();
@@ -231,6 +219,7 @@ class SdlRunner : public Runner {
     window_ = std::make_unique<SdlWindow>();
     TRY(window_->open());
     placement_ = std::make_unique<platform::SdlWindowPlacement>(window_->window());
+    charts_ = std::make_unique<SdlNativeWindows>();
     return {};
   }
 
@@ -243,7 +232,10 @@ class SdlRunner : public Runner {
   }
   void setResizable(bool r) override { SDL_SetWindowResizable(window_->window(), r ? SDL_TRUE : SDL_FALSE); }
   void maximize() override { SDL_MaximizeWindow(window_->window()); }
-  void setIcons(const std::vector<Image>& icons) override { window_->setIcon(icons); }
+  void setIcons(const std::vector<Image>& icons) override {
+    window_->setIcon(icons);
+    charts_->setIcons(icons);
+  }
   void setCursorShape(CursorShape s) override {
     if (s != cursor_) window_->setCursor(s);
     cursor_ = s;
@@ -253,6 +245,7 @@ class SdlRunner : public Runner {
   Size windowSize() const override { return window_->size(); }
   platform::Clipboard& clipboard() override { return clipboard_; }
   platform::WindowPlacement& placement() override { return *placement_; }
+  NativeWindows* nativeWindows() override { return charts_.get(); }
 
   Status Run(Game& game) override {
     using Clock = std::chrono::steady_clock;
@@ -312,6 +305,9 @@ class SdlRunner : public Runner {
   void pollEvents(bool* closeNow) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      // Events of the chart windows are theirs; the game reads them through
+      // the port on its next update.
+      if (charts_->route(e)) continue;
       activity_ = true;
       switch (e.type) {
         case SDL_QUIT:
@@ -380,6 +376,7 @@ class SdlRunner : public Runner {
   bool video_ = false;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<platform::SdlWindowPlacement> placement_;
+  std::unique_ptr<SdlNativeWindows> charts_;  // before the video goes
   platform::SdlClipboard clipboard_;
   InputTracker tracker_;
   Input input_;
