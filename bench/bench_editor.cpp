@@ -2,8 +2,14 @@
 // a typical CARP draft (goal: under 0.2 ms built anew) and a draft whose
 // torque record holds 1,000,000 values (goal: under 5 ms), both built anew
 // and as the page gets them, through the cache kept by document revision.
+// Then the Parameters pane drawn as a frame draws it (goals: under 5 ms for
+// the typical draft, under 15 ms for the one with 1,000,000 torque values).
+#include "engine/headless.h"
 #include "support/carp_car.h"
+#include "support/temp_dir.h"
 #include "ui/editor/field_model.h"
+#include "ui/fake_ports.h"
+#include "ui/ui.h"
 #include "vehicle/document.h"
 
 #include <benchmark/benchmark.h>
@@ -52,6 +58,49 @@ void BM_FieldListFiltered(gb::State& state) {
   for (auto _ : state) gb::DoNotOptimize(ui::visibleParameterFields(doc, nullptr, query));
 }
 BENCHMARK(BM_FieldListFiltered)->Unit(gb::kMicrosecond);
+
+// The editor tab with its header and the Parameters pane, every group open
+// and the torque record in view, drawn as the frame draws it.
+void BM_ParametersPane(gb::State& state) {
+  kelmor::testsupport::TempDir home("bench-editor"), working("bench-editor-work");
+  kelmor::Context ctx;
+  kelmor::engine::HeadlessRunner runner({ui::kWindowW, ui::kWindowH});
+  auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
+  if (!made) {
+    state.SkipWithError(made.error().message().c_str());
+    return;
+  }
+  ui::UI& u = **made;
+  kelmor::library::Row row;
+  row.ID = "bench";
+  row.VehicleID = "bench-vehicle";
+  row.Car = "Bench";
+  row.Kind = "txt";
+  row.Source = {working.path("carp.txt"), ""};
+  const vehicle::Document doc = draft(static_cast<std::size_t>(state.range(0)));
+  u.setEditor(doc, doc, "", false, row);
+  for (const char* g : {"Identity / mass", "Engine", "Transmission", "Manual transmission", "Automatic transmission",
+                        "Limits", "Drive / brakes", "Chassis / assists", "AI"})
+    u.editor.openGroups.insert(g);
+  kelmor::engine::Image image(ui::kWindowW, ui::kWindowH);
+  kelmor::engine::Canvas canvas(image);
+  // Scroll until the torque record is among the drawn rows.
+  for (u.scroll = 0; u.scroll < 60; ++u.scroll) {
+    u.editor.parameterValues.clear();
+    u.editor.drawEditor(u, canvas, ui::kPageX, 80, ui::kWindowW - 224);
+    bool torque = false;
+    for (const ui::parameterValueHit& p : u.editor.parameterValues) torque = torque || p.values.size() >= 21;
+    if (torque) break;
+  }
+  for (auto _ : state) {
+    u.hits.clear();
+    u.listScrollbars.clear();
+    u.editor.parameterValues.clear();
+    u.editor.drawEditor(u, canvas, ui::kPageX, 80, ui::kWindowW - 224);
+    gb::DoNotOptimize(u.hits.size());
+  }
+}
+BENCHMARK(BM_ParametersPane)->Arg(0)->Arg(1000000)->Unit(gb::kMillisecond);
 
 }  // namespace
 

@@ -16,8 +16,6 @@ void editorPage::clear(UI&) { parameterValues.clear(); }
 
 void editorPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) { ui.drawEditor(screen, x, y, width); }
 
-void UI::drawEditor(engine::Canvas&, int, int, int) {}
-
 void UI::copyParameterValues(engine::Point at) {
   for (const parameterValueHit& p : editor.parameterValues) {
     if (!p.r.contains(at.x, at.y)) continue;

@@ -3,16 +3,21 @@
 // step copies, `editorState`), and how the editor shows them.
 #pragma once
 
+#include "base/error.h"
+#include "ui/editor/field_model.h"
 #include "ui/editor/paired_slot.h"
+#include "ui/library_columns.h"
 #include "ui/page.h"
 #include "ui/rect.h"
 #include "vehicle/document.h"
 #include "vehicle/library/row.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelmor::ui {
@@ -51,6 +56,7 @@ struct editorPage : editorState, page {
   std::set<std::string> hideSavedVariants;      // configurations whose saved variants are hidden
   pairedSlotCache pairedCache;                  // paired TXT slot of the open ZRK configuration
   std::vector<parameterValueHit> parameterValues;  // value areas of the last Draw (Ctrl+C)
+  fieldListCache fieldList;                     // the Parameters pane's fields, kept by document revision
 
   editorState& state() { return *this; }
   const editorState& state() const { return *this; }
@@ -58,6 +64,50 @@ struct editorPage : editorState, page {
   void keys(UI& ui, engine::Point at) override;  // Ctrl+C over a parameter row
   void clear(UI& ui) override;
   void draw(UI& ui, engine::Canvas& screen, int x, int y, int width) override;
+
+  // --- entry and pickers (editor/header.cpp) ---------------------------------------
+  void chooseEditorCar(UI& ui);                 // "Choose vehicle"
+  void pickVehicleFirst(UI& ui, std::string title, const std::vector<library::Row>& rows,
+                        std::string preferredVehicle, std::function<Status(vehicleGroup)> chosen);
+  Status pickCarpFirst(UI& ui, const vehicleGroup& group, std::string preferredID,
+                       std::function<Status(library::Row)> chosen);  // the callback's error for one row
+  // --- header and slot grid (editor/header.cpp) -------------------------------------
+  int editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int width);  // the y below it
+  int slotOverrideCount(const library::Row& r) const;  // the "◆ n" of a ZRK cell
+  void openSlotOverrides(UI& ui, const library::Row& r);  // the "◆" button
+  void showOverrideComparison(UI& ui, const std::vector<double>& txt, const vehicle::Field& f);
+  void showDiagnostics(UI& ui, const library::Row& r, const std::string& text);  // "CARP diagnostics"
+  // --- the tab and the Parameters pane (editor/parameters.cpp) ----------------------
+  void drawEditor(UI& ui, engine::Canvas& screen, int x, int y, int width);
+  void drawParameters(UI& ui, engine::Canvas& screen, int x, int y, int width);
+  pairedSlot pairedEditorSlot(UI& ui);          // the open ZRK configuration's CARP text, draft first
+  const std::vector<vehicle::Field>& visibleFields(UI& ui, const std::string& words);  // kept by revision
+  Status setParameterGrouping(UI& ui, bool byParameter);  // in memory only without a settings file
+  void chooseGearboxCopy(UI& ui);               // "Copy gearbox…"
+  void showParameterHelp(UI& ui, const vehicle::Field& f);  // "?"
+  void validateDraft(UI& ui);                   // "Validate"
+  void scaleTorquePrompt(UI& ui);               // "Scale torque…"
+  void filterPrompt(UI& ui);                    // "Find parameter…"
+  void savePairedTXT(UI& ui);                   // "Save paired TXT"
+  bool pairedDirty(UI& ui) const;               // the open ZRK's TXT slot has a parked draft
+  Status clearZRKOverride(UI& ui, const std::string& record);  // "Use TXT"
+  void replaceDraft(UI& ui, std::string title, vehicle::Document changed);  // one undo step, draft marked edited
+  const vehicle::Field* shownField(UI& ui, const std::string& key);  // the listed field with that key, or null
+  void editShownField(UI& ui, const std::string& key, bool graph);   // a click on a row or its "Graph…"
+  // --- what the later editor screens fill in (editor/seams.cpp) --------------------
+  // Each button of the pane calls exactly one of these; `f` lies in the
+  // list the page keeps, so copy what outlives the call.
+  void editParameterMode(UI& ui, bool graph, const vehicle::Field& f);  // value dialogs, curve editor
+  void editTorqueInterval(UI& ui);              // "Resample RPM…"
+  void chooseParameterCurve(UI& ui);            // "Curves…"
+  void convertDraft(UI& ui);                    // "Convert…"
+  void blendDraft(UI& ui);                      // "Blend torque…"
+  void designCARP(UI& ui, bool scratch);        // the car designer on a new blank CARP
+  void drawDesigner(UI& ui, engine::Canvas& screen, int x, int y, int width);  // the "CARP Designer" pane
+  void openCurrentTests(UI& ui);                // "Test current"
 };
+
+// Whether a field opens in the curve editor, by its key ("txt:" ignored).
+bool curveField(std::string_view key);
 
 }  // namespace kelmor::ui

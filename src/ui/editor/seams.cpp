@@ -1,0 +1,61 @@
+// Where the Vehicle Editor hands over to the screens built after it. Each
+// button of the header and of the Parameters pane calls exactly one of these
+// functions, so a later screen replaces one body here and touches nothing
+// else of the editor:
+//   editParameterMode     a value click or "Graph…": the value dialogs and the curve editor
+//   editTorqueInterval    "Resample RPM…" of a ZRK draft
+//   convertDraft          "Convert…"
+//   blendDraft            "Blend torque…"
+//   designCARP            "CARP Designer" with nothing open: the designer on a new blank CARP
+//   drawDesigner          the "CARP Designer" pane
+//   openCurrentTests      "Test current": the open configuration in the comparison
+// The Analyzer pane is `analyzerPane::draw`, called from drawEditor.
+#include "ui/editor/page.h"
+
+#include "ui/editor/field_model.h"
+#include "ui/locales.h"
+#include "ui/slots.h"
+#include "ui/ui.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace kelmor::ui {
+
+void editorPage::editParameterMode(UI&, bool, const vehicle::Field&) {}
+
+void editorPage::editTorqueInterval(UI&) {}
+
+void editorPage::convertDraft(UI&) {}
+
+void editorPage::blendDraft(UI&) {}
+
+void editorPage::designCARP(UI&, bool) {}
+
+void editorPage::drawDesigner(UI&, engine::Canvas&, int, int, int) {}
+
+void editorPage::openCurrentTests(UI&) {}
+
+// "Curves…": every field of the draft that opens in the curve editor, each
+// gearbox column a field of its own, the paired text's curves after them.
+void editorPage::chooseParameterCurve(UI& ui) {
+  const vehicle::Document& draft = doc;
+  std::optional<pairedSlot> paired;
+  if (draft.ZRK() != nullptr) paired = pairedEditorSlot(ui);
+  auto curves = std::make_shared<std::vector<vehicle::Field>>();
+  for (vehicle::Field& f : parameterFields(draft, paired ? paired->doc : nullptr, false))
+    if (curveField(f.Key)) curves->push_back(std::move(f));
+  std::vector<option> rows;
+  for (const vehicle::Field& f : *curves) {
+    std::string title = ui.tr(f.Label);
+    if (f.Key.starts_with(kTxtPrefix)) title = (overriddenField(draft, f.Key) ? "ZRK · " : "TXT · ") + title;
+    rows.push_back(option{std::move(title), ui.tr(f.Group) + " · " + fillFormat(ui.tr("%d points"), {std::to_string(f.Values.size())})});
+  }
+  ui.pick("Curves…", "Choose a curve to edit on the graph.", std::move(rows), [this, &ui, curves](std::int64_t i) -> Status {
+    if (i < 0 || i >= static_cast<std::int64_t>(curves->size())) return {};
+    editParameterMode(ui, true, (*curves)[static_cast<std::size_t>(i)]);
+    return {};
+  });
+}
+
+}  // namespace kelmor::ui
