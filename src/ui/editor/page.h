@@ -104,7 +104,6 @@ struct editorPage : editorState, page {
   void blendDraft(UI& ui);                      // "Blend torque…"
   void designCARP(UI& ui, bool scratch);        // the car designer on a new blank CARP
   void drawDesigner(UI& ui, engine::Canvas& screen, int x, int y, int width);  // the "CARP Designer" pane
-  void openCurrentTests(UI& ui);                // "Test current"
 };
 
 // Whether a field opens in the curve editor, by its key ("txt:" ignored).

@@ -364,10 +364,7 @@ void editorPage::savePairedTXT(UI& ui) {
   ui.saveEditorSlot(*paired.doc, paired.row.Hash, paired.row);
 }
 
-bool editorPage::pairedDirty(UI& ui) const {
-  if (std::as_const(doc).ZRK() == nullptr) return false;
-  return drafts.contains(ui.slotAt(row.Level, vehicle::KindTXT).first.ID);
-}
+bool editorPage::pairedDirty(UI& ui) const { return ui.hasPairedDraft(); }
 
 Status editorPage::clearZRKOverride(UI& ui, const std::string& record) {
   if (!overriddenField(doc, record)) return {};

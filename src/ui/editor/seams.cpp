@@ -8,7 +8,6 @@
 //   blendDraft            "Blend torque…"
 //   designCARP            "CARP Designer" with nothing open: the designer on a new blank CARP
 //   drawDesigner          the "CARP Designer" pane
-//   openCurrentTests      "Test current": the open configuration in the comparison
 // The Analyzer pane is `analyzerPane::draw`, called from drawEditor.
 #include "ui/editor/page.h"
 
@@ -33,8 +32,6 @@ void editorPage::blendDraft(UI&) {}
 void editorPage::designCARP(UI&, bool) {}
 
 void editorPage::drawDesigner(UI&, engine::Canvas&, int, int, int) {}
-
-void editorPage::openCurrentTests(UI&) {}
 
 // "Curves…": every field of the draft that opens in the curve editor, each
 // gearbox column a field of its own, the paired text's curves after them.
