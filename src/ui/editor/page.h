@@ -94,14 +94,15 @@ struct editorPage : editorState, page {
   void replaceDraft(UI& ui, std::string title, vehicle::Document changed);  // one undo step, draft marked edited
   const vehicle::Field* shownField(UI& ui, const std::string& key);  // the listed field with that key, or null
   void editShownField(UI& ui, const std::string& key, bool graph);   // a click on a row or its "Graph…"
+  // --- whole-draft operations (editor/drafts.cpp) ---------------------------------
+  void convertDraft(UI& ui);                    // "Convert…": the draft of the other format's slot
+  void blendDraft(UI& ui);                      // "Blend torque…"
   // --- what the later editor screens fill in (editor/seams.cpp) --------------------
   // Each button of the pane calls exactly one of these; `f` lies in the
   // list the page keeps, so copy what outlives the call.
   void editParameterMode(UI& ui, bool graph, const vehicle::Field& f);  // value dialogs, curve editor
   void editTorqueInterval(UI& ui);              // "Resample RPM…"
   void chooseParameterCurve(UI& ui);            // "Curves…"
-  void convertDraft(UI& ui);                    // "Convert…"
-  void blendDraft(UI& ui);                      // "Blend torque…"
   void designCARP(UI& ui, bool scratch);        // the car designer on a new blank CARP
   void drawDesigner(UI& ui, engine::Canvas& screen, int x, int y, int width);  // the "CARP Designer" pane
 };

@@ -4,8 +4,6 @@
 // else of the editor:
 //   editParameterMode     a value click or "Graph…": the value dialogs and the curve editor
 //   editTorqueInterval    "Resample RPM…" of a ZRK draft
-//   convertDraft          "Convert…"
-//   blendDraft            "Blend torque…"
 //   designCARP            "CARP Designer" with nothing open: the designer on a new blank CARP
 //   drawDesigner          the "CARP Designer" pane
 // The Analyzer pane is `analyzerPane::draw`, called from drawEditor.
@@ -24,10 +22,6 @@ namespace kelmor::ui {
 void editorPage::editParameterMode(UI&, bool, const vehicle::Field&) {}
 
 void editorPage::editTorqueInterval(UI&) {}
-
-void editorPage::convertDraft(UI&) {}
-
-void editorPage::blendDraft(UI&) {}
 
 void editorPage::designCARP(UI&, bool) {}
 

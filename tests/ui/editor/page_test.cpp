@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace kelmor::ui {
@@ -592,6 +593,122 @@ TEST(EditorParameters, RendersAFrame) {
     ASSERT_TRUE(png);
     std::ofstream(path, std::ios::binary) << *png;
   }
+}
+
+
+TEST(EditorDrafts, BlendWeightIsReadAndChecked) {
+  const struct {
+    const char* text;
+    bool accepted;
+  } cases[] = {{"1.5", false}, {"-0.1", false}, {"x", false}, {"0", true}, {" 1 ", true}};
+  for (const auto& c : cases) {
+    Vehicle v;
+    UI& ui = v.ui();
+    // The other configuration's torque differs everywhere from the draft's.
+    const std::vector<double> before = std::as_const(ui.editor.doc).TXT()->Get(10);
+    std::string flat;
+    for (std::size_t i = 0; i < before.size(); ++i) flat += (i ? "," : "") + std::to_string(before[i] + 50);
+    v.dir.Write("carp2.txt", CarpCar().set(10, flat).text());
+    ui.editor.blendDraft(ui);
+    ASSERT_TRUE(ui.prompt);
+    EXPECT_EQ(ui.prompt->title, "Blend torque curves");
+    std::int64_t other = -1;
+    for (std::size_t i = 0; i < ui.prompt->items.size(); ++i)
+      if (ui.prompt->items[i].detail == v.dir.path("carp2.txt")) other = static_cast<std::int64_t>(i);
+    ASSERT_GE(other, 0);
+    choose(ui, other);
+    const std::shared_ptr<prompt> p = ui.prompt;
+    ASSERT_TRUE(p && p->form);
+    EXPECT_EQ(p->title, "Blend weight");
+    EXPECT_EQ(p->form->field(0).second, "0.5");
+    p->inputs[0] = newEdit(c.text);
+    ui.submit();
+    const std::vector<double> after = std::as_const(ui.editor.doc).TXT()->Get(10);
+    if (!c.accepted) {
+      EXPECT_EQ(ui.prompt, p) << c.text;
+      EXPECT_FALSE(p->err.empty()) << c.text;
+      EXPECT_EQ(after, before) << c.text;
+      EXPECT_FALSE(ui.editor.dirty) << c.text;
+      continue;
+    }
+    EXPECT_FALSE(ui.prompt) << c.text;
+    EXPECT_TRUE(ui.editor.dirty) << c.text;
+    ASSERT_EQ(after.size(), before.size());
+    // Weight 0 keeps the draft's curve, weight 1 takes the other one's.
+    const double shift = std::string_view(c.text) == "0" ? 0 : 50;
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i] + shift, 1e-6) << c.text << " " << i;
+    ASSERT_FALSE(ui.actions.empty());
+    EXPECT_EQ(ui.actions.back().title, "Blend torque");
+  }
+}
+
+TEST(EditorDrafts, ConvertOntoAnExistingSlotAsksAndParksTheDraft) {
+  Vehicle v;
+  UI& ui = v.ui();
+  const library::Row txt = ui.editor.row;
+  ui.editor.dirty = true;
+  ui.editor.convertDraft(ui);
+  ASSERT_TRUE(ui.prompt && ui.prompt->form);
+  EXPECT_EQ(ui.prompt->title, "Convert the draft");
+  ui.submit();
+  ASSERT_TRUE(ui.prompt);
+  EXPECT_EQ(ui.prompt->title, "Replace the draft for carp.zrk?");
+  EXPECT_EQ(ui.prompt->detail, "Use Save to write the conversion to disk.");
+  ui.submit();
+  EXPECT_FALSE(ui.prompt);
+  const library::Row& zrk = v.named("carp.zrk");
+  EXPECT_EQ(ui.editor.row.ID, zrk.ID);
+  EXPECT_NE(std::as_const(ui.editor.doc).ZRK(), nullptr);
+  EXPECT_TRUE(ui.editor.dirty);
+  EXPECT_EQ(ui.editor.baseHash, zrk.Hash);
+  EXPECT_NE(std::as_const(ui.editor.original).TXT(), nullptr);  // the draft before the conversion
+  EXPECT_FALSE(ui.editor.draftSlots.contains(zrk.ID));
+  ASSERT_FALSE(ui.actions.empty());
+  EXPECT_EQ(ui.actions.back().title, "Convert configuration");
+  // The CARP draft was parked, and opening its slot again resumes it.
+  EXPECT_TRUE(ui.editor.drafts.contains(txt.ID));
+  ui.load(txt);
+  EXPECT_EQ(ui.editor.row.ID, txt.ID);
+  EXPECT_TRUE(ui.editor.dirty);
+}
+
+TEST(EditorDrafts, ConvertToAMissingSlotMakesADraftSlot) {
+  const struct {
+    const char* open;
+    const char* target;
+  } cases[] = {{"carp2.txt", "carp2.zrk"}};
+  for (const auto& c : cases) {
+    Vehicle v(c.open);
+    UI& ui = v.ui();
+    ui.editor.convertDraft(ui);
+    ASSERT_TRUE(ui.prompt && ui.prompt->form);
+    ui.submit();
+    EXPECT_FALSE(ui.prompt) << c.open;  // nothing to replace: no question
+    EXPECT_EQ(ui.editor.row.Source.Name(), c.target);
+    EXPECT_TRUE(ui.editor.baseHash.empty());
+    EXPECT_TRUE(ui.editor.dirty);
+    EXPECT_TRUE(ui.editor.draftSlots.contains(ui.editor.row.ID));
+    EXPECT_FALSE(ui.editor.drafts.contains(v.named(c.open).ID));  // clean: nothing to park
+  }
+}
+
+TEST(EditorDrafts, ZrkConvertsWithItsSavedCarpTextAsDonor) {
+  Vehicle v("carp.zrk");
+  UI& ui = v.ui();
+  ui.editor.convertDraft(ui);
+  ASSERT_TRUE(ui.prompt && ui.prompt->form);
+  ui.submit();
+  ASSERT_TRUE(ui.prompt);
+  EXPECT_EQ(ui.prompt->title, "Replace the draft for carp.txt?");
+  ui.submit();
+  EXPECT_EQ(ui.editor.row.ID, v.named("carp.txt").ID);
+  EXPECT_NE(std::as_const(ui.editor.doc).TXT(), nullptr);
+  // Without its CARP text beside it a ZRK draft has no donor: the status line says why.
+  Vehicle lone("carp.zrk");
+  std::filesystem::remove(lone.dir.path("carp.txt"));
+  lone.ui().editor.convertDraft(lone.ui());
+  EXPECT_FALSE(lone.ui().prompt);
+  EXPECT_TRUE(lone.ui().failed);
 }
 
 }  // namespace
