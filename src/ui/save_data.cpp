@@ -10,17 +10,15 @@ namespace kelmor::ui {
 void UI::saveData(std::string name, std::string extension, WriteFunc writer) {
   std::string upper;
   for (char c : extension) upper += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-  chooseFile(true, name + "." + extension, upper + "|*." + extension + "|All files|*.*",
-             [this, extension, writer = std::move(writer)](std::string path) {
-               // A name typed without an extension gets this one.
-               const std::size_t slash = path.find_last_of('/');
-               const std::size_t dot = path.find_last_of('.');
-               if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += "." + extension;
-               start([this, path, writer](const Context&) -> workResult {
-                 if (Status s = Publish(path, true, writer); !s) return {nullptr, s.error()};
-                 return {[this, path] { message(tr("Exported to ") + path); }, std::nullopt};
-               });
-             });
+  // A name typed without an extension gets this one; a file of that name
+  // that the dialog never showed is replaced only when the user says so.
+  chooseSaveFile(name + "." + extension, upper + "|*." + extension + "|All files|*.*", "." + extension,
+                 [this, writer = std::move(writer)](std::string path) {
+                   start([this, path, writer](const Context&) -> workResult {
+                     if (Status s = Publish(path, true, writer); !s) return {nullptr, s.error()};
+                     return {[this, path] { message(tr("Exported to ") + path); }, std::nullopt};
+                   });
+                 });
 }
 
 }  // namespace kelmor::ui

@@ -207,6 +207,11 @@ bool UI::hasPairedDraft() const {
 }
 
 void UI::saveCurrent() {
+  // The designer's car has no file yet: its first save chooses one.
+  if (editor.row.ID == kNewCARPID) {
+    saveDraft(false);
+    return;
+  }
   if (!hasPairedDraft()) {
     saveActiveSlot();
     return;
@@ -316,19 +321,66 @@ void UI::saveDraft(bool archive) {
     err(copy.error());
     return;
   }
+  // The row and the document of this moment: later edits do not reach the file.
   const library::Row source = editor.row;
-  const std::string suggestion = archive ? "CAR.VIV" : library::Name(source.Level, copy->Kind());
-  const std::string filter = archive ? "CAR.VIV|*.viv|All files|*.*" : "CARP TXT/ZRK|*.txt;*.zrk|All files|*.*";
-  // A new file only: the library never replaces an existing one here.
-  chooseSavePath(suggestion, filter, [this, source, d = *copy, archive](std::string path) {
-    message("Saving " + path);
-    start([this, source, d, archive, path](const Context& ctx) -> workResult {
-      if (ctx.cancelled()) return {nullptr, ctx.err().error()};
-      if (Status s = library::Save(source.Source, d, path, false, archive ? source.Source.Entry : "", source.Hash); !s)
-        return {nullptr, s.error()};
-      return {[this, path] { message("Saved " + path); }, std::nullopt};
-    });
-  });
+  const std::string kind = copy->Kind() == vehicle::KindZRK ? "zrk" : "txt";
+  const std::string name = library::Name(source.Level, kind);
+  const std::string suggestion = archive ? "tuned-car.viv" : name;
+  const std::string filter = archive ? "QRX5 BIGF archive|*.viv|All files|*.*"
+                                     : (kind == "zrk" ? "CARP ZRK|*.zrk|All files|*.*" : "CARP TXT|*.txt|All files|*.*");
+  const std::string entry = archive ? name : "";
+  chooseSaveFile(suggestion, filter, archive ? ".viv" : "." + kind,
+                 [this, source, d = *copy, entry](std::string path) {
+                   message("Saving " + path);
+                   start([this, source, d, entry, path](const Context& ctx) -> workResult {
+                     if (ctx.cancelled()) return {nullptr, ctx.err().error()};
+                     // Replace off: the library never writes over an existing file here.
+                     if (Status s = library::Save(source.Source, d, path, false, entry, ""); !s)
+                       return {nullptr, s.error()};
+                     Result<std::vector<library::Row>> rows = app::Rows(path, entry);
+                     std::optional<Error> listing;
+                     if (!rows) listing = rows.error();
+                     std::vector<library::Row> listed = rows ? std::move(*rows) : std::vector<library::Row>{};
+                     return {[this, source, d, path, entry, listed = std::move(listed), listing] {
+                               savedDraft(source, d, path, entry, listed, listing);
+                             },
+                             std::nullopt};
+                   });
+                 });
+}
+
+void UI::savedDraft(const library::Row& source, const vehicle::Document& d, const std::string& path,
+                    const std::string& entry, const std::vector<library::Row>& rows,
+                    const std::optional<Error>& listing) {
+  insertRows(rows);
+  // The file is written either way: a listing that failed afterwards is a
+  // warning, and the new car still moves onto the file it now lives in.
+  const std::string saved = listing ? "Saved " + path + " · " + listing->message() : "Saved " + path;
+  const bool newCar = editor.row.ID == kNewCARPID && source.Source.Path == "carp.txt" && entry.empty();
+  if (!newCar || (!listing && rows.size() != 1)) {
+    message(saved);
+    return;
+  }
+  library::Row bound;
+  if (!listing) {
+    bound = rows.front();
+  } else {
+    bound = source;
+    bound.Source = library::Source{path, ""};
+    bound.ID = library::ConfigurationID(path, "");
+    bound.VehicleID = library::VehicleID(library::PathIdentity(pathDir(path)));
+    Result<std::string> bytes = d.Bytes();
+    bound.Hash = bytes ? vehicle::Hash(*bytes) : "";
+  }
+  Result<vehicle::Document> draft = d.Clone();
+  Result<vehicle::Document> original = d.Clone();
+  if (!draft || !original) {
+    err(!draft ? draft.error() : original.error());
+    return;
+  }
+  editor.rebindNewCARPVariants(bound);
+  setEditor(std::move(*draft), std::move(*original), bound.Hash, false, bound);
+  message(saved);
 }
 
 void UI::deleteSlot(bool draft, library::Row r) {

@@ -399,7 +399,7 @@ class UI : public engine::Game {
   bool comparisonLineShown(const comparisonLineKey& key) const;  // neither hidden by its style nor filtered out
   std::map<comparisonLineKey, Color> comparisonLineColors(const std::vector<comparisonLine>& lines);  // by line key
   workspace::ComparisonSetup comparisonSetup(const comparisonState& s) const;  // the stored part of a model
-  std::vector<library::Row> comparisonVariants() const;  // the editor's saved twin and session snapshots
+  std::vector<carpVariant> comparisonVariants() const;  // the editor's saved twin and session snapshots
   comparisonEditor comparisonEditorOf() const;  // what the comparison reads of the editor
   chartRunSource comparisonRunSource() const;   // what a run plan takes besides lines and tests
   std::string editorComparisonStamp();          // the editor stamp, hashed once per draft revision
@@ -625,6 +625,15 @@ class UI : public engine::Game {
   void saveEditorSlot(vehicle::Document d, std::string hash, library::Row r);  // as the background operation
   void saveAs();                                // the editor's "Save As…": a single file or an archive copy
   void saveDraft(bool archive);                 // the open document to a new file chosen in the save dialog
+  // editor/variants.cpp: the open configuration's session snapshots
+  carpVariant liveVariant() const;              // the draft as a variant; err set when its bytes fail
+  void chooseVariants();                        // the "CARP variants…" menu of the comparison and the analyzer
+  Status captureVariant(const std::string& id, std::string_view name);  // a snapshot of the draft under id
+  void refreshVariants();                       // the comparison follows the changed variants
+  variantDocuments analyzerVariant(const library::Row& r) const;  // a saved or snapshot variant as documents
+  void savedDraft(const library::Row& source, const vehicle::Document& d, const std::string& path,
+                  const std::string& entry, const std::vector<library::Row>& rows,
+                  const std::optional<Error>& listing);  // a written copy: listed rows in, the new car rebound
   void deleteSlot(bool draft, library::Row r);  // asks, then discards or deletes
   void removeSlot(const library::Row& r);       // the slot out of every list of the interface
 };

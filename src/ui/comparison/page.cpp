@@ -21,20 +21,20 @@ void comparisonPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int widt
 
 // --- what the comparison reads of the editor --------------------------------
 
-std::vector<library::Row> UI::comparisonVariants() const {
-  std::vector<library::Row> out;
+std::vector<carpVariant> UI::comparisonVariants() const {
+  std::vector<carpVariant> out;
   if (editor.row.ID.empty()) return out;
   // The saved file stands beside a draft that differs from it; it carries
   // no bytes and runs from its file.
   if (!editor.baseHash.empty() && (editor.dirty || hasPairedDraft()) &&
       !editor.hideSavedVariants.contains(editor.row.ID)) {
-    library::Row saved = editor.row;
-    saved.ID += "#saved";
+    carpVariant saved{.row = editor.row, .raw = {}, .chassis = {}, .err = {}};
+    saved.row.ID += "#saved";
+    saved.row.Car = tr("Saved CARP");
     out.push_back(std::move(saved));
   }
-  // Session snapshots follow in capture order once the snapshot store keeps
-  // their rows and bytes (editorPage::carpSnapshots); until then there are
-  // none to list.
+  if (auto it = editor.carpSnapshots.find(editor.row.ID); it != editor.carpSnapshots.end())
+    out.insert(out.end(), it->second.begin(), it->second.end());
   return out;
 }
 
@@ -44,7 +44,7 @@ comparisonEditor UI::comparisonEditorOf() const {
   if (!e.open()) return e;
   e.unsaved = editor.dirty || hasPairedDraft();
   e.draftLabel = tr("Draft CARP");
-  e.variants = comparisonVariants();
+  for (carpVariant& v : comparisonVariants()) e.variants.push_back(std::move(v.row));
   return e;
 }
 
@@ -53,33 +53,13 @@ chartRunSource UI::comparisonRunSource() const {
   src.conditions = comparison.conditions;
   src.workers = comparison.workers;
   src.styles = &comparison.lineStyles;
-  for (const library::Row& r : comparisonVariants()) src.editorVariants.push_back(runVariant{.row = r, .raw = {}, .chassis = {}, .err = {}});
+  for (carpVariant& v : comparisonVariants())
+    src.editorVariants.push_back(runVariant{.row = std::move(v.row), .raw = std::move(v.raw),
+                                            .chassis = std::move(v.chassis), .err = std::move(v.err)});
   if (!editor.row.ID.empty() && (editor.dirty || hasPairedDraft())) {
-    // The live draft: its bytes, and for a ZRK draft those of its paired
-    // CARP text; the first failure stands in for the bytes.
-    runVariant live{.row = editor.row, .raw = {}, .chassis = {}, .err = {}};
-    if (Result<std::string> raw = editor.doc.Bytes(); !raw) {
-      live.err = raw.error().message();
-    } else {
-      live.raw = std::move(*raw);
-      if (editor.doc.Kind() == vehicle::KindZRK) {
-        const auto [slot, found] = slotAt(editor.row.Level, vehicle::KindTXT);
-        auto draft = editor.drafts.find(slot.ID);
-        pairedSlotCache scratch;
-        const pairedSlot paired = pairedEditorSlot(editor.row, slot, found,
-                                                   draft == editor.drafts.end() ? nullptr : &draft->second, scratch);
-        if (!paired.doc) {
-          live.err = paired.err ? paired.err->message() : "paired CARP text not found";
-          live.raw.clear();
-        } else if (Result<std::string> chassis = paired.doc->Bytes(); !chassis) {
-          live.err = chassis.error().message();
-          live.raw.clear();
-        } else {
-          live.chassis = std::move(*chassis);
-        }
-      }
-    }
-    src.live = std::move(live);
+    carpVariant live = liveVariant();
+    src.live = runVariant{.row = std::move(live.row), .raw = std::move(live.raw), .chassis = std::move(live.chassis),
+                          .err = std::move(live.err)};
   }
   src.draftLabel = tr("Draft CARP");
   src.manualShifts = &project.ManualShifts;

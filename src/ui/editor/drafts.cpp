@@ -15,16 +15,12 @@
 
 namespace kelmor::ui {
 
-namespace {
-
 // Where the CARP text that goes with a configuration lies: a CARP text is
 // its own, a ZRK configuration's is the CARP text of its level.
-Result<library::Source> draftDonor(const library::Row& r) {
-  if (r.Kind == vehicle::KindTXT) return r.Source;
-  return library::PairedLegacy(r.Source.Path, r.Source.Entry);
+Result<library::Source> editorPage::donor() const {
+  if (row.Kind == vehicle::KindTXT) return row.Source;
+  return library::PairedLegacy(row.Source.Path, row.Source.Entry);
 }
-
-}  // namespace
 
 void editorPage::blendDraft(UI& ui) {
   // The picker keeps its own copy: the catalogue may be rescanned while it is open.
@@ -57,7 +53,7 @@ void editorPage::convertDraft(UI& ui) {
   if (toCARP) {
     // The saved CARP text, not a parked draft of it: the conversion starts
     // from what is on disk beside the ZRK file.
-    Result<library::Source> source = draftDonor(row);
+    Result<library::Source> source = editorPage::donor();
     if (!source) {
       ui.err(source.error());
       return;

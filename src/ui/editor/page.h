@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,7 +29,23 @@ struct editorDraft {                    // an unsaved draft of one configuration
   std::string hash;                     // content hash when opened; empty for an unsaved slot
   friend bool operator==(const editorDraft&, const editorDraft&) = default;
 };
-struct carpVariant {};                  // a session snapshot of a configuration
+// One variant of a configuration: a session snapshot, the saved file or
+// the live draft. Its bytes are fixed when it is made.
+struct carpVariant {
+  library::Row row;     // the configuration's row with the variant's ID and name
+  std::string raw;      // the document's bytes; empty for the saved file, which is read from its source
+  std::string chassis;  // the paired CARP bytes of a ZRK document; empty otherwise
+  std::string err;      // why there are no bytes; empty when there was no error
+  friend bool operator==(const carpVariant&, const carpVariant&) = default;
+};
+// A variant resolved for the analyzer: the document, and for a ZRK
+// document the CARP text it runs with.
+struct variantDocuments {
+  vehicle::Document doc;                   // the variant's document
+  std::optional<vehicle::Document> chassis;  // its paired CARP document; none for a CARP document
+  Status status;                           // the read or parse error, or "snapshot not found"
+};
+inline constexpr std::string_view kNewCARPID = "@new-carp";  // the designer's car before its first save
 struct parameterValueHit {              // an editor parameter row's value area
   Rect r;                               // where its values are drawn
   std::vector<double> values;           // the values Ctrl+C copies
@@ -97,6 +114,9 @@ struct editorPage : editorState, page {
   // --- whole-draft operations (editor/drafts.cpp) ---------------------------------
   void convertDraft(UI& ui);                    // "Convert…": the draft of the other format's slot
   void blendDraft(UI& ui);                      // "Blend torque…"
+  Result<library::Source> donor() const;        // the CARP text that goes with the open configuration
+  // --- session snapshots (editor/variants.cpp) --------------------------------------
+  void rebindNewCARPVariants(const library::Row& saved);  // the new car's snapshots onto its saved row
   // --- what the later editor screens fill in (editor/seams.cpp) --------------------
   // Each button of the pane calls exactly one of these; `f` lies in the
   // list the page keeps, so copy what outlives the call.

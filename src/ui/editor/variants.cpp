@@ -1,0 +1,173 @@
+// Session snapshots of the open configuration: named copies of its draft
+// kept in memory for the run of the program, listed with the saved file and
+// the live draft in the comparison and the analyzer. A snapshot's bytes are
+// taken once, at capture, and never change afterwards.
+#include "ui/editor/page.h"
+
+#include "base/text.h"
+#include "base/utf8.h"
+#include "ui/locales.h"
+#include "ui/ui.h"
+#include "vehicle/library/read.h"
+#include "vehicle/library/slots.h"
+
+#include <algorithm>
+
+namespace kelmor::ui {
+
+namespace {
+
+constexpr std::size_t kSnapshotNameMax = 80;  // code points
+
+}  // namespace
+
+void editorPage::rebindNewCARPVariants(const library::Row& saved) {
+  if (auto it = carpSnapshots.find(std::string(kNewCARPID)); it != carpSnapshots.end()) {
+    std::vector<carpVariant>& into = carpSnapshots[saved.ID];
+    for (const carpVariant& v : it->second) {
+      carpVariant moved = v;
+      moved.row = saved;
+      // "@new-carp#snapshot3" becomes "<saved ID>#snapshot3": the number stays.
+      moved.row.ID = saved.ID + v.row.ID.substr(std::min(v.row.ID.size(), kNewCARPID.size()));
+      moved.row.Car = v.row.Car;
+      into.push_back(std::move(moved));
+    }
+    carpSnapshots.erase(std::string(kNewCARPID));
+  }
+  drafts.erase(std::string(kNewCARPID));
+}
+
+carpVariant UI::liveVariant() const {
+  carpVariant live{.row = editor.row, .raw = {}, .chassis = {}, .err = {}};
+  Result<std::string> raw = editor.doc.Bytes();
+  if (!raw) {
+    live.err = raw.error().message();
+    return live;
+  }
+  live.raw = std::move(*raw);
+  if (editor.doc.Kind() != vehicle::KindZRK) return live;
+  // The CARP text a ZRK draft runs with: its parked draft, else the saved file.
+  const auto [slot, found] = slotAt(editor.row.Level, vehicle::KindTXT);
+  auto draft = editor.drafts.find(slot.ID);
+  pairedSlotCache scratch;
+  const pairedSlot paired =
+      pairedEditorSlot(editor.row, slot, found, draft == editor.drafts.end() ? nullptr : &draft->second, scratch);
+  if (!paired.doc) {
+    live.err = paired.err ? paired.err->message() : "paired CARP text not found";
+    live.raw.clear();
+  } else if (Result<std::string> chassis = paired.doc->Bytes(); !chassis) {
+    live.err = chassis.error().message();
+    live.raw.clear();
+  } else {
+    live.chassis = std::move(*chassis);
+  }
+  return live;
+}
+
+Status UI::captureVariant(const std::string& id, std::string_view text) {
+  const std::string name(trimSpace(text));
+  if (name.empty() || runeCount(name) > kSnapshotNameMax)
+    return tl::unexpected(Error(tr("Enter a snapshot name (1–80 characters).")));
+  carpVariant v = liveVariant();
+  if (!v.err.empty()) return tl::unexpected(Error(v.err));
+  ++editor.carpSnapshotSeq;
+  v.row.ID = id + "#snapshot" + std::to_string(editor.carpSnapshotSeq);
+  v.row.Car = name;
+  editor.carpSnapshots[id].push_back(std::move(v));
+  refreshVariants();
+  return {};
+}
+
+void UI::refreshVariants() {
+  comparison.clearVisible();
+  if (!comparison.active) return;
+  comparison.useEditor = true;
+  recalculateComparison(false);
+}
+
+void UI::chooseVariants() {
+  const std::string id = editor.row.ID;
+  if (id.empty()) return;
+  const std::vector<carpVariant> snapshots =
+      editor.carpSnapshots.contains(id) ? editor.carpSnapshots.at(id) : std::vector<carpVariant>{};
+  std::vector<option> items{{"Capture draft…", "Keep a named copy of the current settings for this session."}};
+  const bool savedOption = !editor.baseHash.empty();
+  if (savedOption)
+    items.push_back(option{editor.hideSavedVariants.contains(id) ? "Show saved CARP" : "Hide saved CARP",
+                           "Compare the file on disk with the current draft."});
+  for (const carpVariant& v : snapshots) items.push_back(option{v.row.Car, "Remove this snapshot…"});
+  pick("CARP variants…", "Saved CARP, draft and named snapshots are shared between both screens.", std::move(items),
+       [this, id, snapshots, savedOption](std::int64_t i) -> Status {
+         if (i == 0) {
+           ask("Capture draft…", "The snapshot keeps these CARP settings even if you edit or save again.",
+               fillFormat(tr("Snapshot %d"), {std::to_string(editor.carpSnapshotSeq + 1)}),
+               [this, id](std::string text) -> Status { return captureVariant(id, text); });
+           return {};
+         }
+         if (savedOption && i == 1) {
+           if (!editor.hideSavedVariants.erase(id)) editor.hideSavedVariants.insert(id);
+           refreshVariants();
+           return {};
+         }
+         const std::int64_t k = i - 1 - (savedOption ? 1 : 0);
+         if (k < 0 || k >= static_cast<std::int64_t>(snapshots.size())) return {};
+         const carpVariant chosen = snapshots[static_cast<std::size_t>(k)];
+         confirm("Remove this snapshot…", chosen.row.Car, "Remove", [this, id, chosen]() -> Status {
+           if (auto it = editor.carpSnapshots.find(id); it != editor.carpSnapshots.end())
+             std::erase_if(it->second, [&](const carpVariant& v) { return v.row.ID == chosen.row.ID; });
+           refreshVariants();
+           return {};
+         });
+         return {};
+       });
+}
+
+variantDocuments UI::analyzerVariant(const library::Row& r) const {
+  variantDocuments out;
+  if (r.ID == editor.row.ID + "#saved") {
+    library::Loaded saved = library::Load(r.Source.Path, r.Source.Entry);
+    if (!saved.status) {
+      out.status = saved.status;
+      return out;
+    }
+    out.doc = std::move(saved.document);
+    if (r.Kind == vehicle::KindZRK) {
+      Result<std::string> pair = library::ReadPair(r.Source.Path, r.Source.Entry);
+      if (!pair) {
+        out.status = tl::unexpected(pair.error());
+        return out;
+      }
+      Result<vehicle::Document> chassis = vehicle::Parse(vehicle::KindTXT, *pair);
+      if (!chassis) {
+        out.status = tl::unexpected(chassis.error());
+        return out;
+      }
+      out.chassis = std::move(*chassis);
+    }
+    return out;
+  }
+  auto list = editor.carpSnapshots.find(editor.row.ID);
+  if (list != editor.carpSnapshots.end())
+    for (const carpVariant& v : list->second) {
+      if (v.row.ID != r.ID) continue;
+      Result<vehicle::Document> doc = vehicle::Parse(r.Kind, v.raw);
+      if (!doc) {
+        out.status = tl::unexpected(doc.error());
+        return out;
+      }
+      out.doc = std::move(*doc);
+      if (!v.chassis.empty()) {
+        Result<vehicle::Document> chassis = vehicle::Parse(vehicle::KindTXT, v.chassis);
+        if (!chassis) {
+          out.status = tl::unexpected(chassis.error());
+          return out;
+        }
+        out.chassis = std::move(*chassis);
+      }
+      return out;
+    }
+  out.status = tl::unexpected(Error("snapshot not found"));
+  return out;
+}
+
+}  // namespace kelmor::ui

@@ -1,0 +1,252 @@
+// Saving the editor's draft as a new file or an archive copy through the
+// save dialog and the real library, over loose-file vehicles the tests
+// write. (Blending and converting are driven in page_test.cpp.)
+#include "support/carp_car.h"
+#include "support/temp_dir.h"
+#include "support/viv_builder.h"
+#include "support/zrk_twin.h"
+#include "ui/modal.h"
+#include "ui/ui.h"
+#include "ui/ui_window.h"
+#include "vehicle/library/scan.h"
+#include "vehicle/library/slots.h"
+#include "vehicle/templates.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace kelmor::ui {
+namespace {
+
+using testing::Window;
+using testsupport::CarpCar;
+using testsupport::TempDir;
+
+constexpr const char* kFlat = "200,200,200,200,200,200,200,200,200,200,200,200,200,200,200,200,200,200,200,200,200";
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<double> torqueOf(const vehicle::Document& d) {
+  for (const vehicle::Field& f : d.Fields())
+    if (f.Key == "10") return f.Values;
+  return {};
+}
+
+bool temporaryFiles(const TempDir& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    if (e.path().filename().string().rfind(".kelmor-", 0) == 0) return true;
+  return false;
+}
+
+// A vehicle folder with the named slot files, all in the library; the
+// first one open in the editor.
+struct Vehicle {
+  TempDir dir{"drafts"};
+  Window w;
+  std::vector<library::Row> rows;
+  explicit Vehicle(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, bytes] : files) dir.Write(name, bytes);
+    for (const auto& [name, bytes] : files) {
+      auto r = library::Inspect(dir.path(name));
+      if (!r) {
+        ADD_FAILURE() << name << ": " << r.error().message();
+        continue;
+      }
+      rows.insert(rows.end(), r->begin(), r->end());
+    }
+    w.ui->insertRows(rows);
+    if (!rows.empty()) open(rows.front());
+  }
+  void open(const library::Row& r) {
+    Result<vehicle::Document> d = w.ui->slotDocument(r);
+    ASSERT_TRUE(d) << d.error().message();
+    w.ui->setEditor(*d, *d, r.Hash, false, r);
+  }
+  const library::Row& named(const std::string& name) const {
+    for (const library::Row& r : rows)
+      if (r.Source.Name() == name) return r;
+    return rows.front();
+  }
+  UI& ui() { return *w.ui; }
+};
+
+// What the save dialog is asked and where the file goes.
+TEST(EditorSaveDraft, SaveSuggestsTheSlotNameAndAddsTheExtension) {
+  Vehicle v({{"carp.txt", CarpCar().text()}, {"carp3.txt", CarpCar().text()}, {"carp3.zrk", testsupport::CarpCarZrkTwin()}});
+  UI& ui = v.ui();
+  TempDir out("drafts-out");
+  out.Write("carp3.txt", CarpCar().text());  // the ZRK copy needs its CARP text beside it
+  struct {
+    const char* open;
+    bool archive;
+    std::string answer, suggestion, filter, written;
+  } cases[] = {
+      {"carp.txt", false, out.path("carp"), "carp.txt", "CARP TXT|*.txt|All files|*.*", out.path("carp.txt")},
+      {"carp3.zrk", false, out.path("carp3"), "carp3.zrk", "CARP ZRK|*.zrk|All files|*.*", out.path("carp3.zrk")},
+  };
+  for (const auto& c : cases) {
+    v.open(v.named(c.open));
+    v.w.dialogs->requests.clear();
+    v.w.dialogs->answers = {c.answer};
+    ui.editor.dirty = true;
+    ui.saveDraft(c.archive);
+    v.w.settle();
+    v.w.settle();
+    ASSERT_EQ(v.w.dialogs->requests.size(), 1u);
+    EXPECT_EQ(v.w.dialogs->requests[0].suggestion, c.suggestion);
+    EXPECT_EQ(v.w.dialogs->requests[0].filter, c.filter);
+    EXPECT_FALSE(ui.failed) << ui.status;
+    EXPECT_EQ(ui.status, "Saved " + c.written);
+    EXPECT_TRUE(std::filesystem::exists(c.written)) << c.written;
+    EXPECT_TRUE(ui.editor.dirty);  // a copy: the editor stays on its slot
+    EXPECT_EQ(ui.editor.row.ID, v.named(c.open).ID);
+    // The written copy joins the library.
+    EXPECT_TRUE(std::any_of(ui.library.cat.Rows.begin(), ui.library.cat.Rows.end(),
+                            [&](const library::Row& r) { return r.Source.Path == c.written; }));
+  }
+}
+
+TEST(EditorSaveDraft, SaveRefusalsWriteNothing) {
+  Vehicle v({{"carp.txt", CarpCar().text()}});
+  UI& ui = v.ui();
+  TempDir out("drafts-refused");
+  const std::string existing = CarpCar().set(10, kFlat).text();
+  out.Write("carp.txt", existing);
+  auto save = [&](std::string answer) {
+    v.w.dialogs->answers = {std::move(answer)};
+    ui.saveDraft(false);
+    v.w.settle();
+    v.w.settle();
+  };
+  save(out.path("mycar.txt"));  // not a configuration file name
+  EXPECT_TRUE(ui.failed);
+  EXPECT_EQ(ui.status, "destination must name a supported txt document");
+  EXPECT_FALSE(std::filesystem::exists(out.path("mycar.txt")));
+
+  save(out.path("car.bak"));  // an extension of its own is kept
+  EXPECT_TRUE(ui.failed);
+  EXPECT_EQ(ui.status, "destination must name a supported txt document");
+  EXPECT_FALSE(std::filesystem::exists(out.path("car.bak.txt")));
+
+  save(out.path("carp.txt"));  // the dialog's own answer: never replaced
+  EXPECT_TRUE(ui.failed);
+  EXPECT_EQ(fileText(out.path("carp.txt")), existing);
+
+  // "carp" becomes carp.txt, which exists: asked, and a refusal writes nothing.
+  v.w.dialogs->answers = {out.path("carp")};
+  ui.saveDraft(false);
+  v.w.settle();
+  ASSERT_TRUE(ui.prompt);
+  EXPECT_EQ(ui.prompt->title, "Replace existing file?");
+  EXPECT_EQ(ui.prompt->detail, out.path("carp.txt"));
+  ui.prompt = nullptr;  // refused
+  v.w.settle();
+  EXPECT_FALSE(ui.busy());
+  EXPECT_EQ(fileText(out.path("carp.txt")), existing);
+  EXPECT_FALSE(temporaryFiles(out));
+}
+
+TEST(EditorSaveDraft, AnArchiveCopyCarriesTheDraftAsItsEntry) {
+  TempDir dir("drafts-viv");
+  dir.Write("CAR.VIV", testsupport::VivBytes(testsupport::VivLayout({{"car.fce", "body"}, {"carp.txt", CarpCar().text()}})));
+  Window w;
+  auto rows = library::Inspect(dir.path("CAR.VIV"));
+  ASSERT_TRUE(rows && rows->size() == 1u) << (rows ? "" : rows.error().message());
+  UI& ui = *w.ui;
+  ui.insertRows(*rows);
+  vehicle::Document d = *vehicle::Parse("txt", CarpCar().set(10, kFlat).text());
+  ui.setEditor(*d.Clone(), *d.Clone(), rows->front().Hash, true, rows->front());
+  w.dialogs->answers = {dir.path("tuned")};
+  ui.saveDraft(true);
+  w.settle();
+  w.settle();
+  EXPECT_EQ(w.dialogs->requests.at(0).suggestion, "tuned-car.viv");
+  EXPECT_EQ(w.dialogs->requests.at(0).filter, "QRX5 BIGF archive|*.viv|All files|*.*");
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_EQ(ui.status, "Saved " + dir.path("tuned.viv"));
+  Result<std::vector<library::Row>> copy = library::Inspect(dir.path("tuned.viv"));
+  ASSERT_TRUE(copy && copy->size() == 1u);
+  library::Loaded saved = library::Load(dir.path("tuned.viv"), "carp.txt");
+  ASSERT_TRUE(saved.status) << saved.status.error().message();
+  EXPECT_EQ(torqueOf(saved.document), std::vector<double>(21, 200));
+}
+
+// The designer's car before its first save, open and dirty.
+library::Row openNewCar(UI& ui) {
+  library::Row fresh;
+  fresh.ID = std::string(kNewCARPID);
+  fresh.Source.Path = "carp.txt";
+  fresh.Kind = vehicle::KindTXT;
+  fresh.Car = "New car";
+  vehicle::Document d = *vehicle::Parse("txt", CarpCar().text());
+  ui.setEditor(*d.Clone(), *d.Clone(), "", true, fresh);
+  return fresh;
+}
+
+// The designer's car: its first save binds it, with its snapshots, to the
+// file it was written to, and reopens it clean.
+TEST(EditorSaveDraft, SavingTheNewCarRebindsIt) {
+  TempDir out("drafts-new");
+  Window w;
+  UI& ui = *w.ui;
+  const library::Row fresh = openNewCar(ui);
+  vehicle::Document d = *ui.editor.doc.Clone();
+  ui.editor.drafts[fresh.ID] = editorDraft{*d.Clone(), *d.Clone(), ""};
+  carpVariant snap;
+  snap.row = fresh;
+  snap.row.ID = fresh.ID + "#snapshot3";
+  snap.row.Car = "Light";
+  snap.raw = "bytes";
+  ui.editor.carpSnapshots[fresh.ID] = {snap};
+
+  w.dialogs->answers = {out.path("carp")};
+  ui.saveCurrent();
+  w.settle();
+  w.settle();
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_EQ(ui.status, "Saved " + out.path("carp.txt"));
+  const std::string id = library::ConfigurationID(out.path("carp.txt"), "");
+  EXPECT_EQ(ui.editor.row.ID, id);
+  EXPECT_FALSE(ui.editor.dirty);
+  EXPECT_EQ(ui.editor.baseHash, vehicle::Hash(fileText(out.path("carp.txt"))));
+  EXPECT_FALSE(ui.editor.drafts.contains(fresh.ID));
+  EXPECT_FALSE(ui.editor.carpSnapshots.contains(fresh.ID));
+  ASSERT_EQ(ui.editor.carpSnapshots[id].size(), 1u);
+  EXPECT_EQ(ui.editor.carpSnapshots[id][0].row.ID, id + "#snapshot3");
+  EXPECT_EQ(ui.editor.carpSnapshots[id][0].row.Car, "Light");
+  EXPECT_EQ(ui.editor.carpSnapshots[id][0].raw, "bytes");
+
+  // A second Save has nothing to do: the car has its file now.
+  w.dialogs->requests.clear();
+  ui.saveCurrent();
+  w.settle();
+  EXPECT_TRUE(w.dialogs->requests.empty());
+  EXPECT_FALSE(ui.failed) << ui.status;
+}
+
+// A write that succeeded is a save, even when listing the file afterwards
+// fails: the new car moves onto it all the same.
+TEST(EditorSaveDraft, AListingFailureAfterTheWriteIsAWarning) {
+  TempDir out("drafts-listing");
+  Window w;
+  UI& ui = *w.ui;
+  const library::Row fresh = openNewCar(ui);
+  vehicle::Document d = *ui.editor.doc.Clone();
+  out.Write("carp.txt", *d.Bytes());
+  ui.savedDraft(fresh, d, out.path("carp.txt"), "", {}, Error("listing failed"));
+  EXPECT_FALSE(ui.failed);
+  EXPECT_EQ(ui.status, "Saved " + out.path("carp.txt") + " · listing failed");
+  EXPECT_EQ(ui.editor.row.ID, library::ConfigurationID(out.path("carp.txt"), ""));
+  EXPECT_EQ(ui.editor.row.Source.Path, out.path("carp.txt"));
+  EXPECT_EQ(ui.editor.baseHash, vehicle::Hash(*d.Bytes()));
+  EXPECT_FALSE(ui.editor.dirty);
+}
+
+}  // namespace
+}  // namespace kelmor::ui
