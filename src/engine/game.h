@@ -62,6 +62,8 @@ class Host {
   // Plain windows of the runner's display beside the game's own (detached
   // charts); null where the runner has none. Called on the runner's thread.
   virtual NativeWindows* nativeWindows() { return nullptr; }
+  // Brings the main window to the front; nothing where it cannot be done.
+  virtual void raise() {}
 };
 
 class Game {

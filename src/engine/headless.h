@@ -87,6 +87,7 @@ class HeadlessRunner : public Runner {
   void setSizeLimits(Size min, Size max) override { min_ = min; max_ = max; }
   void setResizable(bool r) override { resizable_ = r; }
   void maximize() override { maximized_ = true; }
+  void raise() override { ++raises_; }
   void setIcons(const std::vector<Image>& icons) override { icons_ = icons; }
   void setCursorShape(CursorShape s) override { cursorShape_ = s; }
   void setClosingHandled(bool h) override { closingHandled_ = h; }
@@ -102,6 +103,7 @@ class HeadlessRunner : public Runner {
   Size maxSize() const { return max_; }
   bool resizable() const { return resizable_; }
   bool maximized() const { return maximized_; }
+  int raises() const { return raises_; }
   const std::vector<Image>& icons() const { return icons_; }
   CursorShape cursorShape() const { return cursorShape_; }
   bool closingHandled() const { return closingHandled_; }
@@ -127,6 +129,7 @@ class HeadlessRunner : public Runner {
   std::string title_;
   Size window_, min_, max_{-1, -1};
   bool resizable_ = false, maximized_ = false, closingHandled_ = false, closing_ = false;
+  int raises_ = 0;
   std::vector<Image> icons_;
   CursorShape cursorShape_ = CursorShape::Default;
   platform::FakeClipboard clipboard_;

@@ -107,6 +107,11 @@ void FakeNativeWindows::postFrameReady(std::uint64_t window) {
   if (windows_.contains(window)) events_.push_back({.window = window, .kind = NativeEventKind::FrameReady});
 }
 
+void FakeNativeWindows::raise(std::uint64_t window) {
+  std::lock_guard lock(mu_);
+  if (auto it = windows_.find(window); it != windows_.end()) ++it->second.raises;
+}
+
 void FakeNativeWindows::inject(NativeEvent e) {
   std::lock_guard lock(mu_);
   events_.push_back(e);

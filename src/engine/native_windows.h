@@ -79,6 +79,8 @@ class NativeWindows {
   virtual std::optional<NativeEvent> poll() = 0;
   // Queues FrameReady for the window. Safe from any thread.
   virtual void postFrameReady(std::uint64_t window) = 0;
+  // Brings the window to the front (the user asked for it again).
+  virtual void raise(std::uint64_t window) = 0;
 };
 
 // In memory: windows that record what was done to them. Tests push events
@@ -94,6 +96,7 @@ class FakeNativeWindows : public NativeWindows {
     platform::Placement place;    // what placement() reports
     std::vector<std::uint8_t> picture;  // the last present, stretched to the client size (BGRA)
     int presents = 0;
+    int raises = 0;
   };
 
   std::uint64_t create(const std::string& title, Size client) override;
@@ -108,6 +111,7 @@ class FakeNativeWindows : public NativeWindows {
   bool capture(std::uint64_t window, bool hold) override;
   std::optional<NativeEvent> poll() override;
   void postFrameReady(std::uint64_t window) override;
+  void raise(std::uint64_t window) override;
 
   // Test side.
   void inject(NativeEvent e);                        // queued like a real event

@@ -80,6 +80,10 @@ void SdlNativeWindows::show(std::uint64_t window) {
   w->place->observe();
 }
 
+void SdlNativeWindows::raise(std::uint64_t window) {
+  if (Window* w = find(window)) SDL_RaiseWindow(w->sdl);
+}
+
 Size SdlNativeWindows::clientSize(std::uint64_t window) const {
   const Window* w = find(window);
   if (!w) return {};

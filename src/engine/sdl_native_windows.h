@@ -35,6 +35,7 @@ class SdlNativeWindows : public NativeWindows {
   bool onMonitor(const platform::DesktopRect& r) const override;
   void present(std::uint64_t window, const std::uint8_t* bgra, int width, int height) override;
   void invalidate(std::uint64_t window) override;
+  void raise(std::uint64_t window) override;
   bool capture(std::uint64_t window, bool hold) override;
   std::optional<NativeEvent> poll() override;
   void postFrameReady(std::uint64_t window) override;

@@ -232,6 +232,7 @@ class SdlRunner : public Runner {
   }
   void setResizable(bool r) override { SDL_SetWindowResizable(window_->window(), r ? SDL_TRUE : SDL_FALSE); }
   void maximize() override { SDL_MaximizeWindow(window_->window()); }
+  void raise() override { SDL_RaiseWindow(window_->window()); }
   void setIcons(const std::vector<Image>& icons) override {
     window_->setIcon(icons);
     charts_->setIcons(icons);

@@ -515,6 +515,21 @@ class UI : public engine::Game {
   void saveData(std::string name, std::string extension, WriteFunc writer);  // save dialog, then published
   void updateDetachedCharts();                  // input and content of detached chart windows
   void storeDetachedPositions(bool force);      // their placement into the project
+  // detached/pane.cpp, feeds.cpp, input.cpp, monitor.cpp
+  void refreshDetachedCharts();                 // every window's chart rebuilt (every 200 ms)
+  void syncDetachedWindows();                   // closed ones dropped, frames submitted, places stored
+  void submitDetachedFrame(pinnedChart& c);     // a new render state for its task
+  std::vector<benchmark::Record> visiblePinnedRuns(const std::vector<benchmark::Record>& runs) const;
+  void seedPinnedFeed(const chartPin& pin);     // the feed of a pin from results that exist
+  std::vector<comparisonLine> pinnedComparisonLines() const;  // the shown comparison lines
+  chartRunPlan pinnedComparisonPlan(const simulation::Scenario& test) const;
+  chartRunPlan pinnedAIPlan() const;            // the AI drivers over the first rows, top speed
+  void applyInput(pinnedChart& c);              // the window's queued events
+  void commitDetachedClick(pinnedChart& c, bool force);  // a click's point, once no double click came
+  bool editAxisHit(pinnedChart& c, Point p, const plotLayout& layout);  // a tag or read-out took the press
+  void editFromDetached(const std::function<void()>& action);  // its dialog chained, main window raised
+  void addDetachedTarget(pinnedChart& c);       // "Set target…"
+  std::pair<chartPayload, bool> curveMonitorPayload(const curveMonitor& m);  // the monitor's chart; false: not found
   // aidriver/dialogs.cpp
   void editAISettings(std::function<void()> then);  // with a continuation the driver form, else the pair list
   void editAIDriver(std::function<void()> then);  // the driver form: comparison's AI, then `then`

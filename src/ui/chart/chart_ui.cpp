@@ -90,8 +90,4 @@ void UI::drawPinnedChart(engine::Canvas& screen, int x, int y, int w, int h, con
   drawPinnedChart(screen, x, y, w, h, std::make_shared<const chartPayload>(payload), pin);
 }
 
-// The detached chart windows take this over; until they do, the button has
-// nowhere to send the chart.
-void UI::detachChart(const chartPin&, const chartPayload&) {}
-
 }  // namespace kelmor::ui

@@ -1,13 +1,308 @@
-// The detached chart windows as the frame calls them.
+// The detached chart windows as the GUI thread runs them: opening a window
+// for a pin, the refresh of every window's chart, frames handed to the
+// render tasks, closed windows dropped, and the windows' places kept in the
+// project.
 #include "ui/detached/pane.h"
 
 #include "ui/ui.h"
 
+#include <algorithm>
+#include <bit>
+#include <set>
+#include <cstring>
+#include <tuple>
+
 namespace kelmor::ui {
+
+namespace {
+
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool sameSeries(const charts::Series& a, const charts::Series& b) {
+  if (a.Name != b.Name || a.Color != b.Color || a.Dashed != b.Dashed || a.Dotted != b.Dotted ||
+      std::bit_cast<std::uint32_t>(a.Width) != std::bit_cast<std::uint32_t>(b.Width) || a.Points.size() != b.Points.size())
+    return false;
+  // Points are plain pairs of doubles: one byte comparison covers them,
+  // NaN included.
+  return a.Points.empty() ||
+         std::memcmp(a.Points.data(), b.Points.data(), a.Points.size() * sizeof(a.Points.front())) == 0;
+}
+
+bool sameSeriesList(const std::vector<charts::Series>& a, const std::vector<charts::Series>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!sameSeries(a[i], b[i])) return false;
+  return true;
+}
+
+bool sameGuide(const chartGuide& a, const chartGuide& b) {
+  const bool sameRef = a.reference == b.reference ||
+                       (a.reference && b.reference && a.reference->row == b.reference->row &&
+                        a.reference->index == b.reference->index && a.reference->metric == b.reference->metric);
+  return sameBits(a.value, b.value) && a.horizontal == b.horizontal && a.name == b.name && a.color == b.color &&
+         a.dashed == b.dashed && a.dotted == b.dotted && a.target == b.target && sameRef;
+}
+
+// Records as a chart reads them: what ran, on what, and its result.
+bool sameRecord(const benchmark::Record& a, const benchmark::Record& b) {
+  const benchmark::Job &j = a.Job, &k = b.Job;
+  return j.Test == k.Test && j.Strategy == k.Strategy && j.Card == k.Card && j.Input.Row == k.Input.Row &&
+         j.Input.Raw == k.Input.Raw && j.Input.ChassisHash == k.Input.ChassisHash &&
+         j.Input.Conditions == k.Input.Conditions && a.CacheKey == b.CacheKey && a.Cached == b.Cached && a.Run == b.Run;
+}
+
+bool samePlacement(const workspace::DetachedChartWindow& a, const workspace::DetachedChartWindow& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom && a.Maximized == b.Maximized;
+}
+
+bool samePoints(const std::vector<workspace::ChartPoint>& a, const std::vector<workspace::ChartPoint>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
+    return sameBits(p.X, q.X) && sameBits(p.Y, q.Y) && p.Label == q.Label && p.Line == q.Line &&
+           p.Marker == q.Marker && p.Color == q.Color;
+  });
+}
+
+}  // namespace
+
+bool samePayload(const chartPayload& a, const chartPayload& b) {
+  const charts::Plot &p = a.plot, &q = b.plot;
+  if (p.Title != q.Title || p.X != q.X || p.Y != q.Y || p.HideLegend != q.HideLegend || !sameSeriesList(p.Series, q.Series))
+    return false;
+  if (a.guides.size() != b.guides.size() || !sameSeriesList(a.gears, b.gears) || a.gearToggle != b.gearToggle)
+    return false;
+  for (std::size_t i = 0; i < a.guides.size(); ++i)
+    if (!sameGuide(a.guides[i], b.guides[i])) return false;
+  return std::equal(a.runs.begin(), a.runs.end(), b.runs.begin(), b.runs.end(), sameRecord);
+}
+
+void pinnedChart::setData(chartPayload payload) {
+  for (chartGuide& g : payload.guides) g.edit = nullptr;  // edit actions belong to the main window
+  if (samePayload(payload, data)) return;
+  data = std::move(payload);
+  dirty = true;
+}
+
+bool pinFeedKey::scenarioLess(const simulation::Scenario& a, const simulation::Scenario& b) {
+  return std::tie(a.ID, a.FromKMH, a.ToKMH, a.Meters, a.StartKMH, a.Top, a.Hill) <
+         std::tie(b.ID, b.FromKMH, b.ToKMH, b.Meters, b.StartKMH, b.Top, b.Hill);
+}
 
 void detachedCharts::poll(UI& ui) { ui.updateDetachedCharts(); }
 
-void UI::updateDetachedCharts() {}
-void UI::storeDetachedPositions(bool) {}
+void detachedCharts::close() {
+  for (auto& [key, feed] : feeds) feed.cancel();
+  feeds.clear();
+  if (host) {
+    host->finish();  // destroys the windows on this thread, the display's
+    host.reset();
+  }
+  for (const auto& c : windows) c->window->stopRender();
+  windows.clear();
+  tasks.reap();
+}
+
+void UI::detachChart(const chartPin& pin, const chartPayload& first) {
+  for (const auto& c : detached.windows) {
+    if (c->pin.key != pin.key || c->window->closed.load()) continue;
+    if (const std::uint64_t h = c->window->hwnd.load(); h != 0) {
+      if (engine::NativeWindows* port = host ? host->nativeWindows() : nullptr) port->raise(h);
+      if (detached.raised) detached.raised(h);
+    }
+    return;
+  }
+  if (detached.windows.size() >= detachedLimit) {
+    message(tr("Close a detached chart before opening another."));
+    return;
+  }
+  engine::NativeWindows* port = host ? host->nativeWindows() : nullptr;
+  if (!port) {
+    message(tr("Could not open the detached chart window."));
+    return;
+  }
+  if (!detached.host) detached.host = std::make_unique<plotWindowHost>(*port);
+
+  std::string title = tr(first.plot.Title);
+  if (pin.kind == pinComparison) title = testLabel(pin.test) + " · " + title;
+  std::optional<workspace::DetachedChartWindow> saved;
+  if (auto it = project.DetachedCharts.find(pin.key); it != project.DetachedCharts.end()) saved = it->second;
+  auto window = std::make_shared<plotWindow>(title + " — kelmor", saved,
+                                             [port](std::uint64_t h) { port->postFrameReady(h); });
+
+  auto c = std::make_shared<pinnedChart>();
+  c->pin = pin;
+  c->window = window;
+  // A zoom made on this chart in the main window carries over; the curve
+  // monitor starts afresh.
+  if (pin.kind != pinCurveMonitor) c->view = static_cast<const chartInteraction&>(chart);
+  c->view.drag = dragNone;
+  c->view.pointHits.clear();
+  if (auto it = chart.legendOffsets.find(pin.key); it != chart.legendOffsets.end()) c->dock = it->second;
+  c->setData(first);
+  c->dirty = true;
+  seedPinnedFeed(pin);
+  detached.windows.push_back(c);
+  detached.refresh = {};
+  window->startRender();
+  submitDetachedFrame(*c);
+  detached.host->open.trySend(window);
+}
+
+void UI::updateDetachedCharts() {
+  if (detached.windows.empty()) return;
+  detached.host->step();
+  const Clock::time_point t = now();
+  for (const auto& c : detached.windows) applyInput(*c);
+  for (const auto& c : detached.windows) commitDetachedClick(*c, false);
+  if (t >= detached.refresh) {
+    detached.refresh = t + detachedRefresh;
+    refreshDetachedCharts();
+  }
+  syncDetachedWindows();
+}
+
+void UI::refreshDetachedCharts() {
+  std::set<pinFeedKey> used;
+  for (const auto& c : detached.windows) {
+    if (c->window->closed.load()) continue;
+    if (std::vector<workspace::ChartPoint> pts = chartPoints(c->pin.key); !samePoints(pts, c->points)) {
+      c->points = std::move(pts);
+      c->dirty = true;
+    }
+    chartPayload payload = c->data;
+    std::string status;
+    if (c->pin.kind == pinCurveMonitor) {
+      if (auto [p, found] = curveMonitorPayload(c->pin.curve); found) payload = std::move(p);
+    } else if (c->pin.kind == pinComparison || c->pin.kind == pinAITopSpeed) {
+      const pinFeedKey key{c->pin.kind, c->pin.test};
+      pinnedFeed& feed = detached.feeds[key];
+      if (used.insert(key).second) {
+        chartRunPlan plan = c->pin.kind == pinAITopSpeed ? pinnedAIPlan() : pinnedComparisonPlan(c->pin.test);
+        feed.update(ctx, std::move(plan), detached.tasks, comparison.simulate);
+      }
+      if (feed.running) {
+        status = "Calculating…";
+      } else if (feed.result.err) {
+        status = feed.result.err->message();
+      }
+      if (c->pin.kind == pinComparison && (status.empty() || !feed.result.runs.empty())) {
+        const std::vector<benchmark::Record> records = visiblePinnedRuns(feed.result.runs);
+        if (records.empty()) {
+          if (status.empty()) status = "No enabled curves";
+        } else {
+          const std::map<comparisonLineKey, Color> colors = comparisonLineColors(comparisonLines());
+          if (detached.comparisonChart) {
+            payload = detached.comparisonChart(*this, records, colors, c->pin.metric);
+          } else {
+            payload.runs = records;
+          }
+        }
+      }
+    }
+    if (payload.plot.Series.empty() && status.empty()) status = "No enabled curves";
+    if (payload.plot.Title.empty()) {
+      payload.plot.Title = c->data.plot.Title;
+      payload.plot.X = c->data.plot.X;
+      payload.plot.Y = c->data.plot.Y;
+    }
+    c->setData(std::move(payload));
+    if (status != c->status) {
+      c->status = std::move(status);
+      c->dirty = true;
+    }
+  }
+  for (auto it = detached.feeds.begin(); it != detached.feeds.end();) {
+    if (used.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    it->second.cancel();
+    it = detached.feeds.erase(it);
+  }
+  detached.tasks.reap();
+}
+
+std::vector<benchmark::Record> UI::visiblePinnedRuns(const std::vector<benchmark::Record>& runs) const {
+  const std::vector<comparisonLine> lines = comparisonLines();
+  std::vector<benchmark::Record> out;
+  for (std::size_t i : comparisonChartRunIndexes(lines, runs, comparisonRecordIndexes(runs), comparison.lineStyles,
+                                                 comparison.visible()))
+    out.push_back(runs[i]);
+  return out;
+}
+
+void UI::syncDetachedWindows() {
+  auto& list = detached.windows;
+  const bool had = !list.empty();
+  for (const auto& c : list)
+    if (c->window->closed.load()) {
+      storeDetachedPositions(true);
+      break;
+    }
+  std::string unit = project.SpeedUnit == "m/s" ? "m/s" : "km/h";
+  const std::string locale = project.Language + "/" + unit;
+  std::erase_if(list, [&](const std::shared_ptr<pinnedChart>& c) {
+    if (!c->window->closed.load()) return false;
+    if (c->window->failed.load()) message(tr("Could not open the detached chart window."));
+    c->window->stopRender();
+    return true;
+  });
+  for (const auto& c : list) {
+    if (!c->dirty && c->locale == locale) continue;
+    submitDetachedFrame(*c);
+    c->locale = locale;
+    c->dirty = false;
+  }
+  if (had && list.empty()) {
+    detached.close();
+    return;
+  }
+  storeDetachedPositions(false);
+}
+
+void UI::submitDetachedFrame(pinnedChart& c) {
+  auto state = std::make_shared<plotRenderState>();
+  state->data = c.data;
+  state->data.plot.Title = tr(c.data.plot.Title);
+  if (c.pin.kind == pinComparison) state->data.plot.Title = testLabel(c.pin.test) + " · " + state->data.plot.Title;
+  state->points = chartPoints(c.pin.key);
+  c.view.adopt(c.pin.key, chartExtentWithPoints(state->data.guides, state->points, state->data.plot));
+  c.view.series = state->data.plot.Series;
+  const displayedAxis x = displayAxis(c.data.plot.X), y = displayAxis(c.data.plot.Y);
+  state->xUnit = x.unit;
+  state->yUnit = y.unit;
+  state->xScale = x.factor;
+  state->yScale = y.factor;
+  if (c.pin.kind == pinComparison || c.pin.kind == pinDyno || c.pin.kind == pinRoad) state->target = tr("Set target…");
+  state->footer = tr(c.status.empty() ? "Wheel: zoom · Right drag: pan · Home: reset" : c.status);
+  state->view = c.view;
+  state->dock = c.dock;
+  state->cursor = c.cursor;
+  c.window->publish(std::move(state));
+}
+
+void UI::storeDetachedPositions(bool force) {
+  const Clock::time_point t = now();
+  if (!force && detached.lastSave != Clock::time_point{} && t - detached.lastSave < detachedSaveGap) return;
+  std::optional<std::map<std::string, workspace::DetachedChartWindow>> next;
+  for (const auto& c : detached.windows) {
+    const auto place = c->window->placement.load();
+    if (!place || c->window->failed.load()) continue;
+    if (place->Right - place->Left < plotRestoreMinWidth || place->Bottom - place->Top < plotRestoreMinHeight) continue;
+    const auto it = project.DetachedCharts.find(c->pin.key);
+    const workspace::DetachedChartWindow old = it == project.DetachedCharts.end() ? workspace::DetachedChartWindow{} : it->second;
+    if (samePlacement(old, *place)) continue;
+    if (!next) next = project.DetachedCharts;
+    (*next)[c->pin.key] = *place;
+  }
+  if (!next) return;
+  std::map<std::string, workspace::DetachedChartWindow> old = std::move(project.DetachedCharts);
+  project.DetachedCharts = std::move(*next);
+  detached.lastSave = t;
+  if (projectFile.empty()) return;
+  if (Status s = projectSave(); !s) {
+    project.DetachedCharts = std::move(old);
+    err(s.error());
+  }
+}
 
 }  // namespace kelmor::ui

@@ -1,0 +1,88 @@
+// The live feeds of pinned comparison and AI top-speed charts: seeded from
+// results that already exist, rerun in the background (at most 2 workers)
+// whenever the stamp of what they would run changes.
+#include "ui/detached/pane.h"
+
+#include "simulation/strategy.h"
+#include "ui/ui.h"
+
+#include <algorithm>
+
+namespace kelmor::ui {
+
+void pinnedFeed::cancel() {
+  if (running) ctx.cancel();
+  running = false;
+  pending.reset();
+}
+
+void pinnedFeed::update(const Context& root, chartRunPlan plan, comparisonTasks& tasks,
+                        const benchmark::Simulator& simulate) {
+  if (std::string s = plan.stamp(); s != stamp) {
+    cancel();  // a replaced run still sends into its own slot, which nobody reads
+    stamp = std::move(s);
+    plan.preset.Workers = int(std::clamp(plan.preset.Workers, 1, 2));
+    runningComparison run = tasks.start(root, std::move(plan), simulate);
+    pending = run.pending;
+    ctx = run.ctx;
+    running = true;
+    ++starts;
+  }
+  if (!running || !pending) return;
+  if (std::optional<comparisonResult> r = pending->tryReceive()) {
+    result = std::move(*r);
+    ctx.cancel();  // releases the run's context
+    running = false;
+    pending.reset();
+  }
+}
+
+std::vector<comparisonLine> UI::pinnedComparisonLines() const {
+  std::vector<comparisonLine> out;
+  for (comparisonLine& l : comparisonLines())
+    if (comparisonLineShown(l.key())) out.push_back(std::move(l));
+  return out;
+}
+
+chartRunPlan UI::pinnedComparisonPlan(const simulation::Scenario& test) const {
+  return newChartRunPlan(pinnedComparisonLines(), {test}, comparisonRunSource(), true, true);
+}
+
+chartRunPlan UI::pinnedAIPlan() const {
+  std::vector<simulation::Strategy> drivers = comparison.aiPairs;
+  if (drivers.empty()) {
+    if (comparison.ai.Mode == simulation::ModeAI || comparison.ai.Mode == simulation::ModeAIManual)
+      drivers.push_back(comparison.ai);
+    else
+      drivers.push_back(simulation::Strategy{.Mode = std::string(simulation::ModeAI), .Difficulty = 2});
+  }
+  for (simulation::Strategy& d : drivers) d.Mode = std::string(simulation::ModeAI);
+  const std::vector<library::Row> rows = comparisonRows();
+  const std::size_t n = std::min(std::max<std::size_t>(16 / drivers.size(), 1), rows.size());
+  std::vector<comparisonLine> lines;
+  for (std::size_t i = 0; i < n; ++i)
+    for (const simulation::Strategy& d : drivers) lines.push_back(comparisonLine{rows[i], d, 0});
+  chartRunPlan plan =
+      newChartRunPlan(lines, {simulation::Scenario{.ID = "top-speed", .Top = true}}, comparisonRunSource(), true, false);
+  return plan;
+}
+
+void UI::seedPinnedFeed(const chartPin& pin) {
+  const pinFeedKey key{pin.kind, pin.test};
+  if (detached.feeds.contains(key)) return;
+  std::vector<benchmark::Record> runs;
+  chartRunPlan plan;
+  if (pin.kind == pinComparison) {
+    for (const benchmark::Record& r : comparison.results)
+      if (r.Job.Test == pin.test) runs.push_back(r);
+    plan = pinnedComparisonPlan(pin.test);
+  } else {
+    return;  // the analyzer's AI runs are not kept yet: the first refresh runs the feed
+  }
+  if (runs.empty()) return;
+  pinnedFeed& feed = detached.feeds[key];
+  feed.stamp = plan.stamp();
+  feed.result.runs = std::move(runs);
+}
+
+}  // namespace kelmor::ui
