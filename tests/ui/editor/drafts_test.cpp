@@ -2,6 +2,7 @@
 // save dialog and the real library, over loose-file vehicles the tests
 // write. (Blending and converting are driven in page_test.cpp.)
 #include "support/carp_car.h"
+#include "support/game_tree_builder.h"
 #include "support/temp_dir.h"
 #include "support/viv_builder.h"
 #include "support/zrk_twin.h"
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -246,6 +250,42 @@ TEST(EditorSaveDraft, AListingFailureAfterTheWriteIsAWarning) {
   EXPECT_EQ(ui.editor.row.Source.Path, out.path("carp.txt"));
   EXPECT_EQ(ui.editor.baseHash, vehicle::Hash(*d.Bytes()));
   EXPECT_FALSE(ui.editor.dirty);
+}
+
+// A save into a car archive of a game folder that fails half-way (the
+// file-size limit binds root too) leaves the archive as it was and no
+// temporary file beside it; the draft stays unsaved.
+TEST(EditorSaveDraft, AWriteThatFailsHalfWayKeepsTheOldArchive) {
+  testsupport::GameTree game;
+  const std::string archive = game.archive("Data/Cars/kelm/CAR.VIV", {{"car.fce", std::string(64 * 1024, 'f')},
+                                                                       {"carp.txt", CarpCar().text()}});
+  const std::string before = fileText(archive);
+  Window w;
+  UI& ui = *w.ui;
+  auto rows = library::Inspect(archive);
+  ASSERT_TRUE(rows && rows->size() == 1u);
+  ui.insertRows(*rows);
+  vehicle::Document d = *vehicle::Parse("txt", CarpCar().text());
+  vehicle::Document edited = *d.Clone();
+  ASSERT_TRUE(edited.Apply("10", std::vector<double>(21, 200)));
+  ui.setEditor(std::move(edited), std::move(d), rows->front().Hash, true, rows->front());
+
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 8192;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ui.saveCurrent();
+  w.settle();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(ui.failed) << ui.status;
+  EXPECT_TRUE(ui.status.starts_with("write " + archive)) << ui.status;
+  EXPECT_TRUE(ui.editor.dirty);
+  EXPECT_EQ(fileText(archive), before);
+  EXPECT_EQ(game.names("Data/Cars/kelm"), (std::vector<std::string>{"CAR.VIV"}));
 }
 
 }  // namespace

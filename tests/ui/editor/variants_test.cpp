@@ -74,13 +74,16 @@ TEST(EditorVariants, SnapshotNamesAreTrimmedAndAtMost80CodePoints) {
   } cases[] = {{"   ", false, ""}, {"", false, ""}, {eighty + "x", false, ""}, {eighty, true, eighty}, {"  Light  ", true, "Light"}};
   for (const auto& k : cases) {
     const std::int64_t before = ui.editor.carpSnapshotSeq;
+    ui.comparison.visibleSet = true;  // a capture shows every line of the comparison again
     Status s = ui.captureVariant(id, k.text);
     EXPECT_EQ(bool(s), k.accepted) << k.text;
     if (!k.accepted) {
       EXPECT_EQ(s.error().message(), "Enter a snapshot name (1–80 characters).");
       EXPECT_EQ(ui.editor.carpSnapshotSeq, before);
+      EXPECT_TRUE(ui.comparison.visibleSet);
       continue;
     }
+    EXPECT_FALSE(ui.comparison.visibleSet);
     EXPECT_EQ(ui.editor.carpSnapshots.at(id).back().row.Car, k.stored);
   }
   EXPECT_EQ(idsOf(ui.editor.carpSnapshots.at(id)), (std::vector<std::string>{id + "#snapshot1", id + "#snapshot2"}));
