@@ -3,6 +3,7 @@
 // footer, frames on language and unit changes, window places, the live
 // feeds, the input replayed against the window's own chart state, and the
 // curve monitor.
+#include "base/png.h"
 #include "support/library_cars.h"
 #include "support/temp_dir.h"
 #include "ui/comparison/fixtures.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -334,6 +336,16 @@ TEST_F(DetachedInput, ARightPressOnAPointOpensItsEditorChainedAndRaisesTheMainWi
   press(frame->layout.points[0].screen, engine::MouseButton::Right);
   tick(16ms);
   ASSERT_TRUE(ui.prompt);
+  // The window as shown, for a person to look at.
+  if (const char* out = std::getenv("KELMOR_DETACHED_PNG")) {
+    const auto shown = port.window(c->window->hwnd.load());
+    kelmor::Image im(shown->client.w, shown->client.h);
+    for (std::size_t i = 0; i + 3 < shown->picture.size(); i += 4) {
+      im.Pix[i] = shown->picture[i + 2], im.Pix[i + 1] = shown->picture[i + 1];
+      im.Pix[i + 2] = shown->picture[i], im.Pix[i + 3] = 255;
+    }
+    std::ofstream(out, std::ios::binary) << *EncodePNG(im);
+  }
   EXPECT_NE(ui.prompt, before);
   EXPECT_EQ(ui.prompt->parent, before);
   EXPECT_TRUE(ui.prompt->returnToParent);
