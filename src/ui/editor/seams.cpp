@@ -3,7 +3,6 @@
 // functions, so a later screen replaces one body here and touches nothing
 // else of the editor:
 //   editParameterMode     a value click or "Graph…": the value dialogs and the curve editor
-//   editTorqueInterval    "Resample RPM…" of a ZRK draft
 //   designCARP            "CARP Designer" with nothing open: the designer on a new blank CARP
 //   drawDesigner          the "CARP Designer" pane
 // The Analyzer pane is `analyzerPane::draw`, called from drawEditor.
@@ -16,12 +15,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace kelmor::ui {
 
-void editorPage::editParameterMode(UI&, bool, const vehicle::Field&) {}
-
-void editorPage::editTorqueInterval(UI&) {}
+void editorPage::editParameterMode(UI& ui, bool, const vehicle::Field& f) {
+  // The ZRK torque step is not a value to type over: changing it resamples the curve.
+  if (f.Key == "step" && std::as_const(doc).ZRK() != nullptr) editTorqueInterval(ui);
+}
 
 void editorPage::designCARP(UI&, bool) {}
 
