@@ -436,6 +436,22 @@ class UI : public engine::Game {
   void choosePlotColor(Color current, bool offerAuto, std::function<void(Color)> apply);
   void pickComparisonHistory();                 // "Load history…"
   std::string runSummary(const benchmark::Record& r) const;  // result and peak speed, or the status
+  // comparison/screen_ui.cpp
+  void drawComparisonResults(engine::Canvas& screen, int x, int y, int width);  // test results mode below the toolbars
+  void drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const simulation::Scenario* test,
+                          const comparisonLine& line, const comparisonLineKey& key, std::int64_t i, std::int64_t count,
+                          bool linked, std::size_t head, const benchmark::Record* record,
+                          std::optional<std::size_t> recordAt, const std::string& status,
+                          const std::map<comparisonLineKey, Color>& colors);
+  void toggleComparisonCurve(std::size_t index, const comparisonLineKey& key, const std::string& id);  // at most 16 shown
+  charts::Plot comparisonPlot(const std::vector<benchmark::Record>& records,
+                              const std::map<comparisonLineKey, Color>& colors, std::int64_t metric) const;
+  std::string comparisonChartKey() const;       // names the chart's points, legend, zoom and window
+  std::vector<chartGuide> comparisonGuides(const std::vector<benchmark::Record>& records, std::int64_t metric,
+                                           const std::map<comparisonLineKey, Color>& colors);  // targets, results
+  chartGuide targetGuide(std::int64_t index, bool top, std::string name, double value, const benchmark::Record& r,
+                         const reference::Metric& metric);  // red, dashed, opens the target's form
+  void compareReferenceFile(bool save);         // "Save ref…" or "Load ref…" of a compared vehicle
   // reports/page.cpp
   void drawReports(engine::Canvas& screen, int x, int y, int width);
   // reports/: the Reports tab, its export and the data exports

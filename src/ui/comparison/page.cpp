@@ -231,20 +231,4 @@ std::map<comparisonLineKey, Color> UI::comparisonLineColors(const std::vector<co
   return ui::comparisonLineColors(comparison, lines);
 }
 
-// Until the comparison screen is built: its two view modes, so a session
-// opened from the History tab can be replayed.
-void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width) {
-  buttonHint(screen, "Test results", "", x, y, 120, comparison.mode == 0, [this] {
-    comparison.mode = 0;
-    scroll = 0;
-  });
-  buttonHint(screen, "Test replay", "", x + 126, y, 108, comparison.mode == 3, [this] {
-    if (comparison.mode != 3) replay.selection = {};
-    comparison.mode = 3;
-    startRace();
-  });
-  if (comparison.mode == 3) drawRace(screen, x, y + 79, width);
-}
-
-
 }  // namespace kelmor::ui

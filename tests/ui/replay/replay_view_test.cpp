@@ -42,6 +42,7 @@ struct ReplayView : Harness {
 
 TEST(ReplayView, PendingShowsOnlyThePickerAndCalculating) {
   ReplayView t;
+  t.ui.setupComparison();  // the page sets its model up first, which drops any run of an older one
   t.ui.comparison.pending.emplace();  // a run that has not delivered
   t.steps(1);
   EXPECT_TRUE(t.hasHitAt(kX + 10, kY + 10));        // "Choose test…"
