@@ -5,6 +5,7 @@
 #include "engine/headless.h"
 #include "support/temp_dir.h"
 #include "ui/fake_ports.h"
+#include "ui/replay/lap_run.h"
 #include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,28 @@ void BM_ShellFrame(::benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShellFrame)->Unit(::benchmark::kMillisecond);
+
+// The Reports tab with 400 current results of 40 cars and 400 baseline runs
+// in the report: the vehicle roster is gathered every frame.
+void BM_ReportsTabFrame(::benchmark::State& state) {
+  testsupport::TempDir home("bench-ui"), working("bench-ui-work");
+  Context ctx;
+  engine::HeadlessRunner runner({kWindowW, kWindowH});
+  auto ui = NewUI(ctx, runner, testing::FakePorts(home.path(), working.path()));
+  if (!ui) {
+    state.SkipWithError(ui.error().message().c_str());
+    return;
+  }
+  for (int i = 0; i < 400; ++i) (*ui)->results.push_back(testing::lapRun("Car " + std::to_string(i % 40), 12 + i % 7));
+  (*ui)->baseline = (*ui)->results;
+  (*ui)->reports.omit = 8;  // baseline in
+  (*ui)->gotoTab(tabReports);
+  runner.Step(**ui);
+  for (auto _ : state) {
+    if (!runner.Step(**ui)) state.SkipWithError("step failed");
+  }
+}
+BENCHMARK(BM_ReportsTabFrame)->Unit(::benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelmor::ui
