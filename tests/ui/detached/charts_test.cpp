@@ -200,6 +200,20 @@ TEST_F(Detached, PointsLanguageAndUnitRebuildTheFrame) {
   EXPECT_DOUBLE_EQ(c.window->render.load()->yScale, 1 / 3.6);
 }
 
+TEST_F(Detached, ANaNPointDoesNotAskForAFrameEveryRefresh) {
+  chartPayload p = speedChart();
+  p.plot.Series[0].Points[3].Y = std::nan("");
+  pinnedChart& c = open("k/nan", p);
+  const auto published = c.window->render.load();
+  c.setData(p);  // the same payload again, NaN and all
+  EXPECT_FALSE(c.dirty);
+  tick();
+  EXPECT_EQ(c.window->render.load(), published);
+  p.plot.Series[0].Points[3].Y = 1;
+  c.setData(p);
+  EXPECT_TRUE(c.dirty);
+}
+
 TEST_F(Detached, FootersTellWhyNothingIsDrawn) {
   chartPayload empty = speedChart();
   empty.plot.Series.clear();
@@ -361,6 +375,27 @@ TEST_F(DetachedInput, TheLegendPagesAndDocks) {
   release({in.x, frame->h - 10});
   tick(16ms);
   EXPECT_TRUE(c->dock.bottom);
+}
+
+TEST_F(DetachedInput, AClickOnALegendOfTwoPagesTurnsIt) {
+  // Twenty named curves fill more than one legend page at this size.
+  chartPayload many = speedChart();
+  for (int i = 1; i < 40; ++i) {
+    many.plot.Series.push_back(many.plot.Series[0]);
+    many.plot.Series.back().Name = "a rather long curve name " + std::to_string(i);
+  }
+  c->setData(many);
+  tick(16ms);
+  frame = frameOf(*c);
+  ASSERT_GT(frame->layout.pages, 1);
+  const Point in{int(frame->layout.legend.x0 + 2), int(frame->layout.legend.y0 + 2)};
+  const std::int64_t pages = frame->layout.pages;
+  for (std::int64_t i = 1; i <= pages; ++i) {
+    press(in);
+    release(in);
+    tick(16ms);
+    EXPECT_EQ(c->view.legendPage, i % pages);
+  }
 }
 
 TEST_F(DetachedInput, EventsBeforeTheFirstFrameAreDropped) {
