@@ -2,7 +2,8 @@
 // (goal: under 0.2 ms), and one frame's sampling of 16 lanes, positions,
 // readouts and baseline deltas included (goal: under 0.5 ms). And whole
 // frames of the two screens at 1240 by 790: the replay with 16 lanes while
-// it plays, and the History tab with 200 sessions (goal: under 8 ms each).
+// it plays, the History tab with 200 sessions and the Comparison tab with
+// 16 curves (goal: under 8 ms each).
 #include "engine/headless.h"
 #include "support/temp_dir.h"
 #include "ui/fake_ports.h"
@@ -116,6 +117,26 @@ void BM_ReplayFrame16Lanes(gb::State& state) {
   }
 }
 BENCHMARK(BM_ReplayFrame16Lanes)->Unit(gb::kMillisecond);
+
+// The Comparison tab's test results at 1240 by 790: 16 curves of a 60 s
+// run on the Graph view, with their cards, guides and legend (goal: under 8 ms).
+void BM_ComparisonFrame16Curves(gb::State& state) {
+  Screen s(state);
+  if (!s.ui) return;
+  std::vector<kelmor::benchmark::Record> records;
+  for (int i = 0; i < 16; ++i) {
+    records.push_back(longRun(55 + i % 7, 1 + i * 0.05, "car" + std::to_string(i), "auto"));
+    records.back().Job.Input.Row.Car = "Car " + std::to_string(i);
+    records.back().Job.Input.Row.VehicleID = "vehicle" + std::to_string(i);
+  }
+  s.ui->importComparison(records);
+  s.ui->comparison.tests = {records.front().Job.Test};
+  s.ui->comparison.results = std::move(records);
+  s.ui->gotoTab(ui::tabComparison);
+  for (auto _ : state)
+    if (!s.runner.Step(*s.ui)) state.SkipWithError("step failed");
+}
+BENCHMARK(BM_ComparisonFrame16Curves)->Unit(gb::kMillisecond);
 
 void BM_HistoryFrame200Sessions(gb::State& state) {
   Screen s(state);
