@@ -202,7 +202,8 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int w) {
              false, [this] { compareReferenceFile(false); });
   buttonHint(screen, "Save ref…", "Export targets entered via Test target… or imported via Load ref… to JSON.",
              x + 479, y, 111, false, [this] { compareReferenceFile(true); });
-  // Seam: the variants picker of the session snapshots takes this place.
+  if (!editor.row.ID.empty())
+    buttonHint(screen, "CARP variants…", "", x + 596, y, 139, false, [this] { chooseVariants(); });
   buttonHint(screen, "Report", "", R - 111, y, 111, true, [this] {
     reports.withComparison = true;
     gotoTab(tabReports);
@@ -324,7 +325,7 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
       for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
       chooseTestReference(records, indexes);
     };
-    // Seam: the run export of the Reports tab takes this action once built.
+    exportAction = [this, records] { exportRuns("Current comparison test and setup", records); };
   }
   const std::string_view views[] = {"Graph", "Table", "Points"};
   for (int i = 0; i < 3; ++i)

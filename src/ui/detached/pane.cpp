@@ -190,11 +190,9 @@ void UI::refreshDetachedCharts() {
           if (status.empty()) status = "No enabled curves";
         } else {
           const std::map<comparisonLineKey, Color> colors = comparisonLineColors(comparisonLines());
-          if (detached.comparisonChart) {
-            payload = detached.comparisonChart(*this, records, colors, c->pin.metric);
-          } else {
-            payload.runs = records;
-          }
+          charts::Plot plot = comparisonPlot(records, colors, c->pin.metric);
+          payload = runChartPayload(comparisonGuides(records, c->pin.metric, colors), records, std::move(plot));
+          payload.runs = records;
         }
       }
     }

@@ -96,12 +96,6 @@ struct detachedCharts : page {
   std::chrono::steady_clock::time_point refresh{};   // next rebuild; zero: at once
   std::chrono::steady_clock::time_point lastSave{};  // last position store; zero: never
   std::function<void(std::uint64_t)> raised;    // tells tests which window was raised; may be empty
-  // Builds the comparison chart of the records with the lines' colours for a
-  // plot number; set by the Comparison tab. Unset: the window keeps its
-  // chart's plot and takes only the runs.
-  std::function<chartPayload(UI&, const std::vector<benchmark::Record>&, const std::map<comparisonLineKey, Color>&,
-                             std::int64_t metric)>
-      comparisonChart;
   // The curve editor's working values for a monitor, while one is open.
   std::function<std::optional<std::vector<double>>(UI&, const curveMonitor&)> editorCurve;
   // Last: stopped and joined first.

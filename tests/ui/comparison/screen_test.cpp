@@ -114,10 +114,7 @@ TEST(ComparisonScreenFrame, TheWorkedExampleAtTheStartingWindowSize) {
   EXPECT_TRUE(t.clickable(354 + 5, kPageY + 79 + 5));        // "Add car…", the card column's top
   EXPECT_TRUE(t.clickable(354 + J - 7 - 2, kPageY + 79 + 5));
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(t.clickable(C + i * 148 + 3, kPageY + 79 + 5)) << "metric " << i;
-  for (int i = 0; i < 5; ++i) {
-    const bool action = i < 4;  // "Export data…" waits for the run export
-    EXPECT_EQ(t.clickable(C + i * 119 + 3, kPageY + 115 + 5), action) << "view " << i;
-  }
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(t.clickable(C + i * 119 + 3, kPageY + 115 + 5)) << "view " << i;
   // Eight cards in view, each with its check box, Launch box and menu.
   for (int r = 0; r < 10; ++r) {
     const int T = kPageY + 149 + 54 * r;
@@ -143,6 +140,16 @@ TEST(ComparisonScreenFrame, TheWorkedExampleAtTheStartingWindowSize) {
   // The frame for a person to look at.
   if (const char* out = std::getenv("KELMOR_COMPARISON_PNG"))
     std::ofstream(out, std::ios::binary) << *t.runner.frame().EncodePNG();
+}
+
+TEST(ComparisonScreenFrame, TheVariantsButtonOnlyWhileTheEditorHasAConfiguration) {
+  ComparisonScreen t(ComparisonScreen::cars(2));
+  t.steps(2);
+  EXPECT_FALSE(t.clickable(kPageX + 596 + 5, kPageY + 5));
+  t.ui.editor.row.ID = "a";
+  t.steps(1);
+  EXPECT_TRUE(t.clickable(kPageX + 596 + 5, kPageY + 5));
+  EXPECT_TRUE(t.clickable(kPageX + 596 + 139 - 3, kPageY + 5));
 }
 
 TEST(ComparisonScreenFrame, ARollingStartAddsTheClockLine) {

@@ -457,6 +457,18 @@ TEST_F(Feeds, SeededResultsShowWithoutARunAndAConditionChangeRunsOnce) {
   EXPECT_EQ(feed().starts, 1);
 }
 
+TEST_F(Feeds, TheWindowDrawsTheComparisonsCurvesNotThePlotItWasOpenedWith) {
+  ui.detachChart(pin(), speedChart());  // one series of 11 points up to 100 km/h
+  tick();
+  const charts::Plot& plot = chart().data.plot;
+  ASSERT_EQ(plot.Series.size(), 2u);
+  for (const charts::Series& s : plot.Series) {
+    ASSERT_EQ(s.Points.size(), 5u);
+    EXPECT_EQ(s.Points.back().X, 4);
+    EXPECT_EQ(s.Points.back().Y, 40);
+  }
+}
+
 TEST_F(Feeds, TwoWindowsShareOneFeedAndTheLastClosedCancelsIt) {
   ui.detachChart(pin(0), speedChart());
   ui.detachChart(pin(1), speedChart());
