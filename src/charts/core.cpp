@@ -120,6 +120,20 @@ void Path::add(const Segment& s) {
   down = true;
 }
 
+void Path::thin(double step) {
+  const double limit = step * step;
+  for (std::vector<XY>& sub : subpaths) {
+    if (sub.size() < 3) continue;
+    std::size_t kept = 1;
+    for (std::size_t k = 1; k + 1 < sub.size(); ++k) {
+      const double dx = sub[k].X - sub[kept - 1].X, dy = sub[k].Y - sub[kept - 1].Y;
+      if (dx * dx + dy * dy >= limit) sub[kept++] = sub[k];
+    }
+    sub[kept++] = sub.back();
+    sub.resize(kept);
+  }
+}
+
 RGBA seriesColor(const Plot& plot, std::size_t i) {
   const Series& s = plot.Series[i];
   return s.Color ? *s.Color : Palette[i % Palette.size()];

@@ -215,6 +215,10 @@ struct Path {
   void add(const Segment& s);
   void lift() { down = false; }
   bool empty() const { return subpaths.empty(); }
+  // Drops inner points less than `step` from the last point kept; each
+  // sub-path keeps its ends. A screen stroke of thousands of sub-pixel steps
+  // looks the same with far fewer and costs the rasteriser much less.
+  void thin(double step);
 
  private:
   bool down = false;

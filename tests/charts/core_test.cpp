@@ -183,6 +183,17 @@ TEST(ChartCore, PathJoinsPiecesThatMeet) {
   EXPECT_EQ(p.subpaths[1], (std::vector<XY>{{3, 3}, {4, 4}}));
 }
 
+TEST(ChartCore, PathThinningKeepsEndsAndSteps) {
+  Path p;
+  p.subpaths = {{{0, 0}, {0.2, 0}, {0.4, 0}, {0.6, 0}, {0.7, 0.1}, {0.8, 0}},  // a run of small steps
+                {{5, 5}, {5.1, 5}},                                          // short ends stay
+                {{9, 9}, {9, 9.3}, {9, 9.6}, {9, 12}}};                      // a step is measured from the last kept
+  p.thin(0.5);
+  EXPECT_EQ(p.subpaths[0], (std::vector<XY>{{0, 0}, {0.6, 0}, {0.8, 0}}));
+  EXPECT_EQ(p.subpaths[1], (std::vector<XY>{{5, 5}, {5.1, 5}}));
+  EXPECT_EQ(p.subpaths[2], (std::vector<XY>{{9, 9}, {9, 9.6}, {9, 12}}));
+}
+
 TEST(ChartCore, LegendEntriesAndPages) {
   Plot p;
   p.Series.push_back(line("one", {{0, 0}}));

@@ -75,6 +75,7 @@ void strokeSeries(charts::Surface& clipped, const charts::Plot& plot, std::size_
   }
   charts::Path path;
   charts::walkCurve(s, m, rules, [&](const charts::Segment& piece) { path.add(piece); }, [&] { path.lift(); });
+  path.thin(0.5);
   clipped.Stroke(path, color, s.StrokeWidth());
 }
 

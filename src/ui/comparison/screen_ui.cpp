@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace kelmor::ui {
@@ -314,18 +315,20 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
   }
 
   // The selected test's records, in the order of the results.
-  std::vector<benchmark::Record> records;
+  // One copy per frame, shared by both buttons: runs carry long traces.
+  auto runs = std::make_shared<std::vector<benchmark::Record>>();
   if (test)
     for (const benchmark::Record& r : comparison.results)
-      if (r.Job.Test == *test) records.push_back(r);
+      if (r.Job.Test == *test) runs->push_back(r);
+  const std::vector<benchmark::Record>& records = *runs;
   std::function<void()> targetAction, exportAction;
   if (!records.empty()) {
-    targetAction = [this, records] {
-      std::vector<std::size_t> indexes(records.size());
+    targetAction = [this, runs] {
+      std::vector<std::size_t> indexes(runs->size());
       for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
-      chooseTestReference(records, indexes);
+      chooseTestReference(*runs, indexes);
     };
-    exportAction = [this, records] { exportRuns("Current comparison test and setup", records); };
+    exportAction = [this, runs] { exportRuns("Current comparison test and setup", *runs); };
   }
   const std::string_view views[] = {"Graph", "Table", "Points"};
   for (int i = 0; i < 3; ++i)

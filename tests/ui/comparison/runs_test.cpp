@@ -4,11 +4,16 @@
 #include "benchmark/queue.h"
 #include "ui/comparison/fixtures.h"
 #include "support/carp_car.h"
+#include "support/library_cars.h"
+#include "support/temp_dir.h"
+#include "ui/ui_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -190,6 +195,48 @@ TEST(ComparisonRun, TheTaskListStopsAndJoinsWhatStillRuns) {
   ASSERT_TRUE(p.taken);
   ASSERT_TRUE(p.err);
   EXPECT_EQ(p.err->message(), "context canceled");
+}
+
+// The same through the interface: two recalculations in one tick, the first
+// held, show the second's runs and say so once.
+TEST(ComparisonRunScreen, TwoRecalculationsInOneTickReportTheNewestOnce) {
+  testsupport::TempDir home{"ui-comparison-runs"};
+  Harness h;
+  for (const char* id : {"a", "b"}) {
+    library::Row r = rowOf(id);
+    std::filesystem::create_directories(home.path(id));
+    r.Source.Path = home.path(std::string(id) + "/carp.txt");
+    std::ofstream(r.Source.Path) << library::carpText();
+    h.ui.comparison.rows.push_back(r);
+  }
+  h.ui.comparison.tests = {test("t1")};
+  h.ui.comparison.active = true;
+  h.ui.comparison.workers = 2;
+  h.ui.gotoTab(tabComparison);
+  Gate held;
+  h.ui.comparison.simulate = held.simulator();
+  h.ui.recalculateComparison(false);
+  h.ui.comparison.simulate = answering(7);
+  h.ui.recalculateComparison(false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (h.ui.status.empty() && std::chrono::steady_clock::now() < deadline) {
+    h.steps(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(h.ui.status, "2 comparison runs ready");
+  EXPECT_FALSE(h.ui.failed);
+  ASSERT_EQ(h.ui.comparison.results.size(), 2u);
+  for (const benchmark::Record& r : h.ui.comparison.results) EXPECT_EQ(r.Run.Value, 7.0);
+  // The held batch ends cancelled and is never reported.
+  h.ui.status.clear();
+  while (h.ui.comparison.tasks.size() > 0 && std::chrono::steady_clock::now() < deadline) {
+    h.steps(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  h.steps(2);
+  EXPECT_EQ(h.ui.comparison.tasks.size(), 0u);
+  EXPECT_TRUE(h.ui.status.empty()) << h.ui.status;
+  for (const benchmark::Record& r : h.ui.comparison.results) EXPECT_EQ(r.Run.Value, 7.0);
 }
 
 // The comparison's records of a sample car are those of the benchmark
