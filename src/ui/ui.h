@@ -316,6 +316,11 @@ class UI : public engine::Game {
   std::function<void(engine::Canvas&, ui::prompt&, int x, int width)> drawCurve;
   std::function<void(ui::prompt&)> promptKeys;
   std::function<Status(ui::prompt&)> curveCommit;
+  // editor/curve_seam.cpp: the curve editor as the open prompt; the opener sets table, monitor, preview
+  std::shared_ptr<curveEditor> openCurveEditor(const carp::Document* txt, const zrk::Profile* zrk,
+                                               std::function<Status(const std::vector<double>&)> commit,
+                                               std::string_view key, std::string title, std::string_view group,
+                                               std::vector<double> values);
 
   // widgets.cpp
   std::string fitLabel(std::string_view text, int width, const engine::Face& f) const;  // what label draws

@@ -66,9 +66,9 @@ void UI::editAICARPFields() {
        });
 }
 
-// The Vehicle Editor's ordinary field editor (its value dialogs, validation
-// and undo into the draft or the paired text's draft) opens the field here;
-// until that editor is in place the list only brings its pane forward.
-void UI::openAIField(const vehicle::Field&) {}
+// The Vehicle Editor's ordinary field editor: its value dialogs check the
+// values and commit them with undo into the draft, or into the paired
+// text's draft for a "txt:" key.
+void UI::openAIField(const vehicle::Field& f) { editor.editParameterMode(*this, false, f); }
 
 }  // namespace kelmor::ui

@@ -2,7 +2,6 @@
 // button of the header and of the Parameters pane calls exactly one of these
 // functions, so a later screen replaces one body here and touches nothing
 // else of the editor:
-//   editParameterMode     a value click or "Graph…": the value dialogs and the curve editor
 //   designCARP            "CARP Designer" with nothing open: the designer on a new blank CARP
 //   drawDesigner          the "CARP Designer" pane
 // The Analyzer pane is `analyzerPane::draw`, called from drawEditor.
@@ -18,11 +17,6 @@
 #include <utility>
 
 namespace kelmor::ui {
-
-void editorPage::editParameterMode(UI& ui, bool, const vehicle::Field& f) {
-  // The ZRK torque step is not a value to type over: changing it resamples the curve.
-  if (f.Key == "step" && std::as_const(doc).ZRK() != nullptr) editTorqueInterval(ui);
-}
 
 void editorPage::designCARP(UI&, bool) {}
 
