@@ -3,7 +3,6 @@
 // functions, so a later screen replaces one body here and touches nothing
 // else of the editor:
 //   designCARP            "CARP Designer" with nothing open: the designer on a new blank CARP
-//   drawDesigner          the "CARP Designer" pane
 // The Analyzer pane is `analyzerPane::draw`, called from drawEditor.
 #include "ui/editor/page.h"
 
@@ -19,8 +18,6 @@
 namespace kelmor::ui {
 
 void editorPage::designCARP(UI&, bool) {}
-
-void editorPage::drawDesigner(UI&, engine::Canvas&, int, int, int) {}
 
 // "Curves…": every field of the draft that opens in the curve editor, each
 // gearbox column a field of its own, the paired text's curves after them.

@@ -4,6 +4,7 @@
 
 #include "optimization/fit.h"
 #include "ui/page.h"
+#include "ui/tuning/tuning.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,7 +14,6 @@
 namespace kelmor::ui {
 
 struct accFitPreview {};                // the last AI acceleration-table fit
-struct fitSetup {};                     // set-up of the last tuning run
 
 struct fittingPane : page {
   std::shared_ptr<accFitPreview> accFit;        // last AI acceleration-table fit, or none
@@ -25,8 +25,11 @@ struct fittingPane : page {
   std::string hash;                             // fitHash: content hash of the tuning result
   bool running = false;                         // fitRunning: a tuning run is in progress
   bool cancelling = false;                      // fitCancelling: it is being cancelled
-  std::atomic<std::int32_t> evaluations{0};     // fitEvaluations: stored by the optimizer's task
+  // fitEvaluations: stored by the optimizer's task; shared with it, so a task
+  // still running while the record goes never stores into freed memory
+  std::shared_ptr<std::atomic<std::int32_t>> evaluations = std::make_shared<std::atomic<std::int32_t>>(0);
   std::string problem;                          // fitProblem: last tuning problem
+  fitStateCache stateCache;                     // the draft hash fitDraftState compares, by revision
 };
 
 }  // namespace kelmor::ui
