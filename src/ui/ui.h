@@ -443,6 +443,9 @@ class UI : public engine::Game {
   std::string runSummary(const benchmark::Record& r) const;  // result and peak speed, or the status
   // comparison/screen_ui.cpp
   void drawComparisonResults(engine::Canvas& screen, int x, int y, int width);  // test results mode below the toolbars
+  // A card's source name; the configuration the comparison follows from the
+  // editor is marked " · Current", with "*" while it has unsaved changes.
+  std::string comparisonCardName(const comparisonLine& line) const;
   void drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const simulation::Scenario* test,
                           const comparisonLine& line, const comparisonLineKey& key, std::int64_t i, std::int64_t count,
                           bool linked, std::size_t head, const benchmark::Record* record,

@@ -429,6 +429,15 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
   }
 }
 
+std::string UI::comparisonCardName(const comparisonLine& line) const {
+  std::string name = entryName(line.row);
+  if (comparison.useEditor && !editor.row.ID.empty() && line.row.ID == editor.row.ID) {
+    if (editor.dirty || hasPairedDraft()) name += "*";
+    name += " · " + tr("Current");
+  }
+  return name;
+}
+
 void UI::drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const simulation::Scenario* test,
                             const comparisonLine& line, const comparisonLineKey& key, std::int64_t i,
                             std::int64_t count, bool linked, std::size_t head, const benchmark::Record* record,
@@ -454,11 +463,7 @@ void UI::drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const s
   const int d = showToggle ? J - 135 : J - 68;
   const int Lx = x + b + 120;
 
-  std::string name = entryName(line.row);
-  if (comparison.useEditor && line.row.ID == editor.row.ID) {
-    if (editor.dirty || hasPairedDraft()) name += "*";
-    name += " · " + tr("Current");
-  }
+  const std::string name = comparisonCardName(line);
   labelRaw(screen, line.row.Car, x + 175, T + 3, b - 57, themeText, small);
 
   const auto box = [&](int bx, int bw, std::string_view text, bool on, std::string_view hint, std::function<void()> act) {

@@ -142,6 +142,38 @@ TEST(ComparisonScreenFrame, TheWorkedExampleAtTheStartingWindowSize) {
     std::ofstream(out, std::ios::binary) << *t.runner.frame().EncodePNG();
 }
 
+TEST(ComparisonScreenFrame, OnlyTheFollowedEditorConfigurationIsCurrent) {
+  ComparisonScreen t(ComparisonScreen::cars(2));
+  const std::vector<comparisonLine> lines = t.ui.comparisonLines();
+  ASSERT_EQ(lines.size(), 2u);
+  t.ui.comparison.useEditor = false;
+  const std::string plain = t.ui.comparisonCardName(lines[1]);
+  EXPECT_EQ(plain, "carp.txt");
+  t.ui.editor.row = lines[1].row;
+  EXPECT_EQ(t.ui.comparisonCardName(lines[1]), plain);  // open, but not followed
+  t.ui.comparison.useEditor = true;
+  EXPECT_EQ(t.ui.comparisonCardName(lines[1]), plain + " · Current");
+  t.ui.editor.dirty = true;
+  EXPECT_EQ(t.ui.comparisonCardName(lines[1]), plain + "* · Current");
+  EXPECT_EQ(t.ui.comparisonCardName(lines[0]).find("Current"), std::string::npos);
+  t.ui.editor.row = {};
+  EXPECT_EQ(t.ui.comparisonCardName(lines[1]), plain);
+}
+
+TEST(ComparisonScreenFrame, HeadCardsHaveNoReorderButtons) {
+  ComparisonScreen t(ComparisonScreen::cars(4));
+  t.steps(2);
+  const int J = 257;
+  const auto upDown = [&](int card) {
+    const int T = kPageY + 149 + 54 * card, bx = kPageX + J + 92;
+    return std::pair{t.clickable(bx + 3, T + 33 + 3), t.clickable(bx + 24 + 3, T + 33 + 3)};
+  };
+  EXPECT_EQ(upDown(0), (std::pair{false, false}));  // the head card stays first
+  EXPECT_EQ(upDown(1), (std::pair{false, true}));   // never above the head
+  EXPECT_EQ(upDown(2), (std::pair{true, true}));
+  EXPECT_EQ(upDown(3), (std::pair{true, false}));
+}
+
 TEST(ComparisonScreenFrame, TheVariantsButtonOnlyWhileTheEditorHasAConfiguration) {
   ComparisonScreen t(ComparisonScreen::cars(2));
   t.steps(2);

@@ -425,5 +425,52 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   EXPECT_FALSE(stored(w, "polo"));
 }
 
+// The Comparison tab's "Save ref…" offers only vehicles with data, writes the
+// chosen one's profile, and "Load ref…" stores that file for another
+// compared vehicle as one undo step.
+TEST(ReferenceForms, ComparisonFilesCarryAProfileFromOneComparedVehicleToAnother) {
+  Window w;
+  library::Row polo = golf();
+  polo.ID = "polo-0";
+  polo.VehicleID = "polo";
+  polo.Car = "Polo";
+  w.ui->comparison.active = true;
+  w.ui->comparison.rows = {polo, golf()};
+  reference::Profile p;
+  p.Make = "Maker";
+  p.Model = "Golf";
+  p.Year = 2004;
+  p.Metrics = {metric("power", 110, "kW")};
+  p.TorqueCurve = {{2000, 250}, {4000, 230}};
+  ASSERT_TRUE(w.ui->storeReference("golf", p));
+
+  w.ui->compareReferenceFile(true);
+  ASSERT_TRUE(w.ui->prompt);
+  ASSERT_EQ(w.ui->prompt->items.size(), 1u);  // Polo has nothing to save
+  EXPECT_EQ(w.ui->prompt->items[0].title, "Golf");
+  const std::string file = w.working.path("golf");
+  w.dialogs->answers = {file};
+  ASSERT_TRUE(w.ui->prompt->choose({0}));
+  w.settle();
+  ASSERT_EQ(*readReferenceFile(file + ".json"), p);
+
+  const std::size_t steps = w.ui->actions.size();
+  w.ui->prompt = nullptr;
+  w.ui->compareReferenceFile(false);
+  ASSERT_TRUE(w.ui->prompt);
+  ASSERT_EQ(w.ui->prompt->items.size(), 2u);  // loading offers every vehicle, by name
+  EXPECT_EQ(w.ui->prompt->items[0].title, "Golf");
+  EXPECT_EQ(w.ui->prompt->items[1].title, "Polo");
+  w.dialogs->answers = {file + ".json"};
+  ASSERT_TRUE(w.ui->prompt->choose({1}));
+  w.settle();
+  EXPECT_EQ(w.ui->project.References.at("polo"), p);
+  EXPECT_EQ(stored(w, "polo"), p);
+  EXPECT_EQ(w.ui->actions.size(), steps + 1);
+  w.ui->historyAction(true);
+  EXPECT_FALSE(w.ui->project.References.contains("polo"));
+  EXPECT_EQ(w.ui->project.References.at("golf"), p);
+}
+
 }  // namespace
 }  // namespace kelmor::ui
