@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "ui/locales.h"
 #include "ui/ui.h"
+#include "ui/curve/editor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +147,7 @@ void UI::submit() {
   const std::shared_ptr<ui::prompt> p = prompt;
   if (!p) return;
   if (p->curve) {
-    if (curveCommit) applyPrompt(p, [this, p] { return curveCommit(*p); });
+    applyPrompt(p, [p] { return p->curve->commit ? p->curve->commit(p->curve->values) : Status{}; });
   } else if (p->form) {
     applyPrompt(p, [p] { return p->form->apply ? p->form->apply(p->inputs) : Status{}; });
   } else if (p->checked) {
@@ -213,7 +214,7 @@ void UI::updatePrompt() {
     return;
   }
   if (p->curve) {
-    if (promptKeys) promptKeys(*p);
+    updateCurveEditor(p);
     return;
   }
   if (p->search) {

@@ -46,7 +46,7 @@ void UI::drawPrompt(engine::Canvas& screen) {
   screen.fillRect(0, 0, w, h, kShade);
   if (p->curve) {
     const int width = std::min(w - 48, 1200);
-    if (drawCurve) drawCurve(screen, *p, (w - width) / 2, width);
+    drawCurveEditor(screen, p, (w - width) / 2, width);
     return;
   }
   const int PW = std::min(w - 104, 770), X = (w - PW) / 2;
