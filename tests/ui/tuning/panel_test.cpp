@@ -403,15 +403,20 @@ TEST(TuningRun, CancelJustBeforeSuccessKeepsNoResult) {
   EXPECT_FALSE(ui.failed);
 }
 
+// A plan of the tuning driver's shift point for one test.
+optimization::Options shiftPlan(const simulation::Scenario& test, int iterations) {
+  optimization::Options plan;
+  plan.Goals = {{test, 0, 0}};
+  plan.Variables = {shiftVariable()};
+  plan.Strategy = tuningDriver();
+  plan.Iterations = iterations;
+  return plan;
+}
+
 TEST(TuningRun, ACancelledContextCountsAsCancelled) {
   TunedCar car;
   UI& ui = car.ui();
-  optimization::Options plan;
-  plan.Goals = {{topSpeed(), 0, 0}};
-  plan.Variables = {shiftVariable()};
-  plan.Strategy = tuningDriver();
-  plan.Iterations = 100;
-  runFit(ui, false, plan);
+  runFit(ui, false, shiftPlan(topSpeed(), 100));
   ASSERT_TRUE(ui.fitting.running);
   ui.stop();
   car.w.settle();
@@ -422,11 +427,7 @@ TEST(TuningRun, ACancelledContextCountsAsCancelled) {
 TEST(TuningRun, FailuresBeforeTheRunAndOfTheOptimizer) {
   TunedCar car;
   UI& ui = car.ui();
-  optimization::Options plan;
-  plan.Goals = {{zeroTo100(), 0, 0}};
-  plan.Variables = {shiftVariable()};
-  plan.Strategy = tuningDriver();
-  plan.Iterations = 1;
+  optimization::Options plan = shiftPlan(zeroTo100(), 1);
   runFit(ui, true, plan);
   EXPECT_EQ(ui.fitting.problem, "convert the draft before matching");
   EXPECT_TRUE(ui.failed);
@@ -463,14 +464,20 @@ TEST(TuningRun, ResultFrame) {
   setup.AfterGear = 90;
   ui.editor.pane = 2;
   ui.gotoTab(tabEditor);
-  ASSERT_TRUE(car.w.steps(1));
-  const char* folder = std::getenv("KELMOR_FRAMES");
-  if (folder != nullptr && *folder != 0) {
-    auto png = car.w.runner.frame().EncodePNG();
-    ASSERT_TRUE(png);
-    std::ofstream(std::string(folder) + "/tuning.png", std::ios::binary) << *png;
+  for (const char* language : {"en", "de", "ja", "ru"}) {
+    SCOPED_TRACE(language);
+    ui.project.Language = language;
+    ASSERT_TRUE(car.w.steps(1));
+    EXPECT_GT(ui.hits.size(), 5u);
+    // Every button of the pane and the panel shows its whole label at the start size.
+    EXPECT_TRUE(ui.cutButtons.empty()) << ui.cutButtons.front();
+    const char* folder = std::getenv("KELMOR_FRAMES");
+    if (folder != nullptr && *folder != 0) {
+      auto png = car.w.runner.frame().EncodePNG();
+      ASSERT_TRUE(png);
+      std::ofstream(std::string(folder) + "/tuning-" + language + ".png", std::ios::binary) << *png;
+    }
   }
-  EXPECT_GT(ui.hits.size(), 5u);
 }
 
 }  // namespace
