@@ -415,7 +415,7 @@ class UI : public engine::Game {
   workspace::ComparisonSetup comparisonSetup(const comparisonState& s) const;  // the stored part of a model
   std::vector<carpVariant> comparisonVariants() const;  // the editor's saved twin and session snapshots
   comparisonEditor comparisonEditorOf() const;  // what the comparison reads of the editor
-  chartRunSource comparisonRunSource() const;   // what a run plan takes besides lines and tests
+  chartRunSource comparisonRunSource(const editorState* shown = nullptr) const;  // besides lines and tests; shown: a preview's editor
   std::string editorComparisonStamp();          // the editor stamp, hashed once per draft revision
   void setupComparison();                       // imports the current results unless a comparison exists
   void importComparison(const std::vector<benchmark::Record>& records);  // a new comparison; the old run cancelled
@@ -572,8 +572,8 @@ class UI : public engine::Game {
   std::vector<benchmark::Record> visiblePinnedRuns(const std::vector<benchmark::Record>& runs) const;
   void seedPinnedFeed(const chartPin& pin);     // the feed of a pin from results that exist
   std::vector<comparisonLine> pinnedComparisonLines() const;  // the shown comparison lines
-  chartRunPlan pinnedComparisonPlan(const simulation::Scenario& test) const;
-  chartRunPlan pinnedAIPlan() const;            // the AI drivers over the first rows, top speed
+  chartRunPlan pinnedComparisonPlan(const simulation::Scenario& test, const editorState* shown = nullptr) const;
+  chartRunPlan pinnedAIPlan(const editorState* shown = nullptr) const;  // the AI drivers over the first rows, top speed
   void applyInput(pinnedChart& c);              // the window's queued events
   void commitDetachedClick(pinnedChart& c, bool force);  // a click's point, once no double click came
   bool editAxisHit(pinnedChart& c, Point p, const plotLayout& layout);  // a tag or read-out took the press
@@ -691,7 +691,7 @@ class UI : public engine::Game {
   void saveAs();                                // the editor's "Save As…": a single file or an archive copy
   void saveDraft(bool archive);                 // the open document to a new file chosen in the save dialog
   // editor/variants.cpp: the open configuration's session snapshots
-  carpVariant liveVariant() const;              // the draft as a variant; err set when its bytes fail
+  carpVariant liveVariant(const editorState* shown = nullptr) const;  // the draft as a variant; err set when its bytes fail
   void chooseVariants();                        // the "CARP variants…" menu of the comparison and the analyzer
   Status captureVariant(const std::string& id, std::string_view name);  // a snapshot of the draft under id
   void refreshVariants();                       // the comparison follows the changed variants

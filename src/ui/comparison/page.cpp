@@ -48,7 +48,7 @@ comparisonEditor UI::comparisonEditorOf() const {
   return e;
 }
 
-chartRunSource UI::comparisonRunSource() const {
+chartRunSource UI::comparisonRunSource(const editorState* shown) const {
   chartRunSource src;
   src.conditions = comparison.conditions;
   src.workers = comparison.workers;
@@ -56,8 +56,11 @@ chartRunSource UI::comparisonRunSource() const {
   for (carpVariant& v : comparisonVariants())
     src.editorVariants.push_back(runVariant{.row = std::move(v.row), .raw = std::move(v.raw),
                                             .chassis = std::move(v.chassis), .err = std::move(v.err)});
-  if (!editor.row.ID.empty() && (editor.dirty || hasPairedDraft())) {
-    carpVariant live = liveVariant();
+  const editorState& e = shown != nullptr ? *shown : editor.state();
+  const bool pairedDraft =
+      e.doc.Kind() == vehicle::KindZRK && e.drafts.contains(slotAt(e.row.Level, vehicle::KindTXT).first.ID);
+  if (!e.row.ID.empty() && (e.dirty || pairedDraft)) {
+    carpVariant live = liveVariant(&e);
     src.live = runVariant{.row = std::move(live.row), .raw = std::move(live.raw), .chassis = std::move(live.chassis),
                           .err = std::move(live.err)};
   }

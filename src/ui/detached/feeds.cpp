@@ -44,11 +44,11 @@ std::vector<comparisonLine> UI::pinnedComparisonLines() const {
   return out;
 }
 
-chartRunPlan UI::pinnedComparisonPlan(const simulation::Scenario& test) const {
-  return newChartRunPlan(pinnedComparisonLines(), {test}, comparisonRunSource(), true, true);
+chartRunPlan UI::pinnedComparisonPlan(const simulation::Scenario& test, const editorState* shown) const {
+  return newChartRunPlan(pinnedComparisonLines(), {test}, comparisonRunSource(shown), true, true);
 }
 
-chartRunPlan UI::pinnedAIPlan() const {
+chartRunPlan UI::pinnedAIPlan(const editorState* shown) const {
   std::vector<simulation::Strategy> drivers = comparison.aiPairs;
   if (drivers.empty()) {
     if (comparison.ai.Mode == simulation::ModeAI || comparison.ai.Mode == simulation::ModeAIManual)
@@ -63,7 +63,7 @@ chartRunPlan UI::pinnedAIPlan() const {
   for (std::size_t i = 0; i < n; ++i)
     for (const simulation::Strategy& d : drivers) lines.push_back(comparisonLine{rows[i], d, 0});
   chartRunPlan plan =
-      newChartRunPlan(lines, {simulation::Scenario{.ID = "top-speed", .Top = true}}, comparisonRunSource(), true, false);
+      newChartRunPlan(lines, {simulation::Scenario{.ID = "top-speed", .Top = true}}, comparisonRunSource(shown), true, false);
   return plan;
 }
 

@@ -37,21 +37,23 @@ void editorPage::rebindNewCARPVariants(const library::Row& saved) {
   drafts.erase(std::string(kNewCARPID));
 }
 
-carpVariant UI::liveVariant() const {
-  carpVariant live{.row = editor.row, .raw = {}, .chassis = {}, .err = {}};
-  Result<std::string> raw = editor.doc.Bytes();
+carpVariant UI::liveVariant(const editorState* shown) const {
+  // A live preview hands in its copy of the editor; the row is the same.
+  const editorState& e = shown != nullptr ? *shown : editor.state();
+  carpVariant live{.row = e.row, .raw = {}, .chassis = {}, .err = {}};
+  Result<std::string> raw = e.doc.Bytes();
   if (!raw) {
     live.err = raw.error().message();
     return live;
   }
   live.raw = std::move(*raw);
-  if (editor.doc.Kind() != vehicle::KindZRK) return live;
+  if (e.doc.Kind() != vehicle::KindZRK) return live;
   // The CARP text a ZRK draft runs with: its parked draft, else the saved file.
-  const auto [slot, found] = slotAt(editor.row.Level, vehicle::KindTXT);
-  auto draft = editor.drafts.find(slot.ID);
+  const auto [slot, found] = slotAt(e.row.Level, vehicle::KindTXT);
+  auto draft = e.drafts.find(slot.ID);
   pairedSlotCache scratch;
   const pairedSlot paired =
-      pairedEditorSlot(editor.row, slot, found, draft == editor.drafts.end() ? nullptr : &draft->second, scratch);
+      pairedEditorSlot(e.row, slot, found, draft == e.drafts.end() ? nullptr : &draft->second, scratch);
   if (!paired.doc) {
     live.err = paired.err ? paired.err->message() : "paired CARP text not found";
     live.raw.clear();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +58,15 @@ struct Vehicle {
     }
   }
   UI& ui() { return *w.ui; }
+  // The window with the open dialog, written out for a person to look at
+  // when the variable names a file.
+  void look(const char* variable) {
+    const char* out = std::getenv(variable);
+    if (out == nullptr) return;
+    w.ui->gotoTab(tabEditor);
+    ASSERT_TRUE(w.steps(1));
+    std::ofstream(out, std::ios::binary) << *w.runner.frame().EncodePNG();
+  }
   std::string bytes() const { return *std::as_const(w.ui->editor.doc).Bytes(); }
 };
 
@@ -114,6 +125,8 @@ TEST(ValueDialogs, ChoosingASwitchValueCommitsItAsOneUndoStep) {
   ui.editor.editParameterMode(ui, false, field("26", {1}));
   const std::shared_ptr<prompt> p = ui.prompt;
   ASSERT_TRUE(p);
+  v.look("KELMOR_SWITCH_PICKER_PNG");
+  ASSERT_EQ(ui.prompt, p);
   ui.rowClick(p, 0);  // "Off"
   EXPECT_FALSE(ui.prompt);
   EXPECT_EQ(std::as_const(ui.editor.doc).TXT()->Get(26), std::vector<double>{0});
@@ -196,6 +209,8 @@ TEST(ValueDialogs, AValueTheModelRefusesStaysInTheFormAndChangesNothing) {
   ui.submit();
   EXPECT_EQ(ui.prompt, p);
   EXPECT_EQ(p->err, "enter a whole number of forward gears");
+  v.look("KELMOR_VALUE_FORM_PNG");
+  EXPECT_EQ(ui.prompt, p);
   EXPECT_EQ(v.bytes(), before);
   EXPECT_FALSE(ui.editor.dirty);
   EXPECT_TRUE(ui.actions.empty());
@@ -390,6 +405,18 @@ TEST(ValueDialogs, APreviewChangesOnlyTheScratchCopy) {
       EXPECT_EQ(std::as_const(scratch.editor.doc).TXT()->Get(10), values);
       EXPECT_TRUE(scratch.editor.dirty);
     }
+    // The runs of the live charts take the candidate from the copy; the
+    // editor's own runs still see the draft untouched.
+    const chartRunSource shown = ui.comparisonRunSource(&scratch.editor);
+    ASSERT_TRUE(shown.live);
+    EXPECT_TRUE(shown.live->err.empty()) << shown.live->err;
+    if (paired) {
+      EXPECT_EQ(shown.live->raw, bytes);
+      EXPECT_EQ(shown.live->chassis, *scratch.editor.drafts.begin()->second.doc.Bytes());
+    } else {
+      EXPECT_EQ(shown.live->raw, *std::as_const(scratch.editor.doc).Bytes());
+    }
+    EXPECT_FALSE(ui.comparisonRunSource().live);
     // A refused candidate reports its error and the real editor never moves.
     if (paired) {
       chartSources refused = scratchChartSources(ui);
