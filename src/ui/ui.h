@@ -701,6 +701,23 @@ class UI : public engine::Game {
                   const std::optional<Error>& listing);  // a written copy: listed rows in, the new car rebound
   void deleteSlot(bool draft, library::Row r);  // asks, then discards or deletes
   void removeSlot(const library::Row& r);       // the slot out of every list of the interface
+
+  // --- the editor's Analyzer pane (analyzer/) ----------------------------------------
+  std::vector<reports::Detail> analyzerDetails();  // the edited configuration, its variants, the other cars
+  void loadAnalyzerRoster();                    // background analysis of compared cars without a current detail
+  void addAnalyzerCar();                        // "Add car…"
+  void analyzerAction(const library::Row& row);  // an entry's "..." dialog: colour, width, remove
+  std::map<std::string, Color> analyzerLineColors(const std::vector<reports::Detail>& details);  // by configuration ID
+  std::pair<charts::Plot, std::vector<chartGuide>> analyzerDynoPlot(const std::vector<reports::Detail>& details,
+                                                                    std::int64_t kind);  // 0 power, 1 torque
+  void analyzerHelp();                          // "About graph"
+  void drawAnalyzer(engine::Canvas& screen, int x, int y, int width);  // down to the window's bottom
+  std::pair<charts::Plot, std::vector<chartGuide>> analyzerRoadPlot(const std::vector<reports::Detail>& details);
+  void drawAnalyzerRoad(engine::Canvas& screen, const std::vector<reports::Detail>& details, int x, int y, int w, int h);
+  void drawAnalyzerAI(engine::Canvas& screen, int x, int y, int width);  // the AI view; starts its run set
+  void startAnalyzerAI(const std::vector<library::Row>& rows, const std::vector<simulation::Strategy>& drivers,
+                       std::string key);          // the run set as the background operation
+  charts::Plot analyzerAIPlot(const std::vector<benchmark::Record>& records);  // acceleration by speed
 };
 
 //-----------------------------------------------------------------------------

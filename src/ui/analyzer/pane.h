@@ -3,20 +3,32 @@
 // `analyzerState`), and the plot it shows.
 #pragma once
 
+#include "benchmark/record.h"
 #include "reports/report.h"
+#include "ui/analyzer/saved_file.h"
 #include "ui/comparison/page.h"
 #include "ui/page.h"
 #include "ui/plot_colors.h"
 #include "vehicle/engine.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace kelmor::ui {
 
-struct analyzerAIRuns {};               // the analyzer's AI top-speed runs and their key
+// The analyzer's AI top-speed runs and the key of the inputs they were made
+// for; a frame only compares keys.
+struct analyzerAIRuns {
+  std::string key;                       // inputs of the kept runs; empty at start
+  std::vector<benchmark::Record> runs;   // per row, one run per driver in driver order
+  // Inputs of a set the user cancelled: not started again until an input
+  // changes or the user asks, so a Cancel stays taken.
+  std::string cancelled;
+};
 
 // What an analyzer undo step keeps: a plain copy, compared by contents.
 struct analyzerState {
@@ -34,9 +46,20 @@ struct analyzerPane : analyzerState, page {
   autoPlotColors<comparisonLineKey> aiAutoColors;  // analyzerAIAutoColors: automatic colours of the AI lines
   analyzerAIRuns ai;                            // analyzerAI: AI top-speed runs and their key
   bool points = false;                          // analyzerPoints: the chart shows user points
+  std::string rosterCancelled;                  // missing rows of a roster load the user cancelled
+  savedFileCache savedFiles;                    // saved states of variants, by file identity
+  std::uint64_t draftHashRevision = 0;          // revision draftHash belongs to; 0: none
+  std::string draftHash;                        // hash of the edited draft's bytes; empty when they fail
+  std::string aiNotice;                         // what the AI view said instead of a chart last frame; empty: the chart
+  // Reads and analyses one compared car on the roster task: its detail (the
+  // bare row on failure) and road-load curve. Empty: from its file (tests
+  // hold it to pace the task).
+  std::function<std::pair<reports::Detail, std::vector<vehicle::RoadPoint>>(const library::Row&)> analyzeCar;
 
   analyzerState& state() { return *this; }
   const analyzerState& state() const { return *this; }
+
+  void draw(UI& ui, engine::Canvas& screen, int x, int y, int width) override;  // drawAnalyzer
 };
 
 }  // namespace kelmor::ui

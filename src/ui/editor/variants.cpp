@@ -127,25 +127,12 @@ void UI::chooseVariants() {
 variantDocuments UI::analyzerVariant(const library::Row& r) const {
   variantDocuments out;
   if (r.ID == editor.row.ID + "#saved") {
-    library::Loaded saved = library::Load(r.Source.Path, r.Source.Entry);
-    if (!saved.status) {
-      out.status = saved.status;
-      return out;
-    }
-    out.doc = std::move(saved.document);
-    if (r.Kind == vehicle::KindZRK) {
-      Result<std::string> pair = library::ReadPair(r.Source.Path, r.Source.Entry);
-      if (!pair) {
-        out.status = tl::unexpected(pair.error());
-        return out;
-      }
-      Result<vehicle::Document> chassis = vehicle::Parse(vehicle::KindTXT, *pair);
-      if (!chassis) {
-        out.status = tl::unexpected(chassis.error());
-        return out;
-      }
-      out.chassis = std::move(*chassis);
-    }
+    // Asked for every frame: the file is read again only when it changes.
+    savedFile saved = analyzer.savedFiles.load(r.Source, r.Kind == vehicle::KindZRK);
+    out.status = std::move(saved.status);
+    if (!out.status) return out;
+    out.doc = std::move(saved.doc);
+    out.chassis = std::move(saved.chassis);
     return out;
   }
   auto list = editor.carpSnapshots.find(editor.row.ID);

@@ -6,12 +6,12 @@ namespace kelmor::ui {
 
 Result<reports::Detail> analyzerDetail(const vehicle::Document& doc, library::Row row) {
   vehicle::Engine engine = TRY(vehicle::EngineOf(doc));
-  vehicle::Specs specs = engine.Specs();
-  if (!(specs.MassKg > 0) && row.Specs && row.Specs->MassKg > 0) {
-    specs.MassKg = row.Specs->MassKg;
-    specs.KWPerTonne = 1000 * specs.PeakKW / specs.MassKg;
-  }
-  row.Specs = specs;
+  const bool zrk = doc.Kind() == vehicle::KindZRK;
+  // A ZRK profile knows no mass of its own: the row's (the paired text's
+  // record 2, or what the library found) stands in for it.
+  if (zrk && row.Specs && row.Specs->MassKg > 0) engine.MassKg = row.Specs->MassKg;
+  row.Specs = engine.Specs();
+  row.Kind = zrk ? vehicle::KindZRK : vehicle::KindTXT;
   reports::Detail d;
   d.Row = std::move(row);
   d.Dyno = engine.Dyno(kAnalyzerDynoPoints);

@@ -12,9 +12,10 @@ namespace kelmor::ui {
 
 inline constexpr int kAnalyzerDynoPoints = 401;
 
-// The row with the engine's specifications (a mass the engine does not know,
-// as in a ZRK document, is kept from the row), the dyno curve and the gear
-// analyses; the error of deriving the engine otherwise.
+// The row with the engine's specifications (for a ZRK document the row's
+// mass, when it has one, is the car's) and its format, the dyno curve of
+// 401 points and both gear analyses; the error of deriving the engine
+// otherwise.
 Result<reports::Detail> analyzerDetail(const vehicle::Document& doc, library::Row row);
 
 }  // namespace kelmor::ui

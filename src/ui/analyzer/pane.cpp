@@ -1,0 +1,248 @@
+// The Analyzer pane: its detail list (the edited configuration analysed
+// every frame, its variants beside it, the other compared cars from the
+// roster load's cache), the line colours and widths, the dyno chart and
+// the help of each view.
+#include "ui/analyzer/pane.h"
+
+#include "base/number.h"
+#include "ui/analyzer/analysis.h"
+#include "ui/locales.h"
+#include "ui/reports/detail.h"
+#include "ui/ui.h"
+#include "vehicle/library/slots.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace kelmor::ui {
+
+namespace {
+
+// A record of a CARP text when it holds exactly one value.
+std::optional<double> singleRecord(const vehicle::Document& txt, std::int64_t record) {
+  const std::vector<double> v = txt.CARPRecord(nullptr, record);
+  if (v.size() != 1) return std::nullopt;
+  return v.front();
+}
+
+reports::Detail bareDetail(library::Row row) {
+  reports::Detail d;
+  d.Row = std::move(row);
+  return d;
+}
+
+// The missing rows as one text: a cancelled load is remembered by it.
+std::string rosterKey(const std::vector<library::Row>& rows) {
+  std::string key;
+  for (const library::Row& r : rows) key += r.ID + " " + r.Hash + "/";
+  return key;
+}
+
+// A compared car from its file: the bare row when it cannot be read or
+// analysed, and a road-load curve only beside a detail.
+std::pair<reports::Detail, std::vector<vehicle::RoadPoint>> analyzeRosterCar(const library::Row& row) {
+  library::Loaded loaded = library::Load(row.Source.Path, row.Source.Entry);
+  if (!loaded.status) return {bareDetail(row), {}};
+  Result<reports::Detail> d = analyzerDetail(loaded.document, row);
+  if (!d) return {bareDetail(row), {}};
+  Result<std::vector<vehicle::RoadPoint>> road = analyzerRoadWithPair(loaded.document, nullptr, row);
+  return {std::move(*d), road ? std::move(*road) : std::vector<vehicle::RoadPoint>{}};
+}
+
+}  // namespace
+
+std::vector<reports::Detail> UI::analyzerDetails() {
+  std::vector<reports::Detail> out;
+  const std::string edited = editor.row.ID;
+  if (!edited.empty()) {
+    library::Row copy = editor.row;
+    if (editor.dirty || hasPairedDraft()) {
+      copy.Car = draftCarName(tr("Draft CARP"), copy.Car);
+      // Hashing the draft's bytes every frame would cost more than the
+      // analysis: the hash is kept per document revision.
+      if (const std::uint64_t rev = std::as_const(editor.doc).Revision(); analyzer.draftHashRevision != rev) {
+        Result<std::string> bytes = std::as_const(editor.doc).Bytes();
+        analyzer.draftHash = bytes ? vehicle::Hash(*bytes) : std::string();
+        analyzer.draftHashRevision = rev;
+      }
+      if (!analyzer.draftHash.empty()) copy.Hash = analyzer.draftHash;
+    }
+    if (std::as_const(editor.doc).Kind() == vehicle::KindZRK) {
+      const pairedSlot paired = editor.pairedEditorSlot(*this);
+      if (paired.doc)
+        if (std::optional<double> mass = singleRecord(*paired.doc, 2)) copy.Specs = vehicle::Specs{.MassKg = *mass};
+    }
+    if (Result<reports::Detail> d = analyzerDetail(editor.doc, std::move(copy))) out.push_back(std::move(*d));
+  }
+  for (const library::Row& row : comparisonRows()) {
+    if (row.ID == edited) continue;
+    if (analyzerVariantID(edited, row.ID)) {
+      variantDocuments v = analyzerVariant(row);
+      if (v.status) {
+        library::Row r = row;
+        if (v.chassis)
+          if (std::optional<double> mass = singleRecord(*v.chassis, 2)) r.Specs = vehicle::Specs{.MassKg = *mass};
+        if (Result<reports::Detail> d = analyzerDetail(v.doc, std::move(r))) {
+          out.push_back(std::move(*d));
+          continue;
+        }
+      }
+      out.push_back(bareDetail(row));
+      continue;
+    }
+    auto cached = std::find_if(analyzer.saved.begin(), analyzer.saved.end(), [&](const reports::Detail& d) {
+      return d.Row.ID == row.ID && d.Row.Hash == row.Hash;
+    });
+    out.push_back(cached == analyzer.saved.end() ? bareDetail(row) : *cached);
+  }
+  return out;
+}
+
+void UI::loadAnalyzerRoster() {
+  if (busy() || prompt) return;
+  std::map<std::string, std::string> hashes;
+  for (const reports::Detail& d : analyzer.saved) hashes[d.Row.ID] = d.Row.Hash;
+  const std::string edited = editor.row.ID;
+  std::vector<library::Row> missing;
+  for (const library::Row& row : comparisonRows()) {
+    if (row.ID == edited || analyzerVariantID(edited, row.ID)) continue;
+    auto it = hashes.find(row.ID);
+    if (it == hashes.end() || it->second != row.Hash) missing.push_back(row);
+  }
+  if (missing.empty()) {
+    analyzer.rosterCancelled.clear();
+    return;
+  }
+  std::string key = rosterKey(missing);
+  if (key == analyzer.rosterCancelled) return;  // cancelled by the user: waits for a change or "Load cars again"
+  start([this, missing = std::move(missing), key = std::move(key),
+         analyze = analyzer.analyzeCar](const Context& ctx) -> workResult {
+    std::vector<reports::Detail> details;
+    std::map<std::string, std::vector<vehicle::RoadPoint>> curves;
+    for (const library::Row& row : missing) {
+      if (ctx.cancelled())
+        return {[this, key] { analyzer.rosterCancelled = key; }, ctx.err().error()};
+      auto [detail, curve] = analyze ? analyze(row) : analyzeRosterCar(row);
+      if (!curve.empty()) curves[row.ID] = std::move(curve);
+      details.push_back(std::move(detail));
+    }
+    // Only the apply step, on the interface thread, touches the record.
+    return {[this, details = std::move(details), curves = std::move(curves)]() mutable {
+              for (reports::Detail& d : details) {
+                const std::string id = d.Row.ID;
+                std::erase_if(analyzer.saved, [&](const reports::Detail& s) { return s.Row.ID == id; });
+                auto curve = curves.find(id);
+                analyzer.road[id] = curve == curves.end() ? std::vector<vehicle::RoadPoint>{} : std::move(curve->second);
+                analyzer.saved.push_back(std::move(d));
+              }
+              analyzer.rosterCancelled.clear();
+            },
+            std::nullopt};
+  });
+}
+
+void UI::addAnalyzerCar() {
+  setupComparison();
+  chooseComparisonCARP("Add car…", [this](library::Row row) -> Status {
+    for (const library::Row& r : comparisonRows())
+      if (r.ID == row.ID) return fail(Error("this configuration is already in the comparison"));
+    std::function<void()> done = trackComparison("Add car");
+    comparison.rows.push_back(std::move(row));
+    recalculateComparison(false);
+    done();
+    return {};
+  });
+}
+
+void UI::analyzerAction(const library::Row& row) {
+  std::vector<option> items{{"Line color", "Choose the curve color."},
+                            {"Line width…", "Choose the thickness of this line."}};
+  if (row.ID != editor.row.ID) items.push_back({"Remove", "Remove this configuration from the Analyzer."});
+  pick(row.Car, "Analyzer series", std::move(items), [this, row](std::int64_t i) -> Status {
+    const std::string id = row.ID;
+    if (i == 0) {
+      auto it = analyzer.colors.find(id);
+      choosePlotColor(it == analyzer.colors.end() ? kNoColor : it->second, true, [this, id](Color c) {
+        std::function<void()> done = trackAnalyzer("Line color");
+        if (c.a == 0)
+          analyzer.colors.erase(id);
+        else
+          analyzer.colors[id] = c;
+        done();
+      });
+    } else if (i == 1) {
+      auto it = analyzer.widths.find(id);
+      chooseLineWidth(
+          [this, id](float width) {
+            std::function<void()> done = trackAnalyzer("Line width…");
+            if (width == 0)
+              analyzer.widths.erase(id);
+            else
+              analyzer.widths[id] = width;
+            done();
+          },
+          it == analyzer.widths.end() ? 0.0f : it->second);
+    } else if (i == 2) {
+      // The saved state and the snapshots belong to the variant chooser.
+      if (analyzerVariantID(editor.row.ID, id)) {
+        chooseVariants();
+        return {};
+      }
+      return removeComparisonRow(row);
+    }
+    return {};
+  });
+}
+
+std::map<std::string, Color> UI::analyzerLineColors(const std::vector<reports::Detail>& details) {
+  std::vector<std::string> ids;
+  ids.reserve(details.size());
+  for (const reports::Detail& d : details) ids.push_back(d.Row.ID);
+  const std::vector<Color> colors = analyzer.autoColors.assign(ids, [this](const std::string& id) {
+    auto it = analyzer.colors.find(id);
+    return it == analyzer.colors.end() ? kNoColor : it->second;
+  });
+  std::map<std::string, Color> out;
+  for (std::size_t i = 0; i < ids.size(); ++i) out.emplace(ids[i], colors[i]);
+  return out;
+}
+
+std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerDynoPlot(const std::vector<reports::Detail>& details,
+                                                                      std::int64_t kind) {
+  const std::map<std::string, Color> colors = analyzerLineColors(details);
+  std::vector<reports::Detail> kept;
+  for (const reports::Detail& d : details) {
+    if (kept.size() >= kAnalyzerDynoLines) break;
+    if (!d.Dyno.empty()) kept.push_back(d);
+  }
+  if (kept.empty() || (kind != analyzerPower && kind != analyzerTorque)) return {};
+  std::vector<charts::Plot> plots = reports::DynoPlots(kept, int(kAnalyzerDynoLines));
+  if (plots.size() < 2) return {};
+  charts::Plot plot = std::move(plots[std::size_t(kind)]);
+  for (std::size_t j = 0; j < plot.Series.size() && j < kept.size(); ++j) {
+    const std::string& id = kept[j].Row.ID;
+    if (auto c = colors.find(id); c != colors.end()) plot.Series[j].Color = c->second;
+    auto w = analyzer.widths.find(id);
+    plot.Series[j].Width = w == analyzer.widths.end() ? 0.0f : w->second;
+  }
+  std::vector<chartGuide> guides;
+  std::set<std::string> vehicles;
+  for (const reports::Detail& d : kept) {
+    if (!vehicles.insert(d.Row.VehicleID).second) continue;
+    for (chartGuide& g : addDynoReference(plot, kind == analyzerPower, d.Row)) guides.push_back(std::move(g));
+  }
+  return {std::move(plot), std::move(guides)};
+}
+
+void UI::analyzerHelp() {
+  if (analyzer.plotKind == analyzerManual || analyzer.plotKind == analyzerAutomatic) {
+    gearTableHelp();
+    return;
+  }
+  // Russian readers get the Russian text; every other language the English.
+  const std::string_view text = analyzerHelpText(analyzer.plotKind);
+  info("Details", language() == "ru" ? tr(text) : std::string(text));
+}
+
+}  // namespace kelmor::ui
