@@ -38,6 +38,7 @@ struct Profile;
 namespace kelmor::ui {
 
 class UI;
+struct chartSources;  // what the live charts read, copied (editor/value_dialogs.h)
 
 inline constexpr std::int64_t kCurveMaxPoints = 8388608;  // most values of a resizable CARP curve
 inline constexpr long kCurveDoubleClickMs = 400;           // a second press within this is a double click
@@ -69,7 +70,7 @@ struct curveEditor {
   std::vector<double> values;                  // the working copy being edited
   std::vector<double> original;                // the list the editor was opened with
   std::function<Status(const std::vector<double>&)> commit;          // the opener's apply
-  std::function<Status(UI&, const std::vector<double>&)> preview;   // the candidate car for live charts
+  std::function<Status(chartSources&, const std::vector<double>&)> preview;  // the candidate car, on a copy of what live charts read
   Rect area;                                   // graph plot area of the last frame; empty in the table
   std::int64_t first = 0;                      // first point shown in the graph
   std::int64_t count = 0;                      // points shown in the graph

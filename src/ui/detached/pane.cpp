@@ -4,6 +4,7 @@
 // project.
 #include "ui/detached/pane.h"
 
+#include "ui/editor/value_dialogs.h"
 #include "ui/ui.h"
 
 #include <algorithm>
@@ -162,6 +163,7 @@ void UI::updateDetachedCharts() {
 
 void UI::refreshDetachedCharts() {
   std::set<pinFeedKey> used;
+  std::optional<chartPreview> preview;
   for (const auto& c : detached.windows) {
     if (c->window->closed.load()) continue;
     if (std::vector<workspace::ChartPoint> pts = chartPoints(c->pin.key); !samePoints(pts, c->points)) {
@@ -176,7 +178,10 @@ void UI::refreshDetachedCharts() {
       const pinFeedKey key{c->pin.kind, c->pin.test};
       pinnedFeed& feed = detached.feeds[key];
       if (used.insert(key).second) {
-        chartRunPlan plan = c->pin.kind == pinAITopSpeed ? pinnedAIPlan() : pinnedComparisonPlan(c->pin.test);
+        // An open curve editor's candidate car runs from a copy, taken once per refresh.
+        if (!preview) preview = previewForCharts(*this);
+        const editorState* shown = preview->sources ? &preview->sources->editor : nullptr;
+        chartRunPlan plan = c->pin.kind == pinAITopSpeed ? pinnedAIPlan(shown) : pinnedComparisonPlan(c->pin.test, shown);
         feed.update(ctx, std::move(plan), detached.tasks, comparison.simulate);
       }
       if (feed.running) {

@@ -7,11 +7,13 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "formats/carp/values.h"
+#include "ui/curve/editor.h"
 #include "ui/editor/field_model.h"
 #include "ui/editor/field_text.h"
 #include "ui/locales.h"
 #include "ui/ui.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -37,10 +39,16 @@ std::string valueLabel(const fieldEdit& e, std::size_t i, std::string_view langu
 // The curve editor over the field, with its live chart's identity and preview.
 void openFieldCurve(UI& ui, bool graph, const std::shared_ptr<const fieldEdit>& edit,
                     std::function<Status(const std::vector<double>&)> commit) {
-  (void)graph;
   const vehicle::Document& target = edit->target;
-  ui.openCurveEditor(target.TXT(), target.ZRK(), std::move(commit), edit->key, edit->title, edit->field.Group,
-                     edit->field.Values);
+  const std::shared_ptr<curveEditor> editor = ui.openCurveEditor(
+      target.TXT(), target.ZRK(), std::move(commit), edit->key, edit->title, edit->field.Group, edit->field.Values);
+  if (!editor) return;
+  // The AI table reads best as a graph; other lists start as the table of numbers.
+  editor->table = !graph && edit->key != kAccKey;
+  editor->monitor = fieldEditMonitor(*edit, editor->step, editor->speed, editor->gears, editor->zero);
+  editor->preview = [edit](chartSources& scratch, const std::vector<double>& values) {
+    return previewFieldEdit(*edit, scratch, values);
+  };
 }
 
 }  // namespace
@@ -126,6 +134,19 @@ Status previewFieldEdit(const fieldEdit& e, chartSources& scratch, const std::ve
   }
   scratch.roadPlot.clear();
   return {};
+}
+
+chartPreview previewForCharts(const UI& ui) {
+  chartPreview out;
+  for (std::shared_ptr<prompt> p = ui.prompt; p; p = p->parent) {
+    const curveEditor* e = p->curve.get();
+    if (e == nullptr || !e->preview || e->values == e->original) continue;
+    chartSources scratch = scratchChartSources(ui);
+    out.status = e->preview(scratch, e->values);
+    if (out.status) out.sources = std::move(scratch);
+    break;
+  }
+  return out;
 }
 
 curveMonitor fieldEditMonitor(const fieldEdit& e, std::int64_t step, bool speed, bool gears, bool zero) {

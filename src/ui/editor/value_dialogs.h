@@ -17,6 +17,7 @@
 #include "vehicle/library/row.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,17 @@ chartSources scratchChartSources(const UI& ui);
 // configuration open: the draft replaced and marked edited, or in paired
 // mode the paired draft, and the road-load curve emptied.
 Status previewFieldEdit(const fieldEdit& e, chartSources& scratch, const std::vector<double>& values);
+
+// What the detached charts draw from while a curve editor is open: the
+// first curve editor of the open prompt and its parents whose values differ
+// from those it opened with runs its preview on a copy of the chart
+// sources. No copy when none previews, or when its candidate is refused
+// (the error); the charts then read the interface itself.
+struct chartPreview {
+  std::optional<chartSources> sources;  // the copy with the candidate car
+  Status status;                        // the preview's error
+};
+chartPreview previewForCharts(const UI& ui);
 
 // The identity of the curve editor's live chart for this edit, with the
 // point flags the curve editor chose.

@@ -6,6 +6,7 @@
 
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
+#include "ui/curve/editor.h"
 #include "ui/editor/field_model.h"
 #include "ui/modal.h"
 #include "ui/ui.h"
@@ -463,6 +464,100 @@ TEST(ValueDialogs, TheCurveMonitorNamesTheEditedRecordAndItsTarget) {
     EXPECT_EQ(m.paired, c.paired) << c.key;
     EXPECT_EQ(m.override, c.override) << c.key;
   }
+}
+
+TEST(ValueDialogs, ACurveFieldOpensTheCurveEditorWithItsMonitor) {
+  const struct {
+    const char* open;
+    const char* key;
+    bool graph;
+    bool table;
+    std::int64_t step;
+    bool speed, paired;
+  } cases[] = {
+      {"carp.txt", "10", false, true, 500, false, false},
+      {"carp.txt", "10", true, false, 500, false, false},
+      {"carp.txt", "ai.acceleration", false, false, 0, true, false},
+      {"carp.zrk", "txt:ai.acceleration", false, false, 0, true, true},
+  };
+  for (const auto& c : cases) {
+    Vehicle v(c.open);
+    UI& ui = v.ui();
+    vehicle::Field f = field(c.key, {}, "Curve", "Engine");
+    if (std::string(c.key) == "10") f.Values = std::as_const(ui.editor.doc).TXT()->Get(10);
+    else if (!std::string(c.key).starts_with("txt:")) f = *accCurveField(ui.editor.doc, false);
+    else f = *accCurveField(*ui.editor.pairedEditorSlot(ui).doc, true);
+    ui.editor.editParameterMode(ui, c.graph, f);
+    ASSERT_TRUE(ui.prompt && ui.prompt->curve) << c.key;
+    const curveEditor& e = *ui.prompt->curve;
+    EXPECT_EQ(e.values, f.Values);
+    EXPECT_EQ(e.table, c.table) << c.key;
+    EXPECT_TRUE(e.preview);
+    const std::string key = std::string(c.key).substr(c.paired ? 4 : 0);
+    const std::string title = c.paired ? "TXT · " + f.Label : f.Label;
+    EXPECT_EQ(ui.prompt->title, title);
+    EXPECT_EQ(e.monitor, (curveMonitor{.owner = ui.editor.row.ID, .key = key, .title = title, .step = c.step,
+                                       .speed = c.speed, .gears = false, .zero = true, .paired = c.paired,
+                                       .override = false}))
+        << c.key;
+  }
+}
+
+TEST(ValueDialogs, ACurvePreviewFollowedByCancelLeavesEveryDraftAsItWas) {
+  for (const bool paired : {false, true}) {
+    Vehicle v(paired ? "carp.zrk" : "carp.txt");
+    UI& ui = v.ui();
+    const vehicle::Field f = *accCurveField(paired ? *ui.editor.pairedEditorSlot(ui).doc : ui.editor.doc, paired);
+    const editorState before = ui.editor.state();
+    ui.editor.editParameterMode(ui, true, f);
+    const std::shared_ptr<prompt> p = ui.prompt;
+    ASSERT_TRUE(p && p->curve);
+    EXPECT_FALSE(previewForCharts(ui).sources);  // nothing to preview while the values are as opened
+    p->curve->values[5] += 0.25;
+    chartPreview shown = previewForCharts(ui);
+    ASSERT_TRUE(shown.status) << shown.status.error().message();
+    ASSERT_TRUE(shown.sources);
+    const vehicle::Document& candidate =
+        paired ? shown.sources->editor.drafts.begin()->second.doc : shown.sources->editor.doc;
+    EXPECT_EQ(*candidate.AIAcceleration(), p->curve->values);
+    EXPECT_TRUE(ui.editor.state() == before);
+    // A value the model refuses: an error, and no copy to draw from.
+    p->curve->values[5] = 1e39;
+    EXPECT_FALSE(previewForCharts(ui).status);
+    EXPECT_FALSE(previewForCharts(ui).sources);
+
+    ui.prompt = p->parent;  // Cancel
+    EXPECT_FALSE(previewForCharts(ui).sources);
+    EXPECT_TRUE(ui.editor.state() == before) << paired;
+    EXPECT_EQ(ui.editor.dirty, before.dirty);
+    EXPECT_TRUE(ui.actions.empty());
+  }
+}
+
+TEST(ValueDialogs, ApplyingTheCurveEditorCommitsOnlyChangedValues) {
+  Vehicle v("carp.txt");
+  UI& ui = v.ui();
+  const std::vector<double> torque = std::as_const(ui.editor.doc).TXT()->Get(10);
+  ui.editor.editParameterMode(ui, false, field("10", torque, "Torque curve"));
+  std::shared_ptr<prompt> p = ui.prompt;
+  ASSERT_TRUE(p && p->curve);
+  ui.submit();  // unchanged: closed without a step
+  EXPECT_FALSE(ui.prompt);
+  EXPECT_FALSE(ui.editor.dirty);
+  EXPECT_TRUE(ui.actions.empty());
+
+  ui.editor.editParameterMode(ui, false, field("10", torque, "Torque curve"));
+  p = ui.prompt;
+  ASSERT_TRUE(p && p->curve);
+  p->curve->values.push_back(50);
+  ui.submit();
+  EXPECT_FALSE(ui.prompt) << p->err;
+  std::vector<double> longer = torque;
+  longer.push_back(50);
+  EXPECT_EQ(std::as_const(ui.editor.doc).TXT()->Get(10), longer);
+  EXPECT_TRUE(ui.editor.dirty);
+  ASSERT_EQ(ui.actions.size(), 1u);
+  EXPECT_EQ(ui.actions.back().title, "Edit parameter");
 }
 
 TEST(ValueDialogs, AnAIFieldOpensInTheFieldEditor) {
