@@ -6,8 +6,13 @@
 //   xwindow title WINDOW      prints "TYPE TEXT" of _NET_WM_NAME and, on a
 //                             second line, of WM_NAME ("none" when unset)
 //   xwindow shot WINDOW FILE  writes the window's content as a PNG picture
+//   xwindow shows WINDOW FILE succeeds when the window's content is the
+//                             binary PPM picture FILE stretched to the
+//                             window's size, nearest neighbour; prints the
+//                             number of pixels that differ
 #include "base/image.h"
 #include "base/png.h"
+#include "engine/native_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,9 +22,42 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The colour of an X pixel, one channel at a time.
+std::uint8_t channel(unsigned long p, unsigned long mask) {
+  int shift = 0;
+  while (mask && !(mask & 1)) mask >>= 1, ++shift;
+  return std::uint8_t(((p >> shift) & mask) * 255 / (mask ? mask : 1));
+}
+
+// A binary PPM picture as BGRA; false when the file is not one.
+bool readPPM(const char* path, int* w, int* h, std::vector<std::uint8_t>* bgra) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int depth = 0;
+  if (!(in >> magic >> *w >> *h >> depth) || magic != "P6" || depth != 255 || *w <= 0 || *h <= 0) return false;
+  in.get();
+  std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (rgb.size() != std::size_t(*w) * std::size_t(*h) * 3) return false;
+  bgra->resize(std::size_t(*w) * std::size_t(*h) * 4);
+  for (std::size_t i = 0; i * 3 < rgb.size(); ++i) {
+    (*bgra)[i * 4] = std::uint8_t(rgb[i * 3 + 2]);
+    (*bgra)[i * 4 + 1] = std::uint8_t(rgb[i * 3 + 1]);
+    (*bgra)[i * 4 + 2] = std::uint8_t(rgb[i * 3]);
+    (*bgra)[i * 4 + 3] = 255;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel|title|shot WINDOW [X Y | FILE]\n"), 2;
+  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel|title|shot|shows WINDOW [X Y | FILE]\n"), 2;
   Display* d = XOpenDisplay(nullptr);
   if (!d) return std::fprintf(stderr, "no display\n"), 1;
   Window w = std::strtoul(argv[2], nullptr, 0);
@@ -75,11 +113,6 @@ int main(int argc, char** argv) {
     XImage* img = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
     if (!img) return std::fprintf(stderr, "no image\n"), 1;
     kelmor::Image picture(a.width, a.height);
-    const auto channel = [](unsigned long p, unsigned long mask) {
-      int shift = 0;
-      while (mask && !(mask & 1)) mask >>= 1, ++shift;
-      return std::uint8_t(((p >> shift) & mask) * 255 / (mask ? mask : 1));
-    };
     for (int y = 0; y < a.height; ++y)
       for (int x = 0; x < a.width; ++x) {
         const unsigned long p = XGetPixel(img, x, y);
@@ -89,6 +122,27 @@ int main(int argc, char** argv) {
     auto png = kelmor::EncodePNG(picture);
     if (!png) return std::fprintf(stderr, "%s\n", png.error().message().c_str()), 1;
     std::ofstream(argv[3], std::ios::binary) << *png;
+  } else if (std::strcmp(argv[1], "shows") == 0 && argc == 4) {
+    int pw = 0, ph = 0;
+    std::vector<std::uint8_t> picture;
+    if (!readPPM(argv[3], &pw, &ph, &picture)) return std::fprintf(stderr, "%s: not a binary PPM picture\n", argv[3]), 1;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, w, &a)) return std::fprintf(stderr, "no window\n"), 1;
+    XImage* img = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!img) return std::fprintf(stderr, "no image\n"), 1;
+    const std::vector<std::uint8_t> want = kelmor::engine::StretchNearest(picture.data(), pw, ph, a.width, a.height);
+    long differ = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const unsigned long p = XGetPixel(img, x, y);
+        const std::uint8_t* q = &want[(std::size_t(y) * std::size_t(a.width) + std::size_t(x)) * 4];
+        if (channel(p, img->blue_mask) != q[0] || channel(p, img->green_mask) != q[1] || channel(p, img->red_mask) != q[2])
+          ++differ;
+      }
+    XDestroyImage(img);
+    std::printf("%ld\n", differ);
+    XCloseDisplay(d);
+    return differ == 0 ? 0 : 1;
   } else {
     return std::fprintf(stderr, "unknown command %s\n", argv[1]), 2;
   }

@@ -50,3 +50,48 @@ ended() {
 
 # Ends a program the check left running.
 kill_left() { if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; }
+
+# --- Driving the workshop as a user would (the walks of detached_e2e.sh and
+# modder_e2e.sh). They need kelmor, xwindow, wid and, for shots, shots (a
+# folder for the PNG pictures).
+
+# click X Y [BUTTON]: a click at window pixels (the logical screen at zoom 1).
+click() { xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"; }
+# type_text TEXT: keys into the focused field of the window.
+type_text() { xdotool type --window "$wid" --delay 15 "$1"; }
+# shot NAME: the window as NAME.png in the shots folder.
+shot() { "$xwindow" shot "$wid" "$shots/$1.png"; echo "shot $1.png"; }
+# color_in FILE "R G B": whether a binary PPM picture holds a pixel of the colour.
+color_in() { LC_ALL=C grep -qaP "$(printf '\\x%02x\\x%02x\\x%02x' $2)" "$1"; }
+
+# fake_dialogs DIR: puts a stand-in for the desktop's file dialog (zenity)
+# first on PATH; it answers with the path written to DIR/answer, or cancels
+# when there is none, and logs what was asked to DIR/asked.
+fake_dialogs() {
+  mkdir -p "$1/bin"
+  cat >"$1/bin/zenity" <<'SH'
+#!/bin/sh
+printf '%s\n' "$*" >>"$KELMOR_TEST_DIALOGS/asked"
+answer=$(cat "$KELMOR_TEST_DIALOGS/answer" 2>/dev/null) || exit 1
+rm -f "$KELMOR_TEST_DIALOGS/answer"
+[ -n "$answer" ] || exit 1
+printf '%s\n' "$answer"
+SH
+  chmod +x "$1/bin/zenity"
+  export KELMOR_TEST_DIALOGS=$1 PATH="$1/bin:$PATH"
+}
+# answer_dialog PATH: what the next file dialog answers.
+answer_dialog() { printf '%s\n' "$1" >"$KELMOR_TEST_DIALOGS/answer"; }
+
+# scan_folder DIR: "Scan folder…" in the header, DIR typed into the
+# workshop's folder browser, "Go", "Select folder"; waits for the library's
+# first row.
+scan_folder() {
+  click 1164 31
+  wait_for "the folder browser" pixel_is_not 100 600 "16 21 29"  # its shade over the sidebar
+  type_text "$1"
+  click 935 129   # "Go"
+  click 933 700   # "Select folder"
+  wait_for "the scan folder in project.json" grep -q "\"folder\": \"$1\"" "$XDG_CONFIG_HOME/kelmor/project.json"
+  wait_for "the library's first row" pixel_is 600 249 "24 30 40"
+}

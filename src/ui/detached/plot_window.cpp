@@ -1,8 +1,39 @@
 #include "ui/detached/plot_window.h"
 
+#include "base/publish.h"
 #include "fonts/fixed_face.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace kelmor::ui {
+
+namespace {
+
+// Read once: the variable belongs to checks of the real program, which set
+// it before the program starts.
+const char* frameDumpPath() {
+  static const char* path = [] {
+    const char* v = std::getenv("KELMOR_PLOT_FRAME_DUMP");
+    return v && *v ? v : nullptr;
+  }();
+  return path;
+}
+
+}  // namespace
+
+std::string plotFramePPM(const plotBitmap& frame) {
+  std::string out = "P6\n" + std::to_string(frame.w) + " " + std::to_string(frame.h) + "\n255\n";
+  const std::size_t pixels = std::min(std::size_t(std::max(frame.w, 0)) * std::size_t(std::max(frame.h, 0)), frame.bgra.size() / 4);
+  out.reserve(out.size() + pixels * 3);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::uint8_t* p = &frame.bgra[i * 4];
+    out += char(p[2]);
+    out += char(p[1]);
+    out += char(p[0]);
+  }
+  return out;
+}
 
 std::unique_ptr<fonts::TextFace> plotFace(std::span<const std::byte> fontBytes) {
   Result<fonts::Face> face = fonts::Face::OpenBytes(fontBytes, 13, fonts::Hinting::None);
@@ -64,7 +95,11 @@ void plotWindow::renderLoop(std::stop_token stop, plotPainter paint) {
     const std::shared_ptr<const plotRenderState> state = render.load();
     const std::optional<plotSize> at = plotRenderSize(size.load());
     if (!state || !at) continue;
-    frame.store(std::make_shared<const plotBitmap>(paint(at->w, at->h, *state)));
+    auto drawn = std::make_shared<const plotBitmap>(paint(at->w, at->h, *state));
+    // Written before the window may show it, so that the file is never
+    // older than the picture on the screen.
+    if (const char* dump = frameDumpPath()) (void)PublishBytes(dump, true, plotFramePPM(*drawn));
+    frame.store(std::move(drawn));
     // A frame drawn before the window exists is shown when it first paints.
     if (const std::uint64_t h = hwnd.load(); h != 0 && notice_) notice_(h);
   }

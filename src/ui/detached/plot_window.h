@@ -57,6 +57,12 @@ inline constexpr std::size_t plotInputLimit = 128;  // events queued at most
 // Draws one frame of the given size; the render task's painter.
 using plotPainter = std::function<plotBitmap(int width, int height, const plotRenderState& state)>;
 
+// The frame as a binary PPM picture (opaque RGB, rows top down): what a
+// render task writes to the file named by KELMOR_PLOT_FRAME_DUMP, so that a
+// check of the real window can hold what a window shows against what was
+// drawn for it.
+std::string plotFramePPM(const plotBitmap& frame);
+
 // The face the render task draws with: the embedded font's bytes at 13
 // pixels, unhinted; the built-in 7 by 13 bitmap face when they are no font.
 std::unique_ptr<fonts::TextFace> plotFace(std::span<const std::byte> fontBytes);

@@ -186,5 +186,15 @@ TEST(PlotWindow, TheDefaultPainterDrawsAWholeFrame) {
   EXPECT_EQ(f->layout.area, (Rect{62, 62, 384, 227}));
 }
 
+TEST(PlotWindow, AFrameDumpIsItsPixelsAsRGBRowsFromTheTop) {
+  plotBitmap frame;
+  frame.w = 2, frame.h = 2;
+  // blue, green, red, alpha per pixel; the alpha of an opaque frame is dropped
+  frame.bgra = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};
+  EXPECT_EQ(plotFramePPM(frame), std::string("P6\n2 2\n255\n") + "\x03\x02\x01\x06\x05\x04\x09\x08\x07\x0c\x0b\x0a");
+  frame.bgra.resize(8);  // fewer bytes than the size says: only the whole pixels there are
+  EXPECT_EQ(plotFramePPM(frame), std::string("P6\n2 2\n255\n") + "\x03\x02\x01\x06\x05\x04");
+}
+
 }  // namespace
 }  // namespace kelmor::ui

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: a chart of the Comparison tab detached into a
+# window of its own.
+# - The window is titled for the window manager with the chart's title.
+# - It shows the frame its render task published (KELMOR_PLOT_FRAME_DUMP),
+#   stretched to the window's size: also when the window is smaller than the
+#   smallest frame.
+# - A press, drag and release of the left button zooms into the box, a
+#   double click shows the whole chart again; a drag with the right button
+#   pans, the Home key shows the whole chart again.
+# Every step waits for what it needs with a generous deadline
+# (real_window.sh). Pictures of the steps go to SHOTS.
+#   detached_e2e.sh KELMOR XWINDOW SAMPLES SHOTS
+set -euo pipefail
+kelmor=$(realpath "$1") xwindow=$(realpath "$2") samples=$(realpath "$3")
+mkdir -p "$4"
+shots=$(realpath "$4")
+source "$(dirname "$0")/real_window.sh"
+home=$(mktemp -d)
+log=$home/stderr
+trap 'kill_left; rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config KELMOR_PLOT_FRAME_DUMP=$home/frame.ppm
+mkdir -p "$home/work"
+cp -r "$samples" "$home/game"
+cd "$home/work"
+dump=$KELMOR_PLOT_FRAME_DUMP
+
+"$kelmor" >"$home/stdout" 2>"$log" &
+pid=$!
+find_window "kelmor"
+scan_folder "$home/game"
+click 300 276                                   # "Sample Hatch 90": opens in the editor
+wait_for "the editor" pixel_is 1 143 "224 162 60"
+click 90 186                                    # "Comparison"
+wait_for "the Comparison tab" pixel_is 1 186 "224 162 60"
+click 1042 306                                  # the chart's "↗"
+
+title="0–100 km/h · Speed vs time — kelmor"
+chart_window() { dwid=$(xdotool search --onlyvisible --name "Speed vs time — kelmor" | head -1); [ -n "$dwid" ]; }
+wait_for "the detached window" chart_window
+names=$("$xwindow" title "$dwid")
+echo "$names"
+[ "$names" = "UTF8_STRING $title"$'\n'"UTF8_STRING $title" ] || fail "title properties: $names, want $title"
+
+outside() { xdotool mousemove 2 2; }           # the bare screen: the chart draws no cross-hair
+shows_frame() { "$xwindow" shows "$dwid" "$dump"; }
+has_runs() { color_in "$dump" "24 103 173"; }   # the first car's curve and result line
+outside
+wait_for "the runs in the detached chart" has_runs
+wait_for "the window to show the published frame" shows_frame
+cp "$dump" "$home/whole.ppm"
+"$xwindow" shot "$dwid" "$shots/detached-whole.png"
+whole() { cmp -s "$dump" "$home/whole.ppm"; }
+changed() { ! whole && shows_frame; }
+
+# Smaller than the smallest frame: the 280 by 180 frame is shrunk to fit.
+xdotool windowsize "$dwid" 200 150
+small() { head -c 16 "$dump" | grep -qa "^280 180$" && shows_frame; }
+wait_for "a 280 by 180 frame shrunk into 200 by 150" small
+"$xwindow" shot "$dwid" "$shots/detached-small.png"
+xdotool windowsize "$dwid" 760 460
+wait_for "the whole chart at 760 by 460 again" whole
+wait_for "the window to show it" shows_frame
+
+# Box zoom with the left button.
+xdotool mousemove --window "$dwid" 200 150 mousedown 1
+xdotool mousemove --window "$dwid" 300 220
+xdotool mousemove --window "$dwid" 400 300 mouseup 1
+outside
+wait_for "the zoomed chart" changed
+"$xwindow" shot "$dwid" "$shots/detached-zoomed.png"
+xdotool mousemove --window "$dwid" 300 200 click --repeat 2 --delay 80 1
+outside
+wait_for "the whole chart after a double click" whole
+wait_for "the window to show it" shows_frame
+
+# Pan with the right button, then Home.
+xdotool mousemove --window "$dwid" 300 200 mousedown 3
+xdotool mousemove --window "$dwid" 360 230
+xdotool mousemove --window "$dwid" 420 260 mouseup 3
+outside
+wait_for "the panned chart" changed
+"$xwindow" shot "$dwid" "$shots/detached-panned.png"
+xdotool windowfocus --sync "$dwid" key Home
+wait_for "the whole chart after Home" whole
+
+# Closing it leaves the workshop running; the workshop ends cleanly.
+"$xwindow" close "$dwid"
+wait_for "the detached window to close" bash -c "! xdotool search --onlyvisible --name 'Speed vs time — kelmor'"
+gone "$pid" && fail "the workshop ended with its detached chart"
+"$xwindow" close "$wid"
+ended
+[ $rc -eq 0 ] || fail "exit status $rc"
+echo "ok"
