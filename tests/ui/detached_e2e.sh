@@ -6,8 +6,9 @@
 #   stretched to the window's size: also when the window is smaller than the
 #   smallest frame.
 # - A press, drag and release of the left button zooms into the box, a
-#   double click shows the whole chart again; a drag with the right button
-#   pans, the Home key shows the whole chart again.
+#   drag with the right button pans the zoomed chart, a double click shows
+#   the whole chart again; the wheel zooms in, the Home key shows the whole
+#   chart again.
 # Every step waits for what it needs with a generous deadline
 # (real_window.sh). Pictures of the steps go to SHOTS.
 #   detached_e2e.sh KELMOR XWINDOW SAMPLES SHOTS
@@ -51,7 +52,6 @@ wait_for "the window to show the published frame" shows_frame
 cp "$dump" "$home/whole.ppm"
 "$xwindow" shot "$dwid" "$shots/detached-whole.png"
 whole() { cmp -s "$dump" "$home/whole.ppm"; }
-changed() { ! whole && shows_frame; }
 
 # Smaller than the smallest frame: the 280 by 180 frame is shrunk to fit.
 xdotool windowsize "$dwid" 200 150
@@ -62,25 +62,41 @@ xdotool windowsize "$dwid" 760 460
 wait_for "the whole chart at 760 by 460 again" whole
 wait_for "the window to show it" shows_frame
 
+# What the window shows once the mouse has left it: without the cross-hair,
+# whose read-out box would sit at the left end of row Y.
+settled() { [ "$("$xwindow" pixel "$dwid" 3 "$1")" != "39 48 62" ] && shows_frame; }
+# changed_from FILE Y: the chart differs from FILE, as shown after the mouse
+# left from row Y.
+changed_from() { ! cmp -s "$dump" "$1" && settled "$2"; }
+
 # Box zoom with the left button.
 xdotool mousemove --window "$dwid" 200 150 mousedown 1
 xdotool mousemove --window "$dwid" 300 220
 xdotool mousemove --window "$dwid" 400 300 mouseup 1
 outside
-wait_for "the zoomed chart" changed
+wait_for "the zoomed chart" changed_from "$home/whole.ppm" 300
+cp "$dump" "$home/zoomed.ppm"
 "$xwindow" shot "$dwid" "$shots/detached-zoomed.png"
+
+# Pan the zoomed chart with the right button.
+xdotool mousemove --window "$dwid" 300 200 mousedown 3
+xdotool mousemove --window "$dwid" 360 230
+xdotool mousemove --window "$dwid" 420 260 mouseup 3
+outside
+wait_for "the panned chart" changed_from "$home/zoomed.ppm" 260
+"$xwindow" shot "$dwid" "$shots/detached-panned.png"
+
+# A double click shows the whole chart again.
 xdotool mousemove --window "$dwid" 300 200 click --repeat 2 --delay 80 1
 outside
 wait_for "the whole chart after a double click" whole
 wait_for "the window to show it" shows_frame
 
-# Pan with the right button, then Home.
-xdotool mousemove --window "$dwid" 300 200 mousedown 3
-xdotool mousemove --window "$dwid" 360 230
-xdotool mousemove --window "$dwid" 420 260 mouseup 3
+# The wheel zooms in at the mouse; Home shows the whole chart again.
+xdotool mousemove --window "$dwid" 380 220 click 4
 outside
-wait_for "the panned chart" changed
-"$xwindow" shot "$dwid" "$shots/detached-panned.png"
+wait_for "the chart zoomed by the wheel" changed_from "$home/whole.ppm" 220
+"$xwindow" shot "$dwid" "$shots/detached-wheel.png"
 xdotool windowfocus --sync "$dwid" key Home
 wait_for "the whole chart after Home" whole
 

@@ -8,6 +8,10 @@ pid=
 
 fail() {
   echo "$1"
+  # What the window showed then, when the check keeps pictures.
+  if [ -n "${shots:-}" ] && [ -n "${wid:-}" ] && "$xwindow" shot "$wid" "$shots/failure.png" 2>/dev/null; then
+    echo "-- the window: $shots/failure.png"
+  fi
   echo "-- standard error:"; cat "$log" 2>/dev/null || true
   exit 1
 }
@@ -94,4 +98,16 @@ scan_folder() {
   click 933 700   # "Select folder"
   wait_for "the scan folder in project.json" grep -q "\"folder\": \"$1\"" "$XDG_CONFIG_HOME/kelmor/project.json"
   wait_for "the library's first row" pixel_is 600 249 "24 30 40"
+}
+
+# ink_in X0 X1 Y0 Y1 "R G B": whether some pixel of the box (every third
+# column, every second row) differs from the background colour.
+ink_in() {
+  local x y
+  for ((x = $1; x <= $2; x += 3)); do
+    for ((y = $3; y <= $4; y += 2)); do
+      [ "$("$xwindow" pixel "$wid" "$x" "$y")" != "$5" ] && return 0
+    done
+  done
+  return 1
 }

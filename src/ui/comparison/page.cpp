@@ -209,11 +209,9 @@ void UI::pollComparison() {
     err(*got.err);
     return;
   }
-  // The replay builds its lanes from the results when it next starts.
-  if (comparison.mode == 3) {
-    replay.race.clear();
-    replay.play = false;
-  }
+  // A shown replay starts again on the new runs; left empty, it would say
+  // there are no traces until "Test replay" is pressed again.
+  if (comparison.mode == 3) startRace();
   comparison.lines.clear();
   message(fillFormat(tr("%d comparison runs ready"), {std::to_string(got.runs)}));
 }

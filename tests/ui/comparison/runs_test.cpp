@@ -239,6 +239,37 @@ TEST(ComparisonRunScreen, TwoRecalculationsInOneTickReportTheNewestOnce) {
   for (const benchmark::Record& r : h.ui.comparison.results) EXPECT_EQ(r.Run.Value, 7.0);
 }
 
+// Runs that arrive while the replay is shown start it again on them: the
+// view never says there are no traces when the new runs have them.
+TEST(ComparisonRunScreen, NewRunsRestartAShownReplay) {
+  testsupport::TempDir home{"ui-comparison-replay"};
+  Harness h;
+  for (const char* id : {"a", "b"}) {
+    library::Row r = rowOf(id);
+    std::filesystem::create_directories(home.path(id));
+    r.Source.Path = home.path(std::string(id) + "/carp.txt");
+    std::ofstream(r.Source.Path) << library::carpText();
+    h.ui.comparison.rows.push_back(r);
+  }
+  h.ui.comparison.tests = {test("t1")};
+  h.ui.comparison.active = true;
+  h.ui.comparison.workers = 2;
+  h.ui.gotoTab(tabComparison);
+  h.ui.comparison.mode = 3;  // "Test replay"
+  h.ui.comparison.simulate = answering(7);
+  h.ui.recalculateComparison(false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (h.ui.status.empty() && std::chrono::steady_clock::now() < deadline) {
+    h.steps(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(h.ui.status, "2 comparison runs ready");
+  ASSERT_EQ(h.ui.replay.race.size(), 2u);
+  for (const replayLane& l : h.ui.replay.race) EXPECT_EQ(l.record.Run.Value, 7.0);
+  EXPECT_FALSE(h.ui.replay.play);
+  EXPECT_EQ(h.ui.replay.playTime, 0);
+}
+
 // The comparison's records of a sample car are those of the benchmark
 // command for the same jobs.
 TEST(ComparisonRunSample, RecordsEqualTheBenchmarkBatch) {
