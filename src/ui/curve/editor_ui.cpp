@@ -187,8 +187,14 @@ void UI::copyCurveCSV(const std::shared_ptr<ui::prompt>& p) {
 void UI::pasteCurveCSV(const std::shared_ptr<ui::prompt>& p) {
   if (!p || !p->curve || host == nullptr) return;
   p->err.clear();
-  if (Status replaced = replaceCurveCSV(*p->curve, clipboard(host->clipboard())); !replaced)
-    p->err = replaced.error().message();
+  // Nothing at all comes back for an empty clipboard and for one too long to
+  // read; either would otherwise clear a resizable curve as blank text does.
+  const std::string text = clipboard(host->clipboard());
+  if (text.empty()) {
+    p->err = "clipboard holds no text to paste";
+    return;
+  }
+  if (Status replaced = replaceCurveCSV(*p->curve, text); !replaced) p->err = replaced.error().message();
 }
 
 Status UI::replaceCurveCSV(curveEditor& e, std::string_view text) const {

@@ -259,3 +259,27 @@ TEST(CurveEditorFrame, DialogWidthFollowsTheWindowUpTo1200) {
 
 }  // namespace
 }  // namespace kelmor::ui
+
+namespace kelmor::ui {
+namespace {
+
+TEST(CurveEditorFrame, TranslatedButtonsFitAtTheSmallestWindow) {
+  for (const char* language : {"de", "ja", "ru"}) {
+    Harness t({}, {kWindowMinW, kWindowMinH});
+    t.ui.project.Language = language;
+    const auto e = t.ui.openCurveEditor(nullptr, nullptr, nullptr, "10", "Drehmoment", "", {1, 2, 3});
+    e->maxPoints = kCurveMaxPoints;  // every button of the graph view
+    e->selected = 1;
+    t.steps(1);
+    EXPECT_TRUE(t.ui.cutButtons.empty()) << language << " graph: " << (t.ui.cutButtons.empty() ? "" : t.ui.cutButtons[0]);
+    if (const char* dir = std::getenv("KELMOR_CURVE_PNG")) {
+      std::ofstream(std::string(dir) + "/curve_graph_" + language + ".png", std::ios::binary) << *t.runner.frame().EncodePNG();
+    }
+    e->table = true;
+    t.steps(1);
+    EXPECT_TRUE(t.ui.cutButtons.empty()) << language << " table: " << (t.ui.cutButtons.empty() ? "" : t.ui.cutButtons[0]);
+  }
+}
+
+}  // namespace
+}  // namespace kelmor::ui

@@ -214,6 +214,10 @@ TEST(CurveEditorScreen, PastedTextIsCheckedBeforeItReplacesTheValues) {
       {"beyond single precision", "22", true, 3, "1e39", {}, "invalid number \"1e39\""},
       {"fixed count", "ai.acceleration", false, 112, values111, {}, "This curve requires exactly 112 points."},
       {"fixed count kept", "22", false, 2, "7,8", {7, 8}, ""},
+      {"blank text empties a resizable curve", "7", true, 3, " \n", {}, ""},
+      // An empty or unreadably long clipboard is no blank text: the curve stays.
+      {"empty clipboard", "7", true, 3, "", {}, "clipboard holds no text to paste"},
+      {"clipboard too long to read", "7", true, 3, std::string(3u << 20, ' ') + "1", {}, "clipboard holds no text to paste"},
   };
   for (const Case& c : cases) {
     CurveScreen s(std::vector<double>(c.start, 4), c.key, c.carp);
