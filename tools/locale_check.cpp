@@ -200,6 +200,8 @@ std::vector<std::string> verbs(std::string_view text) {
       ++i;
       continue;
     }
+    // "55% of redline" is prose too: our formats never use the space flag.
+    if (i + 1 < text.size() && text[i + 1] == ' ') continue;
     std::size_t j = i + 1;
     while (j < text.size() && std::string_view("-+ #0123456789.*").find(text[j]) != std::string_view::npos) ++j;
     // "100% of" is prose, not a verb: a verb ends in a conversion letter.

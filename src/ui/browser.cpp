@@ -216,7 +216,7 @@ browserStep browserSubmit(std::string_view typed, std::string_view dir, std::str
   if (st.error) return {browserStep::Fail, *st.error, {}};
   if (!st.exists) return {browserStep::Fail, st.missing, {}};
   if (mode.folder || !st.regular)
-    return {browserStep::Fail, std::string("Select an existing ") + (mode.folder ? "folder" : "file") + ".", {}};
+    return {browserStep::Fail, mode.folder ? "Select an existing folder." : "Select an existing file.", {}};
   return {browserStep::Choose, {}, path};
 }
 

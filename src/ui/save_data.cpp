@@ -2,6 +2,7 @@
 // atomic publisher as the background operation, so a failed write leaves
 // an existing file as it was. Chart pictures and the data exports use it.
 #include "ui/reports/formats.h"
+#include "ui/locales.h"
 #include "ui/ui.h"
 
 #include "base/publish.h"
@@ -15,7 +16,7 @@ void UI::saveData(std::string name, std::string extension, WriteFunc writer) {
                  [this, writer = std::move(writer)](std::string path) {
                    start([this, path, writer](const Context&) -> workResult {
                      if (Status s = Publish(path, true, writer); !s) return {nullptr, s.error()};
-                     return {[this, path] { message(tr("Exported to ") + path); }, std::nullopt};
+                     return {[this, path] { message(fillFormat(tr("Exported to %s"), {path})); }, std::nullopt};
                    });
                  });
 }

@@ -3,6 +3,8 @@
 // as the background operation with slotBusy set; each change records one
 // undo step.
 #include "ui/ui.h"
+#include "ui/locales.h"
+
 
 #include "app/services.h"
 #include "base/path.h"
@@ -133,7 +135,7 @@ void UI::newSlot(int level, std::string kind) {
   std::vector<option> rows{{"Empty", "Start with editable defaults and zero engine torque."}};
   for (const library::Row& s : slots) rows.push_back(option{tr("Copy") + " " + s.Source.Name(), s.Source.Display(library.scanRoot)});
   rows.push_back(option{"External file…", "Select a CARP file or an entry from CAR.VIV."});
-  pick("Create " + dest.Source.Name(), "Choose the source for this slot.", std::move(rows),
+  pick(fillFormat(tr("Create %s"), {dest.Source.Name()}), "Choose the source for this slot.", std::move(rows),
        [this, kind, pair, slots, dest](std::int64_t i) -> Status {
          if (i == 0 && kind == vehicle::KindTXT) return createSlot(TRY(vehicle::EmptyLegacy()), dest);
          if (i == 0) {
@@ -296,7 +298,7 @@ void UI::saveEditorSlot(vehicle::Document d, std::string hash, library::Row r) {
                   }
                 }
               }
-              message("Saved " + sourceText(r));
+              message(fillFormat(tr("Saved %s"), {sourceText(r)}));
               trackSlot("Save slot", old, saved, r, before);
             },
             std::nullopt};
@@ -331,7 +333,7 @@ void UI::saveDraft(bool archive) {
   const std::string entry = archive ? name : "";
   chooseSaveFile(suggestion, filter, archive ? ".viv" : "." + kind,
                  [this, source, d = *copy, entry](std::string path) {
-                   message("Saving " + path);
+                   message(fillFormat(tr("Saving %s"), {path}));
                    start([this, source, d, entry, path](const Context& ctx) -> workResult {
                      if (ctx.cancelled()) return {nullptr, ctx.err().error()};
                      // Replace off: the library never writes over an existing file here.
@@ -355,7 +357,8 @@ void UI::savedDraft(const library::Row& source, const vehicle::Document& d, cons
   insertRows(rows);
   // The file is written either way: a listing that failed afterwards is a
   // warning, and the new car still moves onto the file it now lives in.
-  const std::string saved = listing ? "Saved " + path + " · " + listing->message() : "Saved " + path;
+  const std::string saved = listing ? fillFormat(tr("Saved %s · %s"), {path, listing->message()})
+                                    : fillFormat(tr("Saved %s"), {path});
   const bool newCar = editor.row.ID == kNewCARPID && source.Source.Path == "carp.txt" && entry.empty();
   if (!newCar || (!listing && rows.size() != 1)) {
     message(saved);
@@ -384,7 +387,7 @@ void UI::savedDraft(const library::Row& source, const vehicle::Document& d, cons
 }
 
 void UI::deleteSlot(bool draft, library::Row r) {
-  confirm("Remove " + r.Source.Name() + "?", sourceText(r), "Remove", [this, draft, r]() -> Status {
+  confirm(fillFormat(tr("Remove %s?"), {r.Source.Name()}), sourceText(r), "Remove", [this, draft, r]() -> Status {
     if (busy()) return tl::unexpected(Error("another operation is active"));
     if (r.Kind == vehicle::KindTXT)
       for (const library::Row& s : carSlots())
@@ -448,7 +451,7 @@ void UI::removeSlot(const library::Row& r) {
     if (!left.empty()) load(firstEditorRow(left));
   }
   if (comparisonChanged) recalculateComparison(false);
-  message("Removed " + r.Source.Name());
+  message(fillFormat(tr("Removed %s"), {r.Source.Name()}));
   if (wasChosen)
     if (Status s = saveSelection(); !s) err(s.error());
 }

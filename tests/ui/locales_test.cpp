@@ -58,8 +58,12 @@ std::vector<std::string> verbs(std::string_view text) {
       i = j;
       continue;
     }
+    // "100% of" and "(75–100%)" are prose: a verb has no space flag and
+    // ends in a conversion letter.
+    if (j < text.size() && text[j] == ' ') continue;
     while (j < text.size() && std::string_view("-+ #0123456789.*").find(text[j]) != std::string_view::npos) ++j;
-    if (j < text.size()) ++j;
+    if (j >= text.size() || std::string_view("diouxXeEfFgGsc").find(text[j]) == std::string_view::npos) continue;
+    ++j;
     out.emplace_back(text.substr(i, j - i));
     i = j - 1;
   }
@@ -68,6 +72,7 @@ std::vector<std::string> verbs(std::string_view text) {
 
 TEST(Translate, EveryTranslationKeepsThePlaceholdersOfItsKey) {
   EXPECT_EQ(verbs("%d–%.2f of %s 100%%"), (std::vector<std::string>{"%d", "%.2f", "%s"}));
+  EXPECT_EQ(verbs("55% of redline (75–100%) · %02d"), (std::vector<std::string>{"%02d"}));
   for (const auto& [key, row] : germanJapaneseTable()) {
     EXPECT_FALSE(row.de.empty()) << key;
     EXPECT_FALSE(row.ja.empty()) << key;

@@ -2,15 +2,20 @@
 // translated button labels fit their buttons, and the status texts the shell
 // fills in read in the chosen language.
 #include "base/png.h"
+#include "support/carp_car.h"
 #include "support/game_tree_builder.h"
+#include "support/temp_dir.h"
 #include "ui/locales.h"
 #include "ui/ui.h"
 #include "ui_window.h"
+#include "vehicle/library/scan.h"
+#include "vehicle/templates.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 namespace kelmor::ui {
 namespace {
@@ -58,6 +63,51 @@ TEST(Languages, ACutButtonIsListed) {
   w.ui->buttonHint(screen, "Scan folder…", "", 10, 10, 40, true, [] {});
   w.ui->buttonHint(screen, "OK", "", 10, 50, 114, true, [] {});
   EXPECT_EQ(w.ui->cutButtons, (std::vector<std::string>{tr("de", "Scan folder…")}));
+}
+
+// With a vehicle open, first its CARP text and then its extended file, every
+// page and every editor pane in every language at the start size and at the
+// smallest: the labels of the buttons a loaded vehicle brings (the slot
+// grid, the parameter toolbar, the designer, the comparison cards) fit too.
+TEST(Languages, NoButtonLabelIsCutWithAVehicleOpen) {
+  testsupport::TempDir dir{"locales-cut"};
+  dir.Write("carp.txt", testsupport::CarpCar().text());
+  dir.Write("carp.zrk", *vehicle::EmptyExtended(6, 4).document.Bytes());
+  std::vector<library::Row> rows;
+  for (const char* name : {"carp.txt", "carp.zrk"}) {
+    auto r = library::Inspect(dir.path(name));
+    ASSERT_TRUE(r) << r.error().message();
+    rows.insert(rows.end(), r->begin(), r->end());
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  std::set<std::string> cut;
+  for (std::string_view language : {"de", "ja", "ru"}) {
+    for (engine::Size size : {engine::Size{kWindowW, kWindowH}, engine::Size{kWindowMinW, kWindowMinH}}) {
+      Window w;
+      w.settle();
+      w.ui->project.Language = std::string(language);
+      w.runner.setSize(size);
+      w.ui->insertRows(rows);
+      for (const library::Row& row : rows) {
+        Result<vehicle::Document> d = w.ui->slotDocument(row);
+        ASSERT_TRUE(d) << d.error().message();
+        w.ui->setEditor(*d, *d, row.Hash, false, row);
+        for (std::int64_t pane = 0; pane < 3; ++pane) {
+          w.ui->editor.pane = pane;
+          for (int tab = 0; tab < int(kTabs.size()); ++tab) {
+            w.ui->gotoTab(tab);
+            ASSERT_TRUE(w.steps(1));
+            for (const std::string& text : w.ui->cutButtons)
+              cut.insert("\"" + text + "\" (" + std::string(language) + ", " + std::string(kTabs[std::size_t(tab)]) +
+                         ", " + std::to_string(size.w) + "×" + std::to_string(size.h) + ")");
+          }
+        }
+      }
+    }
+  }
+  std::string list;
+  for (const std::string& c : cut) list += "\n  " + c;
+  EXPECT_TRUE(cut.empty()) << "cut button labels:" << list;
 }
 
 // A finished scan tells its counts in the interface language.

@@ -3,6 +3,8 @@
 // into the other format as the draft of that format's slot. Neither writes
 // a file: the result is a draft until the user saves it.
 #include "ui/editor/page.h"
+#include "ui/locales.h"
+
 
 #include "base/number.h"
 #include "ui/ui.h"
@@ -85,7 +87,7 @@ void editorPage::convertDraft(UI& ui) {
       return {};
     };
     if (known || draftSlots.contains(target.ID)) {
-      ui.confirm("Replace the draft for " + target.Source.Name() + "?", "Use Save to write the conversion to disk.",
+      ui.confirm(fillFormat(ui.tr("Replace the draft for %s?"), {target.Source.Name()}), "Use Save to write the conversion to disk.",
                  "Convert", std::move(open));
       return {};
     }

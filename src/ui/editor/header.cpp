@@ -3,6 +3,8 @@
 // the slot grid of one vehicle's upgrade levels and formats, with the "◆"
 // override button of its ZRK cells and the TXT/ZRK comparison it leads to.
 #include "ui/editor/page.h"
+#include "ui/locales.h"
+
 
 #include "ui/editor/field_model.h"
 #include "ui/editor/field_text.h"
@@ -107,7 +109,7 @@ int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w
       const std::string file = library::Name(k, kind);
       const std::optional<library::Row>& cell = grid[static_cast<std::size_t>(line)][static_cast<std::size_t>(k)];
       if (!cell) {
-        ui.buttonHint(screen, "+", ui.tr("Create ") + file, D + 72, yr, cw - 5, false,
+        ui.buttonHint(screen, "+", fillFormat(ui.tr("Create %s"), {file}), D + 72, yr, cw - 5, false,
                       [&ui, k, kind] { ui.newSlot(k, kind); });
         continue;
       }

@@ -85,8 +85,8 @@ void UI::editReferenceTarget(std::int64_t index, const library::Row& row, const 
   };
   const std::string unit = metric.Unit;
   askForm(metric.Name + " · " + row.Car, "Edit the target shown on the graph.",
-          {{"Target (" + unit + ")", index < 0 ? std::string() : referenceFieldText(metric.Value)},
-           {"Tolerance (" + unit + ")", referenceFieldText(metric.Tolerance)},
+          {{fillFormat(tr("Target (%s)"), {unit}), index < 0 ? std::string() : referenceFieldText(metric.Value)},
+           {fillFormat(tr("Tolerance (%s)"), {unit}), referenceFieldText(metric.Tolerance)},
            {"Source", metric.Source}},
           [store, metric](const std::vector<std::string>& values) -> Status {
             std::optional<reference::Metric> m = TRY(targetFromForm(metric, values.at(0), values.at(1), values.at(2)));
@@ -188,7 +188,7 @@ void UI::analyzerPeakTarget(std::int64_t kind, const library::Row& row) {
     source = profile.Metrics[*i].Source;
   }
   askForm(tr("Graph target…") + " · " + row.Car, "Leave the target blank to remove it.",
-          {{"Target (" + std::string(q.unit) + ")", value}, {"Source", source}},
+          {{fillFormat(tr("Target (%s)"), {q.unit}), value}, {"Source", source}},
           [this, q, row, profile](const std::vector<std::string>& values) -> Status {
             reference::Profile next = profile;
             next.Metrics = TRY(peakTargetMetrics(profile.Metrics, q, values.at(0), values.at(1)));

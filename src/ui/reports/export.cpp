@@ -7,6 +7,7 @@
 #include "reports/avatars.h"
 #include "reports/export.h"
 #include "reports/tables.h"
+#include "ui/locales.h"
 #include "ui/reports/detail.h"
 #include "ui/reports/formats.h"
 #include "ui/ui.h"
@@ -166,10 +167,10 @@ void UI::startReportExport(std::string folder, std::string base, reportJob job) 
     if (Status s = reports::Export(ctx, folder, job.formats, *built, "", "", {}, base); !s) return {nullptr, s.error()};
     return {[this, target, warning = job.notStored] {
               if (!warning) {
-                message(tr("Exported ") + target);
+                message(fillFormat(tr("Exported %s"), {target}));
                 return;
               }
-              err(warning->wrap(tr("Exported ") + target + " · formats not remembered"));
+              err(warning->wrap(fillFormat(tr("Exported %s · formats not remembered"), {target})));
             },
             std::nullopt};
   });

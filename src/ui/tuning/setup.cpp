@@ -252,7 +252,7 @@ void saveFitPlan(UI& ui) {
       ui.err(s.error());
       return;
     }
-    ui.message(ui.tr("Saved ") + path);
+    ui.message(fillFormat(ui.tr("Saved %s"), {path}));
   });
 }
 
