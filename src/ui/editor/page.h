@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "simulation/design.h"
 #include "ui/editor/field_model.h"
 #include "ui/editor/paired_slot.h"
 #include "ui/library_columns.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -125,6 +127,9 @@ struct editorPage : editorState, page {
   void chooseParameterCurve(UI& ui);            // "Curves…"
   void designCARP(UI& ui, bool scratch);        // the car designer on a new blank CARP
   void drawDesigner(UI& ui, engine::Canvas& screen, int x, int y, int width);  // the "CARP Designer" pane
+  // --- the CARP designer (designers/carp_designer.cpp) -------------------------------
+  void showCARPDesign(UI& ui, bool scratch, const library::Row& newRow, const simulation::DesignSpec& spec,
+                      std::shared_ptr<const simulation::DesignResult> result, const std::string& stamp);  // its results dialog
 };
 
 // Whether a field opens in the curve editor, by its key ("txt:" ignored).

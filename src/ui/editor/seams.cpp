@@ -2,7 +2,7 @@
 // button of the header and of the Parameters pane calls exactly one of these
 // functions, so a later screen replaces one body here and touches nothing
 // else of the editor:
-//   designCARP            "CARP Designer" with nothing open: the designer on a new blank CARP
+//   designCARP            "CARP Designer" with nothing open (designers/carp_designer.cpp)
 // The Analyzer pane is `analyzerPane::draw`, called from drawEditor.
 #include "ui/editor/page.h"
 
@@ -16,8 +16,6 @@
 #include <utility>
 
 namespace kelmor::ui {
-
-void editorPage::designCARP(UI&, bool) {}
 
 // "Curves…": every field of the draft that opens in the curve editor, each
 // gearbox column a field of its own, the paired text's curves after them.
