@@ -3,6 +3,7 @@
 #pragma once
 
 #include "optimization/fit.h"
+#include "ui/fitting/acc_fit.h"
 #include "ui/page.h"
 #include "ui/tuning/tuning.h"
 
@@ -13,7 +14,6 @@
 
 namespace kelmor::ui {
 
-struct accFitPreview {};                // the last AI acceleration-table fit
 
 struct fittingPane : page {
   std::shared_ptr<accFitPreview> accFit;        // last AI acceleration-table fit, or none

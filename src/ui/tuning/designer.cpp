@@ -39,19 +39,4 @@ void quickTuningList(UI& ui) {
           });
 }
 
-// The AI calibration menu with the AI tools that exist so far: the AI
-// car-data fields and the driver the design is judged with. The calibration
-// against tests and the acceleration-table fit join it as rows of their own.
-void chooseAIDesigner(UI& ui) {
-  ui.setupComparison();
-  ui.pick("AI calibration…", aiSummary(ui.comparison.ai, ui.language()),
-          {{"AI CARP fields…", "Edit the actual CARP values."},
-           {"AI settings", "Choose the driver and difficulty used to evaluate the design."}},
-          [&ui](std::int64_t i) -> Status {
-            if (i == 0) ui.editAICARPFields();
-            if (i == 1) ui.editAISettings([&ui] { chooseAIDesigner(ui); });
-            return {};
-          });
-}
-
 }  // namespace kelmor::ui
