@@ -70,6 +70,7 @@
 #include "ui/browser.h"
 #include "ui/gear_table.h"
 #include "ui/snapshots.h"
+#include "ui/analyzer/analysis.h"
 #include "ui/analyzer/pane.h"
 #include "ui/chart/axis_tags.h"
 #include "ui/chart/pane.h"
@@ -715,6 +716,7 @@ class UI : public engine::Game {
   std::pair<charts::Plot, std::vector<chartGuide>> analyzerRoadPlot(const std::vector<reports::Detail>& details);
   void drawAnalyzerRoad(engine::Canvas& screen, const std::vector<reports::Detail>& details, int x, int y, int w, int h);
   void drawAnalyzerAI(engine::Canvas& screen, int x, int y, int width);  // the AI view; starts its run set
+  analyzerAIInputs currentAnalyzerAI();         // the rows, drivers and key of the AI view's run set now
   void startAnalyzerAI(const std::vector<library::Row>& rows, const std::vector<simulation::Strategy>& drivers,
                        std::string key);          // the run set as the background operation
   charts::Plot analyzerAIPlot(const std::vector<benchmark::Record>& records);  // acceleration by speed

@@ -17,11 +17,17 @@
 
 namespace kelmor::ui {
 
+analyzerAIInputs UI::currentAnalyzerAI() {
+  analyzerAIInputs in;
+  in.drivers = analyzerAIDrivers(comparison.aiPairs, comparison.ai);
+  in.rows = comparisonRows();
+  in.rows.resize(std::min(in.rows.size(), analyzerAIRowLimit(in.drivers.size())));
+  in.key = analyzerAIKey(editorComparisonStamp(), in.rows, in.drivers, comparison.conditions);
+  return in;
+}
+
 void UI::drawAnalyzerAI(engine::Canvas& screen, int x, int y, int w) {
-  const std::vector<simulation::Strategy> drivers = analyzerAIDrivers(comparison.aiPairs, comparison.ai);
-  std::vector<library::Row> rows = comparisonRows();
-  rows.resize(std::min(rows.size(), analyzerAIRowLimit(drivers.size())));
-  std::string key = analyzerAIKey(editorComparisonStamp(), rows, drivers, comparison.conditions);
+  auto [rows, drivers, key] = currentAnalyzerAI();
 
   labelRaw(screen, fillFormat(tr("%d AI driver pairs · TXT stock / ZRK drivetrain"), {std::to_string(drivers.size())}),
            x, y, w - 155, themeMuted, small);

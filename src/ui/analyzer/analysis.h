@@ -55,6 +55,13 @@ std::int64_t analyzerVisibleRows(int height, int top);
 Result<std::vector<vehicle::RoadPoint>> analyzerRoadWithPair(const vehicle::Document& doc,
                                                              const vehicle::Document* paired, const library::Row& row);
 
+// What an AI run set is made for.
+struct analyzerAIInputs {
+  std::vector<library::Row> rows;               // the first rows of the comparison, as many as the drivers allow
+  std::vector<simulation::Strategy> drivers;    // every one run as "ai"
+  std::string key;                              // analyzerAIKey of them, the editor stamp and the conditions
+};
+
 // The drivers of an AI run set: the pairs, else the comparison's AI driver
 // when it is one, else AI difficulty 2; every one run as "ai".
 std::vector<simulation::Strategy> analyzerAIDrivers(const std::vector<simulation::Strategy>& pairs,

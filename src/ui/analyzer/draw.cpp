@@ -125,10 +125,10 @@ void UI::drawAnalyzer(engine::Canvas& screen, int x, int y, int w) {
   }
   auto [plot, guides] = analyzerDynoPlot(details, analyzer.plotKind);
   if (plot.Series.empty()) return;
-  chartPayload payload;
-  payload.plot = std::move(plot);
-  payload.guides = std::move(guides);
-  drawPinnedChart(screen, C, top, w - kAnalyzerColumn, h - top - 34, payload,
+  auto payload = std::make_shared<chartPayload>();
+  payload->plot = std::move(plot);
+  payload->guides = std::move(guides);
+  drawPinnedChart(screen, C, top, w - kAnalyzerColumn, h - top - 34, std::move(payload),
                   chartPin{.kind = pinDyno, .metric = analyzer.plotKind, .key = analyzerChartKey(edited, analyzer.plotKind),
                            .test = {}, .curve = {}});
 }

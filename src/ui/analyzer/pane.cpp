@@ -50,6 +50,19 @@ std::pair<reports::Detail, std::vector<vehicle::RoadPoint>> analyzeRosterCar(con
   return {std::move(*d), road ? std::move(*road) : std::vector<vehicle::RoadPoint>{}};
 }
 
+// The analysis of a document under a row. The pane asks for the draft's and
+// its variants' every frame; it is made again only when either changes.
+std::optional<reports::Detail> analyzedOnce(std::map<std::string, analyzedDocument>& kept,
+                                            const vehicle::Document& doc, library::Row row) {
+  analyzedDocument& k = kept[row.ID];
+  if (k.revision == doc.Revision() && k.row == row) return k.detail;
+  k.row = row;
+  k.revision = doc.Revision();
+  k.detail.reset();
+  if (Result<reports::Detail> d = analyzerDetail(doc, std::move(row))) k.detail = std::move(*d);
+  return k.detail;
+}
+
 }  // namespace
 
 std::vector<reports::Detail> UI::analyzerDetails() {
@@ -73,7 +86,8 @@ std::vector<reports::Detail> UI::analyzerDetails() {
       if (paired.doc)
         if (std::optional<double> mass = singleRecord(*paired.doc, 2)) copy.Specs = vehicle::Specs{.MassKg = *mass};
     }
-    if (Result<reports::Detail> d = analyzerDetail(editor.doc, std::move(copy))) out.push_back(std::move(*d));
+    if (std::optional<reports::Detail> d = analyzedOnce(analyzer.analyses, std::as_const(editor.doc), std::move(copy)))
+      out.push_back(std::move(*d));
   }
   for (const library::Row& row : comparisonRows()) {
     if (row.ID == edited) continue;
@@ -83,7 +97,7 @@ std::vector<reports::Detail> UI::analyzerDetails() {
         library::Row r = row;
         if (v.chassis)
           if (std::optional<double> mass = singleRecord(*v.chassis, 2)) r.Specs = vehicle::Specs{.MassKg = *mass};
-        if (Result<reports::Detail> d = analyzerDetail(v.doc, std::move(r))) {
+        if (std::optional<reports::Detail> d = analyzedOnce(analyzer.analyses, v.doc, std::move(r))) {
           out.push_back(std::move(*d));
           continue;
         }
@@ -96,6 +110,10 @@ std::vector<reports::Detail> UI::analyzerDetails() {
     });
     out.push_back(cached == analyzer.saved.end() ? bareDetail(row) : *cached);
   }
+  // Analyses of configurations no longer listed go.
+  std::erase_if(analyzer.analyses, [&](const auto& e) {
+    return std::none_of(out.begin(), out.end(), [&](const reports::Detail& d) { return d.Row.ID == e.first; });
+  });
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <utility>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ struct analyzerAIRuns {
   // Inputs of a set the user cancelled: not started again until an input
   // changes or the user asks, so a Cancel stays taken.
   std::string cancelled;
+};
+
+// An analysis kept while its document and row stay the same: a document's
+// revision stands for its content.
+struct analyzedDocument {
+  library::Row row;                      // the row it was analysed under
+  std::uint64_t revision = 0;            // of the document
+  std::optional<reports::Detail> detail;  // none when the analysis failed
 };
 
 // What an analyzer undo step keeps: a plain copy, compared by contents.
@@ -50,6 +59,7 @@ struct analyzerPane : analyzerState, page {
   savedFileCache savedFiles;                    // saved states of variants, by file identity
   std::uint64_t draftHashRevision = 0;          // revision draftHash belongs to; 0: none
   std::string draftHash;                        // hash of the edited draft's bytes; empty when they fail
+  std::map<std::string, analyzedDocument> analyses;  // the draft's and its variants' analyses, by ID
   std::string aiNotice;                         // what the AI view said instead of a chart last frame; empty: the chart
   // Reads and analyses one compared car on the roster task: its detail (the
   // bare row on failure) and road-load curve. Empty: from its file (tests

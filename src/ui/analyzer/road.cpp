@@ -102,10 +102,10 @@ void UI::drawAnalyzerRoad(engine::Canvas& screen, const std::vector<reports::Det
                           int h) {
   auto [plot, guides] = analyzerRoadPlot(details);
   if (plot.Series.empty()) return;
-  chartPayload payload;
-  payload.plot = std::move(plot);
-  payload.guides = std::move(guides);
-  drawPinnedChart(screen, x, y, w, h, payload,
+  auto payload = std::make_shared<chartPayload>();
+  payload->plot = std::move(plot);
+  payload->guides = std::move(guides);
+  drawPinnedChart(screen, x, y, w, h, std::move(payload),
                   chartPin{.kind = pinRoad, .metric = 0, .key = analyzerChartKey(editor.row.ID, analyzer.plotKind),
                            .test = {}, .curve = {}});
 }

@@ -4,6 +4,7 @@
 #include "ui/detached/pane.h"
 
 #include "simulation/strategy.h"
+#include "ui/analyzer/analysis.h"
 #include "ui/ui.h"
 
 #include <algorithm>
@@ -49,16 +50,9 @@ chartRunPlan UI::pinnedComparisonPlan(const simulation::Scenario& test, const ed
 }
 
 chartRunPlan UI::pinnedAIPlan(const editorState* shown) const {
-  std::vector<simulation::Strategy> drivers = comparison.aiPairs;
-  if (drivers.empty()) {
-    if (comparison.ai.Mode == simulation::ModeAI || comparison.ai.Mode == simulation::ModeAIManual)
-      drivers.push_back(comparison.ai);
-    else
-      drivers.push_back(simulation::Strategy{.Mode = std::string(simulation::ModeAI), .Difficulty = 2});
-  }
-  for (simulation::Strategy& d : drivers) d.Mode = std::string(simulation::ModeAI);
+  const std::vector<simulation::Strategy> drivers = analyzerAIDrivers(comparison.aiPairs, comparison.ai);
   const std::vector<library::Row> rows = comparisonRows();
-  const std::size_t n = std::min(std::max<std::size_t>(16 / drivers.size(), 1), rows.size());
+  const std::size_t n = std::min(analyzerAIRowLimit(drivers.size()), rows.size());
   std::vector<comparisonLine> lines;
   for (std::size_t i = 0; i < n; ++i)
     for (const simulation::Strategy& d : drivers) lines.push_back(comparisonLine{rows[i], d, 0});
@@ -76,8 +70,13 @@ void UI::seedPinnedFeed(const chartPin& pin) {
     for (const benchmark::Record& r : comparison.results)
       if (r.Job.Test == pin.test) runs.push_back(r);
     plan = pinnedComparisonPlan(pin.test);
+  } else if (pin.kind == pinAITopSpeed) {
+    // The analyzer's kept runs, while they still answer its current inputs.
+    if (analyzer.ai.key.empty() || analyzer.ai.key != currentAnalyzerAI().key) return;
+    runs = analyzer.ai.runs;
+    plan = pinnedAIPlan();
   } else {
-    return;  // the analyzer's AI runs are not kept yet: the first refresh runs the feed
+    return;
   }
   if (runs.empty()) return;
   pinnedFeed& feed = detached.feeds[key];

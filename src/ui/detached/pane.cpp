@@ -174,6 +174,14 @@ void UI::refreshDetachedCharts() {
     std::string status;
     if (c->pin.kind == pinCurveMonitor) {
       if (auto [p, found] = curveMonitorPayload(c->pin.curve); found) payload = std::move(p);
+    } else if (c->pin.kind == pinDyno || c->pin.kind == pinRoad) {
+      // The analyzer's cars as the pane draws them now.
+      const std::vector<reports::Detail> details = analyzerDetails();
+      auto [plot, guides] =
+          c->pin.kind == pinRoad ? analyzerRoadPlot(details) : analyzerDynoPlot(details, c->pin.metric);
+      payload = chartPayload{};
+      payload.plot = std::move(plot);
+      payload.guides = std::move(guides);
     } else if (c->pin.kind == pinComparison || c->pin.kind == pinAITopSpeed) {
       const pinFeedKey key{c->pin.kind, c->pin.test};
       pinnedFeed& feed = detached.feeds[key];
@@ -199,6 +207,9 @@ void UI::refreshDetachedCharts() {
           payload = runChartPayload(comparisonGuides(records, c->pin.metric, colors), records, std::move(plot));
           payload.runs = records;
         }
+      } else if (c->pin.kind == pinAITopSpeed && (status.empty() || !feed.result.runs.empty())) {
+        payload = chartPayload{};
+        payload.plot = analyzerAIPlot(feed.result.runs);
       }
     }
     if (payload.plot.Series.empty() && status.empty()) status = "No enabled curves";
