@@ -86,7 +86,7 @@ TEST(AnalyzerRules, RoadLoadRecordsFallBackToTheirDefaults) {
 }
 
 TEST(AnalyzerRules, RoadLoadOfAZRKProfileWithoutAPairedTextFails) {
-  vehicle::Document zrk = *vehicle::Parse(vehicle::KindZRK, "Format version (1000)\n1\n");
+  vehicle::Document zrk = *vehicle::Parse(vehicle::KindZRK, testsupport::CarpCarZrkTwin());
   library::Row row;
   row.Source.Path = "/nowhere/carp.zrk";
   EXPECT_FALSE(analyzerRoadWithPair(zrk, nullptr, row));
