@@ -34,11 +34,18 @@ click 300 276                                   # "Sample Hatch 90": opens in th
 wait_for "the editor" pixel_is 1 143 "224 162 60"
 click 90 186                                    # "Comparison"
 wait_for "the Comparison tab" pixel_is 1 186 "224 162 60"
-click 1042 306                                  # the chart's "↗"
+chart_window() { dwid=$(xdotool search --onlyvisible --name "Speed vs time — kelmor" | head -1); [ -n "$dwid" ]; }
+# The chart's "↗" stands only once the runs are drawn, which a slow build
+# reaches late: click it again every few seconds until the window opens (an
+# open chart is only raised by a second click).
+detach() {
+  click 1042 306
+  for _ in $(seq 30); do chart_window && return 0; sleep 0.1; done
+  return 1
+}
 
 title="0–100 km/h · Speed vs time — kelmor"
-chart_window() { dwid=$(xdotool search --onlyvisible --name "Speed vs time — kelmor" | head -1); [ -n "$dwid" ]; }
-wait_for "the detached window" chart_window
+wait_for "the detached window" detach
 names=$("$xwindow" title "$dwid")
 echo "$names"
 [ "$names" = "UTF8_STRING $title"$'\n'"UTF8_STRING $title" ] || fail "title properties: $names, want $title"
