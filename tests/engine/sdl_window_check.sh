@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The SDL runner in a real X server: window size and minimum, a close request
-# through the window manager protocol, and SIGINT. Run under xvfb-run.
+# through the window manager protocol, and SIGINT. Run on a virtual display (tests/support/with_xvfb.sh).
 #   sdl_window_check.sh ENGINE_DEMO XWINDOW
 set -euo pipefail
 demo=$1 xwindow=$2

@@ -9,7 +9,7 @@
 #   the desktop's file dialog is open (the dialog closes with it, and its
 #   chatter never reaches the program's standard error).
 # Every step waits for what it needs (a window, a pixel, an exit) with a
-# generous deadline (real_window.sh). Run under xvfb-run.
+# generous deadline (real_window.sh). Run on a virtual display (tests/support/with_xvfb.sh).
 #   gui_window_check.sh KELMOR XWINDOW TITLE
 set -euo pipefail
 kelmor=$1 xwindow=$2 title=$3

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# with_xvfb.sh WxHxD COMMAND...: runs the command on a virtual X display of
+# its own. The server picks a free display number itself (-displayfd), so
+# window checks started at the same moment never race for one number, as
+# they do with "xvfb-run -a".
+set -euo pipefail
+screen=$1
+shift
+dir=$(mktemp -d)
+mkfifo "$dir/number"
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/number" 2>"$dir/log" &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
+if ! read -r -t 60 number <"$dir/number"; then
+  echo "the virtual display did not start:"
+  cat "$dir/log"
+  exit 1
+fi
+export DISPLAY=:$number
+"$@"
