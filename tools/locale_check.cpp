@@ -35,6 +35,7 @@ struct literal {
   std::string text;
   std::string where;  // file:line
   bool shown = false;  // passed to a translating function or a prompt/option field
+  bool data = false;   // a key of a file or a name shown as it is (kAsItIs)
 };
 
 // Functions and record fields whose text is translated when drawn.
@@ -43,6 +44,10 @@ const std::set<std::string> kTranslating = {
     "ask",     "askForm",  "form",     "pick",       "pickMany",   "confirm",   "option",   "title",
     "detail",  "action",   "aux",      "err",        "status",     "drawTooltip", "helpButton",
     "kTabs",   "fillFormat"};
+
+// Calls and lists whose texts are never translated: the keys of the files
+// the program writes, and the language names, each shown in its own language.
+const std::set<std::string> kAsItIs = {"jsonField", "kLanguages"};
 
 void appendUtf8(std::string& out, unsigned long c) {
   if (c < 0x80) {
@@ -77,6 +82,11 @@ std::vector<literal> literals(const std::string& src, const std::string& file) {
       if (*it == "{") continue;
       return kTranslating.contains(*it);
     }
+    return false;
+  };
+  auto dataNow = [&] {
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+      if (*it != "{") return kAsItIs.contains(*it);
     return false;
   };
   for (std::size_t i = 0; i < src.size();) {
@@ -159,7 +169,7 @@ std::vector<literal> literals(const std::string& src, const std::string& file) {
       if (joinable && !out.empty()) {
         out.back().text += text;
       } else {
-        out.push_back({text, file + ":" + std::to_string(line), shownNow()});
+        out.push_back({text, file + ":" + std::to_string(line), shownNow(), dataNow()});
       }
       joinable = true;
       continue;
@@ -176,7 +186,9 @@ std::vector<literal> literals(const std::string& src, const std::string& file) {
       calls.push_back(lastWord);
     } else if (c == '{') {
       // "option{...}" and "kTabs = {...}" name what the brace builds.
-      calls.push_back(kTranslating.contains(lastWord) ? lastWord : (assignedTo.empty() ? "{" : assignedTo));
+      calls.push_back(kTranslating.contains(lastWord) || kAsItIs.contains(lastWord)
+                          ? lastWord
+                          : (assignedTo.empty() ? "{" : assignedTo));
     } else if ((c == ')' || c == '}') && !calls.empty()) {
       calls.pop_back();
     }
@@ -234,10 +246,16 @@ bool looksLikeText(const std::string& t) {
 
 // An interface text of the code worth a translation: it has a letter and
 // is not a key, a file name or a format of the program's own files.
-bool wantsTranslation(const literal& l) {
+bool wantsTranslation(const literal& l, const std::set<std::string>& helpTopics) {
   const std::string& t = l.text;
+  if (l.data || helpTopics.contains(t)) return false;
+  // The product texts of the translation loader itself ("QRX5 " of the header).
+  if (l.where.starts_with("src/ui/locales.cpp:")) return false;
   if (!l.shown && !(l.where.starts_with("src/ui/") && looksLikeText(t))) return false;
-  if (std::none_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); })) return false;
+  const auto letters = std::count_if(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  if (letters == 0) return false;
+  // A unit symbol ("N.m", "kW") reads as the English has it in every language.
+  if (letters < 3 && t.find(' ') == std::string::npos) return false;
   // Lower-case texts are error messages put together at run time.
   return std::isupper(static_cast<unsigned char>(t[0])) || t[0] == '%' || static_cast<unsigned char>(t[0]) >= 0x80;
 }
@@ -329,13 +347,21 @@ int main(int argc, char** argv) {
   }
 
   // Reported only: what still shows in English.
+  // Parameter help topics are keys of help.tsv, read in English or Russian.
+  std::set<std::string> helpTopics;
+  for (const auto& row : parseTable(readFile(tables / "help.tsv"), 2).rows) helpTopics.insert(row.key);
   std::map<std::string, std::string> wanted;  // text -> where
   for (const literal& l : code)
-    if (wantsTranslation(l)) wanted.emplace(l.text, l.where);
+    if (wantsTranslation(l, helpTopics)) wanted.emplace(l.text, l.where);
+  // Left in English on purpose: Russian keeps "Value", and the hint of the
+  // scale slider is Russian alone.
+  const std::set<std::pair<std::string, std::string>> onPurpose = {
+      {"ru", "Value"}, {"de", "Drag to set any scale from 0.50× to 4.00×."}, {"ja", "Drag to set any scale from 0.50× to 4.00×."}};
   for (const std::string language : {"de", "ja", "ru"}) {
     std::vector<std::string> missing;
     for (const auto& [text, where] : wanted)
-      if (!keys[language].contains(text)) missing.push_back(where + ": \"" + text + "\"");
+      if (!keys[language].contains(text) && !onPurpose.contains({language, text}))
+        missing.push_back(where + ": \"" + text + "\"");
     std::cout << language << ": " << keys[language].size() << " entries; " << missing.size()
               << " interface texts of the code without one\n";
     for (const auto& m : missing) std::cout << "  " << language << " untranslated " << m << "\n";
@@ -357,13 +383,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> screen = labels;
     if (language == "ru") screen.insert(screen.end(), messages.begin(), messages.end());
     std::size_t missing = 0, notInCode = 0;
+    std::vector<std::string> onScreen;  // missing, on a screen the code has
     for (const auto& text : screen) {
       if (keys[language].contains(text)) continue;
       ++missing;
-      if (!inCode.contains(text)) ++notInCode;
+      if (!inCode.contains(text))
+        ++notInCode;
+      else
+        onScreen.push_back(text);
     }
     std::cout << language << ": " << missing << " of " << screen.size() << " screen texts without an entry ("
               << notInCode << " of them on screens not in the code yet)\n";
+    for (const auto& t : onScreen) std::cout << "  " << language << " screen text \"" << t << "\"\n";
   }
 
   std::cout << (failures == 0 ? "tables ok\n" : std::to_string(failures) + " failures\n");

@@ -40,6 +40,7 @@ check order 1 'ja "%s の %d" has verbs %s %d, its key %d %s' "$good" "$ru"  # J
 good='Open file…\tDatei öffnen…\tファイルを開く…\n%d of %s\t%d von %s\t%d / %s\n'
 check fine 0 'tables ok' "$good" "$ru"
 check counts 0 'ru: 1 of 2 screen texts without an entry (1 of them on screens not in the code yet)' "$good" "$ru"
+check listed 0 'ru screen text "Open file…"' '%d of %s\t%d von %s\t%d / %s\n' '%d of %s\t%d из %s\n'  # on a built screen: named
 check unused 1 'no code uses "Close"' "$good"'Close\tSchließen\t閉じる\n' "$ru"'Close\tЗакрыть\n'
 check verbs 1 'ru "%d из" has verbs %d, its key %d %s' "$good" 'Open file…\tОткрыть файл…\n%d of %s\t%d из\n'
 check empty 1 'line 1: empty field' 'Open file…\t\tファイルを開く…\n' "$ru"

@@ -29,37 +29,22 @@ std::string signedFixed(double d, int digits) {
   return s;
 }
 
-struct helpParagraphs {
-  std::string_view en, ru;
-};
-constexpr helpParagraphs kHelpAutomatic{
+// The help paragraphs are keys of the translation tables like any other
+// text, so every language reads them in its own words.
+constexpr std::string_view kHelpAutomatic =
     "Uses the automatic gearbox from the draft. The suggested shift RPM is an estimate; the actual automatic shift "
-    "logic may choose another point.",
-    "Используется таблица АКПП из черновика. Обороты переключения в таблице — оценка: автоматика в заезде может "
-    "переключиться иначе."};
-constexpr helpParagraphs kHelpManual{"Uses the manual gearbox from the draft.",
-                                     "Используется таблица МКПП из черновика."};
-constexpr std::array<helpParagraphs, 5> kHelp{{
-    {"Gear — number of the forward gear. RPM / (m/s) — its RPM-per-speed coefficient k. With the clutch engaged, RPM "
-     "≈ k × speed (m/s).",
-     "Передача — номер ступени переднего хода. Об/мин на м/с — коэффициент k. При включённом сцеплении обороты ≈ k × "
-     "скорость (м/с)."},
-    {"km/h @ limit — theoretical speed at redline: 3.6 × redline RPM ÷ k. It does not account for drag or the speed "
-     "cap.",
-     "км/ч на отсечке — теоретическая скорость: 3,6 × предельные обороты ÷ k. Сопротивление и ограничитель скорости "
-     "не учитываются."},
-    {"Shift RPM — the first tested point where the next gear gives at least as much force at the same speed. Search "
-     "starts at the higher of idle and 55% of redline. If no better point is found, the table uses redline.",
-     "Об/мин переключения — первая проверенная точка, где следующая передача даёт не меньшую тягу на той же "
-     "скорости. Поиск начинается с холостого хода или 55% от отсечки — что выше. Если такой точки нет, берётся "
-     "отсечка."},
-    {"Next RPM — Shift RPM × (next k ÷ current k), at unchanged road speed. The last gear has no next gear (0).",
-     "Об/мин после переключения = об/мин переключения × (k следующей передачи ÷ k текущей) при той же скорости. Для "
-     "последней передачи следующей ступени нет (0)."},
-    {"Force (N) — estimated drive force at Shift RPM: interpolated engine torque × k × gear efficiency × 0.1. Drag, "
-     "grip and drive limits are not included.",
-     "Тяга (Н) — оценка на оборотах переключения: интерполированный момент двигателя × k × КПД передачи × 0,1. "
-     "Сопротивление, сцепление и ограничения тяги не учитываются."},
+    "logic may choose another point.";
+constexpr std::string_view kHelpManual = "Uses the manual gearbox from the draft.";
+constexpr std::array<std::string_view, 5> kHelp{{
+    "Gear — number of the forward gear. RPM / (m/s) — its RPM-per-speed coefficient k. With the clutch engaged, RPM "
+    "≈ k × speed (m/s).",
+    "km/h @ limit — theoretical speed at redline: 3.6 × redline RPM ÷ k. It does not account for drag or the speed "
+    "cap.",
+    "Shift RPM — the first tested point where the next gear gives at least as much force at the same speed. Search "
+    "starts at the higher of idle and 55% of redline. If no better point is found, the table uses redline.",
+    "Next RPM — Shift RPM × (next k ÷ current k), at unchanged road speed. The last gear has no next gear (0).",
+    "Force (N) — estimated drive force at Shift RPM: interpolated engine torque × k × gear efficiency × 0.1. Drag, "
+    "grip and drive limits are not included.",
 }};
 
 }  // namespace
@@ -129,12 +114,10 @@ std::string gearTableHelpTitle(std::string_view language, bool automatic) {
 }
 
 std::string gearTableHelpText(std::string_view language, bool automatic) {
-  const bool ru = language == "ru";
-  const helpParagraphs& first = automatic ? kHelpAutomatic : kHelpManual;
-  std::string text(ru ? first.ru : first.en);
-  for (const helpParagraphs& p : kHelp) {
+  std::string text = tr(language, automatic ? kHelpAutomatic : kHelpManual);
+  for (const std::string_view p : kHelp) {
     text += "\n\n";
-    text += ru ? p.ru : p.en;
+    text += tr(language, p);
   }
   return text;
 }

@@ -68,12 +68,28 @@ TEST(GearTable, WidthsAndHelp) {
   EXPECT_EQ(gearTableHeaders().size(), gearTableWidths(0).size());
 
   EXPECT_EQ(gearTableHelpTitle("", true), "Gear table help · Automatic");
-  const std::string manual = gearTableHelpText("de", false);
-  EXPECT_EQ(manual.rfind("Uses the manual gearbox from the draft.\n\nGear — number", 0), 0u);
-  std::size_t paragraphs = 1;
-  for (std::size_t at = manual.find("\n\n"); at != std::string::npos; at = manual.find("\n\n", at + 2)) ++paragraphs;
-  EXPECT_EQ(paragraphs, 6u);
-  EXPECT_EQ(gearTableHelpText("ru", true).rfind("Используется таблица АКПП", 0), 0u);
+  // Every language reads the help in its own words, paragraph by paragraph.
+  struct helpCase {
+    std::string_view language;
+    bool automatic;
+    std::string_view starts;
+  };
+  for (const helpCase& c : std::initializer_list<helpCase>{
+           {"", false, "Uses the manual gearbox from the draft.\n\nGear — number"},
+           {"de", false, "Verwendet das Schaltgetriebe aus dem Entwurf.\n\nGang — Nummer"},
+           {"ja", true, "下書きの AT ギアボックスを使います。"},
+           {"ru", true, "Используется таблица АКПП"},
+           {"xx", true, "Uses the automatic gearbox"},
+       }) {
+    const std::string help = gearTableHelpText(c.language, c.automatic);
+    EXPECT_EQ(help.rfind(c.starts, 0), 0u) << c.language << ": " << help;
+    std::size_t paragraphs = 1;
+    for (std::size_t at = help.find("\n\n"); at != std::string::npos; at = help.find("\n\n", at + 2)) ++paragraphs;
+    EXPECT_EQ(paragraphs, 6u) << c.language;
+    if (c.language == "de" || c.language == "ja" || c.language == "ru") {
+      EXPECT_EQ(help.find("Shift RPM — the first"), std::string::npos) << c.language << " shows English";
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "base/number.h"
 #include "base/text.h"
 #include "charts/chart.h"
+#include "ui/locales.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,7 +116,7 @@ Result<std::int64_t> launchFromForm(std::string_view choice, std::string_view rp
   if (picked != 2) return 0;
   Result<std::int64_t> target = parseInt<std::int64_t>(trimSpace(rpm));
   if (!target || *target < 0 || *target > simulation::MaxLaunchRPM)
-    return fail("Enter launch RPM from 0 to {} (0 = idle).", simulation::MaxLaunchRPM);
+    return fail(Error(fillFormat(kLaunchRPMFormat, {std::to_string(simulation::MaxLaunchRPM)})));
   return *target + 1;
 }
 

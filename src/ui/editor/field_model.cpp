@@ -3,6 +3,8 @@
 #include "base/number.h"
 #include "base/quote.h"
 #include "formats/zrk/overrides.h"
+#include "ui/editor/field_text.h"
+#include "ui/locales.h"
 #include "ui/modal.h"
 #include "vehicle/conversions.h"
 
@@ -131,7 +133,7 @@ Status applyColumn(vehicle::Document& doc, std::string_view key, const std::vect
 std::string gearSlotLabel(int slot) {
   if (slot == 0) return "Reverse";
   if (slot == 1) return "Neutral";
-  return "Forward gear " + std::to_string(slot - 1);
+  return fillFormat(kForwardGearLabel, {std::to_string(slot - 1)});
 }
 
 const std::vector<std::int64_t>& gearTableRecords(int table) {
@@ -265,7 +267,7 @@ std::vector<Field> pairedFields(const vehicle::Document& draft, const vehicle::D
   }
   for (const auto& [n, values] : p->Overrides) {
     if (met.contains(n)) continue;
-    out.push_back({std::string(kTxtPrefix) + std::to_string(n), "CARP record (" + std::to_string(n) + ")",
+    out.push_back({std::string(kTxtPrefix) + std::to_string(n), fillFormat(kRecordLabel, {std::to_string(n)}),
                    std::string(kOverrideGroup), values});
   }
   return out;

@@ -58,8 +58,13 @@ std::string overrideValueSummary(const vehicle::Document& draft, const vehicle::
 }
 
 std::string gearLabelText(std::string_view label, std::string_view language) {
-  constexpr std::string_view forward = "Forward gear ";
-  if (startsWith(label, forward)) return fillFormat(tr(language, "Forward gear %s"), {label.substr(forward.size())});
+  // The label holds the format filled with one value: the text around the verb finds it again.
+  for (const std::string_view format : {kForwardGearLabel, kRecordLabel}) {
+    const std::size_t verb = format.find('%');
+    const std::string_view head = format.substr(0, verb), tail = format.substr(verb + 2);
+    if (label.size() > head.size() + tail.size() && startsWith(label, head) && label.ends_with(tail))
+      return fillFormat(tr(language, format), {label.substr(head.size(), label.size() - head.size() - tail.size())});
+  }
   return tr(language, label);
 }
 

@@ -33,7 +33,11 @@ std::string overrideValueSummary(const vehicle::Document& draft, const vehicle::
 // The label of value i of a field ("Value", "1500 RPM · N·m", "Forward gear 3", "Point 4" …).
 std::string fieldItemLabel(const vehicle::Document& draft, std::size_t index, const vehicle::Field& field,
                            std::string_view language);
-// "Forward gear 3" and the like in the interface language; other labels translated as they are.
+// Field labels filled from a format, translated by that format.
+inline constexpr std::string_view kForwardGearLabel = "Forward gear %s";
+inline constexpr std::string_view kRecordLabel = "CARP record (%d)";
+// A field label in the interface language: "Forward gear 3" and "CARP record (30)" through their
+// formats, other labels translated as they are.
 std::string gearLabelText(std::string_view label, std::string_view language);
 
 // The cells of the TXT and ZRK comparison of an override: row j, column 0

@@ -187,7 +187,7 @@ void editorPage::drawParameters(UI& ui, engine::Canvas& screen, int x, int y, in
     if (field.Key.starts_with(kTxtPrefix)) {
       record = field.Key.substr(kTxtPrefix.size());
       overridden = overriddenField(draft, record);
-      text = (overridden ? "ZRK · " : "TXT · ") + ui.tr(field.Label);
+      text = (overridden ? "ZRK · " : "TXT · ") + gearLabelText(field.Label, ui.language());
       labelColour = valueColour = overridden ? themePurple : themeBlue;
       if (ignoredByZRK(record)) {
         text = ui.tr("Unused by ZRK") + " · " + text;

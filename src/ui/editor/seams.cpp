@@ -7,6 +7,7 @@
 #include "ui/editor/page.h"
 
 #include "ui/editor/field_model.h"
+#include "ui/editor/field_text.h"
 #include "ui/locales.h"
 #include "ui/slots.h"
 #include "ui/ui.h"
@@ -28,7 +29,7 @@ void editorPage::chooseParameterCurve(UI& ui) {
     if (curveField(f.Key)) curves->push_back(std::move(f));
   std::vector<option> rows;
   for (const vehicle::Field& f : *curves) {
-    std::string title = ui.tr(f.Label);
+    std::string title = gearLabelText(f.Label, ui.language());
     if (f.Key.starts_with(kTxtPrefix)) title = (overriddenField(draft, f.Key) ? "ZRK · " : "TXT · ") + title;
     rows.push_back(option{std::move(title), ui.tr(f.Group) + " · " + fillFormat(ui.tr("%d points"), {std::to_string(f.Values.size())})});
   }

@@ -67,15 +67,15 @@ Result<fieldEdit> openFieldEdit(UI& ui, const vehicle::Field& field) {
   e.owner = ui.editor.row.ID;
   switch (e.mode) {
     case editMode::draft:
-      e.title = field.Label;
+      e.title = gearLabelText(field.Label, ui.language());
       e.target = draft;
       break;
     case editMode::override:
-      e.title = "ZRK · " + ui.tr(field.Label);
+      e.title = "ZRK · " + gearLabelText(field.Label, ui.language());
       e.target = draft;
       break;
     case editMode::paired: {
-      e.title = "TXT · " + ui.tr(field.Label);
+      e.title = "TXT · " + gearLabelText(field.Label, ui.language());
       pairedSlot paired = ui.editor.pairedEditorSlot(ui);
       if (paired.doc == nullptr) return tl::unexpected(paired.err ? *paired.err : Error("paired TXT not found"));
       e.target = *paired.doc;

@@ -55,7 +55,7 @@ void UI::editReferenceCurve(const library::Row& row) {
       rows[k] = {cell(std::int64_t(2 * k), start.rpm), cell(std::int64_t(2 * k + 1), start.torque)};
     }
     reference::Profile next = profile;
-    next.TorqueCurve = TRY(readTorqueCurve(rows));
+    next.TorqueCurve = TRY(readTorqueCurve(rows, language()));
     return storeReference(row.VehicleID, std::move(next));
   };
   form("Reference torque curve", "Clear both cells to remove a point. Torque is also used to calculate power.", spec);

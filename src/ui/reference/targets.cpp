@@ -2,6 +2,7 @@
 
 #include "base/number.h"
 #include "base/text.h"
+#include "ui/locales.h"
 #include "simulation/conditions.h"
 #include "base/json_writer.h"
 #include "base/publish.h"
@@ -53,21 +54,25 @@ std::vector<curveCells> torqueCurveCells(const reference::Profile& profile) {
   return out;
 }
 
-Result<std::vector<reference::CurvePoint>> readTorqueCurve(const std::vector<curveCells>& rows) {
+Result<std::vector<reference::CurvePoint>> readTorqueCurve(const std::vector<curveCells>& rows,
+                                                           std::string_view language) {
+  const auto refuse = [language](std::string_view format, const std::string& value) {
+    return fail(Error(fillFormat(tr(language, format), {value})));
+  };
   std::vector<reference::CurvePoint> points;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const std::string_view rpm = trimSpace(rows[k].rpm), torque = trimSpace(rows[k].torque);
     if (rpm.empty() && torque.empty()) continue;
     Result<double> r = nonnegative(withPoints(rpm));
-    if (!r) return fail("Point {}: invalid RPM", k + 1);
+    if (!r) return refuse("Point %d: invalid RPM", std::to_string(k + 1));
     Result<double> t = nonnegative(withPoints(torque));
-    if (!t) return fail("Point {}: invalid torque", k + 1);
+    if (!t) return refuse("Point %d: invalid torque", std::to_string(k + 1));
     points.push_back({*r, *t});
   }
   std::stable_sort(points.begin(), points.end(),
                    [](const reference::CurvePoint& a, const reference::CurvePoint& b) { return a.RPM < b.RPM; });
   for (std::size_t i = 1; i < points.size(); ++i)
-    if (points[i].RPM == points[i - 1].RPM) return fail("Duplicate RPM {}", formatFixed(points[i].RPM, 0));
+    if (points[i].RPM == points[i - 1].RPM) return refuse("Duplicate RPM %.0f", formatFixed(points[i].RPM, 0));
   return points;
 }
 

@@ -47,8 +47,9 @@ std::vector<curveCells> torqueCurveCells(const reference::Profile& profile);
 // The points the rows give, sorted by RPM: a row with both cells blank is
 // left out; a decimal comma reads as a point; "Point %d: invalid RPM",
 // "Point %d: invalid torque" (rows counted from 1) and "Duplicate RPM %.0f"
-// otherwise.
-Result<std::vector<reference::CurvePoint>> readTorqueCurve(const std::vector<curveCells>& rows);
+// otherwise, in the interface language.
+Result<std::vector<reference::CurvePoint>> readTorqueCurve(const std::vector<curveCells>& rows,
+                                                           std::string_view language = "");
 
 // The power in kW of a torque in N·m at an engine speed.
 double referencePowerKW(double nm, double rpm);

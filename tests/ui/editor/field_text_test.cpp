@@ -78,6 +78,26 @@ TEST(FieldText, ItemLabels) {
   EXPECT_EQ(fieldItemLabel(stepped, 4, {"torque", "", "", std::vector<double>(17, 1)}, "en"), "1000 RPM · N·m");
 }
 
+// Labels filled from a format are translated by that format; a label that
+// only looks like one is left as it is.
+TEST(FieldText, FilledLabelsReadInTheLanguage) {
+  const struct {
+    const char* label;
+    const char* language;
+    const char* want;
+  } cases[] = {
+      {"Forward gear 3", "de", "Vorwärtsgang 3"},
+      {"Forward gear 3", "ru", "Передача 3"},
+      {"CARP record (30)", "ru", "Запись CARP (30)"},
+      {"CARP record (30)", "de", "CARP-Eintrag (30)"},
+      {"CARP record (30)", "ja", "CARP レコード (30)"},
+      {"CARP record (30)", "en", "CARP record (30)"},
+      {"CARP record (", "ru", "CARP record ("},
+      {"Reverse", "de", "Rückwärtsgang"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gearLabelText(c.label, c.language), c.want) << c.label << " " << c.language;
+}
+
 TEST(FieldText, OverrideComparisonCells) {
   std::vector<double> txt(21), zrk(14);
   for (int i = 0; i < 21; ++i) txt[i] = i + 0.5;

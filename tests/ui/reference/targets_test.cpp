@@ -90,6 +90,26 @@ TEST(ReferenceTargets, TorqueCurveRows) {
   }
 }
 
+// The form shows its refusals in the interface language, values filled in
+// after the format is translated.
+TEST(ReferenceTargets, TorqueCurveRefusalsReadInTheLanguage) {
+  const struct {
+    std::vector<curveCells> rows;
+    const char* language;
+    const char* error;
+  } cases[] = {
+      {{{"3000", "200"}, {"4000", ""}}, "ru", "Точка 2: неверный момент"},
+      {{{"x", "200"}}, "de", "Punkt 1: ungültige U/min"},
+      {{{"6000", "1"}, {"6000.0", "2"}}, "ja", "RPM 6000 が重複しています"},
+      {{{"6000", "1"}, {"6000.0", "2"}}, "xx", "Duplicate RPM 6000"},
+  };
+  for (const auto& c : cases) {
+    Result<std::vector<reference::CurvePoint>> got = readTorqueCurve(c.rows, c.language);
+    ASSERT_FALSE(got) << c.language;
+    EXPECT_EQ(got.error().message(), c.error);
+  }
+}
+
 TEST(ReferenceTargets, TorqueCurveCellsEndWithAnEmptyRow) {
   reference::Profile p;
   p.TorqueCurve = {{2500, 310.5}, {1e6, 0.00001}};
