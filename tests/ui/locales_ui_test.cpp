@@ -1,7 +1,9 @@
 // The interface in German, Japanese and Russian on the headless runner:
 // translated button labels fit their buttons, and the status texts the shell
 // fills in read in the chosen language.
+#include "base/json_writer.h"
 #include "base/png.h"
+#include "benchmark/history.h"
 #include "support/carp_car.h"
 #include "support/game_tree_builder.h"
 #include "support/temp_dir.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -68,7 +71,8 @@ TEST(Languages, ACutButtonIsListed) {
 // With a vehicle open, first its CARP text and then its extended file, every
 // page and every editor pane in every language at the start size and at the
 // smallest: the labels of the buttons a loaded vehicle brings (the slot
-// grid, the parameter toolbar, the designer, the comparison cards) fit too.
+// grid, the parameter toolbar, the designer, the comparison cards) and those
+// of a saved session's row on the History tab fit too.
 TEST(Languages, NoButtonLabelIsCutWithAVehicleOpen) {
   testsupport::TempDir dir{"locales-cut"};
   dir.Write("carp.txt", testsupport::CarpCar().text());
@@ -80,6 +84,15 @@ TEST(Languages, NoButtonLabelIsCutWithAVehicleOpen) {
     rows.insert(rows.end(), r->begin(), r->end());
   }
   ASSERT_EQ(rows.size(), 2u);
+  // One saved session, for the buttons of its row on the History tab.
+  const std::string history = dir.path("history");
+  benchmark::Session session;
+  session.When = Time{1797400000, 0};
+  session.Cars = {{"Sample Hatch 90", "carp.txt", dir.path("carp.txt")}};
+  JsonWriter json;
+  benchmark::writeJson(json, session);
+  std::filesystem::create_directories(history);
+  std::ofstream(history + "/" + benchmark::HistoryID(session.When) + ".json", std::ios::binary) << *json.finish() << "\n";
   std::set<std::string> cut;
   for (std::string_view language : {"de", "ja", "ru"}) {
     for (engine::Size size : {engine::Size{kWindowW, kWindowH}, engine::Size{kWindowMinW, kWindowMinH}}) {
@@ -88,6 +101,7 @@ TEST(Languages, NoButtonLabelIsCutWithAVehicleOpen) {
       w.ui->project.Language = std::string(language);
       w.runner.setSize(size);
       w.ui->insertRows(rows);
+      w.ui->history.folder.Folder = history;
       for (const library::Row& row : rows) {
         Result<vehicle::Document> d = w.ui->slotDocument(row);
         ASSERT_TRUE(d) << d.error().message();

@@ -17,7 +17,10 @@ void UI::drawHistory(engine::Canvas& screen, int x, int y, int w) {
   buttonHint(screen, "Clear baseline", "", x + 352, y, 113, false, [this] { clearBaseline(); });
 
   const int fifth = w / 5;
-  const int carsX = x + fifth + 151, carsW = w - fifth - 396;
+  // The row's buttons are wide enough for the longest of their labels in
+  // the interface languages (Russian "Переименовать…", "Сведения").
+  const int buttonsX = x + w - 269;
+  const int carsX = x + fifth + 151, carsW = buttonsX - 8 - carsX;
   label(screen, "Snapshot", x + 7, y + 44, fifth - 14, themeAccent, small);
   label(screen, "Created", x + fifth, y + 44, 143, themeAccent, small);
   label(screen, "Selected vehicles", carsX, y + 44, carsW, themeAccent, small);
@@ -46,9 +49,9 @@ void UI::drawHistory(engine::Canvas& screen, int x, int y, int w) {
         labelRaw(screen, rows[c], carsX, t + 6 + 16 * int(c), carsW, themeText, small);
       hoverHelp(carsX, t, carsW, pitch - 1, historyCarList(e));
     }
-    addHit({x, t, x + w - 237, t + pitch - 1}, [this, e] { openHistory(e); });
-    buttonHint(screen, "Rename…", "", x + w - 237, t, 90, false, [this, e] { renameHistory(e); });
-    buttonHint(screen, "Info", "", x + w - 142, t, 48, false, [this, e] { historyInfo(e); });
+    addHit({x, t, buttonsX, t + pitch - 1}, [this, e] { openHistory(e); });
+    buttonHint(screen, "Rename…", "", buttonsX, t, 104, false, [this, e] { renameHistory(e); });
+    buttonHint(screen, "Info", "", x + w - 160, t, 66, false, [this, e] { historyInfo(e); });
     buttonHint(screen, "Delete…", "", x + w - 89, t, 76, false, [this, e] { deleteHistory(e); });
   }
 }

@@ -74,7 +74,7 @@ struct HistoryTab : Harness {
   std::vector<Rect> rows() const {
     std::vector<Rect> out;
     for (const hit& a : ui.hits)
-      if (a.r.x0 == kX && a.r.x1 == kX + kW - 237) out.push_back(a.r);
+      if (a.r.x0 == kX && a.r.x1 == kX + kW - 269) out.push_back(a.r);
     return out;
   }
   void settle() {
@@ -112,7 +112,7 @@ TEST(HistoryPage, RowsAreAsHighAsTheEntryWithTheMostCars) {
     for (const listScrollbar& b : t.ui.listScrollbars) bar = bar || b.row == &t.ui.scroll;
     EXPECT_EQ(bar, !c.cars.empty()) << c.name;
     // The row's background, and the page background where no row is.
-    const engine::Color row = t.pixel(kX + kW - 250, kY + 68 + 40);
+    const engine::Color row = t.pixel(kX + kW - 273, kY + 68 + 40);
     EXPECT_EQ(row, c.cars.empty() ? themeBackground : themeHeader) << c.name;
   }
 }
