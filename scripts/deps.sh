@@ -6,7 +6,7 @@ packages=(build-essential g++ cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libexpected-dev libfmt-dev nlohmann-json3-dev libssl-dev libsimdjson-dev
   libcairo2-dev libfreetype-dev libsdl2-dev fonts-vlgothic
-  xvfb xauth xdotool poppler-utils qpdf zenity)
+  xvfb xauth xdotool poppler-utils qpdf zenity jq)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi

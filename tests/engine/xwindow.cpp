@@ -10,6 +10,9 @@
 //                             binary PPM picture FILE stretched to the
 //                             window's size, nearest neighbour; prints the
 //                             number of pixels that differ
+//   xwindow count WINDOW X0 Y0 X1 Y1 R G B
+//                             prints how many pixels of the box (ends
+//                             included) have the colour; succeeds when some do
 #include "base/image.h"
 #include "base/png.h"
 #include "engine/native_windows.h"
@@ -57,7 +60,7 @@ bool readPPM(const char* path, int* w, int* h, std::vector<std::uint8_t>* bgra) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel|title|shot|shows WINDOW [X Y | FILE]\n"), 2;
+  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel|title|shot|shows|count WINDOW [X Y | FILE | X0 Y0 X1 Y1 R G B]\n"), 2;
   Display* d = XOpenDisplay(nullptr);
   if (!d) return std::fprintf(stderr, "no display\n"), 1;
   Window w = std::strtoul(argv[2], nullptr, 0);
@@ -143,6 +146,22 @@ int main(int argc, char** argv) {
     std::printf("%ld\n", differ);
     XCloseDisplay(d);
     return differ == 0 ? 0 : 1;
+  } else if (std::strcmp(argv[1], "count") == 0 && argc == 10) {
+    const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), x1 = std::atoi(argv[5]), y1 = std::atoi(argv[6]);
+    const int r = std::atoi(argv[7]), g = std::atoi(argv[8]), b = std::atoi(argv[9]);
+    if (x1 < x0 || y1 < y0) return std::fprintf(stderr, "empty box\n"), 2;
+    XImage* img = XGetImage(d, w, x0, y0, unsigned(x1 - x0 + 1), unsigned(y1 - y0 + 1), AllPlanes, ZPixmap);
+    if (!img) return std::fprintf(stderr, "no image\n"), 1;
+    long found = 0;
+    for (int y = 0; y <= y1 - y0; ++y)
+      for (int x = 0; x <= x1 - x0; ++x) {
+        const unsigned long p = XGetPixel(img, x, y);
+        if (channel(p, img->red_mask) == r && channel(p, img->green_mask) == g && channel(p, img->blue_mask) == b) ++found;
+      }
+    XDestroyImage(img);
+    std::printf("%ld\n", found);
+    XCloseDisplay(d);
+    return found > 0 ? 0 : 1;
   } else {
     return std::fprintf(stderr, "unknown command %s\n", argv[1]), 2;
   }
