@@ -52,6 +52,26 @@ void BM_ReportsTabFrame(::benchmark::State& state) {
 }
 BENCHMARK(BM_ReportsTabFrame)->Unit(::benchmark::kMillisecond);
 
+// The Settings tab as it opens: every row of the project's settings, the
+// language and the folders, drawn each frame.
+void BM_SettingsTabFrame(::benchmark::State& state) {
+  testsupport::TempDir home("bench-ui"), working("bench-ui-work");
+  Context ctx;
+  engine::HeadlessRunner runner({kWindowW, kWindowH});
+  auto ui = NewUI(ctx, runner, testing::FakePorts(home.path(), working.path()));
+  if (!ui) {
+    state.SkipWithError(ui.error().message().c_str());
+    return;
+  }
+  (*ui)->gotoTab(tabSettings);
+  runner.Step(**ui);
+  if ((*ui)->tab != tabSettings) state.SkipWithError("not on the Settings tab");
+  for (auto _ : state) {
+    if (!runner.Step(**ui)) state.SkipWithError("step failed");
+  }
+}
+BENCHMARK(BM_SettingsTabFrame)->Unit(::benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kelmor::ui
 
