@@ -1,4 +1,8 @@
+#include "reports/report.h"
+#include "simulation/scenario.h"
+#include "ui/conditions/labels.h"
 #include "ui/editor/parameter_help.h"
+#include "replay/lap_run.h"
 #include "ui/locales.h"
 #include "support/read_file.h"
 
@@ -93,6 +97,28 @@ TEST(Translate, RussianCoversTheGermanJapaneseKeysButValue) {
   EXPECT_FALSE(russianTable().contains("Value"));
   EXPECT_TRUE(germanJapaneseTable().contains(donationLabel()));
   EXPECT_TRUE(russianTable().contains(donationHint()));
+}
+
+// What the Comparison and Reports tabs show of the shared chart and report
+// code reads in every language: the charts' titles and time axis, the
+// mile tests' names and the report's layout.
+TEST(Translate, ComparisonChartsTestsAndReportLayoutsReadInEveryLanguage) {
+  const std::vector<charts::Plot> plots = reports::ComparePlots({testing::lapRun("Sample Hatch 90", 12.5)}, 8);
+  ASSERT_EQ(plots.size(), 4u);
+  const std::string_view layouts[] = {reports::LayoutTechnical, reports::LayoutCompact, reports::LayoutDetailed,
+                                      reports::LayoutPrintable, reports::LayoutManufacturer};
+  struct Case {
+    std::string_view language, quarterMile;
+  };
+  for (const Case& c : {Case{"de", "1/4 Meile"}, Case{"ja", "1/4 マイル"}, Case{"ru", "1/4 мили"}}) {
+    for (const charts::Plot& p : plots) {
+      EXPECT_NE(tr(c.language, p.Title), p.Title) << c.language;
+      EXPECT_NE(tr(c.language, p.X), p.X) << c.language;
+    }
+    for (std::string_view layout : layouts) EXPECT_NE(tr(c.language, layout), layout) << c.language;
+    const speedSettings speed{"km/h", c.language};
+    EXPECT_EQ(testLabel(speed, simulation::Scenario{.ID = "1/4mile", .Meters = 402.336}), c.quarterMile);
+  }
 }
 
 TEST(Translate, HelpTextFallsBackToEnglish) {
