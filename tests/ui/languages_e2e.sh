@@ -25,6 +25,15 @@ cd "$home/work"
 accent="224 162 60"
 tab() { click 90 "$1"; wait_for "the tab at $1" pixel_is 1 "$1" "$accent"; }
 started=$SECONDS
+# Whether the library's title is drawn in the language, not in English:
+# the German and the Russian title reach past the end of "Vehicle Library",
+# the Japanese one stops short of its last letters.
+titled() {
+  case $1 in
+    ja) ! ink_in 368 380 80 106 "13 17 23" ;;
+    *) ink_in 385 420 80 106 "13 17 23" ;;
+  esac
+}
 
 "$kelmor" benchmark --folder "$home/game" --tests 1/4mile >"$home/benchmark.json" 2>"$log" ||
   fail "the benchmark for the history failed"
@@ -38,6 +47,7 @@ for lang in de ja ru; do
   pid=$!
   find_window "kelmor"
   wait_for "the library's first row" pixel_is 600 249 "24 30 40"
+  wait_for "the page title in $lang" titled "$lang"
   shot "$lang-library"
   click 300 276                                 # "Sample Hatch 90": opens in the editor
   wait_for "the editor" pixel_is 1 143 "$accent"
