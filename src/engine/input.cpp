@@ -27,6 +27,14 @@ void InputTracker::releaseAll() {
   for (Held& h : buttons_) h.down = false;
 }
 
+bool TickGate::admit(Event e) {
+  if (e == Event::Press && (typed_ || pressed_)) return false;
+  if (e == Event::Motion && pressed_) return false;
+  typed_ = typed_ || e == Event::Text;
+  pressed_ = pressed_ || e == Event::Press;
+  return true;
+}
+
 int InputTracker::advance(Held& h) {
   if (h.pressed) {
     h.duration = 1;  // a new press starts over, even one released again before this tick

@@ -63,6 +63,22 @@ class Input {
   std::string typed_;
 };
 
+// Where one tick's events end. A tick's input is state, not a sequence, so
+// some events must wait for the next tick to keep their meaning: a press
+// after typing (a form's button reads the text typed before it), and a
+// press or a cursor move after a press (the first press would otherwise be
+// lost, or land where the cursor went next).
+class TickGate {
+ public:
+  enum class Event { Press, Motion, Text, Other };
+  // Whether the event still belongs to this tick; when it does, it is taken.
+  bool admit(Event e);
+
+ private:
+  bool typed_ = false;
+  bool pressed_ = false;
+};
+
 // Turns events, as they arrive between ticks, into one Input per tick.
 class InputTracker {
  public:

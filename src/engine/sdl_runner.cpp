@@ -306,14 +306,16 @@ class SdlRunner : public Runner {
   void pollEvents(bool* closeNow) {
     SDL_Event e;
     SDL_PumpEvents();
-    bool typed = false;
+    TickGate gate;
     while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-      // The game sees a tick's input as state, not as a sequence: a click that
-      // follows typing in the same tick waits for the next one, so that a
-      // form's button reads the text typed before it was pressed.
-      if (typed && e.type == SDL_MOUSEBUTTONDOWN) break;
+      // The game sees a tick's input as state, not as a sequence: what would
+      // change the meaning of an event taken before waits for the next tick.
+      const TickGate::Event kind = e.type == SDL_MOUSEBUTTONDOWN ? TickGate::Event::Press
+                                   : e.type == SDL_MOUSEMOTION   ? TickGate::Event::Motion
+                                   : e.type == SDL_TEXTINPUT     ? TickGate::Event::Text
+                                                                 : TickGate::Event::Other;
+      if (!gate.admit(kind)) break;
       if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
-      typed = typed || e.type == SDL_TEXTINPUT;
       // Events of the chart windows are theirs; the game reads them through
       // the port on its next update.
       if (charts_->route(e)) continue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace kelmor::engine {
@@ -69,6 +70,45 @@ TEST(InputTracker, ModifiersAndFocusLoss) {
   in = t.tick({});
   EXPECT_FALSE(in.control());
   EXPECT_FALSE(in.shift());
+}
+
+// Events as they wait in the queue (p = press, m = cursor move, t = text,
+// o = anything else), split into ticks the way the window's loop takes them:
+// a tick ends before the first event the gate refuses.
+TEST(TickGate, KeepsEachPressItsOwnTick) {
+  struct Case {
+    const char* queue;
+    std::vector<std::string> want;  // the ticks
+  };
+  const Case cases[] = {
+      {"mpomp", {"mpo", "mp"}},        // two clicks: the second press and its move wait
+      {"mpopo", {"mpo", "po"}},        // two presses at one place
+      {"ttmp", {"ttm", "p"}},          // typing, then a click on the form's button
+      {"mpttt", {"mpttt"}},            // a click into a field, then typing into it
+      {"mmmo", {"mmmo"}},              // moves alone
+      {"pmmm", {"p", "mmm"}},          // a press and the drag after it
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> ticks;
+    std::string queue = c.queue;
+    while (!queue.empty()) {
+      TickGate gate;
+      std::size_t taken = 0;
+      for (; taken < queue.size(); ++taken) {
+        const char e = queue[taken];
+        const TickGate::Event kind = e == 'p'   ? TickGate::Event::Press
+                                     : e == 'm' ? TickGate::Event::Motion
+                                     : e == 't' ? TickGate::Event::Text
+                                                : TickGate::Event::Other;
+        if (!gate.admit(kind)) break;
+      }
+      ASSERT_GT(taken, 0u) << c.queue << ": a tick must take the event at the head of the queue";
+      ticks.push_back(queue.substr(0, taken));
+      queue.erase(0, taken);
+    }
+    EXPECT_EQ(ticks, c.want) << c.queue;
+  }
 }
 
 TEST(Letterbox, CentresAtTheLargestUniformScale) {

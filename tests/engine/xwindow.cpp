@@ -3,6 +3,9 @@
 //   xwindow close WINDOW      WM_DELETE_WINDOW, as a title bar's close button
 //   xwindow minsize WINDOW    prints "W H" of the minimum size hint
 //   xwindow pixel WINDOW X Y  prints "R G B" of a pixel of the window's content
+//   xwindow box WINDOW X0 Y0 X1 Y1
+//                             prints "X Y R G B", a line for each pixel of
+//                             the box (its corners included), row by row
 //   xwindow title WINDOW      prints "TYPE TEXT" of _NET_WM_NAME and, on a
 //                             second line, of WM_NAME ("none" when unset)
 //   xwindow shot WINDOW FILE  writes the window's content as a PNG picture
@@ -60,7 +63,9 @@ bool readPPM(const char* path, int* w, int* h, std::vector<std::uint8_t>* bgra) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return std::fprintf(stderr, "usage: xwindow close|minsize|pixel|title|shot|shows|count WINDOW [X Y | FILE | X0 Y0 X1 Y1 R G B]\n"), 2;
+  if (argc < 3)
+    return std::fprintf(stderr, "usage: xwindow close|minsize|pixel|box|title|shot|shows|count WINDOW "
+                                "[X Y | X0 Y0 X1 Y1 | FILE | X0 Y0 X1 Y1 R G B]\n"), 2;
   Display* d = XOpenDisplay(nullptr);
   if (!d) return std::fprintf(stderr, "no display\n"), 1;
   Window w = std::strtoul(argv[2], nullptr, 0);
@@ -92,6 +97,20 @@ int main(int argc, char** argv) {
       return int(((p >> shift) & mask) * 255 / (mask ? mask : 1));
     };
     std::printf("%d %d %d\n", channel(img->red_mask), channel(img->green_mask), channel(img->blue_mask));
+    XDestroyImage(img);
+  } else if (std::strcmp(argv[1], "box") == 0 && argc == 7) {
+    // One read of the server for a whole box: a script scanning a region
+    // pixel by pixel would start a process for each.
+    const int x0 = std::atoi(argv[3]), y0 = std::atoi(argv[4]), x1 = std::atoi(argv[5]), y1 = std::atoi(argv[6]);
+    if (x1 < x0 || y1 < y0) return std::fprintf(stderr, "empty box\n"), 2;
+    XImage* img = XGetImage(d, w, x0, y0, unsigned(x1 - x0 + 1), unsigned(y1 - y0 + 1), AllPlanes, ZPixmap);
+    if (!img) return std::fprintf(stderr, "no image\n"), 1;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const unsigned long p = XGetPixel(img, x - x0, y - y0);
+        std::printf("%d %d %d %d %d\n", x, y, channel(p, img->red_mask), channel(p, img->green_mask),
+                    channel(p, img->blue_mask));
+      }
     XDestroyImage(img);
   } else if (std::strcmp(argv[1], "title") == 0) {
     for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {

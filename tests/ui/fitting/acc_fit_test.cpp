@@ -212,6 +212,7 @@ TEST(ACCFitScreen, AFitAppliesOnceUndoesAndExports) {
   EXPECT_EQ(w.ui->status, kCalculatingCARP);
   w.settle();
   ASSERT_TRUE(w.ui->fitting.accFit) << w.ui->status;
+  EXPECT_EQ(w.ui->status, "") << "the footer still reports the finished fit as running";
   const std::shared_ptr<accFitPreview> f = w.ui->fitting.accFit;
   EXPECT_FALSE(f->report.Chassis);
   EXPECT_FALSE(f->report.Result.StepRaw);
