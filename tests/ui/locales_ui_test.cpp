@@ -4,6 +4,7 @@
 #include "base/json_writer.h"
 #include "base/png.h"
 #include "benchmark/history.h"
+#include "sample_cars.h"
 #include "support/carp_car.h"
 #include "support/game_tree_builder.h"
 #include "support/temp_dir.h"
@@ -141,6 +142,25 @@ TEST(Languages, FinishedScanReadsInTheLanguage) {
     EXPECT_FALSE(w.ui->failed);
   }
   EXPECT_EQ(fillFormat(tr("ru", "%d configurations · %d scan errors"), {"3", "1"}), "Конфигураций: 3 · ошибок сканирования: 1");
+}
+
+// A scan that finds cars reads in Russian too, and the status line draws it
+// as it is: a filled text is no key, so the drawing leaves it alone.
+TEST(Languages, FinishedScanOfCarsReadsInRussian) {
+  testsupport::GameTree game;
+  Result<std::vector<samples::SampleFile>> files = samples::SampleFiles(Context());
+  ASSERT_TRUE(files) << files.error().message();
+  for (const samples::SampleFile& f : *files) game.file(f.path, f.bytes);
+  Window w;
+  w.settle();
+  w.ui->project.Language = "ru";
+  w.ui->scanCatalog(game.root(), false, true);
+  w.settle();
+  const std::string rows = std::to_string(w.ui->library.cat.Rows.size());
+  EXPECT_NE(rows, "0");
+  EXPECT_EQ(w.ui->status, "Конфигураций: " + rows + " · ошибок сканирования: 0");
+  EXPECT_FALSE(w.ui->failed);
+  EXPECT_EQ(w.ui->tr(w.ui->status), w.ui->status);
 }
 
 }  // namespace

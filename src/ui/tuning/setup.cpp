@@ -61,10 +61,10 @@ simulation::Conditions tuningConditions(const UI& ui) {
   return c;
 }
 
-Result<double> readTarget(std::string_view testID, std::string_view text) {
+Result<double> readTarget(std::string_view testID, std::string_view text, std::string_view language) {
   if (trimSpace(text).empty()) return 0.0;
   Result<double> v = nonnegative(text);
-  if (!v || !(*v > 0) || *v >= 1'000'000) return fail("{}: enter a positive target or leave it blank", testID);
+  if (!v || !(*v > 0) || *v >= 1'000'000) return fail(Error(fillFormat(tr(language, "%s: enter a positive target or leave it blank"), {testID})));
   return *v;
 }
 
@@ -229,7 +229,7 @@ void createFitPlan(UI& ui) {
                                    optimization::Options plan = *base;
                                    for (std::size_t i = 0; i < tests.size(); ++i) {
                                      const double target =
-                                         TRY(readTarget(tests[i].ID, i < values.size() ? values[i] : std::string()));
+                                         TRY(readTarget(tests[i].ID, i < values.size() ? values[i] : std::string(), ui.language()));
                                      plan.Goals.push_back({tests[i], target, 0});
                                    }
                                    installPlan(ui, std::move(plan));

@@ -73,8 +73,9 @@ simulation::Strategy tuningDriver();         // "redline" at 0.98
 // preset's, with a time limit of 0 read as 90 s.
 simulation::Conditions tuningConditions(const UI& ui);
 // A target field: empty gives 0; otherwise a positive number below
-// 1,000,000, else "%s: enter a positive target or leave it blank".
-Result<double> readTarget(std::string_view testID, std::string_view text);
+// 1,000,000, else "%s: enter a positive target or leave it blank" in the
+// interface language.
+Result<double> readTarget(std::string_view testID, std::string_view text, std::string_view language = "");
 // A plan file read into a fresh plan; nothing of a failed read is kept.
 Result<optimization::Options> readPlanFile(const std::string& path);
 // A plan written indented by two spaces through the atomic publisher.

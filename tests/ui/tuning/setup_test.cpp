@@ -77,6 +77,18 @@ TEST(TuningTarget, PositiveBelowAMillionOrBlank) {
     if (got) EXPECT_DOUBLE_EQ(*got, *r.want);
     else EXPECT_EQ(got.error().message(), "0-100: enter a positive target or leave it blank");
   }
+  // The form shows the refusal in the interface language, the test filled in.
+  const struct {
+    const char* language;
+    const char* want;
+  } languages[] = {{"ru", "0-100: введите положительную цель или оставьте пусто"},
+                   {"de", "0-100: positives Ziel eingeben oder leer lassen"},
+                   {"ja", "0-100: 正の目標値を入力するか空欄にしてください"}};
+  for (const auto& l : languages) {
+    Result<double> got = readTarget("0-100", "-3", l.language);
+    ASSERT_FALSE(got) << l.language;
+    EXPECT_EQ(got.error().message(), l.want);
+  }
 }
 
 std::vector<std::string> titles(const ui::prompt& p) {
