@@ -11,12 +11,7 @@ namespace kelmor::ui {
 namespace {
 
 using testing::AnalyzerCars;
-
-std::vector<std::string> names(const charts::Plot& p) {
-  std::vector<std::string> out;
-  for (const charts::Series& s : p.Series) out.push_back(s.Name);
-  return out;
-}
+using testing::names;
 
 TEST(AnalyzerPinned, DynoAndRoadWindowsFollowThePanesCars) {
   AnalyzerCars c;

@@ -3,6 +3,7 @@
 // analyzer's screen tests start from.
 #pragma once
 
+#include "charts/chart.h"
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
 #include "ui/ui.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kelmor::ui::testing {
 
@@ -67,5 +69,12 @@ struct AnalyzerCars {
     return out;
   }
 };
+
+// The names of a chart's lines, in drawing order.
+inline std::vector<std::string> names(const charts::Plot& p) {
+  std::vector<std::string> out;
+  for (const charts::Series& s : p.Series) out.push_back(s.Name);
+  return out;
+}
 
 }  // namespace kelmor::ui::testing

@@ -197,42 +197,53 @@ TEST(ComparisonRun, TheTaskListStopsAndJoinsWhatStillRuns) {
   EXPECT_EQ(p.err->message(), "context canceled");
 }
 
+// Two cars of one test on the Comparison tab of a window on the headless
+// runner, their CARP texts in a folder of the test's own.
+struct TwoCarScreen {
+  testsupport::TempDir home;
+  Harness h;
+  explicit TwoCarScreen(const char* tag) : home(tag) {
+    for (const char* id : {"a", "b"}) {
+      library::Row r = rowOf(id);
+      std::filesystem::create_directories(home.path(id));
+      r.Source.Path = home.path(std::string(id) + "/carp.txt");
+      std::ofstream(r.Source.Path) << library::carpText();
+      h.ui.comparison.rows.push_back(r);
+    }
+    h.ui.comparison.tests = {test("t1")};
+    h.ui.comparison.active = true;
+    h.ui.comparison.workers = 2;
+    h.ui.gotoTab(tabComparison);
+  }
+  // Steps the window until `done` holds or the deadline passes.
+  template <typename Done>
+  void stepUntil(Done done, std::chrono::steady_clock::time_point deadline) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      h.steps(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
+
 // The same through the interface: two recalculations in one tick, the first
 // held, show the second's runs and say so once.
 TEST(ComparisonRunScreen, TwoRecalculationsInOneTickReportTheNewestOnce) {
-  testsupport::TempDir home{"ui-comparison-runs"};
-  Harness h;
-  for (const char* id : {"a", "b"}) {
-    library::Row r = rowOf(id);
-    std::filesystem::create_directories(home.path(id));
-    r.Source.Path = home.path(std::string(id) + "/carp.txt");
-    std::ofstream(r.Source.Path) << library::carpText();
-    h.ui.comparison.rows.push_back(r);
-  }
-  h.ui.comparison.tests = {test("t1")};
-  h.ui.comparison.active = true;
-  h.ui.comparison.workers = 2;
-  h.ui.gotoTab(tabComparison);
+  TwoCarScreen screen("ui-comparison-runs");
+  Harness& h = screen.h;
   Gate held;
   h.ui.comparison.simulate = held.simulator();
   h.ui.recalculateComparison(false);
   h.ui.comparison.simulate = answering(7);
   h.ui.recalculateComparison(false);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (h.ui.status.empty() && std::chrono::steady_clock::now() < deadline) {
-    h.steps(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  screen.stepUntil([&h] { return !h.ui.status.empty(); }, deadline);
   EXPECT_EQ(h.ui.status, "2 comparison runs ready");
   EXPECT_FALSE(h.ui.failed);
   ASSERT_EQ(h.ui.comparison.results.size(), 2u);
   for (const benchmark::Record& r : h.ui.comparison.results) EXPECT_EQ(r.Run.Value, 7.0);
   // The held batch ends cancelled and is never reported.
   h.ui.status.clear();
-  while (h.ui.comparison.tasks.size() > 0 && std::chrono::steady_clock::now() < deadline) {
-    h.steps(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  screen.stepUntil([&h] { return h.ui.comparison.tasks.size() == 0; }, deadline);
   h.steps(2);
   EXPECT_EQ(h.ui.comparison.tasks.size(), 0u);
   EXPECT_TRUE(h.ui.status.empty()) << h.ui.status;
@@ -242,27 +253,13 @@ TEST(ComparisonRunScreen, TwoRecalculationsInOneTickReportTheNewestOnce) {
 // Runs that arrive while the replay is shown start it again on them: the
 // view never says there are no traces when the new runs have them.
 TEST(ComparisonRunScreen, NewRunsRestartAShownReplay) {
-  testsupport::TempDir home{"ui-comparison-replay"};
-  Harness h;
-  for (const char* id : {"a", "b"}) {
-    library::Row r = rowOf(id);
-    std::filesystem::create_directories(home.path(id));
-    r.Source.Path = home.path(std::string(id) + "/carp.txt");
-    std::ofstream(r.Source.Path) << library::carpText();
-    h.ui.comparison.rows.push_back(r);
-  }
-  h.ui.comparison.tests = {test("t1")};
-  h.ui.comparison.active = true;
-  h.ui.comparison.workers = 2;
-  h.ui.gotoTab(tabComparison);
+  TwoCarScreen screen("ui-comparison-replay");
+  Harness& h = screen.h;
   h.ui.comparison.mode = 3;  // "Test replay"
   h.ui.comparison.simulate = answering(7);
   h.ui.recalculateComparison(false);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (h.ui.status.empty() && std::chrono::steady_clock::now() < deadline) {
-    h.steps(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  screen.stepUntil([&h] { return !h.ui.status.empty(); }, deadline);
   ASSERT_EQ(h.ui.status, "2 comparison runs ready");
   ASSERT_EQ(h.ui.replay.race.size(), 2u);
   for (const replayLane& l : h.ui.replay.race) EXPECT_EQ(l.record.Run.Value, 7.0);

@@ -9,6 +9,7 @@
 #include "ui/designers/goals.h"
 #include "ui/fitting/acc_fit.h"
 #include "ui/tuning/tuning.h"
+#include "ui/loose_vehicle.h"
 #include "ui/ui.h"
 #include "ui/ui_window.h"
 #include "vehicle/library/scan.h"
@@ -26,24 +27,10 @@ void setField(const std::shared_ptr<ui::prompt>& p, std::int64_t field, std::str
 }
 
 // Loose configuration files in the library, the first one open in the editor.
-struct OpenCar {
-  testsupport::TempDir dir{"ai-designer"};
-  Window w;
-  library::Row row;
-  explicit OpenCar(const std::vector<std::pair<std::string, std::string>>& files) {
-    for (const auto& [name, bytes] : files) dir.Write(name, bytes);
-    std::vector<library::Row> rows;
-    for (const auto& [name, bytes] : files) {
-      Result<std::vector<library::Row>> r = library::Inspect(dir.path(name));
-      if (!r) ADD_FAILURE() << r.error().message();
-      else rows.insert(rows.end(), r->begin(), r->end());
-    }
-    w.ui->insertRows(rows);
-    row = rows.front();
-    Result<vehicle::Document> d = w.ui->slotDocument(row);
-    if (!d) ADD_FAILURE() << d.error().message();
-    else w.ui->setEditor(*d, *d, row.Hash, false, row);
-  }
+struct OpenCar : testing::LooseVehicle {
+  library::Row row;  // the configuration open in the editor
+  explicit OpenCar(const std::vector<std::pair<std::string, std::string>>& files)
+      : LooseVehicle(files, "ai-designer"), row(rows.empty() ? library::Row{} : rows.front()) {}
   void edit(double mass) {
     vehicle::Document edited = *w.ui->editor.doc.Clone();
     ASSERT_TRUE(edited.Apply("2", {mass}));

@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 #include "support/zrk_twin.h"
 #include "ui/designers/goals.h"
+#include "ui/loose_vehicle.h"
 #include "ui/ui.h"
 #include "ui/ui_window.h"
 #include "vehicle/library/scan.h"
@@ -29,24 +30,10 @@ std::vector<std::string> formValues(const ui::prompt& p) {
 }
 
 // A loose CARP text in the library, open in the editor.
-struct OpenCar {
-  testsupport::TempDir dir{"designer"};
-  Window w;
-  library::Row row;
-  explicit OpenCar(const std::vector<std::pair<std::string, std::string>>& files) {
-    for (const auto& [name, bytes] : files) dir.Write(name, bytes);
-    std::vector<library::Row> rows;
-    for (const auto& [name, bytes] : files) {
-      Result<std::vector<library::Row>> r = library::Inspect(dir.path(name));
-      if (!r) ADD_FAILURE() << r.error().message();
-      else rows.insert(rows.end(), r->begin(), r->end());
-    }
-    w.ui->insertRows(rows);
-    row = rows.front();
-    Result<vehicle::Document> d = w.ui->slotDocument(row);
-    if (!d) ADD_FAILURE() << d.error().message();
-    else w.ui->setEditor(*d, *d, row.Hash, false, row);
-  }
+struct OpenCar : testing::LooseVehicle {
+  library::Row row;  // the configuration open in the editor
+  explicit OpenCar(const std::vector<std::pair<std::string, std::string>>& files)
+      : LooseVehicle(files, "designer"), row(rows.empty() ? library::Row{} : rows.front()) {}
 };
 
 // Types the figures and a ratio list per gearbox (the gearing is then

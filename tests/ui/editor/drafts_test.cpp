@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 #include "support/viv_builder.h"
 #include "support/zrk_twin.h"
+#include "ui/loose_vehicle.h"
 #include "ui/modal.h"
 #include "ui/ui.h"
 #include "ui/ui_window.h"
@@ -50,34 +51,8 @@ bool temporaryFiles(const TempDir& dir) {
 
 // A vehicle folder with the named slot files, all in the library; the
 // first one open in the editor.
-struct Vehicle {
-  TempDir dir{"drafts"};
-  Window w;
-  std::vector<library::Row> rows;
-  explicit Vehicle(const std::vector<std::pair<std::string, std::string>>& files) {
-    for (const auto& [name, bytes] : files) dir.Write(name, bytes);
-    for (const auto& [name, bytes] : files) {
-      auto r = library::Inspect(dir.path(name));
-      if (!r) {
-        ADD_FAILURE() << name << ": " << r.error().message();
-        continue;
-      }
-      rows.insert(rows.end(), r->begin(), r->end());
-    }
-    w.ui->insertRows(rows);
-    if (!rows.empty()) open(rows.front());
-  }
-  void open(const library::Row& r) {
-    Result<vehicle::Document> d = w.ui->slotDocument(r);
-    ASSERT_TRUE(d) << d.error().message();
-    w.ui->setEditor(*d, *d, r.Hash, false, r);
-  }
-  const library::Row& named(const std::string& name) const {
-    for (const library::Row& r : rows)
-      if (r.Source.Name() == name) return r;
-    return rows.front();
-  }
-  UI& ui() { return *w.ui; }
+struct Vehicle : testing::LooseVehicle {
+  explicit Vehicle(const std::vector<std::pair<std::string, std::string>>& files) : LooseVehicle(files, "drafts") {}
 };
 
 // What the save dialog is asked and where the file goes.
