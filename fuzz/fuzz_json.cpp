@@ -26,8 +26,8 @@ struct Inner {
   std::optional<std::int16_t> Small;
 };
 
-Status readJson(const JsonIn& in, Inner& v) {
-  JsonFields f(in);
+Status readJsonRecord(const JsonIn& in, Inner& v) {
+  JsonFieldReader f(in);
   f.field("d", v.D).field("f", v.F).field("small", v.Small);
   return f.done();
 }
@@ -43,8 +43,8 @@ struct Outer {
   JsonValue Raw;
 };
 
-Status readJson(const JsonIn& in, Outer& v) {
-  JsonFields f(in);
+Status readJsonRecord(const JsonIn& in, Outer& v) {
+  JsonFieldReader f(in);
   f.field("b", v.B).field("u", v.U).field("s", v.S).field("list", v.List);
   f.field("blobs", v.Blobs).field("times", v.Times).field("fixed", v.Fixed).field("raw", v.Raw);
   return f.done();
@@ -58,8 +58,8 @@ struct Point {
   float Grip = 0;
 };
 
-Status readJson(const JsonIn& in, Point& p) {
-  JsonFields f(in);
+Status readJsonRecord(const JsonIn& in, Point& p) {
+  JsonFieldReader f(in);
   f.field("seconds", p.Seconds).field("rpm", p.RPM).field("grip", p.Grip);
   return f.done();
 }
@@ -83,8 +83,8 @@ struct Entry {
   std::map<int, Time> Times;
 };
 
-Status readJson(const JsonIn& in, Entry& e) {
-  JsonFields f(in);
+Status readJsonRecord(const JsonIn& in, Entry& e) {
+  JsonFieldReader f(in);
   f.field("status", e.Status).field("value", e.Value).field("small", e.Small).field("u", e.U).field("b", e.B);
   f.field("notes", e.Notes).field("series", e.Series).field("fixed", e.Fixed).field("blobs", e.Blobs);
   f.field("times", e.Times);
@@ -105,7 +105,7 @@ struct Sample {
   std::int32_t RPM = 0;
 };
 constexpr auto sampleFields = jsonFields(jsonField("seconds", &Sample::Seconds), jsonField("rpm", &Sample::RPM));
-Status readJson(const JsonIn& in, Sample& v) { return readJsonFields(in, v, sampleFields); }
+Status readJsonRecord(const JsonIn& in, Sample& v) { return readJsonFields(in, v, sampleFields); }
 void writeJson(JsonWriter& w, const Sample& v) { writeJsonFields(w, v, sampleFields); }
 
 struct Listed {
@@ -114,7 +114,7 @@ struct Listed {
 };
 constexpr auto listedFields =
     jsonFields(jsonField("status", &Listed::Status), jsonRecordsOmitEmpty<sampleFields>("series", &Listed::Series));
-Status readJson(const JsonIn& in, Listed& v) { return readJsonFields(in, v, listedFields); }
+Status readJsonRecord(const JsonIn& in, Listed& v) { return readJsonFields(in, v, listedFields); }
 void writeJson(JsonWriter& w, const Listed& v) { writeJsonFields(w, v, listedFields); }
 
 // Where the direct reader takes the text the tree must take it with the

@@ -3,13 +3,13 @@
 // drives the writer and the strict and lenient readers, so the two sides
 // cannot drift apart.
 //
-//   // run.cpp; the header keeps its plain writeJson / readJson declarations
+//   // run.cpp; the header keeps its plain writeJson / readJsonRecord declarations
 //   constexpr auto shiftFields = jsonFields(
 //       jsonField("seconds", &Shift::Time),            // always written
 //       jsonFieldOmitEmpty("rpm", &Shift::RPM),        // left out when 0, "", absent or empty
 //       jsonFieldNullIfEmpty("gears", &Shift::Gears)); // null instead of []
 //   void writeJson(JsonWriter& w, const Shift& s) { writeJsonFields(w, s, shiftFields); }
-//   Status readJson(const JsonIn& in, Shift& s) { return readJsonFields(in, s, shiftFields); }
+//   Status readJsonRecord(const JsonIn& in, Shift& s) { return readJsonFields(in, s, shiftFields); }
 //
 // Keys are written in the order of the list. Raw bytes kept in a string
 // travel as Base64 through jsonBytesFieldOmitEmpty. A key whose value needs
@@ -50,7 +50,7 @@ struct JsonMemberField {
     else if constexpr (Omit == JsonOmit::NullIfEmpty) w.fieldNullIfEmpty(key, r.*member);
     else w.field(key, r.*member);
   }
-  void read(JsonFields& f, const JsonIn&, R& r) const { f.field(key, r.*member); }
+  void read(JsonFieldReader& f, const JsonIn&, R& r) const { f.field(key, r.*member); }
 
   static constexpr bool scannable = true;
   JsonScanField scanField(R& r) const {
@@ -72,7 +72,7 @@ struct JsonBytesField {
     if (bytes.empty()) return;
     w.key(key).bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
-  void read(JsonFields& f, const JsonIn&, R& r) const { f.bytes(key, r.*member); }
+  void read(JsonFieldReader& f, const JsonIn&, R& r) const { f.bytes(key, r.*member); }
 
   static constexpr bool scannable = true;
   JsonScanField scanField(R& r) const {
@@ -83,17 +83,17 @@ struct JsonBytesField {
 
 // A key written and read by functions of the record's own. The writer
 // writes the key and its value, or nothing; the reader declares the key
-// and decodes it (JsonFields::declare, find and addError).
+// and decodes it (JsonFieldReader::declare, find and addError).
 template <class R>
-struct JsonCustomField {
+struct JsonCustomKeyField {
   std::string_view key;
   void (*writer)(JsonWriter& w, std::string_view key, const R& r);
-  void (*reader)(JsonFields& f, const JsonIn& in, std::string_view key, R& r);
+  void (*reader)(JsonFieldReader& f, const JsonIn& in, std::string_view key, R& r);
 
   void write(JsonWriter& w, const R& r) const { writer(w, key, r); }
-  void read(JsonFields& f, const JsonIn& in, R& r) const { reader(f, in, key, r); }
+  void read(JsonFieldReader& f, const JsonIn& in, R& r) const { reader(f, in, key, r); }
 
-  static constexpr bool scannable = false;  // its reader works through JsonFields
+  static constexpr bool scannable = false;  // its reader works through JsonFieldReader
 };
 
 template <class... F>
@@ -141,9 +141,9 @@ constexpr JsonBytesField<R> jsonBytesFieldOmitEmpty(std::string_view key, std::s
   return {key, member};
 }
 template <class R>
-constexpr JsonCustomField<R> jsonCustomField(std::string_view key,
+constexpr JsonCustomKeyField<R> jsonCustomField(std::string_view key,
                                              void (*writer)(JsonWriter&, std::string_view, const R&),
-                                             void (*reader)(JsonFields&, const JsonIn&, std::string_view, R&)) {
+                                             void (*reader)(JsonFieldReader&, const JsonIn&, std::string_view, R&)) {
   return {key, writer, reader};
 }
 
@@ -262,7 +262,7 @@ bool decodeListedRecords(JsonScanner& s, bool strict, void* target) {
   return s.records(kind.fields, kind.count, kind.append, &out, strict, &kind);
 }
 
-// Reads the listed keys of an object into r, by the rules of JsonFields
+// Reads the listed keys of an object into r, by the rules of JsonFieldReader
 // (strict or lenient as the input says); notes the keys given in `given`
 // when there is one.
 template <class R, class... F>
@@ -281,7 +281,7 @@ Status readFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list, JsonG
       return {};
     }
   }
-  JsonFields f(in);
+  JsonFieldReader f(in);
   std::apply([&](const F&... field) { (field.read(f, in, r), ...); }, list.fields);
   TRY(f.done());
   if (given != nullptr) {
@@ -296,7 +296,7 @@ Status readFields(const JsonIn& in, R& r, const JsonFieldList<F...>& list, JsonG
 
 }  // namespace json_detail
 
-// Reads the listed keys of an object into r, by the rules of JsonFields
+// Reads the listed keys of an object into r, by the rules of JsonFieldReader
 // (strict or lenient as the input says). The list is a constant that lives
 // as long as the program: a thread keeps the table it makes of the first
 // one it reads for R, known by its address.

@@ -132,12 +132,12 @@ Error JsonIn::valueError(std::string_view message) const {
   return Error(fmt::format("json: {}: {}", quote(path_), message), ErrorKind::Invalid);
 }
 
-JsonFields::JsonFields(const JsonIn& in) : in_(in) {
+JsonFieldReader::JsonFieldReader(const JsonIn& in) : in_(in) {
   if (in.scanner() != nullptr) return;  // done() finds out what the value is
   if (!in.value().isObject() && !in.value().isNull()) error_ = in.typeError("object");
 }
 
-JsonFields& JsonFields::bytes(std::string_view key, std::string& target) {
+JsonFieldReader& JsonFieldReader::bytes(std::string_view key, std::string& target) {
   if (in_.scanner() != nullptr) {
     note(key, &target, JsonScanField::Kind::Custom, &json_detail::decodeDirectBytes);
     return *this;
@@ -154,7 +154,7 @@ JsonFields& JsonFields::bytes(std::string_view key, std::string& target) {
   return *this;
 }
 
-void JsonFields::declare(std::string_view key) {
+void JsonFieldReader::declare(std::string_view key) {
   if (in_.scanner() != nullptr) {
     note(key, nullptr, JsonScanField::Kind::Declared, nullptr);
   } else if (in_.mode() == JsonMode::Strict) {
@@ -162,7 +162,7 @@ void JsonFields::declare(std::string_view key) {
   }
 }
 
-const JsonValue* JsonFields::find(std::string_view key) const {
+const JsonValue* JsonFieldReader::find(std::string_view key) const {
   if (in_.scanner() != nullptr) {
     in_.scanner()->fail();  // a member by hand needs the tree
     return nullptr;
@@ -170,7 +170,7 @@ const JsonValue* JsonFields::find(std::string_view key) const {
   return in_.value().find(key);
 }
 
-void JsonFields::checkNote([[maybe_unused]] std::string_view key) const {
+void JsonFieldReader::checkNote([[maybe_unused]] std::string_view key) const {
 #ifndef NDEBUG
   // keyIs compares a declared key with the text as it stands, which is the
   // key itself only for plain ASCII without quotes or backslashes.
@@ -181,7 +181,7 @@ void JsonFields::checkNote([[maybe_unused]] std::string_view key) const {
 #endif
 }
 
-Status JsonFields::doneDirect() {
+Status JsonFieldReader::doneDirect() {
   JsonScanner& s = *in_.scanner();
   if (error_) {
     s.fail();
@@ -193,7 +193,7 @@ Status JsonFields::doneDirect() {
   return {};
 }
 
-bool JsonFields::given(std::string_view key) const {
+bool JsonFieldReader::given(std::string_view key) const {
   if (in_.scanner() != nullptr) {
     for (std::size_t i = 0; i < directCount_; ++i)
       if (std::string_view(direct_[i].key, direct_[i].keySize) == key) return (flags_[i] & JsonScanField::Given) != 0;
@@ -203,11 +203,11 @@ bool JsonFields::given(std::string_view key) const {
   return v != nullptr && !v->isNull();
 }
 
-void JsonFields::addError(Error error) {
+void JsonFieldReader::addError(Error error) {
   if (!error_) error_ = std::move(error);
 }
 
-Status JsonFields::done() {
+Status JsonFieldReader::done() {
   if (in_.scanner() != nullptr) return doneDirect();
   if (!error_ && in_.mode() == JsonMode::Strict && in_.value().isObject()) {
     for (const JsonValue::Member& m : in_.value().members()) {

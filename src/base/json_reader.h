@@ -5,8 +5,8 @@
 // of JsonWriter. A record type reads itself through a free function found by
 // ADL, declaring each key it knows:
 //
-//   Status readJson(const JsonIn& in, Source& s) {
-//     JsonFields f(in);
+//   Status readJsonRecord(const JsonIn& in, Source& s) {
+//     JsonFieldReader f(in);
 //     f.field("path", s.Path);
 //     f.field("entry", s.Entry);
 //     return f.done();  // in strict mode an undeclared key fails here
@@ -21,7 +21,7 @@
 // so the fields before and after it are filled, and reports the first error.
 //
 // Reading a text first decodes straight from it with JsonScanner, without
-// a tree: JsonFields then only notes each declared key and its target, and
+// a tree: JsonFieldReader then only notes each declared key and its target, and
 // done() reads the object's members into them. Anything this cannot do
 // exactly as the tree would (a fault in the text, a value of the wrong type
 // or range, a key given twice, a key a strict reader does not declare, a
@@ -96,13 +96,13 @@ class JsonIn {
 };
 
 // Decodes an object member by member into a record; see the file comment.
-class JsonFields {
+class JsonFieldReader {
  public:
-  explicit JsonFields(const JsonIn& in);
+  explicit JsonFieldReader(const JsonIn& in);
 
   template <class T>
-  JsonFields& field(std::string_view key, T& target);  // decodes the member if the input has it
-  JsonFields& bytes(std::string_view key, std::string& target);  // Base64 text into raw bytes
+  JsonFieldReader& field(std::string_view key, T& target);  // decodes the member if the input has it
+  JsonFieldReader& bytes(std::string_view key, std::string& target);  // Base64 text into raw bytes
   void declare(std::string_view key);                   // a key read by hand through find()
   const JsonValue* find(std::string_view key) const;    // the member's value, or null
   void addError(Error error);                           // records an error of the caller's own checks
@@ -330,7 +330,7 @@ Status decodeDirect(const JsonIn& in, T& out) {
   if constexpr (isRecord<T>()) {
     // A record's reader takes null itself (JsonScanner::object), as the
     // tree's null leaves a record as it is.
-    TRY(readJson(in, out));  // a record type's own reader, found by ADL
+    TRY(readJsonRecord(in, out));  // a record type's own reader, found by ADL
     // A reader that returned without reading its value cannot be followed.
     if (in.untouched() || s.failed()) return fail(abandon(s));
     return {};
@@ -533,13 +533,13 @@ Status decodeJson(const JsonIn& in, T& out) {
       if (first) return fail(*first);
       return {};
     } else {
-      return readJson(in, out);  // a record type's own reader, found by ADL
+      return readJsonRecord(in, out);  // a record type's own reader, found by ADL
     }
   }
 }
 
 template <class T>
-JsonFields& JsonFields::field(std::string_view key, T& target) {
+JsonFieldReader& JsonFieldReader::field(std::string_view key, T& target) {
   if (in_.scanner() != nullptr) {
     constexpr JsonScanField::Kind kind = json_detail::scanKind<T>();
     note(key, &target, kind, kind == JsonScanField::Kind::Custom ? &json_detail::decodeDirectField<T> : nullptr);

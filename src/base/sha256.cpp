@@ -29,7 +29,7 @@ const EVP_MD* sha256Algorithm() {
 
 }  // namespace
 
-struct Sha256::State {
+struct Sha256Hasher::State {
   EVP_MD_CTX* ctx = nullptr;
   State() : ctx(EVP_MD_CTX_new()) {
     // Only an allocation failure can make these fail; there is no sensible
@@ -39,20 +39,20 @@ struct Sha256::State {
   ~State() { EVP_MD_CTX_free(ctx); }
 };
 
-Sha256::Sha256() : state_(std::make_unique<State>()) {}
-Sha256::~Sha256() = default;
-Sha256::Sha256(Sha256&&) noexcept = default;
-Sha256& Sha256::operator=(Sha256&&) noexcept = default;
+Sha256Hasher::Sha256Hasher() : state_(std::make_unique<State>()) {}
+Sha256Hasher::~Sha256Hasher() = default;
+Sha256Hasher::Sha256Hasher(Sha256Hasher&&) noexcept = default;
+Sha256Hasher& Sha256Hasher::operator=(Sha256Hasher&&) noexcept = default;
 
-void Sha256::update(std::span<const std::uint8_t> bytes) {
+void Sha256Hasher::update(std::span<const std::uint8_t> bytes) {
   if (!bytes.empty()) EVP_DigestUpdate(state_->ctx, bytes.data(), bytes.size());
 }
 
-void Sha256::update(std::string_view bytes) {
+void Sha256Hasher::update(std::string_view bytes) {
   if (!bytes.empty()) EVP_DigestUpdate(state_->ctx, bytes.data(), bytes.size());
 }
 
-Sha256Digest Sha256::digest() {
+Sha256Digest Sha256Hasher::digest() {
   Sha256Digest out{};
   unsigned int size = 0;
   EVP_DigestFinal_ex(state_->ctx, out.data(), &size);
@@ -60,7 +60,7 @@ Sha256Digest Sha256::digest() {
   return out;
 }
 
-std::string Sha256::hexDigest() {
+std::string Sha256Hasher::hexDigest() {
   Sha256Digest d = digest();
   return hexEncode(std::span<const std::uint8_t>(d));
 }
@@ -89,7 +89,7 @@ std::string sha256Hex(std::string_view bytes) {
 Result<std::string> sha256FileHex(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return fail(osError("open", path, errno));
-  Sha256 h;
+  Sha256Hasher h;
   char buf[65536];
   for (;;) {
     std::size_t n = std::fread(buf, 1, sizeof buf, f);

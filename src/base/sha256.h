@@ -21,12 +21,12 @@ std::string sha256Hex(std::string_view bytes);
 Result<std::string> sha256FileHex(const std::string& path);     // of a file's bytes, read in chunks; open and read errors returned
 
 // Incremental hashing of data that arrives in parts.
-class Sha256 {
+class Sha256Hasher {
  public:
-  Sha256();
-  ~Sha256();
-  Sha256(Sha256&&) noexcept;
-  Sha256& operator=(Sha256&&) noexcept;
+  Sha256Hasher();
+  ~Sha256Hasher();
+  Sha256Hasher(Sha256Hasher&&) noexcept;
+  Sha256Hasher& operator=(Sha256Hasher&&) noexcept;
 
   void update(std::span<const std::uint8_t> bytes);  // appends bytes to the hashed data
   void update(std::string_view bytes);

@@ -34,7 +34,7 @@ constexpr auto cacheEntryFields = jsonFields(
 
 void writeJson(JsonWriter& w, const cacheEntry& e) { writeJsonFields(w, e, cacheEntryFields); }
 
-Status readJson(const JsonIn& in, cacheEntry& e) { return readJsonFields(in, e, cacheEntryFields); }
+Status readJsonRecord(const JsonIn& in, cacheEntry& e) { return readJsonFields(in, e, cacheEntryFields); }
 
 }  // namespace
 

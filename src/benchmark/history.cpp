@@ -30,7 +30,7 @@ struct sessionFile {
   JsonGiven given;
 };
 
-Status readJson(const JsonIn& in, sessionFile& f) {
+Status readJsonRecord(const JsonIn& in, sessionFile& f) {
   f.session.Schema = 0;
   return detail::readSession(in, f.session, f.given);
 }

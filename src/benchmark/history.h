@@ -108,8 +108,8 @@ std::string HistoryID(Time when);
 Result<Time> HistoryIDTime(std::string_view id);
 
 void writeJson(JsonWriter& w, const HistoryCar& c);
-Status readJson(const JsonIn& in, HistoryCar& c);
+Status readJsonRecord(const JsonIn& in, HistoryCar& c);
 void writeJson(JsonWriter& w, const Session& s);   // keys in the order of the fields
-Status readJson(const JsonIn& in, Session& s);
+Status readJsonRecord(const JsonIn& in, Session& s);
 
 }  // namespace kelmor::benchmark

@@ -14,7 +14,7 @@ constexpr auto inputFields = jsonFields(
     jsonFieldOmitEmpty("input_issue", &Input::Issue));
 
 void writeJson(JsonWriter& w, const Input& in) { writeJsonFields(w, in, inputFields); }
-Status readJson(const JsonIn& in, Input& input) { return readJsonFields(in, input, inputFields); }
+Status readJsonRecord(const JsonIn& in, Input& input) { return readJsonFields(in, input, inputFields); }
 
 constexpr auto jobFields = jsonFields(
     jsonField("input", &Job::Input),
@@ -24,6 +24,6 @@ constexpr auto jobFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Job& job) { writeJsonFields(w, job, jobFields); }
 
-Status readJson(const JsonIn& in, Job& job) { return readJsonFields(in, job, jobFields); }
+Status readJsonRecord(const JsonIn& in, Job& job) { return readJsonFields(in, job, jobFields); }
 
 }  // namespace kelmor::benchmark

@@ -37,8 +37,8 @@ struct Job {
 };
 
 void writeJson(JsonWriter& w, const Input& in);
-Status readJson(const JsonIn& in, Input& input);
+Status readJsonRecord(const JsonIn& in, Input& input);
 void writeJson(JsonWriter& w, const Job& job);
-Status readJson(const JsonIn& in, Job& job);
+Status readJsonRecord(const JsonIn& in, Job& job);
 
 }  // namespace kelmor::benchmark

@@ -55,6 +55,6 @@ constexpr auto rankFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Rank& r) { writeJsonFields(w, r, rankFields); }
 
-Status readJson(const JsonIn& in, Rank& r) { return readJsonFields(in, r, rankFields); }
+Status readJsonRecord(const JsonIn& in, Rank& r) { return readJsonFields(in, r, rankFields); }
 
 }  // namespace kelmor::benchmark

@@ -29,6 +29,6 @@ struct Rank {
 std::vector<Rank> Rankings(const std::vector<Record>& records);
 
 void writeJson(JsonWriter& w, const Rank& r);
-Status readJson(const JsonIn& in, Rank& r);
+Status readJsonRecord(const JsonIn& in, Rank& r);
 
 }  // namespace kelmor::benchmark

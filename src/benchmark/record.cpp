@@ -20,6 +20,6 @@ constexpr auto recordFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Record& r) { writeJsonFields(w, r, recordFields); }
 
-Status readJson(const JsonIn& in, Record& r) { return readJsonFields(in, r, recordFields); }
+Status readJsonRecord(const JsonIn& in, Record& r) { return readJsonFields(in, r, recordFields); }
 
 }  // namespace kelmor::benchmark

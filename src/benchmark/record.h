@@ -39,6 +39,6 @@ struct Record {
 bool Failed(const Record& record);
 
 void writeJson(JsonWriter& w, const Record& r);
-Status readJson(const JsonIn& in, Record& r);
+Status readJsonRecord(const JsonIn& in, Record& r);
 
 }  // namespace kelmor::benchmark

@@ -4,7 +4,7 @@
 
 namespace kelmor::benchmark {
 
-RunKey KeyOf(const Record& r) {
+RunKey RunKeyOf(const Record& r) {
   const Job& job = r.Job;
   const simulation::Conditions& c = job.Input.Conditions;
   RunKey k;
@@ -30,14 +30,14 @@ RunKey KeyOf(const Record& r) {
 }
 
 RunKey RankKey(const Record& r) {
-  RunKey k = KeyOf(r);
+  RunKey k = RunKeyOf(r);
   k.preserveCap = false;
   k.unit.clear();
   return k;
 }
 
-RunKey DeltaKey(const Record& r) {
-  RunKey k = KeyOf(r);
+RunKey DeltaKeyOf(const Record& r) {
+  RunKey k = RunKeyOf(r);
   k.test = {};
   k.model.clear();
   k.hz = 0;
@@ -79,7 +79,7 @@ std::string StrategySummary(const simulation::Strategy& s) {
 
 std::string ConditionsLabel(const Record& r) {
   const simulation::Conditions& c = r.Job.Input.Conditions;
-  const RunKey k = KeyOf(r);
+  const RunKey k = RunKeyOf(r);
   std::string out = "grade " + formatNumber(c.GradePercent) + "% · surface " + std::to_string(c.Material) + "/" +
                     std::to_string(c.Weather) + " · " + formatNumber(c.Seconds) + "s";
   if (!c.TrackFRD.empty()) out += " · " + c.TrackLabel();
@@ -90,9 +90,9 @@ std::string ConditionsLabel(const Record& r) {
   return out;
 }
 
-std::string ConditionsSummary(const Record& r) {
+std::string SummarizeConditions(const Record& r) {
   const simulation::Conditions& c = r.Job.Input.Conditions;
-  const RunKey k = KeyOf(r);
+  const RunKey k = RunKeyOf(r);
   std::string out;
   if (!c.TrackFRD.empty()) out = c.TrackLabel() + " · ";
   out += formatNumber(c.GradePercent) + "% · " + std::to_string(c.Material) + "/" + std::to_string(c.Weather) + " · " +

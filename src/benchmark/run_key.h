@@ -3,10 +3,10 @@
 // rankings, the reports and the interface's tables agree.
 //
 // Index:
-//   RunKey / KeyOf          every fact that changes a run's result, effective values resolved
-//   RankKey / DeltaKey      the facts a ranking groups by, and a table compares with its baseline
+//   RunKey / RunKeyOf          every fact that changes a run's result, effective values resolved
+//   RankKey / DeltaKeyOf      the facts a ranking groups by, and a table compares with its baseline
 //   StrategyLabel / StrategySummary / AIDifficultyName   driver texts
-//   ConditionsLabel / ConditionsSummary / RoadLabel      condition texts
+//   ConditionsLabel / SummarizeConditions / RoadLabel      condition texts
 #pragma once
 
 #include "benchmark/record.h"
@@ -41,14 +41,14 @@ struct RunKey {
 };
 
 // Every field of the record's key.
-RunKey KeyOf(const Record& record);
+RunKey RunKeyOf(const Record& record);
 // The key of a ranking group: a group compares cars on one test, so the
 // top-speed cap switch and the run's unit do not split it.
 RunKey RankKey(const Record& record);
 // The key under which a run is compared with the baseline car's run of the
 // same test: the test, model and step rate (one comparison's runs share
 // them) are left out.
-RunKey DeltaKey(const Record& record);
+RunKey DeltaKeyOf(const Record& record);
 
 // The display label of a driver strategy: "Automatic", "Fixed gear 3",
 // "Manual redline · 95%", "AI · Pro · #12" ...
@@ -67,7 +67,7 @@ std::string ConditionsLabel(const Record& record);
 // The conditions cell of report tables: "track · " where there is one,
 // "8% · 0/0 · 90s", then " · 4000 RPM", " · SPD 255 m/s" and " · Game Grid
 // 4.444 m" where they apply.
-std::string ConditionsSummary(const Record& record);
+std::string SummarizeConditions(const Record& record);
 // The road of a fit report: "grade 8% · material 0 · weather 0 · max 90 s",
 // with a capital first letter when asked.
 std::string RoadLabel(const simulation::Conditions& conditions, bool capital = false);

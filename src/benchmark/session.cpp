@@ -12,7 +12,7 @@ constexpr auto historyCarFields = jsonFields(
 
 void writeJson(JsonWriter& w, const HistoryCar& c) { writeJsonFields(w, c, historyCarFields); }
 
-Status readJson(const JsonIn& in, HistoryCar& c) { return readJsonFields(in, c, historyCarFields); }
+Status readJsonRecord(const JsonIn& in, HistoryCar& c) { return readJsonFields(in, c, historyCarFields); }
 
 // The listing reads a file only up to "results", so the summary fields
 // must come before it; this order is what keeps Entries fast.
@@ -27,7 +27,7 @@ constexpr auto sessionFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Session& s) { writeJsonFields(w, s, sessionFields); }
 
-Status readJson(const JsonIn& in, Session& s) { return readJsonFields(in, s, sessionFields); }
+Status readJsonRecord(const JsonIn& in, Session& s) { return readJsonFields(in, s, sessionFields); }
 
 namespace detail {
 

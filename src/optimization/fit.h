@@ -122,11 +122,11 @@ kelmor::Result<Result> MatchConversion(const Context& ctx, const vehicle::Docume
                                        const Options& options);
 
 void writeJson(JsonWriter& w, const Goal& g);         // "weight" left out when 0
-Status readJson(const JsonIn& in, Goal& g);
+Status readJsonRecord(const JsonIn& in, Goal& g);
 void writeJson(JsonWriter& w, const Variable& v);     // every key
-Status readJson(const JsonIn& in, Variable& v);
+Status readJsonRecord(const JsonIn& in, Variable& v);
 void writeJson(JsonWriter& w, const Options& o);      // every key but the callback
-Status readJson(const JsonIn& in, Options& o);        // strict for a settings file: decodeJsonStrict / readJsonFileStrict
+Status readJsonRecord(const JsonIn& in, Options& o);        // strict for a settings file: decodeJsonStrict / readJsonFileStrict
 void writeJson(JsonWriter& w, const Sensitivity& s);  // members under their own names
 void writeJson(JsonWriter& w, const GoalResult& g);   // members under their own names; null results
 void writeJson(JsonWriter& w, const Result& r);       // members under their own names, without the candidate

@@ -12,7 +12,7 @@ constexpr auto goalFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Goal& g) { writeJsonFields(w, g, goalFields); }
 
-Status readJson(const JsonIn& in, Goal& g) { return readJsonFields(in, g, goalFields); }
+Status readJsonRecord(const JsonIn& in, Goal& g) { return readJsonFields(in, g, goalFields); }
 
 constexpr auto variableFields = jsonFields(
     jsonField("key", &Variable::Key),
@@ -22,7 +22,7 @@ constexpr auto variableFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Variable& v) { writeJsonFields(w, v, variableFields); }
 
-Status readJson(const JsonIn& in, Variable& v) { return readJsonFields(in, v, variableFields); }
+Status readJsonRecord(const JsonIn& in, Variable& v) { return readJsonFields(in, v, variableFields); }
 
 constexpr auto optionsFields = jsonFields(
     jsonField("goals", &Options::Goals),
@@ -33,7 +33,7 @@ constexpr auto optionsFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Options& o) { writeJsonFields(w, o, optionsFields); }
 
-Status readJson(const JsonIn& in, Options& o) { return readJsonFields(in, o, optionsFields); }
+Status readJsonRecord(const JsonIn& in, Options& o) { return readJsonFields(in, o, optionsFields); }
 
 constexpr auto sensitivityFields = jsonFields(
     jsonField("Key", &Sensitivity::Key),

@@ -19,7 +19,7 @@ constexpr auto metricFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Metric& m) { writeJsonFields(w, m, metricFields); }
 
-Status readJson(const JsonIn& in, Metric& m) { return readJsonFields(in, m, metricFields); }
+Status readJsonRecord(const JsonIn& in, Metric& m) { return readJsonFields(in, m, metricFields); }
 
 constexpr auto matchFields = jsonFields(
     jsonField("metric", &Match::Metric),
@@ -30,7 +30,7 @@ constexpr auto matchFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Match& m) { writeJsonFields(w, m, matchFields); }
 
-Status readJson(const JsonIn& in, Match& m) { return readJsonFields(in, m, matchFields); }
+Status readJsonRecord(const JsonIn& in, Match& m) { return readJsonFields(in, m, matchFields); }
 
 constexpr auto curvePointFields = jsonFields(
     jsonField("rpm", &CurvePoint::RPM),
@@ -38,7 +38,7 @@ constexpr auto curvePointFields = jsonFields(
 
 void writeJson(JsonWriter& w, const CurvePoint& p) { writeJsonFields(w, p, curvePointFields); }
 
-Status readJson(const JsonIn& in, CurvePoint& p) { return readJsonFields(in, p, curvePointFields); }
+Status readJsonRecord(const JsonIn& in, CurvePoint& p) { return readJsonFields(in, p, curvePointFields); }
 
 constexpr auto profileFields = jsonFields(
     jsonField("make", &Profile::Make),
@@ -51,6 +51,6 @@ constexpr auto profileFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Profile& p) { writeJsonFields(w, p, profileFields); }
 
-Status readJson(const JsonIn& in, Profile& p) { return readJsonFields(in, p, profileFields); }
+Status readJsonRecord(const JsonIn& in, Profile& p) { return readJsonFields(in, p, profileFields); }
 
 }  // namespace kelmor::reference

@@ -79,12 +79,12 @@ struct Profile {
 };
 
 void writeJson(JsonWriter& w, const Metric& m);
-Status readJson(const JsonIn& in, Metric& m);
+Status readJsonRecord(const JsonIn& in, Metric& m);
 void writeJson(JsonWriter& w, const Match& m);
-Status readJson(const JsonIn& in, Match& m);
+Status readJsonRecord(const JsonIn& in, Match& m);
 void writeJson(JsonWriter& w, const CurvePoint& p);
-Status readJson(const JsonIn& in, CurvePoint& p);
+Status readJsonRecord(const JsonIn& in, CurvePoint& p);
 void writeJson(JsonWriter& w, const Profile& p);
-Status readJson(const JsonIn& in, Profile& p);
+Status readJsonRecord(const JsonIn& in, Profile& p);
 
 }  // namespace kelmor::reference

@@ -95,7 +95,7 @@ Status WriteACCFitHTML(const charts::Writer& writer, const ACCFitReport& report)
 // The SVG text of a chart, or its error.
 using SVGRenderer = std::function<Result<std::string>(const charts::Plot&)>;
 // WriteACCFitHTML with the charts rendered by `svg` (tests make it fail).
-Status writeACCFitHTML(const charts::Writer& writer, const ACCFitReport& report, const SVGRenderer& svg);
+Status writeACCFitHTMLWith(const charts::Writer& writer, const ACCFitReport& report, const SVGRenderer& svg);
 
 void writeJson(JsonWriter& w, const ACCFitSource& s);
 void writeJson(JsonWriter& w, const accCurvePoint& p);

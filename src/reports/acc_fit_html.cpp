@@ -97,7 +97,7 @@ void testSection(std::string& out, const simulation::ACCFitTest& t, double cap, 
 
 }  // namespace
 
-Status writeACCFitHTML(const charts::Writer& writer, const ACCFitReport& report, const SVGRenderer& svg) {
+Status writeACCFitHTMLWith(const charts::Writer& writer, const ACCFitReport& report, const SVGRenderer& svg) {
   const simulation::ACCFitResult& r = report.Result;
   const std::vector<accCurvePoint> points = accCurvePoints(r);
   // Every chart first: a failure must come before the first byte is written.
@@ -144,7 +144,7 @@ Status writeACCFitHTML(const charts::Writer& writer, const ACCFitReport& report,
 }
 
 Status WriteACCFitHTML(const charts::Writer& writer, const ACCFitReport& report) {
-  return writeACCFitHTML(writer, report,
+  return writeACCFitHTMLWith(writer, report,
                          [](const charts::Plot& plot) -> Result<std::string> { return charts::SVGText(plot); });
 }
 

@@ -59,7 +59,7 @@ std::array<std::string, 7> summary(int precision, const benchmark::Record& recor
   const auto& job = record.Job;
   const auto& run = record.Run;
   return {display(job.Input.Row), job.Test.ID, benchmark::StrategySummary(job.Strategy),
-          benchmark::ConditionsSummary(record),
+          benchmark::SummarizeConditions(record),
           run.Value ? formatFixed(*run.Value, precision) : std::string("—"), run.Unit, run.Status};
 }
 

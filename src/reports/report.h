@@ -149,7 +149,7 @@ std::vector<charts::XY> rpmEnvelope(const std::vector<simulation::Point>& sample
 std::vector<std::size_t> decimate(std::size_t size);
 
 void writeJson(JsonWriter& w, const Options& o);
-Status readJson(const JsonIn& in, Options& o);
+Status readJsonRecord(const JsonIn& in, Options& o);
 void writeJson(JsonWriter& w, const Detail& d);
 void writeJson(JsonWriter& w, const RefResult& r);
 void writeJson(JsonWriter& w, const RefProfile& r);

@@ -37,7 +37,7 @@ constexpr auto reportFields = jsonFields(
 }  // namespace
 
 void writeJson(JsonWriter& w, const Options& o) { writeJsonFields(w, o, optionsFields); }
-Status readJson(const JsonIn& in, Options& o) { return readJsonFields(in, o, optionsFields); }
+Status readJsonRecord(const JsonIn& in, Options& o) { return readJsonFields(in, o, optionsFields); }
 void writeJson(JsonWriter& w, const Detail& d) { writeJsonFields(w, d, detailFields); }
 void writeJson(JsonWriter& w, const RefResult& r) { writeJsonFields(w, r, refResultFields); }
 void writeJson(JsonWriter& w, const RefProfile& r) { writeJsonFields(w, r, refProfileFields); }

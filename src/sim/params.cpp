@@ -152,7 +152,7 @@ Result<std::string> PhysicsParameters::MarshalJSON() const {
 Status PhysicsParameters::UnmarshalJSON(std::string_view text) {
   Result<JsonValue> parsed = parseJson(text);
   if (!parsed) return fail(parsed.error());
-  return readJson(JsonIn(*parsed, JsonMode::Lenient), *this);
+  return readJsonRecord(JsonIn(*parsed, JsonMode::Lenient), *this);
 }
 
 void writeJson(JsonWriter& w, const PhysicsParameters& p) {
@@ -162,7 +162,7 @@ void writeJson(JsonWriter& w, const PhysicsParameters& p) {
   w.endArray();
 }
 
-Status readJson(const JsonIn& in, PhysicsParameters& p) {
+Status readJsonRecord(const JsonIn& in, PhysicsParameters& p) {
   std::vector<std::uint8_t> bytes;
   if (in.value().kind() == JsonValue::Kind::String) {
     auto decoded = base64Decode(in.value().text());

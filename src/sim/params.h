@@ -97,6 +97,6 @@ class PhysicsParameters {
 // The JSON form inside records written and read by the base JSON writer
 // and reader (found by argument-dependent lookup).
 void writeJson(JsonWriter& w, const PhysicsParameters& p);
-Status readJson(const JsonIn& in, PhysicsParameters& p);
+Status readJsonRecord(const JsonIn& in, PhysicsParameters& p);
 
 }  // namespace kelmor::sim

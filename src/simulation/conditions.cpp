@@ -80,6 +80,6 @@ constexpr auto conditionsFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Conditions& c) { writeJsonFields(w, c, conditionsFields); }
 
-Status readJson(const JsonIn& in, Conditions& c) { return readJsonFields(in, c, conditionsFields); }
+Status readJsonRecord(const JsonIn& in, Conditions& c) { return readJsonFields(in, c, conditionsFields); }
 
 }  // namespace kelmor::simulation

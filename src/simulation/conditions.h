@@ -57,6 +57,6 @@ Conditions ResolveCourse(const Scenario& test, Conditions conditions);
 int PlayerLaunchRPM(const Scenario& test, const Conditions& conditions, const Strategy& strategy);
 
 void writeJson(JsonWriter& w, const Conditions& c);  // grade, time, material, weather, half size and serial always
-Status readJson(const JsonIn& in, Conditions& c);
+Status readJsonRecord(const JsonIn& in, Conditions& c);
 
 }  // namespace kelmor::simulation

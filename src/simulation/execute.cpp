@@ -413,7 +413,7 @@ RunResult executeChecked(const Context& ctx, const vehicle::Document& doc, const
 
 }  // namespace
 
-Result<RunCar> runCar(const vehicle::Document& doc, const carp::Document* chassis) {
+Result<RunCar> makeRunCar(const vehicle::Document& doc, const carp::Document* chassis) {
   Result<RunCar> car{tl::in_place};
   vehicle::CarImage image = TRY(vehicle::PhysicsAndEngine(doc, chassis));
   car->params = std::move(image.Parameters);
@@ -443,7 +443,7 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const ResolvedCondit
 RunResult executeResolved(const Context& ctx, const vehicle::Document& doc, const carp::Document* chassis,
                           const ResolvedConditions& resolved, std::span<const int> thresholds, bool detailed,
                           const TrackCourse* course) {
-  auto car = runCar(doc, chassis);
+  auto car = makeRunCar(doc, chassis);
   if (!car) return failed(car.error());
   return executeCar(ctx, *car, resolved, resolved.strategy(), thresholds, detailed, course);
 }

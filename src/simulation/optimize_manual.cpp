@@ -44,7 +44,7 @@ RunResult optimizeManual(const Context& ctx, const vehicle::Document& doc, const
                          const ResolvedConditions& resolved, const TrackCourse* course, ShiftSearch* search) {
   const Scenario& test = resolved.test();
   const Strategy& strategy = resolved.strategy();
-  auto taken = runCar(doc, chassis);
+  auto taken = makeRunCar(doc, chassis);
   if (!taken) return RunResult{Run{}, tl::unexpected(taken.error())};
   const RunCar& car = *taken;
   const vehicle::Engine& engine = car.engine;

@@ -14,7 +14,7 @@ constexpr auto pointFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Point& p) { writeJsonFields(w, p, pointFields); }
 
-Status readJson(const JsonIn& in, Point& p) { return readJsonFields(in, p, pointFields); }
+Status readJsonRecord(const JsonIn& in, Point& p) { return readJsonFields(in, p, pointFields); }
 
 constexpr auto shiftFields = jsonFields(
     jsonField("seconds", &Shift::Time),
@@ -24,7 +24,7 @@ constexpr auto shiftFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Shift& s) { writeJsonFields(w, s, shiftFields); }
 
-Status readJson(const JsonIn& in, Shift& s) { return readJsonFields(in, s, shiftFields); }
+Status readJsonRecord(const JsonIn& in, Shift& s) { return readJsonFields(in, s, shiftFields); }
 
 constexpr auto runFields = jsonFields(
     jsonField("status", &Run::Status),
@@ -42,6 +42,6 @@ constexpr auto runFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Run& r) { writeJsonFields(w, r, runFields); }
 
-Status readJson(const JsonIn& in, Run& r) { return readJsonFields(in, r, runFields); }
+Status readJsonRecord(const JsonIn& in, Run& r) { return readJsonFields(in, r, runFields); }
 
 }  // namespace kelmor::simulation

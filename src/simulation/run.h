@@ -60,10 +60,10 @@ struct Run {
 };
 
 void writeJson(JsonWriter& w, const Point& p);  // every key
-Status readJson(const JsonIn& in, Point& p);
+Status readJsonRecord(const JsonIn& in, Point& p);
 void writeJson(JsonWriter& w, const Shift& s);  // every key
-Status readJson(const JsonIn& in, Shift& s);
+Status readJsonRecord(const JsonIn& in, Shift& s);
 void writeJson(JsonWriter& w, const Run& r);    // value, damage, timing start and the lists left out when absent, zero or empty
-Status readJson(const JsonIn& in, Run& r);
+Status readJsonRecord(const JsonIn& in, Run& r);
 
 }  // namespace kelmor::simulation

@@ -22,7 +22,7 @@ struct RunCar {
 
 // The parameter image and the engine view of a configuration; their errors
 // are returned as they are.
-Result<RunCar> runCar(const vehicle::Document& doc, const carp::Document* chassis);
+Result<RunCar> makeRunCar(const vehicle::Document& doc, const carp::Document* chassis);
 
 // executeResolved on a configuration already taken apart, so that a search
 // builds its image and engine view once. `strategy` is the driver that

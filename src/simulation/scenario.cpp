@@ -36,6 +36,6 @@ constexpr auto scenarioFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Scenario& s) { writeJsonFields(w, s, scenarioFields); }
 
-Status readJson(const JsonIn& in, Scenario& s) { return readJsonFields(in, s, scenarioFields); }
+Status readJsonRecord(const JsonIn& in, Scenario& s) { return readJsonFields(in, s, scenarioFields); }
 
 }  // namespace kelmor::simulation

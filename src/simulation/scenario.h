@@ -29,6 +29,6 @@ struct Scenario {
 std::vector<Scenario> Standard();
 
 void writeJson(JsonWriter& w, const Scenario& s);  // zero gates and false flags left out
-Status readJson(const JsonIn& in, Scenario& s);
+Status readJsonRecord(const JsonIn& in, Scenario& s);
 
 }  // namespace kelmor::simulation

@@ -57,6 +57,6 @@ ShiftSchedule Schedule(std::span<const int> values) {
   return ShiftSchedule(std::move(text));
 }
 
-Status readJson(const JsonIn& in, ShiftSchedule& s) { return decodeJson(in, s.Text); }
+Status readJsonRecord(const JsonIn& in, ShiftSchedule& s) { return decodeJson(in, s.Text); }
 
 }  // namespace kelmor::simulation

@@ -39,6 +39,6 @@ struct ShiftSchedule {
 // no values give the empty text.
 ShiftSchedule Schedule(std::span<const int> values);
 
-Status readJson(const JsonIn& in, ShiftSchedule& s);  // a JSON string
+Status readJsonRecord(const JsonIn& in, ShiftSchedule& s);  // a JSON string
 
 }  // namespace kelmor::simulation

@@ -17,6 +17,6 @@ constexpr auto strategyFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Strategy& s) { writeJsonFields(w, s, strategyFields); }
 
-Status readJson(const JsonIn& in, Strategy& s) { return readJsonFields(in, s, strategyFields); }
+Status readJsonRecord(const JsonIn& in, Strategy& s) { return readJsonFields(in, s, strategyFields); }
 
 }  // namespace kelmor::simulation

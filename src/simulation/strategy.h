@@ -42,6 +42,6 @@ struct Strategy {
 bool IsAIMode(std::string_view mode);
 
 void writeJson(JsonWriter& w, const Strategy& s);  // "mode" always, the rest left out when zero or empty
-Status readJson(const JsonIn& in, Strategy& s);
+Status readJsonRecord(const JsonIn& in, Strategy& s);
 
 }  // namespace kelmor::simulation

@@ -60,7 +60,7 @@ Result<TrackCourse> LoadTrackCourse(const std::string& pathIn, bool reverse) {
     const SprintSpan lines = TRY(sprintRoute(track.Segments, course.distances_, *route));
     course.start_ = reverse ? lines.Finish : lines.Start;
     course.sprint_ = true;
-    course.grid_ = sprintGrid(course.distances_, reverse, course.start_);
+    course.grid_ = sprintGridAt(course.distances_, reverse, course.start_);
   } else if (!route.error().is(ErrorKind::NotExist)) {
     return fail(route.error());
   }
@@ -79,7 +79,7 @@ Result<TrackCourse> LoadTrackCourse(const std::string& pathIn, bool reverse) {
     return fail(spd.error());
   }
 
-  Sha256 hasher;
+  Sha256Hasher hasher;
   hasher.update(bytes);
   hasher.update(std::span<const std::uint8_t>(course.profile_.SpeedBytes));
   std::string tail;
@@ -105,7 +105,7 @@ bool TrackCourse::HasSurface(std::uint8_t material) const {
 Result<double> TrackCourse::SprintGridAt(double offset) const {
   if (!sprint_) return fail("a Sprint track is required");
   const double position = TRY(startAt(offset));
-  return sprintGrid(distances_, reverse_, position);
+  return sprintGridAt(distances_, reverse_, position);
 }
 
 int TrackCourse::segmentAt(double base, double travelled) const {

@@ -19,7 +19,7 @@ std::string signedThree(double d) {
 
 }  // namespace
 
-runDeltaKey deltaKey(const benchmark::Record& record) { return benchmark::DeltaKey(record); }
+runDeltaKey deltaKey(const benchmark::Record& record) { return benchmark::DeltaKeyOf(record); }
 
 const std::vector<std::string>& testTableHeaders(bool hideDelta) {
   static const std::vector<std::string> shown{"Configuration", "Mode", "Result", "Δ", "Status"};

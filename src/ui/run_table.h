@@ -16,7 +16,7 @@
 namespace kelmor::ui {
 
 // The identity under which a run is compared with a run of the baseline
-// car: benchmark's DeltaKey.
+// car: benchmark's DeltaKeyOf.
 using runDeltaKey = benchmark::RunKey;
 
 runDeltaKey deltaKey(const benchmark::Record& record);

@@ -18,9 +18,9 @@ constexpr auto stateFields =
 }  // namespace
 
 void writeJson(JsonWriter& w, const windowRect& r) { writeJsonFields(w, r, rectFields); }
-Status readJson(const JsonIn& in, windowRect& r) { return readJsonFields(in, r, rectFields); }
+Status readJsonRecord(const JsonIn& in, windowRect& r) { return readJsonFields(in, r, rectFields); }
 void writeJson(JsonWriter& w, const windowState& s) { writeJsonFields(w, s, stateFields); }
-Status readJson(const JsonIn& in, windowState& s) { return readJsonFields(in, s, stateFields); }
+Status readJsonRecord(const JsonIn& in, windowState& s) { return readJsonFields(in, s, stateFields); }
 
 bool restorable(const windowRect& r, const platform::WindowPlacement& placement) {
   const std::int64_t w = std::int64_t{r.Right} - r.Left, h = std::int64_t{r.Bottom} - r.Top;

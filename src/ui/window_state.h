@@ -44,9 +44,9 @@ struct windowState {  // the content of window.json
 };
 
 void writeJson(JsonWriter& w, const windowRect& r);
-Status readJson(const JsonIn& in, windowRect& r);
+Status readJsonRecord(const JsonIn& in, windowRect& r);
 void writeJson(JsonWriter& w, const windowState& s);
-Status readJson(const JsonIn& in, windowState& s);
+Status readJsonRecord(const JsonIn& in, windowState& s);
 
 // Whether a saved rectangle may be applied: on a monitor, 400 … 16000 wide
 // and 300 … 16000 high.

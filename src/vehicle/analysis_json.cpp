@@ -15,7 +15,7 @@ constexpr auto dynoPointFields = jsonFields(
 
 void writeJson(JsonWriter& w, const DynoPoint& p) { writeJsonFields(w, p, dynoPointFields); }
 
-Status readJson(const JsonIn& in, DynoPoint& p) { return readJsonFields(in, p, dynoPointFields); }
+Status readJsonRecord(const JsonIn& in, DynoPoint& p) { return readJsonFields(in, p, dynoPointFields); }
 
 constexpr auto specsFields = jsonFields(
     jsonField("MassKg", &Specs::MassKg),
@@ -32,7 +32,7 @@ constexpr auto specsFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Specs& s) { writeJsonFields(w, s, specsFields); }
 
-Status readJson(const JsonIn& in, Specs& s) { return readJsonFields(in, s, specsFields); }
+Status readJsonRecord(const JsonIn& in, Specs& s) { return readJsonFields(in, s, specsFields); }
 
 constexpr auto gearAnalysisFields = jsonFields(
     jsonField("Gear", &GearAnalysis::Gear),
@@ -47,7 +47,7 @@ constexpr auto gearAnalysisFields = jsonFields(
 
 void writeJson(JsonWriter& w, const GearAnalysis& g) { writeJsonFields(w, g, gearAnalysisFields); }
 
-Status readJson(const JsonIn& in, GearAnalysis& g) { return readJsonFields(in, g, gearAnalysisFields); }
+Status readJsonRecord(const JsonIn& in, GearAnalysis& g) { return readJsonFields(in, g, gearAnalysisFields); }
 
 constexpr auto roadPointFields = jsonFields(
     jsonField("KMH", &RoadPoint::KMH),
@@ -57,7 +57,7 @@ constexpr auto roadPointFields = jsonFields(
 
 void writeJson(JsonWriter& w, const RoadPoint& p) { writeJsonFields(w, p, roadPointFields); }
 
-Status readJson(const JsonIn& in, RoadPoint& p) { return readJsonFields(in, p, roadPointFields); }
+Status readJsonRecord(const JsonIn& in, RoadPoint& p) { return readJsonFields(in, p, roadPointFields); }
 
 constexpr auto differenceFields = jsonFields(
     jsonField("Key", &Difference::Key),
@@ -67,6 +67,6 @@ constexpr auto differenceFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Difference& d) { writeJsonFields(w, d, differenceFields); }
 
-Status readJson(const JsonIn& in, Difference& d) { return readJsonFields(in, d, differenceFields); }
+Status readJsonRecord(const JsonIn& in, Difference& d) { return readJsonFields(in, d, differenceFields); }
 
 }  // namespace kelmor::vehicle

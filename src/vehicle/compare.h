@@ -26,7 +26,7 @@ struct Difference {
 };
 
 void writeJson(JsonWriter& w, const Difference& d);  // every field, under its name
-Status readJson(const JsonIn& in, Difference& d);
+Status readJsonRecord(const JsonIn& in, Difference& d);
 
 // The differences between the documents, sorted by key in byte order. Field
 // keys are the document's kind, ":" and the field key, so the fields of a

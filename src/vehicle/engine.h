@@ -82,13 +82,13 @@ struct RoadPoint {
 };
 
 void writeJson(JsonWriter& w, const DynoPoint& p);     // every field, under its name
-Status readJson(const JsonIn& in, DynoPoint& p);
+Status readJsonRecord(const JsonIn& in, DynoPoint& p);
 void writeJson(JsonWriter& w, const Specs& s);         // every field, under its name
-Status readJson(const JsonIn& in, Specs& s);
+Status readJsonRecord(const JsonIn& in, Specs& s);
 void writeJson(JsonWriter& w, const GearAnalysis& g);  // every field, under its name
-Status readJson(const JsonIn& in, GearAnalysis& g);
+Status readJsonRecord(const JsonIn& in, GearAnalysis& g);
 void writeJson(JsonWriter& w, const RoadPoint& p);     // every field, under its name
-Status readJson(const JsonIn& in, RoadPoint& p);
+Status readJsonRecord(const JsonIn& in, RoadPoint& p);
 
 // The engine-and-gearbox view of a configuration. The profile part holds
 // the engine, the limits, both gearboxes (reverse, neutral, forward gears)
@@ -122,7 +122,7 @@ struct Engine : zrk::Profile {
   std::vector<RoadPoint> RoadLoad(bool automatic, double frontDriveShare, double frontGripShare) const;
 
   bool IsLegacy() const { return legacy_ != nullptr; }                      // the view comes from a TXT document
-  const sim::PhysicsParameters* LegacyImage() const { return legacy_.get(); }  // its parameter image, or null
+  const sim::PhysicsParameters* LegacyParameters() const { return legacy_.get(); }  // its parameter image, or null
   const std::vector<float>& StockTorque() const { return stockTorque_; }  // the 21 samples of the image (TXT only)
 
  private:

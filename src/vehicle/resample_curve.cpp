@@ -8,7 +8,7 @@ namespace {
 
 // The torque at an RPM, read linearly between the samples and held flat
 // beyond both ends.
-double torqueAt(const std::vector<float>& samples, double step, double rpm) {
+double sampledTorqueAt(const std::vector<float>& samples, double step, double rpm) {
   const double last = static_cast<double>(samples.size() - 1);
   const double x = step > 0 ? rpm / step : 0;
   if (x <= 0) return samples.front();
@@ -45,7 +45,7 @@ ValidatedDocument ResampleCurve(const Document& doc, int step) {
   out.Step = static_cast<uint16_t>(step);
   out.Torque.resize(static_cast<std::size_t>(last) + 1);
   for (std::size_t i = 0; i < out.Torque.size(); ++i)
-    out.Torque[i] = static_cast<float>(torqueAt(input->Torque, oldStep, static_cast<double>(i) * step));
+    out.Torque[i] = static_cast<float>(sampledTorqueAt(input->Torque, oldStep, static_cast<double>(i) * step));
   Status valid = clone->Validate();
   return {std::move(*clone), std::move(valid)};
 }

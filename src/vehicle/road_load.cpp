@@ -27,7 +27,7 @@ double usableGripShare(double frontDrive, double frontGrip) {
 // record follows), for a ZRK view the sample at or below the top gear's
 // engine speed at the calibration speed.
 std::optional<double> calibrationTorque(const Engine& e, double a, double b) {
-  if (const sim::PhysicsParameters* image = e.LegacyImage()) {
+  if (const sim::PhysicsParameters* image = e.LegacyParameters()) {
     Result<int> offset = LegacyDragSampleOffset(a, b);
     if (!offset) return std::nullopt;
     const int index = (*offset - 280) / 4;

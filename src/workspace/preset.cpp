@@ -52,6 +52,6 @@ constexpr auto presetFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Preset& p) { writeJsonFields(w, p, presetFields); }
 
-Status readJson(const JsonIn& in, Preset& p) { return readJsonFields(in, p, presetFields); }
+Status readJsonRecord(const JsonIn& in, Preset& p) { return readJsonFields(in, p, presetFields); }
 
 }  // namespace kelmor::workspace

@@ -36,6 +36,6 @@ struct Preset {
 Preset DefaultPreset();
 
 void writeJson(JsonWriter& w, const Preset& p);
-Status readJson(const JsonIn& in, Preset& p);
+Status readJsonRecord(const JsonIn& in, Preset& p);
 
 }  // namespace kelmor::workspace

@@ -25,7 +25,7 @@ constexpr auto comparisonSetupFields = jsonFields(
 
 void writeJson(JsonWriter& w, const ComparisonSetup& c) { writeJsonFields(w, c, comparisonSetupFields); }
 
-Status readJson(const JsonIn& in, ComparisonSetup& c) { return readJsonFields(in, c, comparisonSetupFields); }
+Status readJsonRecord(const JsonIn& in, ComparisonSetup& c) { return readJsonFields(in, c, comparisonSetupFields); }
 
 constexpr auto chartPointFields = jsonFields(
     jsonField("x", &ChartPoint::X),
@@ -37,7 +37,7 @@ constexpr auto chartPointFields = jsonFields(
 
 void writeJson(JsonWriter& w, const ChartPoint& p) { writeJsonFields(w, p, chartPointFields); }
 
-Status readJson(const JsonIn& in, ChartPoint& p) { return readJsonFields(in, p, chartPointFields); }
+Status readJsonRecord(const JsonIn& in, ChartPoint& p) { return readJsonFields(in, p, chartPointFields); }
 
 constexpr auto detachedChartWindowFields = jsonFields(
     jsonField("Left", &DetachedChartWindow::Left),
@@ -48,7 +48,7 @@ constexpr auto detachedChartWindowFields = jsonFields(
 
 void writeJson(JsonWriter& w, const DetachedChartWindow& d) { writeJsonFields(w, d, detachedChartWindowFields); }
 
-Status readJson(const JsonIn& in, DetachedChartWindow& d) { return readJsonFields(in, d, detachedChartWindowFields); }
+Status readJsonRecord(const JsonIn& in, DetachedChartWindow& d) { return readJsonFields(in, d, detachedChartWindowFields); }
 
 constexpr auto replayPreferencesFields = jsonFields(
     jsonFieldOmitEmpty("hide_models", &ReplayPreferences::HideModels),
@@ -57,7 +57,7 @@ constexpr auto replayPreferencesFields = jsonFields(
 
 void writeJson(JsonWriter& w, const ReplayPreferences& r) { writeJsonFields(w, r, replayPreferencesFields); }
 
-Status readJson(const JsonIn& in, ReplayPreferences& r) { return readJsonFields(in, r, replayPreferencesFields); }
+Status readJsonRecord(const JsonIn& in, ReplayPreferences& r) { return readJsonFields(in, r, replayPreferencesFields); }
 
 constexpr auto projectFields = jsonFields(
     jsonFieldOmitEmpty("ui_scale", &Project::UIScale),
@@ -89,6 +89,6 @@ constexpr auto projectFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Project& p) { writeJsonFields(w, p, projectFields); }
 
-Status readJson(const JsonIn& in, Project& p) { return readJsonFields(in, p, projectFields); }
+Status readJsonRecord(const JsonIn& in, Project& p) { return readJsonFields(in, p, projectFields); }
 
 }  // namespace kelmor::workspace

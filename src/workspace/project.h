@@ -100,14 +100,14 @@ struct Project {
 Result<Project> ReadProject(const std::string& path);
 
 void writeJson(JsonWriter& w, const ComparisonSetup& c);
-Status readJson(const JsonIn& in, ComparisonSetup& c);
+Status readJsonRecord(const JsonIn& in, ComparisonSetup& c);
 void writeJson(JsonWriter& w, const ChartPoint& p);
-Status readJson(const JsonIn& in, ChartPoint& p);
+Status readJsonRecord(const JsonIn& in, ChartPoint& p);
 void writeJson(JsonWriter& w, const DetachedChartWindow& d);
-Status readJson(const JsonIn& in, DetachedChartWindow& d);
+Status readJsonRecord(const JsonIn& in, DetachedChartWindow& d);
 void writeJson(JsonWriter& w, const ReplayPreferences& r);
-Status readJson(const JsonIn& in, ReplayPreferences& r);
+Status readJsonRecord(const JsonIn& in, ReplayPreferences& r);
 void writeJson(JsonWriter& w, const Project& p);
-Status readJson(const JsonIn& in, Project& p);
+Status readJsonRecord(const JsonIn& in, Project& p);
 
 }  // namespace kelmor::workspace

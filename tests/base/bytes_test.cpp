@@ -15,17 +15,17 @@ namespace {
 
 std::vector<std::uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
 
-TEST(Sha256, KnownDigests) {
+TEST(Sha256Hasher, KnownDigests) {
   EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(sha256Hex(bytesOf("abc")), sha256Hex("abc"));
   EXPECT_EQ(sha256Hex(std::string("a\0b", 3)), "59b271ae1bbcb1d31d41929817f4b16fb439eb4f31520b5ad1d5ce98920a7138");
 }
 
-TEST(Sha256, IncrementalAndFileMatchOneShot) {
+TEST(Sha256Hasher, IncrementalAndFileMatchOneShot) {
   std::string data;
   for (int i = 0; i < 200000; ++i) data += static_cast<char>(i * 7 + i / 13);
-  Sha256 h;
+  Sha256Hasher h;
   h.update(std::string_view(data).substr(0, 1000));
   h.update(bytesOf(std::string_view(data).substr(1000)));
   EXPECT_EQ(h.hexDigest(), sha256Hex(data));

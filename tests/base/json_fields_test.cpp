@@ -26,7 +26,7 @@ struct Car {
 void writeTuned(JsonWriter& w, std::string_view key, const Car& c) {
   if (!c.Name.empty()) w.field(key, c.Tuned);
 }
-void readTuned(JsonFields& f, const JsonIn&, std::string_view key, Car& c) { f.field(key, c.Tuned); }
+void readTuned(JsonFieldReader& f, const JsonIn&, std::string_view key, Car& c) { f.field(key, c.Tuned); }
 
 constexpr auto carFields = jsonFields(
     jsonField("name", &Car::Name),
@@ -38,13 +38,13 @@ constexpr auto carFields = jsonFields(
     jsonCustomField("tuned", &writeTuned, &readTuned));
 
 void writeJson(JsonWriter& w, const Car& c) { writeJsonFields(w, c, carFields); }
-Status readJson(const JsonIn& in, Car& c) { return readJsonFields(in, c, carFields); }
+Status readJsonRecord(const JsonIn& in, Car& c) { return readJsonFields(in, c, carFields); }
 
 std::string errorOf(const Status& s) { return s ? "" : s.error().message(); }
 
 // The list drives the writer: its order, its omit rules, the bytes and the
 // custom key.
-TEST(JsonFields, WriterFollowsTheList) {
+TEST(JsonFieldReader, WriterFollowsTheList) {
   Car empty;
   EXPECT_EQ(*encodeJson(empty), R"({"name":"","mass_kg":0,"shifts":null})");
 
@@ -55,7 +55,7 @@ TEST(JsonFields, WriterFollowsTheList) {
 
 // The readers take back what the writer wrote, strict and lenient alike, and
 // only the strict one refuses a key the list does not name.
-TEST(JsonFields, ReadersTakeBackWhatTheWriterWrote) {
+TEST(JsonFieldReader, ReadersTakeBackWhatTheWriterWrote) {
   const Car full{"Brava", 1450.5, 6, {3, 2}, {7000}, std::string("\x01\xff", 2), true};
   const std::string text = *encodeJson(full);
   for (bool strict : {true, false}) {
@@ -97,12 +97,12 @@ constexpr auto wheelFields = jsonFields(
     jsonFieldNullIfEmpty("sizes", &Wheel::Sizes),
     jsonBytesFieldOmitEmpty("raw", &Wheel::Raw));
 
-Status readJson(const JsonIn& in, Wheel& w) { return readJsonFields(in, w, wheelFields); }
+Status readJsonRecord(const JsonIn& in, Wheel& w) { return readJsonFields(in, w, wheelFields); }
 void writeJson(JsonWriter& w, const Wheel& v) { writeJsonFields(w, v, wheelFields); }
 
 // Records the program writes are read straight from the text, settings
 // files too, and give what the tree gives.
-TEST(JsonFields, WrittenRecordsAreReadWithoutTheTree) {
+TEST(JsonFieldReader, WrittenRecordsAreReadWithoutTheTree) {
   const Wheel full{"Star", 0.875f, -5, {15, 16}, std::string("\0\x7f", 2)};
   const std::string text = *encodeJson(full);
   for (JsonMode mode : {JsonMode::Strict, JsonMode::Lenient}) {
@@ -142,7 +142,7 @@ struct Sample {
   int Gear = -1;
 };
 constexpr auto sampleFields = jsonFields(jsonField("seconds", &Sample::Seconds), jsonField("gear", &Sample::Gear));
-Status readJson(const JsonIn& in, Sample& p) { return readJsonFields(in, p, sampleFields); }
+Status readJsonRecord(const JsonIn& in, Sample& p) { return readJsonFields(in, p, sampleFields); }
 void writeJson(JsonWriter& w, const Sample& p) { writeJsonFields(w, p, sampleFields); }
 
 struct Trace {
@@ -151,10 +151,10 @@ struct Trace {
 };
 constexpr auto traceFields =
     jsonFields(jsonField("name", &Trace::Name), jsonRecordsOmitEmpty<sampleFields>("samples", &Trace::Samples));
-Status readJson(const JsonIn& in, Trace& t) { return readJsonFields(in, t, traceFields); }
+Status readJsonRecord(const JsonIn& in, Trace& t) { return readJsonFields(in, t, traceFields); }
 void writeJson(JsonWriter& w, const Trace& t) { writeJsonFields(w, t, traceFields); }
 
-TEST(JsonFields, SeriesOfListedRecordsReadAsTheTreeReadsThem) {
+TEST(JsonFieldReader, SeriesOfListedRecordsReadAsTheTreeReadsThem) {
   // Short lists are read the ordinary way; with no minimum, every one is
   // read ahead of the rest of its text.
   for (const std::size_t minimum : {std::size_t{1} << 20, std::size_t{0}}) {
@@ -206,7 +206,7 @@ TEST(JsonFields, SeriesOfListedRecordsReadAsTheTreeReadsThem) {
 
 // Every number read ahead lands on the tree's value to the bit, the second
 // of two equal texts in a row as well.
-TEST(JsonFields, NumbersReadAheadLandOnTheTreesValueToTheBit) {
+TEST(JsonFieldReader, NumbersReadAheadLandOnTheTreesValueToTheBit) {
   const json_detail::ScopedFlatRecordsMinimum flatMinimum(0);
   std::string text = R"({"samples":[)";
   for (const std::string& literal : testsupport::numberLiterals())
@@ -236,13 +236,13 @@ struct Wide {
 };
 constexpr auto wideFields = jsonFields(jsonField("seconds", &Wide::Seconds), jsonField("gear", &Wide::Gear),
                                        jsonField("kmh", &Wide::KMH));
-Status readJson(const JsonIn& in, Wide& p) { return readJsonFields(in, p, wideFields); }
+Status readJsonRecord(const JsonIn& in, Wide& p) { return readJsonFields(in, p, wideFields); }
 void writeJson(JsonWriter& w, const Wide& p) { writeJsonFields(w, p, wideFields); }
 struct WideTrace {
   std::vector<Wide> Samples;
 };
 constexpr auto wideTraceFields = jsonFields(jsonRecordsOmitEmpty<wideFields>("samples", &WideTrace::Samples));
-Status readJson(const JsonIn& in, WideTrace& t) { return readJsonFields(in, t, wideTraceFields); }
+Status readJsonRecord(const JsonIn& in, WideTrace& t) { return readJsonFields(in, t, wideTraceFields); }
 void writeJson(JsonWriter& w, const WideTrace& t) { writeJsonFields(w, t, wideTraceFields); }
 
 // The same key read as a plain list, by a reader that knows nothing of
@@ -251,13 +251,13 @@ struct PlainTrace {
   std::vector<Sample> Samples;
 };
 constexpr auto plainTraceFields = jsonFields(jsonField("samples", &PlainTrace::Samples));
-Status readJson(const JsonIn& in, PlainTrace& t) { return readJsonFields(in, t, plainTraceFields); }
+Status readJsonRecord(const JsonIn& in, PlainTrace& t) { return readJsonFields(in, t, plainTraceFields); }
 void writeJson(JsonWriter& w, const PlainTrace& t) { writeJsonFields(w, t, plainTraceFields); }
 struct Named {
   std::string Name;
 };
 constexpr auto namedFields = jsonFields(jsonField("name", &Named::Name));
-Status readJson(const JsonIn& in, Named& t) { return readJsonFields(in, t, namedFields); }
+Status readJsonRecord(const JsonIn& in, Named& t) { return readJsonFields(in, t, namedFields); }
 void writeJson(JsonWriter& w, const Named& t) { writeJsonFields(w, t, namedFields); }
 
 // Two lists in one text.
@@ -266,7 +266,7 @@ struct Pair {
   Trace Second;
 };
 constexpr auto pairFields = jsonFields(jsonField("first", &Pair::First), jsonField("second", &Pair::Second));
-Status readJson(const JsonIn& in, Pair& t) { return readJsonFields(in, t, pairFields); }
+Status readJsonRecord(const JsonIn& in, Pair& t) { return readJsonFields(in, t, pairFields); }
 void writeJson(JsonWriter& w, const Pair& t) { writeJsonFields(w, t, pairFields); }
 
 // What each way of reading gives for a text: the scan alone (false when it
@@ -300,7 +300,7 @@ bool readsAsTheTree(const std::string& text, JsonMode mode) {
 // A list read ahead of its text gives what the tree gives, and only where
 // it is a list of records of a known kind: in a string, met by another
 // reader, or not quite of the plain form, it is read as before.
-TEST(JsonFields, ListsReadAheadGiveWhatTheTreeGives) {
+TEST(JsonFieldReader, ListsReadAheadGiveWhatTheTreeGives) {
   const json_detail::ScopedFlatRecordsMinimum flatMinimum(0);
   struct Case {
     std::string text;
@@ -368,9 +368,9 @@ struct Given {
   Wheel wheel;
   JsonGiven given;
 };
-Status readJson(const JsonIn& in, Given& g) { return readJsonFields(in, g.wheel, wheelFields, g.given); }
+Status readJsonRecord(const JsonIn& in, Given& g) { return readJsonFields(in, g.wheel, wheelFields, g.given); }
 
-TEST(JsonFields, GivenKeysAreTold) {
+TEST(JsonFieldReader, GivenKeysAreTold) {
   Given g;
   ASSERT_EQ(errorOf(decodeJsonLenient(R"({"name":"","sizes":null,"extra":1})", g)), "");
   EXPECT_TRUE(g.given.has("name"));

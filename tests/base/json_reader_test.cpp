@@ -20,8 +20,8 @@ struct Conditions {
   std::optional<float> Grade;
 };
 
-Status readJson(const JsonIn& in, Conditions& c) {
-  JsonFields f(in);
+Status readJsonRecord(const JsonIn& in, Conditions& c) {
+  JsonFieldReader f(in);
   f.field("max_seconds", c.MaxSeconds);
   f.field("material", c.Material);
   f.field("grade_percent", c.Grade);
@@ -45,8 +45,8 @@ struct Preset {
   Time When;
 };
 
-Status readJson(const JsonIn& in, Preset& p) {
-  JsonFields f(in);
+Status readJsonRecord(const JsonIn& in, Preset& p) {
+  JsonFieldReader f(in);
   f.field("tests", p.Tests);
   f.field("conditions", p.Cond);
   f.field("workers", p.Workers);

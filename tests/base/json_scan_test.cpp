@@ -27,8 +27,8 @@ struct Sample {
   friend bool operator==(const Sample&, const Sample&) = default;
 };
 
-Status readJson(const JsonIn& in, Sample& s) {
-  JsonFields f(in);
+Status readJsonRecord(const JsonIn& in, Sample& s) {
+  JsonFieldReader f(in);
   f.field("seconds", s.Seconds);
   f.field("rpm", s.RPM);
   f.field("gear", s.Gear);
@@ -61,8 +61,8 @@ struct Entry {
   std::vector<Sample> Series;
 };
 
-Status readJson(const JsonIn& in, Entry& e) {
-  JsonFields f(in);
+Status readJsonRecord(const JsonIn& in, Entry& e) {
+  JsonFieldReader f(in);
   f.field("flag", e.Flag);
   f.field("small", e.Small);
   f.field("big", e.Big);
@@ -239,8 +239,8 @@ struct ByHand {
   JsonValue Raw;
 };
 
-Status readJson(const JsonIn& in, ByHand& b) {
-  JsonFields f(in);
+Status readJsonRecord(const JsonIn& in, ByHand& b) {
+  JsonFieldReader f(in);
   f.declare("a");
   if (const JsonValue* v = f.find("a")) {
     if (Status s = decodeJson(in.member("a", *v), b.A); !s) f.addError(s.error());

@@ -121,7 +121,7 @@ TEST(ReportsACCFitHTML, AChartErrorWritesNothing) {
     return "<svg>" + plot.Title + "</svg>";
   };
   Sink sink;
-  const Status s = writeACCFitHTML(sink.writer(), report(3), failing);
+  const Status s = writeACCFitHTMLWith(sink.writer(), report(3), failing);
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message(), "svg: broken pipe");
   EXPECT_EQ(made, 6);

@@ -20,7 +20,7 @@ constexpr auto rowFields = jsonFields(
     jsonFieldOmitEmpty("override_count", &Row::OverrideCount));
 
 void writeJson(JsonWriter& w, const Row& row) { writeJsonFields(w, row, rowFields); }
-Status readJson(const JsonIn& in, Row& row) { return readJsonFields(in, row, rowFields); }
+Status readJsonRecord(const JsonIn& in, Row& row) { return readJsonFields(in, row, rowFields); }
 
 constexpr auto diagnosticFields = jsonFields(
     jsonField("path", &Diagnostic::Path),

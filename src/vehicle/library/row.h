@@ -45,7 +45,7 @@ struct Catalog {
 };
 
 void writeJson(JsonWriter& w, const Row& row);  // keys as noted, empty ones left out
-Status readJson(const JsonIn& in, Row& row);    // the keys the writer writes
+Status readJsonRecord(const JsonIn& in, Row& row);    // the keys the writer writes
 void writeJson(JsonWriter& w, const Diagnostic& d);
 void writeJson(JsonWriter& w, const Catalog& c);
 

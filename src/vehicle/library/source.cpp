@@ -76,7 +76,7 @@ constexpr auto sourceFields = jsonFields(
 
 void writeJson(JsonWriter& w, const Source& s) { writeJsonFields(w, s, sourceFields); }
 
-Status readJson(const JsonIn& in, Source& s) { return readJsonFields(in, s, sourceFields); }
+Status readJsonRecord(const JsonIn& in, Source& s) { return readJsonFields(in, s, sourceFields); }
 
 std::string PathIdentity(std::string_view path) { return toLower(cleanPath(path)); }
 

@@ -28,7 +28,7 @@ struct Source {
 };
 
 void writeJson(JsonWriter& w, const Source& s);   // {"path": ..., "entry": ...}, entry left out when empty
-Status readJson(const JsonIn& in, Source& s);
+Status readJsonRecord(const JsonIn& in, Source& s);
 
 // The path identity: the lexically cleaned path, lower-cased.
 std::string PathIdentity(std::string_view path);

@@ -150,7 +150,7 @@ TEST(CustomTest, FormsAndTheirReading) {
   EXPECT_EQ(*same, standard);
 }
 
-TEST(ConditionsSummary, GradeSurfaceWeatherTimeTrackAndLaunch) {
+TEST(ConditionsSummaryText, GradeSurfaceWeatherTimeTrackAndLaunch) {
   struct row {
     simulation::Conditions c;
     std::string want;

@@ -81,7 +81,7 @@ TEST(LibrarySource, Json) {
 
   Source back;
   JsonValue v = parseJson(R"({"path":"/a/car.viv","entry":"carp.txt"})").value();
-  ASSERT_TRUE(readJson(JsonIn(v, JsonMode::Strict), back));
+  ASSERT_TRUE(readJsonRecord(JsonIn(v, JsonMode::Strict), back));
   EXPECT_EQ(back, (Source{"/a/car.viv", "carp.txt"}));
 }
 
