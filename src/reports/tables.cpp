@@ -25,7 +25,7 @@ std::string resultText(const benchmark::Record& r, int precision) {
   return value + " " + r.Run.Unit;
 }
 
-section results(const ReportData& report, const labels& l) {
+section resultsTable(const ReportData& report, const labels& l) {
   section s{std::string(l.Results), {"Vehicle / configuration", "Test", "Strategy", "Conditions", "Result", "Unit", "Status"}, {}};
   s.Rows.reserve(report.Results.size());
   for (const auto& r : report.Results) {
@@ -35,7 +35,7 @@ section results(const ReportData& report, const labels& l) {
   return s;
 }
 
-section rankings(const ReportData& report, const labels& l) {
+section rankingsTable(const ReportData& report, const labels& l) {
   section s{std::string(l.Rankings), {"Test", "Rank", "Configuration", "Result"}, {}};
   const auto& results = report.Results;
   auto at = [&](int i) -> const benchmark::Record* {
@@ -154,12 +154,12 @@ section performanceTable(const ReportData& report) {
 std::vector<section> tables(const ReportData& report) {
   const labels& l = labelsFor(report.Options.Language);
   std::vector<section> out;
-  if (!report.Results.empty()) out.push_back(results(report, l));
+  if (!report.Results.empty()) out.push_back(resultsTable(report, l));
   if (report.Options.Layout != LayoutPrintable) {
     section perf = performanceTable(report);
     if (!perf.Rows.empty()) out.push_back(std::move(perf));
   }
-  if (!report.Rankings.empty()) out.push_back(rankings(report, l));
+  if (!report.Rankings.empty()) out.push_back(rankingsTable(report, l));
   if (!report.Options.NoSpecs && !report.Vehicles.empty()) out.push_back(specifications(report, l));
   if (!report.References.empty()) out.push_back(references(report, l));
   const bool anyMetric = std::any_of(report.ReferenceProfiles.begin(), report.ReferenceProfiles.end(),

@@ -197,7 +197,7 @@ void UI::slotOptions(const library::Row& r) {
   if (!r.Issue.empty()) rows.push_back(option{"CARP diagnostics", r.Issue});
   pick(r.Source.Name(), "Slot actions", std::move(rows), [this, r, unsaved](std::int64_t i) -> Status {
     if (i == 0) load(r);
-    else if (i == 1) deleteSlot(unsaved, r);
+    else if (i == 1) confirmDeleteSlot(unsaved, r);
     else info("CARP diagnostics", sourceText(r) + "\n\n" + r.Issue);
     return {};
   });
@@ -386,7 +386,7 @@ void UI::savedDraft(const library::Row& source, const vehicle::Document& d, cons
   message(saved);
 }
 
-void UI::deleteSlot(bool draft, library::Row r) {
+void UI::confirmDeleteSlot(bool draft, library::Row r) {
   confirm(fillFormat(tr("Remove %s?"), {r.Source.Name()}), sourceText(r), "Remove", [this, draft, r]() -> Status {
     if (busy()) return tl::unexpected(Error("another operation is active"));
     if (r.Kind == vehicle::KindTXT)

@@ -700,7 +700,7 @@ class UI : public engine::Game {
   void savedDraft(const library::Row& source, const vehicle::Document& d, const std::string& path,
                   const std::string& entry, const std::vector<library::Row>& rows,
                   const std::optional<Error>& listing);  // a written copy: listed rows in, the new car rebound
-  void deleteSlot(bool draft, library::Row r);  // asks, then discards or deletes
+  void confirmDeleteSlot(bool draft, library::Row r);  // asks, then discards or deletes
   void removeSlot(const library::Row& r);       // the slot out of every list of the interface
 
   // --- the editor's Analyzer pane (analyzer/) ----------------------------------------

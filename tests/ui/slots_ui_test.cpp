@@ -125,7 +125,7 @@ TEST(SlotsUI, DeletingRefusesAChangedFileAndATxtWithItsZrk) {
   UI& ui = *v.w.ui;
   const library::Row txt = ui.editor.row;
   v.dir.Write("carp.txt", testsupport::CarpCar().set(0, "1500").text());  // changed by another program
-  ui.deleteSlot(false, txt);
+  ui.confirmDeleteSlot(false, txt);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Remove carp.txt?");
   ui.submit();
@@ -138,7 +138,7 @@ TEST(SlotsUI, DeletingRefusesAChangedFileAndATxtWithItsZrk) {
 
   library::Row zrk = ui.slotAt(0, "zrk").first;
   ui.editor.draftSlots[zrk.ID] = zrk;  // an unsaved ZRK slot at the same level
-  ui.deleteSlot(false, txt);
+  ui.confirmDeleteSlot(false, txt);
   const std::shared_ptr<ui::prompt> ask = ui.prompt;
   ui.submit();
   EXPECT_EQ(ui.prompt, ask);
@@ -151,7 +151,7 @@ TEST(SlotsUI, ASavedSlotIsDeletedAndComesBackWithUndo) {
   UI& ui = *v.w.ui;
   const library::Row txt = ui.editor.row;
   ui.library.chosen[txt.ID] = true;
-  ui.deleteSlot(false, txt);
+  ui.confirmDeleteSlot(false, txt);
   ui.submit();
   EXPECT_TRUE(ui.slotBusy);
   v.w.settle();

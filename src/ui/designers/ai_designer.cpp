@@ -38,7 +38,7 @@ void chooseAIDesigner(UI& ui) {
   if (ui.fitting.accFit) rows.push_back({ui.tr("Last AI fit report"), ui.fitting.accFit->report.Target.String()});
   ui.pick("AI calibration…", aiSummary(ui.comparison.ai, ui.language()), std::move(rows), [&ui](std::int64_t i) -> Status {
     switch (i) {
-      case 0: designAI(ui); break;
+      case 0: openAIDesigner(ui); break;
       case 1: ui.editAICARPFields(); break;
       case 2: ui.editAISettings([&ui] { chooseAIDesigner(ui); }); break;
       case 3: return chooseACCReference(ui);
@@ -49,7 +49,7 @@ void chooseAIDesigner(UI& ui) {
   });
 }
 
-void designAI(UI& ui) {
+void openAIDesigner(UI& ui) {
   if (ui.busy()) return;
   auto base = std::make_shared<aiDesignBase>();
   Result<vehicle::Document> copy = std::as_const(ui.editor.doc).Clone();

@@ -24,7 +24,7 @@ struct carpDesignBase {
 
 }  // namespace
 
-void editorPage::designCARP(UI& ui, bool scratch) {
+void editorPage::openCARPDesigner(UI& ui, bool scratch) {
   auto base = std::make_shared<carpDesignBase>();
   base->scratch = scratch;
   if (scratch) {

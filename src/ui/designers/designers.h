@@ -1,6 +1,6 @@
 // The AI designer's entry points over the record (designers/ai_designer.cpp);
 // its menu, chooseAIDesigner, is declared with the designer pane
-// (tuning/tuning.h). The CARP designer is editorPage::designCARP.
+// (tuning/tuning.h). The CARP designer is editorPage::openCARPDesigner.
 #pragma once
 
 #include "simulation/design.h"
@@ -15,7 +15,7 @@ class UI;
 
 // The AI designer form for the edited configuration; nothing while a
 // background operation runs.
-void designAI(UI& ui);
+void openAIDesigner(UI& ui);
 // The apply step of an AI design: the results dialog while the edited
 // configuration still has `stamp`, else the status notice.
 void showAIDesign(UI& ui, const std::string& stamp, const simulation::Strategy& driver,

@@ -125,7 +125,7 @@ struct editorPage : editorState, page {
   void editParameterMode(UI& ui, bool graph, const vehicle::Field& f);  // value dialogs, curve editor
   void editTorqueInterval(UI& ui);              // "Resample RPM…"
   void chooseParameterCurve(UI& ui);            // "Curves…"
-  void designCARP(UI& ui, bool scratch);        // the car designer on a new blank CARP
+  void openCARPDesigner(UI& ui, bool scratch);        // the car designer on a new blank CARP
   void drawDesigner(UI& ui, engine::Canvas& screen, int x, int y, int width);  // the "CARP Designer" pane
   // --- the CARP designer (designers/carp_designer.cpp) -------------------------------
   void showCARPDesign(UI& ui, bool scratch, const library::Row& newRow, const simulation::DesignSpec& spec,

@@ -32,7 +32,7 @@ void editorPage::drawEditor(UI& ui, engine::Canvas& screen, int x, int y, int w)
   if (std::as_const(doc).IsEmpty()) {
     ui.label(screen, "Choose a vehicle or open a CAR.VIV or CARP file to start editing.", x, y0 + 9, w, themeMuted,
              ui.face);
-    ui.buttonHint(screen, "CARP Designer", "", x, y0 + 43, 184, true, [this, &ui] { designCARP(ui, true); });
+    ui.buttonHint(screen, "CARP Designer", "", x, y0 + 43, 184, true, [this, &ui] { openCARPDesigner(ui, true); });
     return;
   }
   static constexpr std::array<std::string_view, 3> panes = {"Parameters", "Analyzer", "CARP Designer"};

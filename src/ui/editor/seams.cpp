@@ -2,7 +2,7 @@
 // button of the header and of the Parameters pane calls exactly one of these
 // functions, so a later screen replaces one body here and touches nothing
 // else of the editor:
-//   designCARP            "CARP Designer" with nothing open (designers/carp_designer.cpp)
+//   openCARPDesigner            "CARP Designer" with nothing open (designers/carp_designer.cpp)
 // The Analyzer pane is `analyzerPane::draw`, called from drawEditor.
 #include "ui/editor/page.h"
 

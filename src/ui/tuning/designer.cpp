@@ -13,9 +13,9 @@ void editorPage::drawDesigner(UI& ui, engine::Canvas& screen, int x, int y, int 
   auto when = [](bool enabled, std::function<void()> action) { return enabled ? std::move(action) : nullptr; };
   ui.label(screen, "Build a CARP from vehicle specifications", x, y, w, themeText, ui.face);
   ui.buttonHint(screen, "From current CARP…", "", x, y + 30, 206, true,
-                when(idle && open, [this, &ui] { designCARP(ui, false); }));
+                when(idle && open, [this, &ui] { openCARPDesigner(ui, false); }));
   ui.buttonHint(screen, "Start from scratch…", "", x + 214, y + 30, 198, false,
-                when(idle, [this, &ui] { designCARP(ui, true); }));
+                when(idle, [this, &ui] { openCARPDesigner(ui, true); }));
   ui.buttonHint(screen, "Quick test tuning", "", x + w - 162, y + 30, 162, false,
                 when(idle && open, [&ui] { quickTuningList(ui); }));
   ui.label(screen, "Set vehicle specifications and calibrate against several tests at once.", x, y + 73, w - 162,

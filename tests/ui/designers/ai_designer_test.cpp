@@ -78,7 +78,7 @@ TEST(AIDesigner, SettingsReopenTheMenuWithTheNewDriver) {
 TEST(AIDesigner, FormLabelsFollowTheFormat) {
   {
     OpenCar car({{"carp.txt", CarpCar().text()}});
-    designAI(*car.w.ui);
+    openAIDesigner(*car.w.ui);
     const std::shared_ptr<ui::prompt> p = car.w.ui->prompt;
     ASSERT_TRUE(p && p->form);
     EXPECT_EQ(p->action, "Calculate");
@@ -92,7 +92,7 @@ TEST(AIDesigner, FormLabelsFollowTheFormat) {
   {
     OpenCar car({{"carp.zrk", testsupport::CarpCarZrkTwin()}, {"carp.txt", CarpCar().text()}});
     ASSERT_TRUE(car.w.ui->editor.doc.ZRK());
-    designAI(*car.w.ui);
+    openAIDesigner(*car.w.ui);
     const std::shared_ptr<ui::prompt> p = car.w.ui->prompt;
     ASSERT_TRUE(p && p->form) << car.w.ui->status;
     EXPECT_EQ(p->form->field(0).first, "Low-RPM torque multiplier");
@@ -103,7 +103,7 @@ TEST(AIDesigner, FormLabelsFollowTheFormat) {
 
 TEST(AIDesigner, AZRKWithoutItsTextShowsTheErrorAndNoForm) {
   OpenCar car({{"carp.zrk", testsupport::CarpCarZrkTwin()}});
-  designAI(*car.w.ui);
+  openAIDesigner(*car.w.ui);
   EXPECT_FALSE(car.w.ui->prompt);
   EXPECT_TRUE(car.w.ui->failed);
   EXPECT_FALSE(car.w.ui->status.empty());
@@ -117,7 +117,7 @@ TEST(AIDesigner, MultipliersOutsideTheBoundsKeepTheFormOpen) {
   } cases[] = {{"0,5", "1", true}, {"0.2", "4", true}, {"0.19", "1", false}, {"1", "4.01", false}};
   for (const auto& c : cases) {
     OpenCar car({{"carp.txt", CarpCar().text()}});
-    designAI(*car.w.ui);
+    openAIDesigner(*car.w.ui);
     const std::shared_ptr<ui::prompt> p = car.w.ui->prompt;
     ASSERT_TRUE(p);
     setField(p, 0, c.low);
@@ -139,7 +139,7 @@ TEST(AIDesigner, UseAsDraftReplacesTheDraftInOneUndoStep) {
   OpenCar car({{"carp.txt", CarpCar().text()}});
   Window& w = car.w;
   const vehicle::Document before = w.ui->editor.doc;
-  designAI(*w.ui);
+  openAIDesigner(*w.ui);
   setField(w.ui->prompt, 0, "0.5");
   w.ui->submit();
   w.settle();
@@ -165,7 +165,7 @@ TEST(AIDesigner, UseAsDraftReplacesTheDraftInOneUndoStep) {
 TEST(AIDesigner, AChangedDraftIsNeverReplaced) {
   {  // while the design runs: the result is dropped
     OpenCar car({{"carp.txt", CarpCar().text()}});
-    designAI(*car.w.ui);
+    openAIDesigner(*car.w.ui);
     car.w.ui->submit();
     ASSERT_TRUE(car.w.ui->busy());
     car.edit(1111);
@@ -177,7 +177,7 @@ TEST(AIDesigner, AChangedDraftIsNeverReplaced) {
   }
   {  // while the results are open: "Use as draft" is refused
     OpenCar car({{"carp.txt", CarpCar().text()}});
-    designAI(*car.w.ui);
+    openAIDesigner(*car.w.ui);
     setField(car.w.ui->prompt, 0, "2");
     car.w.ui->submit();
     car.w.settle();

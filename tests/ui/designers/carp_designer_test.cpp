@@ -51,7 +51,7 @@ void calculate(Window& w, const std::shared_ptr<ui::prompt>& form) {
 
 TEST(CARPDesigner, FromScratchOffersTheBlankTextsFigures) {
   Window w;
-  w.ui->editor.designCARP(*w.ui, true);
+  w.ui->editor.openCARPDesigner(*w.ui, true);
   const std::shared_ptr<ui::prompt> p = w.ui->prompt;
   ASSERT_TRUE(p && p->form);
   EXPECT_EQ(p->title, "CARP Designer");
@@ -72,7 +72,7 @@ TEST(CARPDesigner, FromScratchOffersTheBlankTextsFigures) {
 
 TEST(CARPDesigner, FormErrorsKeepTheFormOpen) {
   Window w;
-  w.ui->editor.designCARP(*w.ui, true);
+  w.ui->editor.openCARPDesigner(*w.ui, true);
   const std::shared_ptr<ui::prompt> p = w.ui->prompt;
   ASSERT_TRUE(p);
   setField(p, 2, "6500.5");
@@ -91,7 +91,7 @@ TEST(CARPDesigner, ScratchDesignIsShownAndOpensAsANewCarKeepingTheDirtyDraft) {
   w.ui->editor.doc = edited;
   w.ui->editor.dirty = true;
 
-  w.ui->editor.designCARP(*w.ui, true);
+  w.ui->editor.openCARPDesigner(*w.ui, true);
   ASSERT_TRUE(w.ui->prompt);
   calculate(w, w.ui->prompt);
   EXPECT_EQ(w.ui->status, kCalculatingCARP);
@@ -129,7 +129,7 @@ TEST(CARPDesigner, ScratchDesignIsShownAndOpensAsANewCarKeepingTheDirtyDraft) {
 TEST(CARPDesigner, AResultForAChangedDraftIsDropped) {
   OpenCar car({{"carp.txt", CarpCar().text()}});
   Window& w = car.w;
-  w.ui->editor.designCARP(*w.ui, false);
+  w.ui->editor.openCARPDesigner(*w.ui, false);
   ASSERT_TRUE(w.ui->prompt);
   calculate(w, w.ui->prompt);
   ASSERT_TRUE(w.ui->busy());
@@ -148,7 +148,7 @@ TEST(CARPDesigner, AResultForAChangedDraftIsDropped) {
 TEST(CARPDesigner, UseAsDraftRefusesADraftChangedWhileTheResultsWereOpen) {
   OpenCar car({{"carp.txt", CarpCar().text()}});
   Window& w = car.w;
-  w.ui->editor.designCARP(*w.ui, false);
+  w.ui->editor.openCARPDesigner(*w.ui, false);
   calculate(w, w.ui->prompt);
   w.settle();
   const std::shared_ptr<ui::prompt> results = w.ui->prompt;
@@ -169,7 +169,7 @@ TEST(CARPDesigner, FromTheCurrentCarReplacesTheDraftInOneStep) {
   Window& w = car.w;
   const vehicle::Document before = w.ui->editor.doc;
   w.ui->editor.pane = 2;
-  w.ui->editor.designCARP(*w.ui, false);
+  w.ui->editor.openCARPDesigner(*w.ui, false);
   const std::shared_ptr<ui::prompt> form = w.ui->prompt;
   ASSERT_TRUE(form);
   const std::vector<double> mass = before.CARPRecord(nullptr, 2);
@@ -193,7 +193,7 @@ TEST(CARPDesigner, AZRKWithoutItsTextOpensNoForm) {
   OpenCar car({{"carp.zrk", testsupport::CarpCarZrkTwin()}});
   Window& w = car.w;
   ASSERT_TRUE(w.ui->editor.doc.ZRK());
-  w.ui->editor.designCARP(*w.ui, false);
+  w.ui->editor.openCARPDesigner(*w.ui, false);
   EXPECT_FALSE(w.ui->prompt);
   EXPECT_TRUE(w.ui->failed);
   EXPECT_FALSE(w.ui->status.empty());
