@@ -105,13 +105,31 @@ const std::unordered_map<std::string_view, std::string_view>& russianTable() {
   return *table;
 }
 
+uiLanguage uiLanguageOf(std::string_view code) {
+  if (code == "ru") return uiLanguage::russian;
+  if (code == "de") return uiLanguage::german;
+  if (code == "ja") return uiLanguage::japanese;
+  return uiLanguage::english;
+}
+
+std::string_view uiLanguageCode(uiLanguage l) {
+  switch (l) {
+    case uiLanguage::russian: return "ru";
+    case uiLanguage::german: return "de";
+    case uiLanguage::japanese: return "ja";
+    case uiLanguage::english: break;
+  }
+  return "en";
+}
+
 std::string tr(std::string_view language, std::string_view text) {
-  if (language == "de" || language == "ja") {
+  const uiLanguage l = uiLanguageOf(language);
+  if (l == uiLanguage::german || l == uiLanguage::japanese) {
     const auto& table = germanJapaneseTable();
     if (auto it = table.find(text); it != table.end()) {
-      return std::string(language == "de" ? it->second.de : it->second.ja);
+      return std::string(l == uiLanguage::german ? it->second.de : it->second.ja);
     }
-  } else if (language == "ru") {
+  } else if (l == uiLanguage::russian) {
     const auto& table = russianTable();
     if (auto it = table.find(text); it != table.end() && !it->second.empty()) return std::string(it->second);
   }
@@ -140,7 +158,7 @@ std::string fillFormat(std::string_view format, std::initializer_list<std::strin
 }
 
 const std::string& helpText::text(std::string_view language) const {
-  return language == "ru" && !ru.empty() ? ru : en;
+  return uiLanguageOf(language) == uiLanguage::russian && !ru.empty() ? ru : en;
 }
 
 std::string windowTitle() { return std::string("kelmor ") + appinfo::Version + " — " + KELMOR_SUBTITLE; }

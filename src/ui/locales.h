@@ -22,6 +22,14 @@ struct GermanJapanese {
   std::string_view ja;  // Japanese text
 };
 
+// The languages the interface is drawn in. The workspace keeps the code
+// ("ui_language") as it was written; it is read into this where a choice
+// depends on it, and an unknown or empty code reads as English.
+enum class uiLanguage { english, russian, german, japanese };
+
+uiLanguage uiLanguageOf(std::string_view code);  // "ru", "de", "ja" exactly; anything else English
+std::string_view uiLanguageCode(uiLanguage l);   // "en", "ru", "de" or "ja"
+
 // The text in the interface language ("de", "ja", "ru"; anything else is
 // English): the German or Japanese entry first, else a non-empty Russian
 // entry for "ru", else the text as it is.

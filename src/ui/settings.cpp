@@ -28,9 +28,9 @@ std::int64_t languageItem(std::string_view code) {
   return 1;
 }
 
-std::string_view speedUnitOf(std::int64_t row) { return row == 1 ? "m/s" : "km/h"; }
+speedUnit speedUnitOf(std::int64_t row) { return row == 1 ? speedUnit::metresPerSecond : speedUnit::kilometresPerHour; }
 
-std::int64_t speedUnitItem(std::string_view unit) { return unit == "m/s" ? 2 : 1; }
+std::int64_t speedUnitItem(speedUnit unit) { return unit == speedUnit::metresPerSecond ? 2 : 1; }
 
 Result<int> parseHistoryLimit(std::string_view text) {
   Result<int> n = parseInt<int>(trimSpace(text));

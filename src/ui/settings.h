@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "ui/speed.h"
 
 #include <array>
 #include <cstdint>
@@ -25,9 +26,9 @@ std::string_view languageCode(std::int64_t i);  // list index to code; "en" out 
 std::string_view languageName(std::string_view code);  // "English" for any other code
 std::int64_t languageItem(std::string_view code);      // row counted from 1; 1 for any other code
 
-// The stored speed unit of a pick-list row: 0 "km/h", 1 "m/s".
-std::string_view speedUnitOf(std::int64_t row);
-std::int64_t speedUnitItem(std::string_view unit);  // current row counted from 1
+// The speed unit of a pick-list row: 0 km/h, 1 m/s.
+speedUnit speedUnitOf(std::int64_t row);
+std::int64_t speedUnitItem(speedUnit unit);  // current row counted from 1
 
 // A history limit as typed: blanks around an optional sign and decimal
 // digits; negative numbers and anything else are refused with the English

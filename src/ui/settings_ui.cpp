@@ -74,9 +74,9 @@ void UI::chooseReportLanguage() {
 void UI::chooseSpeedUnit() {
   pick("Speed units", "Choose how speeds are displayed in test results and graphs.",
        {option{"km/h", ""}, option{"m/s", ""}}, [this](std::int64_t i) -> Status {
-         return changeProject([i](workspace::Project& p) { p.SpeedUnit = std::string(speedUnitOf(i)); });
+         return changeProject([i](workspace::Project& p) { p.SpeedUnit = std::string(speedUnitName(speedUnitOf(i))); });
        });
-  prompt->currentItem = speedUnitItem(project.SpeedUnit);
+  prompt->currentItem = speedUnitItem(speed().unit);
 }
 
 void UI::automaticSearch() {

@@ -325,11 +325,11 @@ void UI::saveDraft(bool archive) {
   }
   // The row and the document of this moment: later edits do not reach the file.
   const library::Row source = editor.row;
-  const std::string kind = copy->Kind() == vehicle::KindZRK ? "zrk" : "txt";
+  const std::string kind(copy->Kind() == vehicle::KindZRK ? vehicle::KindZRK : vehicle::KindTXT);
   const std::string name = library::Name(source.Level, kind);
   const std::string suggestion = archive ? "tuned-car.viv" : name;
   const std::string filter = archive ? "QRX5 BIGF archive|*.viv|All files|*.*"
-                                     : (kind == "zrk" ? "CARP ZRK|*.zrk|All files|*.*" : "CARP TXT|*.txt|All files|*.*");
+                                     : (kind == vehicle::KindZRK ? "CARP ZRK|*.zrk|All files|*.*" : "CARP TXT|*.txt|All files|*.*");
   const std::string entry = archive ? name : "";
   chooseSaveFile(suggestion, filter, archive ? ".viv" : "." + kind,
                  [this, source, d = *copy, entry](std::string path) {

@@ -22,6 +22,12 @@ bool whole(double v) {
 
 }  // namespace
 
+speedUnit speedUnitNamed(std::string_view stored) {
+  return stored == "m/s" ? speedUnit::metresPerSecond : speedUnit::kilometresPerHour;
+}
+
+std::string_view speedUnitName(speedUnit unit) { return unit == speedUnit::metresPerSecond ? "m/s" : "km/h"; }
+
 displayedAxis displayAxis(const speedSettings& s, std::string_view unit) {
   if (unit != "km/h") return {std::string(unit), 1};
   return {tr(s.language, s.shownUnit()), s.metresPerSecond() ? kMetresPerSecondFactor : 1};

@@ -12,14 +12,23 @@ namespace kelmor::ui {
 
 inline constexpr double kMetresPerSecondFactor = 0.2777777777777778;  // km/h to m/s as an axis factor
 
+// The units a person can show speeds in. The workspace keeps the unit's
+// name in "speed_unit" as it was written; it is read into this only here.
+enum class speedUnit { kilometresPerHour, metresPerSecond };
+
+// Exactly "m/s" is metres per second; anything else (empty, "km/h", "M/S") km/h.
+speedUnit speedUnitNamed(std::string_view stored);
+// "km/h" or "m/s": the stored name and the untranslated label.
+std::string_view speedUnitName(speedUnit unit);
+
 // What the displayed speed texts depend on: the workspace's "speed_unit"
 // and the interface language that the unit texts are translated into.
 struct speedSettings {
-  std::string_view unit;      // exactly "m/s" selects m/s; anything else km/h
+  speedUnit unit = speedUnit::kilometresPerHour;
   std::string_view language;  // interface language
 
-  bool metresPerSecond() const { return unit == "m/s"; }
-  std::string_view shownUnit() const { return metresPerSecond() ? "m/s" : "km/h"; }
+  bool metresPerSecond() const { return unit == speedUnit::metresPerSecond; }
+  std::string_view shownUnit() const { return speedUnitName(unit); }
 };
 
 // A chart axis in the unit it is shown in.

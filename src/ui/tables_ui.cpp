@@ -140,7 +140,7 @@ void UI::updateColumnCursor() {
   host->setCursorShape(shape);
 }
 
-speedSettings UI::speed() const { return speedSettings{project.SpeedUnit, language()}; }
+speedSettings UI::speed() const { return speedSettings{speedUnitNamed(project.SpeedUnit), language()}; }
 displayedAxis UI::displayAxis(std::string_view unit) const { return ui::displayAxis(speed(), unit); }
 std::string UI::speedText(int precision, double kmh) const { return ui::speedText(speed(), precision, kmh); }
 std::string UI::resultText(std::string_view unit, int precision, double value) const {

@@ -14,6 +14,24 @@
 namespace kelmor::ui {
 namespace {
 
+TEST(Translate, LanguageCodes) {
+  struct row {
+    std::string_view code;
+    uiLanguage want;
+    std::string_view written;  // what the language is stored as again
+  };
+  for (const row& c : std::vector<row>{{"en", uiLanguage::english, "en"},
+                                       {"ru", uiLanguage::russian, "ru"},
+                                       {"de", uiLanguage::german, "de"},
+                                       {"ja", uiLanguage::japanese, "ja"},
+                                       {"", uiLanguage::english, "en"},
+                                       {"fr", uiLanguage::english, "en"},
+                                       {"DE", uiLanguage::english, "en"}}) {
+    EXPECT_EQ(uiLanguageOf(c.code), c.want) << c.code;
+    EXPECT_EQ(uiLanguageCode(uiLanguageOf(c.code)), c.written) << c.code;
+  }
+}
+
 TEST(Translate, LookupOrder) {
   struct Case {
     std::string language, text, want;

@@ -11,8 +11,8 @@ TEST(Settings, LanguagesInTheirOwnNames) {
   EXPECT_EQ(languageItem("fr"), 1);
   EXPECT_EQ(languageItem("de"), 3);
   EXPECT_EQ(languageCode(2), "de");
-  EXPECT_EQ(speedUnitOf(1), "m/s");
-  EXPECT_EQ(speedUnitItem("M/S"), 1);
+  EXPECT_EQ(speedUnitName(speedUnitOf(1)), "m/s");
+  EXPECT_EQ(speedUnitItem(speedUnitNamed("M/S")), 1);
 }
 
 TEST(Settings, HistoryLimitAsTyped) {

@@ -2,10 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace kelmor::ui {
 namespace {
 
-const speedSettings kmh{"km/h", ""}, mps{"m/s", ""};
+const speedSettings kmh{speedUnit::kilometresPerHour, ""}, mps{speedUnit::metresPerSecond, ""};
+
+TEST(SpeedTexts, StoredUnitNames) {
+  struct row {
+    std::string_view stored;
+    speedUnit want;
+    std::string_view name;
+  };
+  for (const row& c : std::vector<row>{{"m/s", speedUnit::metresPerSecond, "m/s"},
+                                       {"km/h", speedUnit::kilometresPerHour, "km/h"},
+                                       {"", speedUnit::kilometresPerHour, "km/h"},
+                                       {"M/S", speedUnit::kilometresPerHour, "km/h"},
+                                       {"s", speedUnit::kilometresPerHour, "km/h"}}) {
+    EXPECT_EQ(speedUnitNamed(c.stored), c.want) << c.stored;
+    EXPECT_EQ(speedUnitName(speedUnitNamed(c.stored)), c.name) << c.stored;
+  }
+}
 
 TEST(SpeedTexts, GateLabels) {
   simulation::Scenario s;
@@ -17,13 +36,13 @@ TEST(SpeedTexts, GateLabels) {
   EXPECT_EQ(gateLabel(kmh, s), "0.0–96.6 km/h");
   s.FromKMH = 100;
   s.ToKMH = 200;
-  EXPECT_EQ(gateLabel(speedSettings{"", ""}, s), "100–200 km/h");
+  EXPECT_EQ(gateLabel(speedSettings{speedUnitNamed(""), ""}, s), "100–200 km/h");
 }
 
 TEST(SpeedTexts, SpeedsResultsAndAxes) {
   EXPECT_EQ(speedText(kmh, 1, 100), "100.0 km/h");
   EXPECT_EQ(speedText(mps, 1, 100), "27.8 m/s");
-  EXPECT_EQ(speedText(speedSettings{"M/S", ""}, 0, 100), "100 km/h");  // only "m/s" exactly selects m/s
+  EXPECT_EQ(speedText(speedSettings{speedUnitNamed("M/S"), ""}, 0, 100), "100 km/h");  // only "m/s" exactly selects m/s
   EXPECT_EQ(resultText(mps, "s", 3, 5.4321), "5.432 s");
   EXPECT_EQ(resultText(mps, "km/h", 2, 36), "10.00 m/s");
 

@@ -34,10 +34,10 @@ std::string comparisonChartKeyOf(const simulation::Scenario* test, std::int64_t 
          std::to_string(metric);
 }
 
-resultDelta resultDeltaOf(double value, double target, std::string_view unit, std::string_view speedUnit) {
+resultDelta resultDeltaOf(double value, double target, std::string_view unit, speedUnit shown) {
   const double diff = value - target;
   if (unit != "km/h") return {diff, std::string(unit)};
-  if (speedUnit == "m/s") return {diff / 3.6, "m/s"};
+  if (shown == speedUnit::metresPerSecond) return {diff / 3.6, "m/s"};
   return {diff, "km/h"};
 }
 

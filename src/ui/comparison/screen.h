@@ -6,6 +6,7 @@
 #include "benchmark/record.h"
 #include "simulation/conditions.h"
 #include "simulation/scenario.h"
+#include "ui/speed.h"
 
 #include <cstdint>
 #include <string>
@@ -37,7 +38,7 @@ struct resultDelta {
   double value = 0;
   std::string unit;  // "km/h", "m/s" or "s", untranslated
 };
-resultDelta resultDeltaOf(double value, double target, std::string_view unit, std::string_view speedUnit);
+resultDelta resultDeltaOf(double value, double target, std::string_view unit, speedUnit shown);
 std::string signedThree(double value);  // "%+.3f"
 
 }  // namespace kelmor::ui

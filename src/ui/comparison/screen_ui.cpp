@@ -106,7 +106,7 @@ std::vector<chartGuide> UI::comparisonGuides(const std::vector<benchmark::Record
     if (!r.Run.Value || r.Run.Status != "ok" || r.Run.Unit != unit || !std::isfinite(*r.Run.Value)) continue;
     std::string name = tr("Result") + " " + resultText(unit, 3, *r.Run.Value);
     if (target) {
-      const resultDelta d = resultDeltaOf(*r.Run.Value, *target, unit, project.SpeedUnit);
+      const resultDelta d = resultDeltaOf(*r.Run.Value, *target, unit, speed().unit);
       name += " · Δ " + signedThree(d.value) + " " + tr(d.unit);
     }
     name += " · " + r.Job.Input.Row.Car + " / " + entryName(r.Job.Input.Row) + " / " + replayMode(r.Job.Strategy);

@@ -51,14 +51,14 @@ std::shared_ptr<curveEditor> UI::openCurveEditor(const carp::Document* txt, cons
 }
 
 std::string UI::curveXLabel(const curveEditor& e, std::int64_t i) const {
-  if (e.speed) return formatFixed(static_cast<double>(i) * (project.SpeedUnit == "m/s" ? 1.0 : 3.6), 1);
+  if (e.speed) return formatFixed(static_cast<double>(i) * (speed().metresPerSecond() ? 1.0 : 3.6), 1);
   if (e.step > 0) return std::to_string(i * e.step);
   if (e.gears) return i == 0 ? "R" : i == 1 ? "N" : std::to_string(i - 1);
   return std::to_string(i + 1);
 }
 
 std::string UI::curveAxis(const curveEditor& e) const {
-  if (e.speed) return project.SpeedUnit == "m/s" ? "m/s" : "km/h";
+  if (e.speed) return std::string(speed().shownUnit());
   if (e.step > 0) return "RPM";
   if (e.gears) return "Gear";
   return "Point";

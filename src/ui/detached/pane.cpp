@@ -252,7 +252,7 @@ void UI::syncDetachedWindows() {
       storeDetachedPositions(true);
       break;
     }
-  std::string unit = project.SpeedUnit == "m/s" ? "m/s" : "km/h";
+  std::string unit(speed().shownUnit());
   const std::string locale = project.Language + "/" + unit;
   std::erase_if(list, [&](const std::shared_ptr<pinnedChart>& c) {
     if (!c->window->closed.load()) return false;

@@ -74,7 +74,7 @@ TEST(ComparisonGuides, DifferencesAreSignedWithThreeDecimals) {
       {209, 200, "km/h", "", "+9.000", "km/h"},
   };
   for (const Case& c : cases) {
-    const resultDelta d = resultDeltaOf(c.value, c.target, c.unit, c.speedUnit);
+    const resultDelta d = resultDeltaOf(c.value, c.target, c.unit, speedUnitNamed(c.speedUnit));
     EXPECT_EQ(signedThree(d.value), c.text);
     EXPECT_EQ(d.unit, c.shownUnit);
   }

@@ -10,8 +10,8 @@ namespace {
 
 using simulation::Scenario;
 
-const speedSettings kKMH{"km/h", "en"};
-const speedSettings kMPS{"m/s", "en"};
+const speedSettings kKMH{speedUnit::kilometresPerHour, "en"};
+const speedSettings kMPS{speedUnit::metresPerSecond, "en"};
 
 // Conditions built field by field: a designated list would have to name
 // every text field too.

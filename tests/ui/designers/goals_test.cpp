@@ -9,7 +9,7 @@
 namespace kelmor::ui {
 namespace {
 
-const speedSettings kEnglish{"km/h", "en"};
+const speedSettings kEnglish{speedUnit::kilometresPerHour, "en"};
 
 std::vector<std::string> carpForm(std::string mass, std::string power, std::string redline, std::string manual,
                                   std::string automatic, std::string manualRatios = "",

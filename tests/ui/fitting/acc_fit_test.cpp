@@ -23,7 +23,7 @@ namespace {
 using testing::Window;
 using testsupport::CarpCar;
 
-const speedSettings kEnglish{"km/h", "en"};
+const speedSettings kEnglish{speedUnit::kilometresPerHour, "en"};
 
 TEST(ACCFitTexts, ChosenFilesAreArchivesOrConfigurations) {
   const struct {
