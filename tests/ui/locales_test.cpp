@@ -134,7 +134,7 @@ TEST(Translate, ComparisonChartsTestsAndReportLayoutsReadInEveryLanguage) {
       EXPECT_NE(tr(c.language, p.X), p.X) << c.language;
     }
     for (std::string_view layout : layouts) EXPECT_NE(tr(c.language, layout), layout) << c.language;
-    const speedSettings speed{"km/h", c.language};
+    const speedSettings speed{speedUnit::kilometresPerHour, c.language};
     EXPECT_EQ(testLabel(speed, simulation::Scenario{.ID = "1/4mile", .Meters = 402.336}), c.quarterMile);
   }
 }
