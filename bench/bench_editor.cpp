@@ -4,6 +4,7 @@
 // and as the page gets them, through the cache kept by document revision.
 // Then the Parameters pane drawn as a frame draws it (goals: under 5 ms for
 // the typical draft, under 15 ms for the one with 1,000,000 torque values).
+#include "bench_window.h"
 #include "engine/headless.h"
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
@@ -62,21 +63,15 @@ BENCHMARK(BM_FieldListFiltered)->Unit(gb::kMicrosecond);
 // The editor tab with its header and the Parameters pane, every group open
 // and the torque record in view, drawn as the frame draws it.
 void BM_ParametersPane(gb::State& state) {
-  kelmor::testsupport::TempDir home("bench-editor"), working("bench-editor-work");
-  kelmor::Context ctx;
-  kelmor::engine::HeadlessRunner runner({ui::kWindowW, ui::kWindowH});
-  auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
-  if (!made) {
-    state.SkipWithError(made.error().message().c_str());
-    return;
-  }
-  ui::UI& u = **made;
+  kelmor::benchwindow::Window win(state, "bench-editor");
+  if (!win.ui) return;
+  ui::UI& u = *win.ui;
   kelmor::library::Row row;
   row.ID = "bench";
   row.VehicleID = "bench-vehicle";
   row.Car = "Bench";
   row.Kind = "txt";
-  row.Source = {working.path("carp.txt"), ""};
+  row.Source = {win.working.path("carp.txt"), ""};
   const vehicle::Document doc = draft(static_cast<std::size_t>(state.range(0)));
   u.setEditor(doc, doc, "", false, row);
   for (const char* g : {"Identity / mass", "Engine", "Transmission", "Manual transmission", "Automatic transmission",

@@ -4,6 +4,7 @@
 // picker, which reads and scales the pictures of 19 tracks. Goal: under
 // 250 ms.
 #include "engine/canvas.h"
+#include "bench_window.h"
 #include "engine/headless.h"
 #include "support/game_tree_builder.h"
 #include "support/qfs_builder.h"
@@ -27,16 +28,9 @@ using kelmor::Context;
 namespace gb = ::benchmark;
 
 void BM_DataTable10000Rows(gb::State& state) {
-  testsupport::TempDir home("bench-ui"), working("bench-ui-work");
-  Context ctx;
-  engine::HeadlessRunner runner;
-  ui::RunPorts ports = ui::testing::FakePorts(home.path(), working.path());
-  auto made = ui::NewUI(ctx, runner, ports);
-  if (!made) {
-    state.SkipWithError(made.error().message().c_str());
-    return;
-  }
-  ui::UI& u = **made;
+  kelmor::benchwindow::Window win(state, "bench-ui");
+  if (!win.ui) return;
+  ui::UI& u = *win.ui;
 
   std::vector<ui::tableRow> rows(10000);
   char buf[64];
@@ -80,20 +74,13 @@ void BM_TrackPickerFirstFrame(gb::State& state) {
     std::snprintf(name, sizeof name, "DATA/FEART/VIDWALL/T%02d.qfs", specs[i].res);
     game.file(name, std::string(shpi.begin(), shpi.end()));
   }
-  testsupport::TempDir home("bench-ui"), working("bench-ui-work");
-  Context ctx;
-  engine::HeadlessRunner runner({1240, 1400});
-  ui::RunPorts ports = ui::testing::FakePorts(home.path(), working.path());
-  auto made = ui::NewUI(ctx, runner, ports);
-  if (!made) {
-    state.SkipWithError(made.error().message().c_str());
-    return;
-  }
-  ui::UI& u = **made;
+  kelmor::benchwindow::Window win(state, "bench-ui", kelmor::engine::Size{1240, 1400});
+  if (!win.ui) return;
+  ui::UI& u = *win.ui;
   u.project.GameFolder = game.root();
   for (auto _ : state) {
     u.chooseTrackFRD(nullptr, "", [](std::string) { return kelmor::Status{}; });
-    if (!runner.Step(u)) state.SkipWithError("step failed");
+    if (!win.runner.Step(u)) state.SkipWithError("step failed");
   }
 }
 BENCHMARK(BM_TrackPickerFirstFrame)->Unit(gb::kMillisecond);
@@ -103,15 +90,9 @@ BENCHMARK(BM_TrackPickerFirstFrame)->Unit(gb::kMillisecond);
 // legend of two pages and two user points, with the hover read-out under
 // the cursor. Goal: under 8 ms a frame.
 void BM_ChartFrame(gb::State& state) {
-  testsupport::TempDir home("bench-chart"), working("bench-chart-work");
-  Context ctx;
-  engine::HeadlessRunner runner;
-  auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
-  if (!made) {
-    state.SkipWithError(made.error().message().c_str());
-    return;
-  }
-  ui::UI& u = **made;
+  kelmor::benchwindow::Window win(state, "bench-chart");
+  if (!win.ui) return;
+  ui::UI& u = *win.ui;
   kelmor::charts::Plot plot;
   plot.Title = "Speed vs time";
   plot.X = "Seconds";
@@ -141,7 +122,7 @@ void BM_ChartFrame(gb::State& state) {
   p.Y = 150;
   u.project.ChartPoints["bench"] = {p, p};
   u.project.ChartPoints["bench"][1].X = 20;
-  runner.moveLogical({500, 350});
+  win.runner.moveLogical({500, 350});
   engine::Image image(ui::kWindowW, ui::kWindowH);
   engine::Canvas canvas(image);
   for (auto _ : state) {

@@ -2,6 +2,7 @@
 // filtered by the search box every frame) and with the reference torque
 // curve form of a 40-point curve. Goal: each under 8 ms at 1240 by 790.
 #include "engine/canvas.h"
+#include "bench_window.h"
 #include "engine/headless.h"
 #include "support/temp_dir.h"
 #include "ui/fake_ports.h"
@@ -19,15 +20,9 @@ namespace gb = ::benchmark;
 
 template <class Open>
 void frameWithPrompt(gb::State& state, Open open) {
-  testsupport::TempDir home("bench-aidriver"), working("bench-aidriver-work");
-  Context ctx;
-  engine::HeadlessRunner runner;
-  auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
-  if (!made) {
-    state.SkipWithError(made.error().message().c_str());
-    return;
-  }
-  ui::UI& u = **made;
+  kelmor::benchwindow::Window win(state, "bench-aidriver");
+  if (!win.ui) return;
+  ui::UI& u = *win.ui;
   open(u);
   engine::Image image(ui::kWindowW, ui::kWindowH);
   engine::Canvas canvas(image);

@@ -4,6 +4,7 @@
 // cache, the list and the chart. Power, Torque and Road load views.
 // Goal: under 8 ms a frame.
 #include "engine/canvas.h"
+#include "bench_window.h"
 #include "engine/headless.h"
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
@@ -26,15 +27,10 @@ using kelmor::Context;
 namespace gb = ::benchmark;
 
 void BM_AnalyzerFrame17Cars(gb::State& state) {
-  testsupport::TempDir home("bench-analyzer"), working("bench-analyzer-work"), cars("bench-analyzer-cars");
-  Context ctx;
-  engine::HeadlessRunner runner;
-  auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
-  if (!made) {
-    state.SkipWithError(made.error().message().c_str());
-    return;
-  }
-  ui::UI& u = **made;
+  kelmor::testsupport::TempDir cars("bench-analyzer-cars");
+  kelmor::benchwindow::Window win(state, "bench-analyzer");
+  if (!win.ui) return;
+  ui::UI& u = *win.ui;
   std::vector<kelmor::library::Row> rows;
   for (int i = 0; i < 17; ++i) {
     const std::string name = "car" + std::to_string(i) + "/carp.txt";
@@ -55,7 +51,7 @@ void BM_AnalyzerFrame17Cars(gb::State& state) {
   for (std::size_t i = 1; i < rows.size(); ++i) u.comparison.rows.push_back(rows[i]);
   u.loadAnalyzerRoster();
   for (int i = 0; i < 5000 && u.busy(); ++i) {
-    (void)runner.Step(u);
+    (void)win.runner.Step(u);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (u.busy() || u.analyzer.saved.size() != 16) {

@@ -3,6 +3,7 @@
 // cache kept by document revision, next to the hash taken anew as a frame
 // would without it. Then a whole frame of the designer pane with a result
 // of four goals (goal: under 8 ms at 1240 by 790).
+#include "bench_window.h"
 #include "engine/headless.h"
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
@@ -25,15 +26,9 @@ namespace gb = ::benchmark;
 // candidate is the draft itself.
 template <class Body>
 void withResult(gb::State& state, Body body) {
-  kelmor::testsupport::TempDir home("bench-tuning"), working("bench-tuning-work");
-  kelmor::Context ctx;
-  kelmor::engine::HeadlessRunner runner({ui::kWindowW, ui::kWindowH});
-  auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
-  if (!made) {
-    state.SkipWithError(made.error().message().c_str());
-    return;
-  }
-  ui::UI& u = **made;
+  kelmor::benchwindow::Window win(state, "bench-tuning");
+  if (!win.ui) return;
+  ui::UI& u = *win.ui;
   vehicle::Document d = *vehicle::Parse("txt", kelmor::testsupport::CarpCar().text());
   kelmor::library::Row row;
   row.ID = "bench";
