@@ -17,4 +17,16 @@ if ! read -r -t 60 number <"$dir/number"; then
   exit 1
 fi
 export DISPLAY=:$number
+# The number comes when the server listens; on a loaded machine the checks
+# still see the display answer before they start, or learn why it did not.
+end=$((SECONDS + 60))
+until xdotool getdisplaygeometry >/dev/null 2>&1; do
+  if [ $SECONDS -ge $end ] || ! kill -0 "$server" 2>/dev/null; then
+    echo "the virtual display :$number does not answer:"
+    cat "$dir/log"
+    ls -la /tmp/.X11-unix 2>&1 | head -20
+    exit 1
+  fi
+  sleep 0.1
+done
 "$@"
