@@ -3,11 +3,9 @@
 // 1,000,000 values from CSV text (goal: under 300 ms), and one frame of the
 // graph view with all 8,388,608 values in a plot area 1,100 px wide (goal:
 // under 30 ms).
-#include "engine/headless.h"
+#include "bench_window.h"
 #include "support/carp_car.h"
-#include "support/temp_dir.h"
 #include "ui/curve/editor.h"
-#include "ui/fake_ports.h"
 #include "ui/ui.h"
 #include "vehicle/document.h"
 
@@ -40,21 +38,17 @@ void BM_FitY(gb::State& state) {
 }
 BENCHMARK(BM_FitY)->Unit(gb::kMillisecond);
 
-// A record on the headless runner, as the program sets it up.
+// A record on the headless runner, as the program sets it up, with the
+// curve editor open on a car's torque record.
 struct Screen {
-  kelmor::testsupport::TempDir home{"bench-curve"}, working{"bench-curve-work"};
-  kelmor::Context ctx;
-  kelmor::engine::HeadlessRunner runner{{ui::kWindowW, ui::kWindowH}};
-  std::unique_ptr<ui::UI> u;
+  std::optional<kelmor::benchwindow::Window> win;
+  ui::UI* u = nullptr;
   std::optional<kelmor::vehicle::Document> doc;
 
   bool open(std::vector<double> values, gb::State& state) {
-    auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
-    if (!made) {
-      state.SkipWithError(made.error().message().c_str());
-      return false;
-    }
-    u = std::move(*made);
+    win.emplace(state, "bench-curve");
+    if (!win->ui) return false;
+    u = win->ui.get();
     doc = *kelmor::vehicle::Parse("txt", kelmor::testsupport::CarpCar().text());
     u->openCurveEditor(doc->TXT(), nullptr, nullptr, "10", "Torque", "Engine", std::move(values));
     return true;

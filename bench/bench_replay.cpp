@@ -4,9 +4,7 @@
 // frames of the two screens at 1240 by 790: the replay with 16 lanes while
 // it plays, the History tab with 200 sessions and the Comparison tab with
 // 16 curves (goal: under 8 ms each).
-#include "engine/headless.h"
-#include "support/temp_dir.h"
-#include "ui/fake_ports.h"
+#include "bench_window.h"
 #include "ui/replay/replay.h"
 #include "ui/ui.h"
 
@@ -84,21 +82,11 @@ void BM_Sample16LanesPerFrame(gb::State& state) {
 }
 BENCHMARK(BM_Sample16LanesPerFrame)->Unit(gb::kMicrosecond);
 
-// A record on the headless runner with the fakes of the screen tests.
-struct Screen {
-  kelmor::testsupport::TempDir home{"bench-replay"}, working{"bench-replay-work"};
-  kelmor::Context ctx;
-  kelmor::engine::HeadlessRunner runner;
-  std::unique_ptr<ui::UI> ui;
-
-  explicit Screen(gb::State& state) {
-    auto made = ui::NewUI(ctx, runner, ui::testing::FakePorts(home.path(), working.path()));
-    if (!made) {
-      state.SkipWithError(made.error().message().c_str());
-      return;
-    }
-    ui = std::move(*made);
-    ui->history.folder.Folder = home.path("history");
+// A record on the headless runner with the fakes of the screen tests, its
+// history kept in its own home.
+struct Screen : kelmor::benchwindow::Window {
+  explicit Screen(gb::State& state) : Window(state, "bench-replay") {
+    if (ui) ui->history.folder.Folder = home.path("history");
   }
 };
 

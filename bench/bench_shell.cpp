@@ -2,11 +2,8 @@
 // by 790: Update and Draw of the interface record with the frame around an
 // empty page, on the headless runner (the final screen included). The goal
 // is under 8 ms of the 33 ms a frame has at 30 ticks per second.
-#include "engine/headless.h"
-#include "support/temp_dir.h"
-#include "ui/fake_ports.h"
+#include "bench_window.h"
 #include "ui/replay/lap_run.h"
-#include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,18 +11,11 @@ namespace kelmor::ui {
 namespace {
 
 void BM_ShellFrame(::benchmark::State& state) {
-  testsupport::TempDir home("bench-ui"), working("bench-ui-work");
-  Context ctx;
-  engine::HeadlessRunner runner({kWindowW, kWindowH});
-  RunPorts ports = testing::FakePorts(home.path(), working.path());
-  auto ui = NewUI(ctx, runner, ports);
-  if (!ui) {
-    state.SkipWithError(ui.error().message().c_str());
-    return;
-  }
-  runner.Step(**ui);  // the first frame makes the screens
+  benchwindow::Window w(state, "bench-ui");
+  if (!w.ui) return;
+  w.runner.Step(*w.ui);  // the first frame makes the screens
   for (auto _ : state) {
-    if (!runner.Step(**ui)) state.SkipWithError("step failed");
+    if (!w.runner.Step(*w.ui)) state.SkipWithError("step failed");
   }
 }
 BENCHMARK(BM_ShellFrame)->Unit(::benchmark::kMillisecond);
@@ -33,21 +23,16 @@ BENCHMARK(BM_ShellFrame)->Unit(::benchmark::kMillisecond);
 // The Reports tab with 400 current results of 40 cars and 400 baseline runs
 // in the report: the vehicle roster is gathered every frame.
 void BM_ReportsTabFrame(::benchmark::State& state) {
-  testsupport::TempDir home("bench-ui"), working("bench-ui-work");
-  Context ctx;
-  engine::HeadlessRunner runner({kWindowW, kWindowH});
-  auto ui = NewUI(ctx, runner, testing::FakePorts(home.path(), working.path()));
-  if (!ui) {
-    state.SkipWithError(ui.error().message().c_str());
-    return;
-  }
-  for (int i = 0; i < 400; ++i) (*ui)->results.push_back(testing::lapRun("Car " + std::to_string(i % 40), 12 + i % 7));
-  (*ui)->baseline = (*ui)->results;
-  (*ui)->reports.omit = 8;  // baseline in
-  (*ui)->gotoTab(tabReports);
-  runner.Step(**ui);
+  benchwindow::Window w(state, "bench-ui");
+  if (!w.ui) return;
+  UI& ui = *w.ui;
+  for (int i = 0; i < 400; ++i) ui.results.push_back(testing::lapRun("Car " + std::to_string(i % 40), 12 + i % 7));
+  ui.baseline = ui.results;
+  ui.reports.omit = 8;  // baseline in
+  ui.gotoTab(tabReports);
+  w.runner.Step(ui);
   for (auto _ : state) {
-    if (!runner.Step(**ui)) state.SkipWithError("step failed");
+    if (!w.runner.Step(ui)) state.SkipWithError("step failed");
   }
 }
 BENCHMARK(BM_ReportsTabFrame)->Unit(::benchmark::kMillisecond);
@@ -55,19 +40,14 @@ BENCHMARK(BM_ReportsTabFrame)->Unit(::benchmark::kMillisecond);
 // The Settings tab as it opens: every row of the project's settings, the
 // language and the folders, drawn each frame.
 void BM_SettingsTabFrame(::benchmark::State& state) {
-  testsupport::TempDir home("bench-ui"), working("bench-ui-work");
-  Context ctx;
-  engine::HeadlessRunner runner({kWindowW, kWindowH});
-  auto ui = NewUI(ctx, runner, testing::FakePorts(home.path(), working.path()));
-  if (!ui) {
-    state.SkipWithError(ui.error().message().c_str());
-    return;
-  }
-  (*ui)->gotoTab(tabSettings);
-  runner.Step(**ui);
-  if ((*ui)->tab != tabSettings) state.SkipWithError("not on the Settings tab");
+  benchwindow::Window w(state, "bench-ui");
+  if (!w.ui) return;
+  UI& ui = *w.ui;
+  ui.gotoTab(tabSettings);
+  w.runner.Step(ui);
+  if (ui.tab != tabSettings) state.SkipWithError("not on the Settings tab");
   for (auto _ : state) {
-    if (!runner.Step(**ui)) state.SkipWithError("step failed");
+    if (!w.runner.Step(ui)) state.SkipWithError("step failed");
   }
 }
 BENCHMARK(BM_SettingsTabFrame)->Unit(::benchmark::kMillisecond);

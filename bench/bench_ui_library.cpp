@@ -4,9 +4,7 @@
 // a frame's picture look-ups of 18 lines and the collection of finished
 // pictures under 50 µs; a whole frame of the library page at 1240 by 790
 // with 18 lines and their pictures under 5 ms.
-#include "engine/headless.h"
-#include "support/temp_dir.h"
-#include "ui/fake_ports.h"
+#include "bench_window.h"
 #include "ui/library/avatar_cache.h"
 #include "ui/library/library_view.h"
 #include "ui/ui.h"
@@ -129,16 +127,11 @@ BENCHMARK(BM_AvatarLookupCollectQueueFull)->Unit(gb::kMicrosecond);
 // Update and Draw of the whole window on the library page: 1,250 vehicles,
 // all optional columns, 18 lines on the page with their pictures ready.
 void BM_LibraryFrame18Pictures(gb::State& state) {
-  testsupport::TempDir home("bench-library"), working("bench-library-work");
-  Context ctx;
-  engine::HeadlessRunner runner({kWindowW, kWindowH});
-  auto made = NewUI(ctx, runner, testing::FakePorts(home.path(), working.path()));
-  if (!made) {
-    state.SkipWithError(made.error().message().c_str());
-    return;
-  }
-  UI& u = **made;
-  u.library.avatars = newAvatarCache(ctx, [](const avatar::Key& key) -> Result<kelmor::Image> {
+  benchwindow::Window win(state, "bench-library");
+  if (!win.ui) return;
+  UI& u = *win.ui;
+  engine::HeadlessRunner& runner = win.runner;
+  u.library.avatars = newAvatarCache(win.ctx, [](const avatar::Key& key) -> Result<kelmor::Image> {
     kelmor::Image img(avatar::PictureWidth, avatar::PictureHeight, Alpha::Premultiplied);
     img.Fill(Color{std::uint8_t(40 * key.Level), 90, 160, 255});
     return img;

@@ -18,18 +18,9 @@
 # with a generous deadline.
 #   acc_fit_e2e.sh KELMOR XWINDOW SAMPLES SHOTS
 set -euo pipefail
-kelmor=$(realpath "$1") xwindow=$(realpath "$2") samples=$(realpath "$3")
-mkdir -p "$4"
-shots=$(realpath "$4")
 source "$(dirname "$0")/real_window.sh"
-home=$(mktemp -d)
-log=$home/stderr
-trap '[ -n "${KEEP:-}" ] || kill_left; [ -n "${KEEP:-}" ] || rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config
-mkdir -p "$home/work"
-cp -r "$samples" "$home/game"
+open_walk "$@"
 fake_dialogs "$home/dialogs"
-cd "$home/work"
 accent="224 162 60" shade="4 6 8" border="48 58 74"
 started=$SECONDS
 step() { echo "== $1 ($((SECONDS - started)) s)"; }

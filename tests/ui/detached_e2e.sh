@@ -13,17 +13,9 @@
 # (real_window.sh). Pictures of the steps go to SHOTS.
 #   detached_e2e.sh KELMOR XWINDOW SAMPLES SHOTS
 set -euo pipefail
-kelmor=$(realpath "$1") xwindow=$(realpath "$2") samples=$(realpath "$3")
-mkdir -p "$4"
-shots=$(realpath "$4")
 source "$(dirname "$0")/real_window.sh"
-home=$(mktemp -d)
-log=$home/stderr
-trap 'kill_left; rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config KELMOR_PLOT_FRAME_DUMP=$home/frame.ppm
-mkdir -p "$home/work"
-cp -r "$samples" "$home/game"
-cd "$home/work"
+open_walk "$@"
+export KELMOR_PLOT_FRAME_DUMP=$home/frame.ppm
 dump=$KELMOR_PLOT_FRAME_DUMP
 
 "$kelmor" >"$home/stdout" 2>"$log" &

@@ -10,18 +10,9 @@
 # (real_window.sh).
 #   languages_e2e.sh KELMOR XWINDOW SAMPLES SHOTS
 set -euo pipefail
-kelmor=$(realpath "$1") xwindow=$(realpath "$2") samples=$(realpath "$3")
-mkdir -p "$4"
-shots=$(realpath "$4")
 source "$(dirname "$0")/real_window.sh"
-home=$(mktemp -d)
-log=$home/stderr
-trap '[ -n "${KEEP:-}" ] || kill_left; [ -n "${KEEP:-}" ] || rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config
+open_walk "$@"
 config=$XDG_CONFIG_HOME/kelmor
-mkdir -p "$home/work"
-cp -r "$samples" "$home/game"
-cd "$home/work"
 accent="224 162 60"
 tab() { click 90 "$1"; wait_for "the tab at $1" pixel_is 1 "$1" "$accent"; }
 started=$SECONDS

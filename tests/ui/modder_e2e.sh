@@ -24,22 +24,15 @@
 # with a generous deadline.
 #   modder_e2e.sh KELMOR XWINDOW SAMPLES SHOTS
 set -euo pipefail
-kelmor=$(realpath "$1") xwindow=$(realpath "$2") samples=$(realpath "$3")
-mkdir -p "$4"
-shots=$(realpath "$4")
 source "$(dirname "$0")/real_window.sh"
-home=$(mktemp -d)
-log=$home/stderr
-trap '[ -n "${KEEP:-}" ] || kill_left; [ -n "${KEEP:-}" ] || rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config KELMOR_PLOT_FRAME_DUMP=$home/frame.ppm
+open_walk "$@"
+export KELMOR_PLOT_FRAME_DUMP=$home/frame.ppm
 dump=$KELMOR_PLOT_FRAME_DUMP
-mkdir -p "$home/work" "$home/out"
-cp -r "$samples" "$home/game"
+mkdir -p "$home/out"
 # Every file of the game folder, hidden ones too, with its checksum.
 listing() { (cd "$home/game" && find . -type f -print0 | sort -z | xargs -0 md5sum); }
 listing >"$home/before.txt"
 fake_dialogs "$home/dialogs"
-cd "$home/work"
 accent="224 162 60" orange="193 79 22" blue="24 103 173" shade="16 21 29"
 tab() { click 90 "$1"; wait_for "the tab at $1" pixel_is 1 "$1" "$accent"; }
 started=$SECONDS

@@ -55,6 +55,23 @@ ended() {
 # Ends a program the check left running.
 kill_left() { if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; }
 
+# open_walk KELMOR XWINDOW SAMPLES SHOTS: what every walk of the real window
+# starts with. It sets kelmor, xwindow, samples, shots (made if missing),
+# home (a private home, removed at the end unless KEEP is set) and log, copies
+# the sample cars to $home/game and goes to an empty $home/work.
+open_walk() {
+  kelmor=$(realpath "$1") xwindow=$(realpath "$2") samples=$(realpath "$3")
+  mkdir -p "$4"
+  shots=$(realpath "$4")
+  home=$(mktemp -d)
+  log=$home/stderr
+  trap '[ -n "${KEEP:-}" ] || kill_left; [ -n "${KEEP:-}" ] || rm -rf "$home"' EXIT
+  export HOME=$home XDG_CONFIG_HOME=$home/config
+  mkdir -p "$home/work"
+  cp -r "$samples" "$home/game"
+  cd "$home/work"
+}
+
 # --- Driving the workshop as a user would (the walks of detached_e2e.sh and
 # modder_e2e.sh). They need kelmor, xwindow, wid and, for shots, shots (a
 # folder for the PNG pictures).
