@@ -92,7 +92,11 @@ void openAIDesigner(UI& ui) {
                   simulation::DesignAI(ctx, base->doc, base->paired, m[0], m[1], *goals, base->driver, c);
               if (!r) return {nullptr, r.error()};
               auto result = std::make_shared<const simulation::DesignResult>(std::move(*r));
-              return {[&ui, base, result] { showAIDesign(ui, base->stamp, base->driver, result); }, std::nullopt};
+              return {[&ui, base, result] {
+                        endCalculating(ui);
+                        showAIDesign(ui, base->stamp, base->driver, result);
+                      },
+                      std::nullopt};
             });
             return {};
           });

@@ -78,7 +78,10 @@ void editorPage::openCARPDesigner(UI& ui, bool scratch) {
           Result<simulation::DesignResult> r = simulation::DesignCARP(ctx, base->doc, base->paired, *input, c);
           if (!r) return {nullptr, r.error()};
           auto result = std::make_shared<const simulation::DesignResult>(std::move(*r));
-          return {[this, &ui, base, input, result, stamp] { showCARPDesign(ui, base->scratch, base->row, *input, result, stamp); },
+          return {[this, &ui, base, input, result, stamp] {
+                    endCalculating(ui);
+                    showCARPDesign(ui, base->scratch, base->row, *input, result, stamp);
+                  },
                   std::nullopt};
         });
         return {};

@@ -6,6 +6,7 @@
 #include "ui/editor/page.h"
 #include "ui/locales.h"
 #include "ui/reference/targets.h"
+#include "ui/ui.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +14,10 @@
 #include <utility>
 
 namespace kelmor::ui {
+
+void endCalculating(UI& ui) {
+  if (ui.status == kCalculatingCARP) ui.message("");
+}
 namespace {
 
 std::string commaAsPoint(std::string_view text) {

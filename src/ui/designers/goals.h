@@ -21,6 +21,8 @@
 
 namespace kelmor::ui {
 
+class UI;
+
 inline constexpr std::string_view kDraftChanged = "The draft changed. Run the calculation again.";
 inline constexpr std::string_view kCalculatingCARP = "Calculating CARP…";
 inline constexpr std::string_view kPositiveFigures = "Enter a positive number for mass, power and any time target.";
@@ -28,6 +30,10 @@ inline constexpr std::string_view kWholeFigures = "Enter positive whole numbers 
 inline constexpr std::string_view kGearValues = "Enter gear values separated by spaces, with a decimal point.";
 inline constexpr std::string_view kAIMultiplierRange = "AI multipliers must be between 0.2 and 4";
 inline constexpr double kFallbackPowerKW = 150;  // offered when the car's figures give no power
+
+// Clears the footer when it still says a design is being calculated: the
+// design's answer has come (a newer message is left alone).
+void endCalculating(UI& ui);
 
 // The six goal tests in their fixed order: "0-100", "top-speed", "0-160",
 // "80-120", "400m", "1000m".

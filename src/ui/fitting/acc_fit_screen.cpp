@@ -185,9 +185,7 @@ Status startACCFit(UI& ui, std::shared_ptr<const vehicle::Document> reference,
     if (!r) return {nullptr, r.error()};
     report->Result = std::move(*r);
     return {[&ui, report, d] {
-              // The report list is the answer; the footer no longer says the
-              // fit is still running (a newer message is left alone).
-              if (ui.status == kCalculatingCARP) ui.message("");
+              endCalculating(ui);
               ui.fitting.accFit = std::make_shared<accFitPreview>(
                   accFitPreview{*report, d->row, d->original, d->stamp, "", {}});
               showACCReport(ui);

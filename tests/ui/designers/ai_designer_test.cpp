@@ -127,6 +127,7 @@ TEST(AIDesigner, MultipliersOutsideTheBoundsKeepTheFormOpen) {
       EXPECT_TRUE(car.w.ui->busy()) << c.low << " " << p->err;
       EXPECT_EQ(car.w.ui->status, kCalculatingCARP);
       car.w.settle();
+      EXPECT_EQ(car.w.ui->status, "") << "the footer still reports the finished design as running";
     } else {
       EXPECT_EQ(car.w.ui->prompt, p);
       EXPECT_EQ(p->err, kAIMultiplierRange) << c.low << " " << c.high;

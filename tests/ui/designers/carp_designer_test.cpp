@@ -97,6 +97,7 @@ TEST(CARPDesigner, ScratchDesignIsShownAndOpensAsANewCarKeepingTheDirtyDraft) {
   EXPECT_EQ(w.ui->status, kCalculatingCARP);
   ASSERT_TRUE(w.ui->busy());
   w.settle();
+  EXPECT_EQ(w.ui->status, "") << "the footer still reports the finished design as running";
   const std::shared_ptr<ui::prompt> results = w.ui->prompt;
   ASSERT_TRUE(results) << w.ui->status;
   EXPECT_EQ(results->title, "CARP calibration results");
