@@ -60,7 +60,7 @@ void BM_PasteCSV(gb::State& state) {
   if (!s.open({1, 2, 3}, state)) return;
   std::string text;
   for (const double v : torqueLike(1000000)) text += kelmor::formatNumber(std::round(v * 100) / 100) + ",";
-  ui::curveEditor& e = *s.u->prompt->curve;
+  ui::curveEditor& e = *s.u->prompt->curve();
   for (auto _ : state) {
     if (kelmor::Status st = s.u->replaceCurveCSV(e, text); !st) state.SkipWithError(st.error().message().c_str());
     gb::DoNotOptimize(e.values.data());
@@ -72,7 +72,7 @@ void BM_GraphFrame(gb::State& state) {
   Screen s;
   if (!s.open(torqueLike(kLargest), state)) return;
   const std::shared_ptr<ui::prompt> p = s.u->prompt;
-  p->curve->selected = 4000000;
+  p->curve()->selected = 4000000;
   kelmor::engine::Image image(1300, 800);
   kelmor::engine::Canvas canvas(image);
   // The plot area is the view's width less 106 px: 1,100 px.
@@ -82,7 +82,7 @@ void BM_GraphFrame(gb::State& state) {
     s.u->drawCurveGraph(canvas, p, 40, 45, width, 700);
     gb::DoNotOptimize(s.u->hits.size());
   }
-  if (p->curve->area.width() != 1100) state.SkipWithError("the plot area is not 1,100 px wide");
+  if (p->curve()->area.width() != 1100) state.SkipWithError("the plot area is not 1,100 px wide");
 }
 BENCHMARK(BM_GraphFrame)->Unit(gb::kMillisecond);
 

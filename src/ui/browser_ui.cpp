@@ -41,7 +41,7 @@ void UI::browse(std::string title, bool save, bool folder, std::string suggestio
   b->accept = std::move(accept);
   auto p = std::make_shared<ui::prompt>();
   p->title = std::move(title);
-  p->browser = b;
+  p->mode = b;
   prompt = p;
 
   std::error_code ec;
@@ -52,7 +52,7 @@ void UI::browse(std::string title, bool save, bool folder, std::string suggestio
 }
 
 void UI::browserSubmit(const std::shared_ptr<ui::prompt>& p, bool pick) {
-  fileBrowser& b = *p->browser;
+  fileBrowser& b = *p->browser();
   const browserStep step =
       ui::browserSubmit(b.path ? b.path->value() : std::string(), b.dir, b.suggestion,
                         browserMode{b.save, b.folder, b.allowFolder, b.newOnly}, pick);
@@ -77,14 +77,14 @@ void UI::browserSubmit(const std::shared_ptr<ui::prompt>& p, bool pick) {
 
 void UI::browserChoose(const std::shared_ptr<ui::prompt>& p, const std::string& path) {
   fileFolder = chosenFolder(path);
-  const std::function<void(std::string)> accept = p->browser->accept;
+  const std::function<void(std::string)> accept = p->browser()->accept;
   if (prompt == p) prompt = p->parent;
   else prompt = nullptr;
   if (accept) accept(path);
 }
 
 void UI::updateBrowser(const std::shared_ptr<ui::prompt>& p) {
-  fileBrowser& b = *p->browser;
+  fileBrowser& b = *p->browser();
   const engine::Input& in = input();
   if (b.path) updateEdit(*b.path);
   if (const double wheel = in.wheel().y; wheel != 0) p->scroll -= static_cast<std::int64_t>(3 * wheel);
@@ -92,7 +92,7 @@ void UI::updateBrowser(const std::shared_ptr<ui::prompt>& p) {
 }
 
 void UI::drawBrowser(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int width) {
-  fileBrowser& b = *p->browser;
+  fileBrowser& b = *p->browser();
   screen.fillRect(x, 62, width, h - 124, themeBorder);
   screen.fillRect(x + 1, 63, width - 2, h - 126, themeHeader);
   label(screen, p->title, x + 16, 75, width - 32, themeText, large);
@@ -100,7 +100,7 @@ void UI::drawBrowser(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& 
   box(screen, b.path, x + 16, 114, width - 145, true, "Path…", [] {});
   buttonHint(screen, "Go", "", x + width - 122, 114, 105, false, [this, p] { browserSubmit(p, false); });
   buttonHint(screen, "Parent folder", "", x + 16, 152, 118, false, [this, p] {
-    fileBrowser& fb = *p->browser;
+    fileBrowser& fb = *p->browser();
     if (fb.dir.empty()) return;
     if (Status s = fb.enter(*p, parentFolder(fb.dir)); !s) p->err = s.error().message();
   });
@@ -131,11 +131,11 @@ void UI::drawBrowser(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& 
   buttonHint(screen, "Cancel", "", x + width - 231, h - 104, 98, false, [this, p] { prompt = p->parent; });
   const char* action = b.save ? "Save" : b.folder ? "Select folder" : b.allowFolder ? "Use track" : "Open";
   buttonHint(screen, action, "", x + width - 126, h - 104, 110, true,
-             [this, p] { browserSubmit(p, p->browser->folder || p->browser->allowFolder); });
+             [this, p] { browserSubmit(p, p->browser()->folder || p->browser()->allowFolder); });
 }
 
 void UI::browserRow(const std::shared_ptr<ui::prompt>& p, const browserEntry& e) {
-  fileBrowser& b = *p->browser;
+  fileBrowser& b = *p->browser();
   const std::string full = joinPath(b.dir, e.name);
   if (e.folder) {
     if (Status s = b.enter(*p, full); !s) p->err = s.error().message();

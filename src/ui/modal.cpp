@@ -11,6 +11,16 @@
 
 namespace kelmor::ui {
 
+std::shared_ptr<fileBrowser> prompt::browser() const {
+  const auto* m = std::get_if<std::shared_ptr<fileBrowser>>(&mode);
+  return m ? *m : nullptr;
+}
+
+std::shared_ptr<curveEditor> prompt::curve() const {
+  const auto* m = std::get_if<std::shared_ptr<curveEditor>>(&mode);
+  return m ? *m : nullptr;
+}
+
 std::shared_ptr<editBox> prompt::input(std::int64_t field) {
   if (auto it = inputs.find(field); it != inputs.end() && it->second) return it->second;
   std::string initial;
@@ -146,8 +156,8 @@ void UI::applyPrompt(const std::shared_ptr<ui::prompt>& p, const std::function<S
 void UI::submit() {
   const std::shared_ptr<ui::prompt> p = prompt;
   if (!p) return;
-  if (p->curve) {
-    applyPrompt(p, [p] { return p->curve->commit ? p->curve->commit(p->curve->values) : Status{}; });
+  if (const std::shared_ptr<curveEditor> e = p->curve()) {
+    applyPrompt(p, [e] { return e->commit ? e->commit(e->values) : Status{}; });
   } else if (p->form) {
     applyPrompt(p, [p] { return p->form->apply ? p->form->apply(p->inputs) : Status{}; });
   } else if (p->checked) {
@@ -209,11 +219,11 @@ void UI::updatePrompt() {
     prompt = p->parent;
     return;
   }
-  if (p->browser) {
+  if (p->browser()) {
     updateBrowser(p);
     return;
   }
-  if (p->curve) {
+  if (p->curve()) {
     updateCurveEditor(p);
     return;
   }

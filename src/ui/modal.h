@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace kelmor::engine {
@@ -66,12 +67,15 @@ struct prompt {
   std::string aux;                                          // extra button's label
   std::function<void()> auxAction;                          // its action, run directly
   std::string message;                                      // non-empty: a details prompt
-  std::shared_ptr<fileBrowser> browser;                     // set: the file browser
-  std::shared_ptr<curveEditor> curve;                       // set: the curve editor
   std::function<void(std::int64_t, engine::Canvas&, int, int)> portraits;  // picture at a row's start
   std::optional<std::array<std::string, 2>> pairHeaders;    // set: two fields per row
   bool bulkSelect = false;                                  // "Select all" and "Clear all"
   std::int64_t currentItem = 0;                             // one more than the current item; 0 none
+  std::variant<std::monostate, std::shared_ptr<fileBrowser>, std::shared_ptr<curveEditor>> mode;  // what kind of prompt
+
+  // The mode's own record, or null when the prompt is of another kind.
+  std::shared_ptr<fileBrowser> browser() const;
+  std::shared_ptr<curveEditor> curve() const;
 
   // The field's box, made on first use from its initial value, all selected.
   std::shared_ptr<editBox> input(std::int64_t field);

@@ -44,13 +44,13 @@ void UI::drawPrompt(engine::Canvas& screen) {
   hits.clear();
   listScrollbars.clear();
   screen.fillRect(0, 0, w, h, kShade);
-  if (p->curve) {
+  if (p->curve()) {
     const int width = std::min(w - 48, 1200);
     drawCurveEditor(screen, p, (w - width) / 2, width);
     return;
   }
   const int PW = std::min(w - 104, 770), X = (w - PW) / 2;
-  if (p->browser) {
+  if (p->browser()) {
     drawBrowser(screen, p, X, PW);
     return;
   }

@@ -111,8 +111,8 @@ void UI::chooseFolder() {
 void UI::chooseGameFolder() {
   browse("Select the QRX5 game folder", false, true, "", "",
          [this](std::string folder) { scanCatalog(folder, true, true); });
-  if (!project.GameFolder.empty() && prompt && prompt->browser)
-    (void)prompt->browser->enter(*prompt, project.GameFolder);  // a folder that cannot be listed is no matter
+  if (!project.GameFolder.empty() && prompt && prompt->browser())
+    (void)prompt->browser()->enter(*prompt, project.GameFolder);  // a folder that cannot be listed is no matter
 }
 
 void UI::chooseColumns() {

@@ -122,10 +122,10 @@ TEST(FileDialogsUI, WithoutADialogProgramTheBrowserStandsIn) {
   w.ui->fileFolder = dir.path();
   std::string got;
   w.ui->chooseFile(true, "report.json", "JSON document|*.json|All files|*.*", [&](std::string p) { got = p; });
-  ASSERT_TRUE(w.ui->prompt && w.ui->prompt->browser);
+  ASSERT_TRUE(w.ui->prompt && w.ui->prompt->browser());
   const std::shared_ptr<ui::prompt> browser = w.ui->prompt;
-  EXPECT_EQ(browser->browser->dir, dir.path());
-  EXPECT_EQ(browser->browser->path->value(), dir.path("report.json"));
+  EXPECT_EQ(browser->browser()->dir, dir.path());
+  EXPECT_EQ(browser->browser()->path->value(), dir.path("report.json"));
 
   // The suggested name exists: asked first; "Back" keeps the typed text.
   w.ui->browserSubmit(browser, false);
@@ -135,10 +135,10 @@ TEST(FileDialogsUI, WithoutADialogProgramTheBrowserStandsIn) {
   ASSERT_TRUE(w.ui->prompt->auxAction);
   w.ui->prompt->auxAction();
   EXPECT_EQ(w.ui->prompt, browser);
-  EXPECT_EQ(browser->browser->path->value(), dir.path("report.json"));
+  EXPECT_EQ(browser->browser()->path->value(), dir.path("report.json"));
 
   // A new name without an extension gets the suggestion's.
-  browser->browser->path = newEdit("out");
+  browser->browser()->path = newEdit("out");
   w.ui->browserSubmit(browser, false);
   EXPECT_EQ(got, dir.path("out.json"));
   EXPECT_FALSE(w.ui->prompt);
@@ -156,8 +156,8 @@ TEST(BrowserUI, FolderModeListsEntersPagesAndChooses) {
   std::string chosen;
   w.ui->browse("Select the QRX5 game folder", false, true, "", "", [&](std::string p) { chosen = p; });
   const std::shared_ptr<ui::prompt> p = w.ui->prompt;
-  ASSERT_TRUE(p && p->browser);
-  EXPECT_EQ(p->browser->entries.size(), 25u);  // folders only
+  ASSERT_TRUE(p && p->browser());
+  EXPECT_EQ(p->browser()->entries.size(), 25u);  // folders only
   ASSERT_TRUE(w.steps(1));
 
   // 25 entries, 10 rows at 640 high... here (790 - 334) / 29 = 15 rows: two pages.
@@ -173,7 +173,7 @@ TEST(BrowserUI, FolderModeListsEntersPagesAndChooses) {
   EXPECT_EQ(p->scroll, 10);  // 30 clamped to 25 - 15
 
   ASSERT_TRUE(w.steps(1));  // the typed name and Enter
-  EXPECT_EQ(p->browser->dir, dir.path("d101"));
+  EXPECT_EQ(p->browser()->dir, dir.path("d101"));
   EXPECT_TRUE(chosen.empty());
   w.ui->browserSubmit(p, true);  // "Select folder"
   EXPECT_EQ(chosen, dir.path("d101"));
@@ -188,14 +188,14 @@ TEST(BrowserUI, AnUnreadableFolderKeepsTheListing) {
   const std::shared_ptr<ui::prompt> p = w.ui->prompt;
   std::filesystem::permissions(dir.path("locked"), std::filesystem::perms::none);
   const bool root = ::geteuid() == 0;  // root lists anything
-  p->browser->path = newEdit("locked");
+  p->browser()->path = newEdit("locked");
   w.ui->browserSubmit(p, false);
   std::filesystem::permissions(dir.path("locked"), std::filesystem::perms::owner_all);
   if (!root) {
     EXPECT_NE(p->err, "");
-    EXPECT_EQ(p->browser->dir, dir.path());
+    EXPECT_EQ(p->browser()->dir, dir.path());
   }
-  p->browser->path = newEdit("[a");
+  p->browser()->path = newEdit("[a");
   w.ui->browserSubmit(p, false);
   EXPECT_NE(p->err, "");  // no such file; the malformed name is only a name
   EXPECT_EQ(w.ui->prompt, p);

@@ -24,8 +24,8 @@ constexpr int kTableChrome = 171;  // the table view's height that holds no rows
 }  // namespace
 
 void UI::drawCurveEditor(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int W) {
-  if (!p || !p->curve) return;
-  const std::shared_ptr<curveEditor> e = p->curve;
+  if (!p || !p->curve()) return;
+  const std::shared_ptr<curveEditor> e = p->curve();
   const int H = h;
   screen.fillRect(x, kDialogTop, W, H - 2 * kDialogTop, themeBorder);
   screen.fillRect(x + 1, kDialogTop + 1, W - 2, H - 2 * kDialogTop - 2, themeHeader);
@@ -50,7 +50,7 @@ void UI::drawCurveEditor(engine::Canvas& screen, const std::shared_ptr<ui::promp
 }
 
 void UI::drawCurveTable(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int y, int w, int h) {
-  const std::shared_ptr<curveEditor> e = p->curve;
+  const std::shared_ptr<curveEditor> e = p->curve();
   const int c = w / 3;
   e->area = Rect{};
   buttonHint(screen, "Copy CSV", "", x + 18, y + 49, 125, false, [this, p] { copyCurveCSV(p); });
@@ -91,7 +91,7 @@ void UI::drawCurveTable(engine::Canvas& screen, const std::shared_ptr<ui::prompt
 }
 
 void UI::drawCurveGraph(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int y, int w, int h) {
-  const std::shared_ptr<curveEditor> e = p->curve;
+  const std::shared_ptr<curveEditor> e = p->curve();
   buttonHint(screen, "Move points", "", x + 18, y + 49, 125, !e->draw, [e] { e->draw = false; });
   buttonHint(screen, "Draw curve", "", x + 149, y + 49, 125, e->draw, [e] { e->draw = true; });
   buttonHint(screen, "Fit Y", "", x + 280, y + 49, 78, false, [e] { e->fitY(); });

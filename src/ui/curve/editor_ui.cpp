@@ -23,7 +23,7 @@ Status refuse(std::string message) { return tl::unexpected(Error(std::move(messa
 // prompt through its parents (the value dialog sits above the editor).
 std::optional<std::vector<double>> openEditorValues(UI& ui, const curveMonitor& m) {
   for (std::shared_ptr<ui::prompt> p = ui.prompt; p; p = p->parent)
-    if (p->curve && p->curve->monitor == m) return p->curve->values;
+    if (const std::shared_ptr<curveEditor> e = p->curve(); e && e->monitor == m) return e->values;
   return std::nullopt;
 }
 
@@ -44,7 +44,7 @@ std::shared_ptr<curveEditor> UI::openCurveEditor(const carp::Document* txt, cons
   e->fitY();
   auto p = std::make_shared<ui::prompt>();
   p->title = std::move(title);
-  p->curve = e;
+  p->mode = e;
   prompt = std::move(p);
   detached.editorCurve = openEditorValues;
   return e;
@@ -77,8 +77,8 @@ std::string UI::curveStatus(const curveEditor& e) const {
 void UI::updateCurveEditor(const std::shared_ptr<ui::prompt>& p) {
   using engine::Key;
   using engine::MouseButton;
-  if (!p || !p->curve) return;
-  curveEditor& e = *p->curve;
+  if (!p || !p->curve()) return;
+  curveEditor& e = *p->curve();
   const engine::Input& in = input();
   if (in.control() && in.keyPressed(Key::C)) copyCurveCSV(p);
   if (in.control() && in.keyPressed(Key::V)) pasteCurveCSV(p);
@@ -141,8 +141,8 @@ void UI::updateCurveEditor(const std::shared_ptr<ui::prompt>& p) {
 }
 
 void UI::editCurveValue(const std::shared_ptr<ui::prompt>& p, std::int64_t i) {
-  if (!p || !p->curve || i < 0 || i >= p->curve->size()) return;
-  const std::shared_ptr<curveEditor> e = p->curve;
+  if (!p || !p->curve() || i < 0 || i >= p->curve()->size()) return;
+  const std::shared_ptr<curveEditor> e = p->curve();
   e->selected = i;
   e->clearClicks();
   ask("Edit point…", curveXLabel(*e, i), formatNumber(e->values[static_cast<std::size_t>(i)]),
@@ -179,13 +179,13 @@ Status UI::checkCurveCount(const curveEditor& e, std::int64_t n) const {
 }
 
 void UI::copyCurveCSV(const std::shared_ptr<ui::prompt>& p) {
-  if (!p || !p->curve) return;
+  if (!p || !p->curve()) return;
   p->err.clear();
-  if (Status copied = writeClipboardText(carp::Format(p->curve->values)); !copied) p->err = copied.error().message();
+  if (Status copied = writeClipboardText(carp::Format(p->curve()->values)); !copied) p->err = copied.error().message();
 }
 
 void UI::pasteCurveCSV(const std::shared_ptr<ui::prompt>& p) {
-  if (!p || !p->curve || host == nullptr) return;
+  if (!p || !p->curve() || host == nullptr) return;
   p->err.clear();
   // Nothing at all comes back for an empty clipboard and for one too long to
   // read; either would otherwise clear a resizable curve as blank text does.
@@ -194,7 +194,7 @@ void UI::pasteCurveCSV(const std::shared_ptr<ui::prompt>& p) {
     p->err = "clipboard holds no text to paste";
     return;
   }
-  if (Status replaced = replaceCurveCSV(*p->curve, text); !replaced) p->err = replaced.error().message();
+  if (Status replaced = replaceCurveCSV(*p->curve(), text); !replaced) p->err = replaced.error().message();
 }
 
 Status UI::replaceCurveCSV(curveEditor& e, std::string_view text) const {
@@ -207,8 +207,8 @@ Status UI::replaceCurveCSV(curveEditor& e, std::string_view text) const {
 }
 
 void UI::resizeCurveGraph(const std::shared_ptr<ui::prompt>& p) {
-  if (!p || !p->curve || p->curve->maxPoints <= 0) return;
-  const std::shared_ptr<curveEditor> e = p->curve;
+  if (!p || !p->curve() || p->curve()->maxPoints <= 0) return;
+  const std::shared_ptr<curveEditor> e = p->curve();
   ask("Curve point count", "Reducing the count removes trailing points. New points repeat the last value.",
       std::to_string(e->size()), [this, p, e](std::string text) -> Status {
         const Result<std::int64_t> typed = parseInt<std::int64_t>(trimSpace(text));

@@ -139,7 +139,7 @@ Status previewFieldEdit(const fieldEdit& e, chartSources& scratch, const std::ve
 chartPreview previewForCharts(const UI& ui) {
   chartPreview out;
   for (std::shared_ptr<prompt> p = ui.prompt; p; p = p->parent) {
-    const curveEditor* e = p->curve.get();
+    const std::shared_ptr<curveEditor> e = p->curve();
     if (e == nullptr || !e->preview || e->values == e->original) continue;
     chartSources scratch = scratchChartSources(ui);
     out.status = e->preview(scratch, e->values);

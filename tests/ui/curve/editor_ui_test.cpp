@@ -77,7 +77,7 @@ struct CurveScreen {
 
 TEST(CurveEditorScreen, OpensAsThePromptWithAllPointsShown) {
   CurveScreen s({3, 4, 5}, "txt:22", true);
-  ASSERT_TRUE(s.p && s.p->curve);
+  ASSERT_TRUE(s.p && s.p->curve());
   EXPECT_EQ(s.p->title, "Curve");
   EXPECT_EQ(s.e->count, 3);
   EXPECT_EQ(s.e->selected, -1);

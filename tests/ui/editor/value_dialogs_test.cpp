@@ -488,8 +488,8 @@ TEST(ValueDialogs, ACurveFieldOpensTheCurveEditorWithItsMonitor) {
     else if (!std::string(c.key).starts_with("txt:")) f = *accCurveField(ui.editor.doc, false);
     else f = *accCurveField(*ui.editor.pairedEditorSlot(ui).doc, true);
     ui.editor.editParameterMode(ui, c.graph, f);
-    ASSERT_TRUE(ui.prompt && ui.prompt->curve) << c.key;
-    const curveEditor& e = *ui.prompt->curve;
+    ASSERT_TRUE(ui.prompt && ui.prompt->curve()) << c.key;
+    const curveEditor& e = *ui.prompt->curve();
     EXPECT_EQ(e.values, f.Values);
     EXPECT_EQ(e.table, c.table) << c.key;
     EXPECT_TRUE(e.preview);
@@ -511,18 +511,18 @@ TEST(ValueDialogs, ACurvePreviewFollowedByCancelLeavesEveryDraftAsItWas) {
     const editorState before = ui.editor.state();
     ui.editor.editParameterMode(ui, true, f);
     const std::shared_ptr<prompt> p = ui.prompt;
-    ASSERT_TRUE(p && p->curve);
+    ASSERT_TRUE(p && p->curve());
     EXPECT_FALSE(previewForCharts(ui).sources);  // nothing to preview while the values are as opened
-    p->curve->values[5] += 0.25;
+    p->curve()->values[5] += 0.25;
     chartPreview shown = previewForCharts(ui);
     ASSERT_TRUE(shown.status) << shown.status.error().message();
     ASSERT_TRUE(shown.sources);
     const vehicle::Document& candidate =
         paired ? shown.sources->editor.drafts.begin()->second.doc : shown.sources->editor.doc;
-    EXPECT_EQ(*candidate.AIAcceleration(), p->curve->values);
+    EXPECT_EQ(*candidate.AIAcceleration(), p->curve()->values);
     EXPECT_TRUE(ui.editor.state() == before);
     // A value the model refuses: an error, and no copy to draw from.
-    p->curve->values[5] = 1e39;
+    p->curve()->values[5] = 1e39;
     EXPECT_FALSE(previewForCharts(ui).status);
     EXPECT_FALSE(previewForCharts(ui).sources);
 
@@ -540,7 +540,7 @@ TEST(ValueDialogs, ApplyingTheCurveEditorCommitsOnlyChangedValues) {
   const std::vector<double> torque = std::as_const(ui.editor.doc).TXT()->Get(10);
   ui.editor.editParameterMode(ui, false, field("10", torque, "Torque curve"));
   std::shared_ptr<prompt> p = ui.prompt;
-  ASSERT_TRUE(p && p->curve);
+  ASSERT_TRUE(p && p->curve());
   ui.submit();  // unchanged: closed without a step
   EXPECT_FALSE(ui.prompt);
   EXPECT_FALSE(ui.editor.dirty);
@@ -548,8 +548,8 @@ TEST(ValueDialogs, ApplyingTheCurveEditorCommitsOnlyChangedValues) {
 
   ui.editor.editParameterMode(ui, false, field("10", torque, "Torque curve"));
   p = ui.prompt;
-  ASSERT_TRUE(p && p->curve);
-  p->curve->values.push_back(50);
+  ASSERT_TRUE(p && p->curve());
+  p->curve()->values.push_back(50);
   ui.submit();
   EXPECT_FALSE(ui.prompt) << p->err;
   std::vector<double> longer = torque;
