@@ -48,7 +48,7 @@ void BM_FieldListCached(gb::State& state) {
   const vehicle::Document doc = draft(static_cast<std::size_t>(state.range(0)));
   ui::fieldQuery query;
   ui::fieldListCache cache;
-  for (auto _ : state) gb::DoNotOptimize(&cache.visible(doc, nullptr, query, "en"));
+  for (auto _ : state) gb::DoNotOptimize(&cache.visible(doc, nullptr, query, ui::uiLanguage::english));
 }
 BENCHMARK(BM_FieldListCached)->Arg(0)->Arg(1000000)->Unit(gb::kMicrosecond);
 

@@ -67,7 +67,7 @@ void BM_Sample16LanesPerFrame(gb::State& state) {
   for (int i = 0; i < 16; ++i)
     lanes.push_back(ui::makeReplayLane(longRun(55 + i % 7, 1 + i * 0.05, i < 4 ? "base" : "car" + std::to_string(i),
                                                modes[i % 4])));
-  const ui::speedSettings speed{ui::speedUnit::kilometresPerHour, ""};
+  const ui::speedSettings speed{ui::speedUnit::kilometresPerHour, ui::uiLanguage::english};
   const double end = ui::raceEnd(lanes);
   double t = 0;
   for (auto _ : state) {

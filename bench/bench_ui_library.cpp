@@ -64,7 +64,7 @@ void BM_LibraryView10000Rows(gb::State& state) {
   const std::vector<library::Row> rows = catalogue();
   static const char* filters[] = {"", "kw>200 level=0", "car 1", "cars/car1"};
   static const char* sorts[] = {"", "kW", "Source", "Gears"};
-  const libraryViewKey key{filters[state.range(0)], sorts[state.range(1)], "", state.range(1) == 1, rows.size()};
+  const libraryViewKey key{filters[state.range(0)], sorts[state.range(1)], uiLanguage::english, state.range(1) == 1, rows.size()};
   std::size_t shown = 0;
   for (auto _ : state) {
     const libraryViewCache view = buildLibraryView(key, {&rows, "/home/user/QRX5"});

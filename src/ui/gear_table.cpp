@@ -72,7 +72,7 @@ tableCell gearDelta(double value, double base, int digits) {
 }
 
 std::vector<tableRow> gearTableRows(const std::vector<gearTableSource>& details, bool showDeltas,
-                                    std::string_view language) {
+                                    uiLanguage language) {
   std::vector<tableRow> rows;
   std::map<int, const vehicle::GearAnalysis*> base;
   if (!details.empty() && details[0].gears)
@@ -109,11 +109,11 @@ std::vector<tableRow> gearTableRows(const std::vector<gearTableSource>& details,
   return rows;
 }
 
-std::string gearTableHelpTitle(std::string_view language, bool automatic) {
+std::string gearTableHelpTitle(uiLanguage language, bool automatic) {
   return tr(language, "Gear table help") + " · " + tr(language, automatic ? "Automatic" : "Manual");
 }
 
-std::string gearTableHelpText(std::string_view language, bool automatic) {
+std::string gearTableHelpText(uiLanguage language, bool automatic) {
   std::string text = tr(language, automatic ? kHelpAutomatic : kHelpManual);
   for (const std::string_view p : kHelp) {
     text += "\n\n";

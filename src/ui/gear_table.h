@@ -5,6 +5,7 @@
 // same gear of that first one.
 #pragma once
 
+#include "ui/locales.h"
 #include "ui/tables.h"
 #include "vehicle/engine.h"
 #include "vehicle/library/row.h"
@@ -29,13 +30,13 @@ std::vector<std::int64_t> gearTableWidths(std::int64_t viewWidth);
 std::string gearTableLabel(const library::Row& row);
 // One row per gear and configuration; the first configuration's rows are base rows.
 std::vector<tableRow> gearTableRows(const std::vector<gearTableSource>& details, bool showDeltas,
-                                    std::string_view language);
+                                    uiLanguage language);
 // "Δ %+.*f" of the difference rounded to `digits` (halves away from zero), and its colour.
 tableCell gearDelta(double value, double base, int digits);
 
 // The help message of the table: its title and its six paragraphs, in
-// Russian for "ru" and in English for every other language.
-std::string gearTableHelpTitle(std::string_view language, bool automatic);
-std::string gearTableHelpText(std::string_view language, bool automatic);
+// Russian for a Russian interface and in English for every other language.
+std::string gearTableHelpTitle(uiLanguage language, bool automatic);
+std::string gearTableHelpText(uiLanguage language, bool automatic);
 
 }  // namespace kelmor::ui

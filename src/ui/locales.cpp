@@ -122,8 +122,7 @@ std::string_view uiLanguageCode(uiLanguage l) {
   return "en";
 }
 
-std::string tr(std::string_view language, std::string_view text) {
-  const uiLanguage l = uiLanguageOf(language);
+std::string tr(uiLanguage l, std::string_view text) {
   if (l == uiLanguage::german || l == uiLanguage::japanese) {
     const auto& table = germanJapaneseTable();
     if (auto it = table.find(text); it != table.end()) {
@@ -157,8 +156,8 @@ std::string fillFormat(std::string_view format, std::initializer_list<std::strin
   return out;
 }
 
-const std::string& helpText::text(std::string_view language) const {
-  return uiLanguageOf(language) == uiLanguage::russian && !ru.empty() ? ru : en;
+const std::string& helpText::text(uiLanguage language) const {
+  return language == uiLanguage::russian && !ru.empty() ? ru : en;
 }
 
 std::string windowTitle() { return std::string("kelmor ") + appinfo::Version + " — " + KELMOR_SUBTITLE; }

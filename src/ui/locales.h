@@ -30,10 +30,9 @@ enum class uiLanguage { english, russian, german, japanese };
 uiLanguage uiLanguageOf(std::string_view code);  // "ru", "de", "ja" exactly; anything else English
 std::string_view uiLanguageCode(uiLanguage l);   // "en", "ru", "de" or "ja"
 
-// The text in the interface language ("de", "ja", "ru"; anything else is
-// English): the German or Japanese entry first, else a non-empty Russian
-// entry for "ru", else the text as it is.
-std::string tr(std::string_view language, std::string_view text);
+// The text in the interface language: the German or Japanese entry first,
+// else a non-empty Russian entry for Russian, else the text as it is.
+std::string tr(uiLanguage language, std::string_view text);
 
 // Fills a translated format: each printf verb ("%d", "%s", "%.2f"), in
 // order, by the next of the finished texts; "%%" gives "%". Verbs beyond
@@ -76,8 +75,8 @@ const std::unordered_map<std::string_view, std::string_view>& russianTable();
 struct helpText {
   std::string en;  // English text
   std::string ru;  // Russian text; may be empty
-  // The Russian text for "ru" when there is one, otherwise the English.
-  const std::string& text(std::string_view language) const;
+  // The Russian text for Russian when there is one, otherwise the English.
+  const std::string& text(uiLanguage language) const;
 };
 
 // Product texts fixed when the program is built.

@@ -9,7 +9,7 @@
 namespace kelmor::ui {
 namespace {
 
-std::string withUnit(double value, int precision, std::string_view language, std::string_view unit) {
+std::string withUnit(double value, int precision, uiLanguage language, std::string_view unit) {
   return formatFixed(value, precision) + " " + tr(language, unit);
 }
 

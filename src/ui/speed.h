@@ -4,6 +4,7 @@
 #pragma once
 
 #include "simulation/scenario.h"
+#include "ui/locales.h"
 
 #include <string>
 #include <string_view>
@@ -25,7 +26,7 @@ std::string_view speedUnitName(speedUnit unit);
 // and the interface language that the unit texts are translated into.
 struct speedSettings {
   speedUnit unit = speedUnit::kilometresPerHour;
-  std::string_view language;  // interface language
+  uiLanguage language = uiLanguage::english;  // interface language
 
   bool metresPerSecond() const { return unit == speedUnit::metresPerSecond; }
   std::string_view shownUnit() const { return speedUnitName(unit); }

@@ -103,7 +103,7 @@ std::int64_t UI::tableMeasure(std::string_view text) {
   // so widths are kept until the language changes.
   if (tableMeasureLanguage != language()) {
     tableMeasures.clear();
-    tableMeasureLanguage = std::string(language());
+    tableMeasureLanguage = language();
   }
   std::string key(text);
   if (auto it = tableMeasures.find(key); it != tableMeasures.end()) return it->second;

@@ -63,6 +63,7 @@
 #include "engine/input.h"
 #include "reports/report.h"
 #include "ui/edit.h"
+#include "ui/locales.h"
 #include "ui/modal.h"
 #include "ui/plot_colors.h"
 #include "ui/rect.h"
@@ -195,7 +196,7 @@ class UI : public engine::Game {
   std::function<Clock::time_point()> clock;     // the time tooltips and placement go by; tests set it
   const engine::Input& input() const;           // this tick's input (an idle input without a host)
   Clock::time_point now() const { return clock ? clock() : Clock::now(); }
-  std::string_view language() const { return project.Language; }  // interface language
+  uiLanguage language() const { return uiLanguageOf(project.Language); }  // interface language
 
   // --- shell fields -----------------------------------------------------------
   Context ctx;                                  // Run's context; cancelling it ends the loop
@@ -618,7 +619,7 @@ class UI : public engine::Game {
 
   // --- data tables and speed texts (tables_ui.cpp) --------------------------------
   std::unordered_map<std::string, std::int64_t> tableMeasures;  // table text widths in the small face, by text
-  std::string tableMeasureLanguage;             // the language tableMeasures were taken in
+  uiLanguage tableMeasureLanguage = uiLanguage::english;  // the language tableMeasures were taken in
   engine::CursorShape cursorShape = engine::CursorShape::Default;  // shape last given to the host
   std::int64_t tableMeasure(std::string_view text);  // translated, displayable, small face, whole pixels
   speedSettings speed() const;                  // the speed unit and language of the speed texts

@@ -15,7 +15,7 @@ void rememberStep(std::vector<undoAction>& actions, std::vector<undoAction>& und
 }
 
 std::optional<statusLine> historyStep(std::vector<undoAction>& actions, std::vector<undoAction>& undone, bool undo,
-                                      bool busy, std::string_view language) {
+                                      bool busy, uiLanguage language) {
   if (busy) return statusLine{"wait for the current operation to finish", true};
   std::vector<undoAction>& from = undo ? actions : undone;
   std::vector<undoAction>& to = undo ? undone : actions;

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "vehicle/document.h"
 #include "vehicle/library/row.h"
+#include "ui/locales.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,7 +48,7 @@ struct statusLine {
 // the background operation runs; a step whose apply fails stays where it
 // was. Returns the status to show, or nothing when the list was empty.
 std::optional<statusLine> historyStep(std::vector<undoAction>& actions, std::vector<undoAction>& undone, bool undo,
-                                      bool busy, std::string_view language);
+                                      bool busy, uiLanguage language);
 
 enum class undoShortcut { None, Undo, Redo };
 

@@ -31,7 +31,7 @@ std::vector<engine::Color> statusBar(std::string_view language, std::string stat
 // other text of the interface: a German user reads the German text.
 TEST(Frame, StatusLineIsTranslatedWhenDrawn) {
   for (std::string_view language : {"de", "ja", "ru"}) {
-    const std::string translated = tr(language, kStartStatus);
+    const std::string translated = tr(uiLanguageOf(language), kStartStatus);
     ASSERT_NE(translated, kStartStatus) << language;
     EXPECT_TRUE(statusBar(language, std::string(kStartStatus)) == statusBar("", translated)) << language;
   }

@@ -38,7 +38,7 @@ TEST(GearTable, RowsOfTheCurrentAndAComparedConfiguration) {
                                        {3, 40, 0, 0, 150, 6000, 0, 2000, 0}};
   const std::vector<gearTableSource> details{{&current, &a}, {&other, &b}};
 
-  std::vector<tableRow> rows = gearTableRows(details, false, "");
+  std::vector<tableRow> rows = gearTableRows(details, false, uiLanguage::english);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_TRUE(rows[0].base);
   EXPECT_FALSE(rows[2].base);
@@ -52,8 +52,8 @@ TEST(GearTable, RowsOfTheCurrentAndAComparedConfiguration) {
   EXPECT_TRUE(rows[2].cells[2].delta.empty());  // deltas off
   EXPECT_FALSE(rows[2].click);
 
-  rows = gearTableRows(details, true, "ru");
-  EXPECT_EQ(rows[0].cells[0].text, "Aster / carp.txt · " + tr("ru", "Current"));
+  rows = gearTableRows(details, true, uiLanguage::russian);
+  EXPECT_EQ(rows[0].cells[0].text, "Aster / carp.txt · " + tr(uiLanguage::russian, "Current"));
   EXPECT_TRUE(rows[0].cells[2].delta.empty());  // the current configuration has none
   EXPECT_EQ(rows[2].cells[2].delta, "Δ +0.01");
   EXPECT_EQ(rows[2].cells[4].delta, "Δ -150");
@@ -67,27 +67,27 @@ TEST(GearTable, WidthsAndHelp) {
   EXPECT_EQ(gearTableWidths(900)[0], 340);
   EXPECT_EQ(gearTableHeaders().size(), gearTableWidths(0).size());
 
-  EXPECT_EQ(gearTableHelpTitle("", true), "Gear table help · Automatic");
+  EXPECT_EQ(gearTableHelpTitle(uiLanguage::english, true), "Gear table help · Automatic");
   // Every language reads the help in its own words, paragraph by paragraph.
   struct helpCase {
-    std::string_view language;
+    uiLanguage language;
     bool automatic;
     std::string_view starts;
   };
   for (const helpCase& c : std::initializer_list<helpCase>{
-           {"", false, "Uses the manual gearbox from the draft.\n\nGear — number"},
-           {"de", false, "Verwendet das Schaltgetriebe aus dem Entwurf.\n\nGang — Nummer"},
-           {"ja", true, "下書きの AT ギアボックスを使います。"},
-           {"ru", true, "Используется таблица АКПП"},
-           {"xx", true, "Uses the automatic gearbox"},
+           {uiLanguage::english, false, "Uses the manual gearbox from the draft.\n\nGear — number"},
+           {uiLanguage::german, false, "Verwendet das Schaltgetriebe aus dem Entwurf.\n\nGang — Nummer"},
+           {uiLanguage::japanese, true, "下書きの AT ギアボックスを使います。"},
+           {uiLanguage::russian, true, "Используется таблица АКПП"},
+           {uiLanguageOf("xx"), true, "Uses the automatic gearbox"},
        }) {
     const std::string help = gearTableHelpText(c.language, c.automatic);
-    EXPECT_EQ(help.rfind(c.starts, 0), 0u) << c.language << ": " << help;
+    EXPECT_EQ(help.rfind(c.starts, 0), 0u) << uiLanguageCode(c.language) << ": " << help;
     std::size_t paragraphs = 1;
     for (std::size_t at = help.find("\n\n"); at != std::string::npos; at = help.find("\n\n", at + 2)) ++paragraphs;
-    EXPECT_EQ(paragraphs, 6u) << c.language;
-    if (c.language == "de" || c.language == "ja" || c.language == "ru") {
-      EXPECT_EQ(help.find("Shift RPM — the first"), std::string::npos) << c.language << " shows English";
+    EXPECT_EQ(paragraphs, 6u) << uiLanguageCode(c.language);
+    if (c.language != uiLanguage::english) {
+      EXPECT_EQ(help.find("Shift RPM — the first"), std::string::npos) << uiLanguageCode(c.language) << " shows English";
     }
   }
 }

@@ -34,30 +34,31 @@ TEST(Translate, LanguageCodes) {
 
 TEST(Translate, LookupOrder) {
   struct Case {
-    std::string language, text, want;
+    uiLanguage language;
+    std::string text, want;
   };
   const std::vector<Case> cases = {
-      {"de", "Cancel", "Abbrechen"},
-      {"ja", "Cancel", "キャンセル"},
-      {"ru", "Cancel", "Отмена"},
-      {"", "Cancel", "Cancel"},
-      {"en", "Cancel", "Cancel"},
-      {"fr", "Cancel", "Cancel"},
+      {uiLanguage::german, "Cancel", "Abbrechen"},
+      {uiLanguage::japanese, "Cancel", "キャンセル"},
+      {uiLanguage::russian, "Cancel", "Отмена"},
+      {uiLanguageOf(""), "Cancel", "Cancel"},
+      {uiLanguage::english, "Cancel", "Cancel"},
+      {uiLanguageOf("fr"), "Cancel", "Cancel"},
       // German keeps "Value" and never falls through to Russian.
-      {"de", "Value", "Value"},
-      {"ru", "Value", "Value"},
+      {uiLanguage::german, "Value", "Value"},
+      {uiLanguage::russian, "Value", "Value"},
       // Only Russian translates this one: German shows English.
-      {"de", "Drag to set any scale from 0.50× to 4.00×.", "Drag to set any scale from 0.50× to 4.00×."},
-      {"ru", "Drag to set any scale from 0.50× to 4.00×.", "Перетащите, чтобы задать масштаб от 0.50× до 4.00×."},
+      {uiLanguage::german, "Drag to set any scale from 0.50× to 4.00×.", "Drag to set any scale from 0.50× to 4.00×."},
+      {uiLanguage::russian, "Drag to set any scale from 0.50× to 4.00×.", "Перетащите, чтобы задать масштаб от 0.50× до 4.00×."},
       // The second Russian step replaces the first.
-      {"ru", "Conditions…", "Условия…"},
-      {"ru", "a text put together at run time", "a text put together at run time"},
+      {uiLanguage::russian, "Conditions…", "Условия…"},
+      {uiLanguage::russian, "a text put together at run time", "a text put together at run time"},
   };
-  for (const auto& c : cases) EXPECT_EQ(tr(c.language, c.text), c.want) << c.language << " " << c.text;
+  for (const auto& c : cases) EXPECT_EQ(tr(c.language, c.text), c.want) << uiLanguageCode(c.language) << " " << c.text;
 }
 
 TEST(Translate, FormatIsTranslatedBeforeItIsFilled) {
-  const std::string format = tr("de", "Gear %d → %d (RPM)");
+  const std::string format = tr(uiLanguage::german, "Gear %d → %d (RPM)");
   EXPECT_EQ(format, "Gang %d → %d (U/min)");
   char out[64];
   std::snprintf(out, sizeof out, format.c_str(), 2, 3);
@@ -65,7 +66,7 @@ TEST(Translate, FormatIsTranslatedBeforeItIsFilled) {
 }
 
 TEST(Translate, FillFormat) {
-  EXPECT_EQ(fillFormat(tr("ru", "%d–%d of %d"), {"16", "25", "25"}), "16–25 из 25");
+  EXPECT_EQ(fillFormat(tr(uiLanguage::russian, "%d–%d of %d"), {"16", "25", "25"}), "16–25 из 25");
   EXPECT_EQ(fillFormat("%.2f× at 100%% %s", {"1.50", "x"}), "1.50× at 100% x");
   EXPECT_EQ(fillFormat("%d and %d", {"1"}), "1 and ");
 }
@@ -126,14 +127,15 @@ TEST(Translate, ComparisonChartsTestsAndReportLayoutsReadInEveryLanguage) {
   const std::string_view layouts[] = {reports::LayoutTechnical, reports::LayoutCompact, reports::LayoutDetailed,
                                       reports::LayoutPrintable, reports::LayoutManufacturer};
   struct Case {
-    std::string_view language, quarterMile;
+    uiLanguage language;
+    std::string_view quarterMile;
   };
-  for (const Case& c : {Case{"de", "1/4 Meile"}, Case{"ja", "1/4 マイル"}, Case{"ru", "1/4 мили"}}) {
+  for (const Case& c : {Case{uiLanguage::german, "1/4 Meile"}, Case{uiLanguage::japanese, "1/4 マイル"}, Case{uiLanguage::russian, "1/4 мили"}}) {
     for (const charts::Plot& p : plots) {
-      EXPECT_NE(tr(c.language, p.Title), p.Title) << c.language;
-      EXPECT_NE(tr(c.language, p.X), p.X) << c.language;
+      EXPECT_NE(tr(c.language, p.Title), p.Title) << uiLanguageCode(c.language);
+      EXPECT_NE(tr(c.language, p.X), p.X) << uiLanguageCode(c.language);
     }
-    for (std::string_view layout : layouts) EXPECT_NE(tr(c.language, layout), layout) << c.language;
+    for (std::string_view layout : layouts) EXPECT_NE(tr(c.language, layout), layout) << uiLanguageCode(c.language);
     const speedSettings speed{speedUnit::kilometresPerHour, c.language};
     EXPECT_EQ(testLabel(speed, simulation::Scenario{.ID = "1/4mile", .Meters = 402.336}), c.quarterMile);
   }
@@ -141,9 +143,9 @@ TEST(Translate, ComparisonChartsTestsAndReportLayoutsReadInEveryLanguage) {
 
 TEST(Translate, HelpTextFallsBackToEnglish) {
   const helpText both{"Mass", "Масса"}, english{"Mass", ""};
-  EXPECT_EQ(both.text("ru"), "Масса");
-  EXPECT_EQ(both.text("de"), "Mass");
-  EXPECT_EQ(english.text("ru"), "Mass");
+  EXPECT_EQ(both.text(uiLanguage::russian), "Масса");
+  EXPECT_EQ(both.text(uiLanguage::german), "Mass");
+  EXPECT_EQ(english.text(uiLanguage::russian), "Mass");
   for (const auto& [record, help] : recordHelpTable()) EXPECT_FALSE(help.en.empty()) << record;
 }
 

@@ -66,7 +66,7 @@ TEST(Languages, ACutButtonIsListed) {
   w.ui->cutButtons.clear();
   w.ui->buttonHint(screen, "Scan folder…", "", 10, 10, 40, true, [] {});
   w.ui->buttonHint(screen, "OK", "", 10, 50, 114, true, [] {});
-  EXPECT_EQ(w.ui->cutButtons, (std::vector<std::string>{tr("de", "Scan folder…")}));
+  EXPECT_EQ(w.ui->cutButtons, (std::vector<std::string>{tr(uiLanguage::german, "Scan folder…")}));
 }
 
 // With a vehicle open, first its CARP text and then its extended file, every
@@ -134,14 +134,14 @@ TEST(Languages, FinishedScanReadsInTheLanguage) {
     w.settle();
     w.ui->project.Language = std::string(language);
     w.ui->scanCatalog(game.root(), false, true);
-    EXPECT_EQ(w.ui->status, fillFormat(tr(language, "Scanning %s"), {game.root()}));
+    EXPECT_EQ(w.ui->status, fillFormat(tr(uiLanguageOf(language), "Scanning %s"), {game.root()}));
     w.settle();
-    const std::string want = fillFormat(tr(language, "%d configurations · %d scan errors"), {"0", "0"});
+    const std::string want = fillFormat(tr(uiLanguageOf(language), "%d configurations · %d scan errors"), {"0", "0"});
     EXPECT_NE(want, "0 configurations · 0 scan errors") << language;
     EXPECT_EQ(w.ui->status, want);
     EXPECT_FALSE(w.ui->failed);
   }
-  EXPECT_EQ(fillFormat(tr("ru", "%d configurations · %d scan errors"), {"3", "1"}), "Конфигураций: 3 · ошибок сканирования: 1");
+  EXPECT_EQ(fillFormat(tr(uiLanguage::russian, "%d configurations · %d scan errors"), {"3", "1"}), "Конфигураций: 3 · ошибок сканирования: 1");
 }
 
 // A scan that finds cars reads in Russian too, and the status line draws it

@@ -47,7 +47,7 @@ TEST(Donation, SuccessKeepsANewerStatusAndFailureShows) {
   t.ui.webOpener = opener;
   t.ui.project.Language = "ru";
   t.ui.openDonation();
-  EXPECT_EQ(t.ui.status, tr("ru", "Opening support page…"));
+  EXPECT_EQ(t.ui.status, tr(uiLanguage::russian, "Opening support page…"));
   t.ui.message("Scanning /cars");
   t.ui.donateTask.join();
   t.ui.pollDonate();

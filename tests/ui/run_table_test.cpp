@@ -35,7 +35,7 @@ TEST(TestTable, DifferencesToTheBaselineRunColouredForBetter) {
   const std::vector<benchmark::Record> times{record("base", "Aster", "s", 5.0), record("b", "Brio", "s", 4.75),
                                              record("c", "Cord", "s", 5.0004), record("d", "Dart", "s", 6, "unreached"),
                                              record("e", "Eon", "s", std::nullopt, "error")};
-  const std::vector<tableRow> t = rows(times, speedSettings{speedUnit::kilometresPerHour, ""});
+  const std::vector<tableRow> t = rows(times, speedSettings{speedUnit::kilometresPerHour, uiLanguage::english});
   ASSERT_EQ(t.size(), 5u);
   EXPECT_TRUE(t[0].base);
   EXPECT_EQ(t[0].cells[0].text, "Aster · Current");
@@ -53,12 +53,12 @@ TEST(TestTable, DifferencesToTheBaselineRunColouredForBetter) {
   EXPECT_EQ(t[4].cells[4].text, "error");
 
   const std::vector<benchmark::Record> speeds{record("base", "Aster", "km/h", 250), record("b", "Brio", "km/h", 248)};
-  const std::vector<tableRow> k = rows(speeds, speedSettings{speedUnit::metresPerSecond, ""});
+  const std::vector<tableRow> k = rows(speeds, speedSettings{speedUnit::metresPerSecond, uiLanguage::english});
   EXPECT_EQ(k[1].cells[2].text, "68.889 m/s");
   EXPECT_EQ(k[1].cells[3].text, "-0.556");
   EXPECT_EQ(k[1].cells[3].fg, themeError);
 
-  const std::vector<tableRow> hidden = rows(speeds, speedSettings{speedUnit::kilometresPerHour, ""}, true);
+  const std::vector<tableRow> hidden = rows(speeds, speedSettings{speedUnit::kilometresPerHour, uiLanguage::english}, true);
   EXPECT_EQ(hidden[1].cells.size(), 4u);
   EXPECT_EQ(hidden[1].cells[3].text, "ok");
   EXPECT_EQ(testTableWidths(600, true)[0], testTableWidths(600, false)[0] + 60);
@@ -72,7 +72,7 @@ TEST(TestTable, DeltaKeyCountsLaunchAndPaceOnlyWhereTheyTakeEffect) {
   EXPECT_FALSE(deltaKey(a) == deltaKey(b));  // from standstill the launch counts
   a.Job.Test.StartKMH = b.Job.Test.StartKMH = 100;
   EXPECT_TRUE(deltaKey(a) == deltaKey(b));   // a rolling start ignores it
-  EXPECT_EQ(rows({a, b}, speedSettings{speedUnit::kilometresPerHour, ""})[1].cells[3].text, "+0.500");
+  EXPECT_EQ(rows({a, b}, speedSettings{speedUnit::kilometresPerHour, uiLanguage::english})[1].cells[3].text, "+0.500");
 
   a.Job.Test.StartKMH = b.Job.Test.StartKMH = 0;
   a.Job.Strategy.Mode = b.Job.Strategy.Mode = "ai";
@@ -85,7 +85,7 @@ TEST(TestTable, DeltaKeyCountsLaunchAndPaceOnlyWhereTheyTakeEffect) {
 
   benchmark::Record other = record("b", "Brio", "s", 5.5);
   other.Job.Strategy.Mode = "force";  // a driver the baseline car was not run with
-  EXPECT_EQ(rows({record("base", "Aster", "s", 5), other}, speedSettings{speedUnit::kilometresPerHour, ""})[1].cells[3].text, "—");
+  EXPECT_EQ(rows({record("base", "Aster", "s", 5), other}, speedSettings{speedUnit::kilometresPerHour, uiLanguage::english})[1].cells[3].text, "—");
 }
 
 TEST(TestTable, ClickShowsACopyOfTheRecord) {

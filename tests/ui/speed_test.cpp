@@ -8,7 +8,7 @@
 namespace kelmor::ui {
 namespace {
 
-const speedSettings kmh{speedUnit::kilometresPerHour, ""}, mps{speedUnit::metresPerSecond, ""};
+const speedSettings kmh{speedUnit::kilometresPerHour, uiLanguage::english}, mps{speedUnit::metresPerSecond, uiLanguage::english};
 
 TEST(SpeedTexts, StoredUnitNames) {
   struct row {
@@ -36,13 +36,13 @@ TEST(SpeedTexts, GateLabels) {
   EXPECT_EQ(gateLabel(kmh, s), "0.0–96.6 km/h");
   s.FromKMH = 100;
   s.ToKMH = 200;
-  EXPECT_EQ(gateLabel(speedSettings{speedUnitNamed(""), ""}, s), "100–200 km/h");
+  EXPECT_EQ(gateLabel(speedSettings{speedUnitNamed(""), uiLanguage::english}, s), "100–200 km/h");
 }
 
 TEST(SpeedTexts, SpeedsResultsAndAxes) {
   EXPECT_EQ(speedText(kmh, 1, 100), "100.0 km/h");
   EXPECT_EQ(speedText(mps, 1, 100), "27.8 m/s");
-  EXPECT_EQ(speedText(speedSettings{speedUnitNamed("M/S"), ""}, 0, 100), "100 km/h");  // only "m/s" exactly selects m/s
+  EXPECT_EQ(speedText(speedSettings{speedUnitNamed("M/S"), uiLanguage::english}, 0, 100), "100 km/h");  // only "m/s" exactly selects m/s
   EXPECT_EQ(resultText(mps, "s", 3, 5.4321), "5.432 s");
   EXPECT_EQ(resultText(mps, "km/h", 2, 36), "10.00 m/s");
 

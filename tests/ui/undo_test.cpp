@@ -30,14 +30,14 @@ TEST(UndoHistory, KeepsTheNewest64AndEmptiesRedoOnPush) {
   for (int i = 1; i <= 65; ++i) rememberStep(actions, undone, counting("Step", value, i - 1, i));
   EXPECT_EQ(actions.size(), 64u);
   int undos = 0;
-  while (historyStep(actions, undone, true, false, "")) ++undos;
+  while (historyStep(actions, undone, true, false, uiLanguage::english)) ++undos;
   EXPECT_EQ(undos, 64);
   EXPECT_EQ(value, 1);  // the first step ever pushed is gone
   EXPECT_EQ(undone.size(), 64u);
 
   rememberStep(actions, undone, counting("Step", value, 1, 2));
   EXPECT_TRUE(undone.empty());
-  EXPECT_FALSE(historyStep(actions, undone, false, false, ""));  // nothing to redo, status untouched
+  EXPECT_FALSE(historyStep(actions, undone, false, false, uiLanguage::english));  // nothing to redo, status untouched
 }
 
 TEST(UndoHistory, RefusedWhileBusyAndAFailingStepStays) {
@@ -49,26 +49,26 @@ TEST(UndoHistory, RefusedWhileBusyAndAFailingStepStays) {
                      if (fail) return tl::unexpected(Error("slot changed on disk: carp.txt"));
                      return {};
                    }});
-  auto s = historyStep(actions, undone, true, true, "");
+  auto s = historyStep(actions, undone, true, true, uiLanguage::english);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->text, "wait for the current operation to finish");
   EXPECT_TRUE(s->failed);
   EXPECT_EQ(tries, 0);
 
-  s = historyStep(actions, undone, true, false, "");
+  s = historyStep(actions, undone, true, false, uiLanguage::english);
   EXPECT_EQ(s->text, "slot changed on disk: carp.txt");
   EXPECT_TRUE(s->failed);
   EXPECT_EQ(actions.size(), 1u);
 
   fail = false;
-  s = historyStep(actions, undone, true, false, "");
+  s = historyStep(actions, undone, true, false, uiLanguage::english);
   EXPECT_EQ(s->text, "Undone: Delete slot");
   EXPECT_FALSE(s->failed);
-  s = historyStep(actions, undone, false, false, "");
+  s = historyStep(actions, undone, false, false, uiLanguage::english);
   EXPECT_EQ(s->text, "Redone: Delete slot");
   EXPECT_EQ(tries, 3);
-  s = historyStep(actions, undone, true, false, "de");
-  EXPECT_EQ(s->text, tr("de", "Undone") + ": " + tr("de", "Delete slot"));
+  s = historyStep(actions, undone, true, false, uiLanguage::german);
+  EXPECT_EQ(s->text, tr(uiLanguage::german, "Undone") + ": " + tr(uiLanguage::german, "Delete slot"));
 }
 
 TEST(UndoHistory, Shortcuts) {

@@ -39,7 +39,7 @@ std::string_view difficultyName(std::int32_t difficulty) {
 
 double skillFactor(std::int32_t skill) { return skill == 0 ? 0.98 : skill == 1 ? 0.99 : 1.00; }
 
-std::string aiSummary(const simulation::Strategy& driver, std::string_view language) {
+std::string aiSummary(const simulation::Strategy& driver, uiLanguage language) {
   const std::string_view format =
       driver.Mode == simulation::ModeAIManual ? "AI (manual): %s · driver %d" : "AI: %s · driver %d";
   return fillFormat(tr(language, format),
@@ -47,17 +47,17 @@ std::string aiSummary(const simulation::Strategy& driver, std::string_view langu
 }
 
 std::string aiProfileDetail(std::int32_t, std::int32_t skill, std::int32_t controlStyle, std::int32_t aggression,
-                            std::string_view language) {
+                            uiLanguage language) {
   return fillFormat(tr(language, "Skill %d (×%.2f) · style %d · aggression %d"),
                     {std::to_string(skill), formatFixed(skillFactor(skill), 2), std::to_string(controlStyle),
                      std::to_string(aggression)});
 }
 
-std::string aiProfileDetail(const simulation::AIProfile& p, std::string_view language) {
+std::string aiProfileDetail(const simulation::AIProfile& p, uiLanguage language) {
   return aiProfileDetail(p.ID, p.Skill, p.ControlStyle, p.Aggression, language);
 }
 
-aiDriverForm aiDriverFormOf(const simulation::Strategy& current, std::string_view language) {
+aiDriverForm aiDriverFormOf(const simulation::Strategy& current, uiLanguage language) {
   aiDriverForm f;
   f.profiles = simulation::AIProfiles();
   for (std::int32_t d = simulation::MaxAIDifficulty; d >= 0; --d) f.difficulties.push_back({std::string(difficultyName(d)), ""});
@@ -86,7 +86,7 @@ Result<simulation::Strategy> aiDriverFromForm(const aiDriverForm& form, std::str
 }
 
 aiPairList aiPairListOf(const std::vector<simulation::Strategy>& stored, const simulation::Strategy& comparisonAI,
-                        std::string_view language) {
+                        uiLanguage language) {
   std::vector<simulation::Strategy> current = stored;
   if (current.empty()) {
     if (simulation::IsAIMode(comparisonAI.Mode)) {
@@ -131,7 +131,7 @@ Result<std::vector<simulation::Strategy>> aiPairsOf(const aiPairList& list, cons
 }
 
 std::vector<aiFieldRow> aiCARPFieldRows(const vehicle::Document& doc, const vehicle::Document* paired,
-                                        std::string_view language) {
+                                        uiLanguage language) {
   std::vector<aiFieldRow> out;
   std::optional<vehicle::Field> curve = accCurveField(doc, false);
   if (!curve && doc.ZRK() && paired) curve = accCurveField(*paired, true);

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "simulation/ai_profile.h"
 #include "simulation/strategy.h"
+#include "ui/locales.h"
 #include "ui/modal.h"
 #include "vehicle/document.h"
 
@@ -28,11 +29,11 @@ double skillFactor(std::int32_t skill);
 
 // "AI: Champion · driver 0", or "AI (manual): …" for mode "ai-manual";
 // the driver number is the profile ID, never a row.
-std::string aiSummary(const simulation::Strategy& driver, std::string_view language);
+std::string aiSummary(const simulation::Strategy& driver, uiLanguage language);
 // "Skill 2 (×1.00) · style 1 · aggression 3"; the ID is not part of it.
 std::string aiProfileDetail(std::int32_t id, std::int32_t skill, std::int32_t controlStyle, std::int32_t aggression,
-                            std::string_view language);
-std::string aiProfileDetail(const simulation::AIProfile& p, std::string_view language);
+                            uiLanguage language);
+std::string aiProfileDetail(const simulation::AIProfile& p, uiLanguage language);
 
 // The driver form: choice field 0 lists the difficulties from "Legend" down
 // (row r is difficulty 3 − r), field 1 the 72 profiles in list order.
@@ -46,7 +47,7 @@ struct aiDriverForm {
 // The form for the comparison's current driver. A stored difficulty outside
 // 0 to 3 (a project file may hold one) preselects the nearest row of the
 // list instead of a row that does not exist.
-aiDriverForm aiDriverFormOf(const simulation::Strategy& current, std::string_view language);
+aiDriverForm aiDriverFormOf(const simulation::Strategy& current, uiLanguage language);
 // The driver the form's two row texts give: mode "ai", difficulty 3 − r,
 // the ID of profile row n and the previous seed, everything else zero. A
 // row text that is not a row of its list is refused.
@@ -66,7 +67,7 @@ struct aiPairList {
 // The current pairs are the stored ones; without any, the comparison's
 // driver when it is a computer driver, else Champion with profile 0.
 aiPairList aiPairListOf(const std::vector<simulation::Strategy>& stored, const simulation::Strategy& comparisonAI,
-                        std::string_view language);
+                        uiLanguage language);
 // The drivers of the ticked rows in list order, whatever order the rows
 // come in; kNoAIPair when none is ticked.
 Result<std::vector<simulation::Strategy>> aiPairsOf(const aiPairList& list, const std::vector<std::int64_t>& ticked);
@@ -82,7 +83,7 @@ struct aiFieldRow {
 // text loaded; `paired` null otherwise), then its AI-group fields and the
 // speed calibration, torque and cap fields, in document order.
 std::vector<aiFieldRow> aiCARPFieldRows(const vehicle::Document& doc, const vehicle::Document* paired,
-                                        std::string_view language);
+                                        uiLanguage language);
 // The detail of the field list's pick list, by the edited document's kind.
 std::string_view aiCARPFieldsDetail(const vehicle::Document& doc);
 

@@ -260,7 +260,7 @@ void UI::analyzerHelp() {
   }
   // Russian readers get the Russian text; every other language the English.
   const std::string_view text = analyzerHelpText(analyzer.plotKind);
-  info("Details", uiLanguageOf(language()) == uiLanguage::russian ? tr(text) : std::string(text));
+  info("Details", language() == uiLanguage::russian ? tr(text) : std::string(text));
 }
 
 }  // namespace kelmor::ui

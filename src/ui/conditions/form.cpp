@@ -47,7 +47,7 @@ std::int64_t sharePosition(const std::vector<simulation::SurfaceShare>& shares, 
   return 0;
 }
 
-Result<appliedConditions> applyConditionsFields(std::string_view language, const std::vector<std::string>& fields,
+Result<appliedConditions> applyConditionsFields(uiLanguage language, const std::vector<std::string>& fields,
                                                 simulation::Conditions c, const simulation::TrackCourse* course) {
   const auto text = [&fields](conditionsField f) -> std::string_view {
     // Both arms are views: a std::string arm against "" would make the result

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "simulation/conditions.h"
 #include "simulation/track_course.h"
+#include "ui/locales.h"
 
 #include <array>
 #include <cstdint>
@@ -53,7 +54,7 @@ struct appliedConditions {
   int workers = 0;
   simulation::Conditions conditions;
 };
-Result<appliedConditions> applyConditionsFields(std::string_view language, const std::vector<std::string>& fields,
+Result<appliedConditions> applyConditionsFields(uiLanguage language, const std::vector<std::string>& fields,
                                                 simulation::Conditions working, const simulation::TrackCourse* course);
 
 }  // namespace kelmor::ui

@@ -66,7 +66,7 @@ std::vector<option> customGateChoices() {
   return {{"Speed gate", "Acceleration between two speeds"}, {"Distance gate", "Time to reach a distance"}};
 }
 
-std::vector<option> customTestFields(customGate kind, std::string_view language) {
+std::vector<option> customTestFields(customGate kind, uiLanguage language) {
   if (kind == customGate::distance)
     return {{"Test name", tr(language, "Custom distance")}, {"Start KMH", "0"}, {"Distance (m)", "400"}};
   return {{"Test name", tr(language, "Custom speed")},

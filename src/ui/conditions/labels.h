@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "simulation/scenario.h"
+#include "ui/locales.h"
 #include "ui/modal.h"
 #include "ui/speed.h"
 
@@ -42,7 +43,7 @@ enum class customGate : int { speed = 0, distance = 1 };
 std::vector<option> customGateChoices();  // "Speed gate", "Distance gate"
 // The form's fields with their initial texts; the default name is already
 // in the interface language.
-std::vector<option> customTestFields(customGate kind, std::string_view language);
+std::vector<option> customTestFields(customGate kind, uiLanguage language);
 // The test the form's texts describe. The numbers are read exactly as
 // typed, so a blank around one is the number reader's error; a distance
 // that is not above 0 is "distance must be positive". Whether the test is

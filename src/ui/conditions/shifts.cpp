@@ -51,7 +51,7 @@ int shiftFieldCount(const shiftFieldShape& s) {
   return s.carForm ? std::max(1, *s.editorUpshifts) : std::max(start, *s.editorUpshifts);
 }
 
-Result<simulation::ShiftSchedule> readShiftFields(std::string_view language, const std::vector<std::string>& fields) {
+Result<simulation::ShiftSchedule> readShiftFields(uiLanguage language, const std::vector<std::string>& fields) {
   std::size_t used = fields.size();
   while (used > 0 && trimSpace(fields[used - 1]).empty()) --used;
   std::vector<int> values;

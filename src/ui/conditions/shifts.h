@@ -9,6 +9,7 @@
 #include "benchmark/record.h"
 #include "simulation/scenario.h"
 #include "simulation/shift_schedule.h"
+#include "ui/locales.h"
 
 #include <cstddef>
 #include <map>
@@ -55,7 +56,7 @@ int shiftFieldCount(const shiftFieldShape& s);
 // left is the empty schedule; otherwise every field a whole number from 1
 // to 200000, else "Enter a valid RPM for gear %d." (translated, with the
 // field's position).
-Result<simulation::ShiftSchedule> readShiftFields(std::string_view language, const std::vector<std::string>& fields);
+Result<simulation::ShiftSchedule> readShiftFields(uiLanguage language, const std::vector<std::string>& fields);
 
 // Copies of both maps with the test's schedule set, or removed when empty;
 // a test whose configurations are all gone leaves the per-configuration map.

@@ -9,7 +9,7 @@ namespace {
 
 std::string twoDigits(int n) { return n < 10 && n >= 0 ? "0" + std::to_string(n) : std::to_string(n); }
 
-std::string gripDetail(std::string_view language, int material) {
+std::string gripDetail(uiLanguage language, int material) {
   const int grip = material >= 0 && material < 24 ? kBaseGrip[static_cast<std::size_t>(material)] : 0;
   return fillFormat(tr(language, "Base player grip: %d%%."), {std::to_string(grip)});
 }
@@ -28,7 +28,7 @@ std::string_view surfaceLabel(int material) {
   }
 }
 
-std::vector<option> surfaceChoices(std::string_view language) {
+std::vector<option> surfaceChoices(uiLanguage language) {
   std::vector<option> out;
   const std::string format = tr(language, "%s · %02d");
   for (int m = 0; m < 24; ++m)
@@ -36,7 +36,7 @@ std::vector<option> surfaceChoices(std::string_view language) {
   return out;
 }
 
-std::vector<option> trackSurfaceChoices(std::string_view language, const std::vector<simulation::SurfaceShare>& shares) {
+std::vector<option> trackSurfaceChoices(uiLanguage language, const std::vector<simulation::SurfaceShare>& shares) {
   std::vector<option> out;
   const std::string format = tr(language, "%s · %02d · %.1f%%");
   for (const simulation::SurfaceShare& s : shares) {
@@ -73,7 +73,7 @@ Result<double> readSprintStartOffset(std::string_view text, const simulation::Tr
   return *offset;
 }
 
-std::string conditionsSummary(std::string_view language, const simulation::Conditions& c) {
+std::string conditionsSummary(uiLanguage language, const simulation::Conditions& c) {
   std::string out;
   if (!c.TrackFRD.empty()) out = c.TrackLabel() + " · ";
   out += fillFormat(tr(language, "Grade %g%% · %s (%d) · %s · %g %s"),

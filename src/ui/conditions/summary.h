@@ -9,6 +9,7 @@
 #include "simulation/conditions.h"
 #include "simulation/scenario.h"
 #include "simulation/track_course.h"
+#include "ui/locales.h"
 #include "ui/modal.h"
 #include "ui/speed.h"
 
@@ -29,9 +30,9 @@ inline constexpr std::array<int, 24> kBaseGrip = {100, 100, 75, 80, 98, 80, 75, 
 // surface" from 24 on.
 std::string_view surfaceLabel(int material);
 // One row per material: "Asphalt · 01" / "Base player grip: 100%.".
-std::vector<option> surfaceChoices(std::string_view language);
+std::vector<option> surfaceChoices(uiLanguage language);
 // One row per share in the given order: "Asphalt · 01 · 62.5%".
-std::vector<option> trackSurfaceChoices(std::string_view language, const std::vector<simulation::SurfaceShare>& shares);
+std::vector<option> trackSurfaceChoices(uiLanguage language, const std::vector<simulation::SurfaceShare>& shares);
 
 // The weather list, weathers 0 to 2 (English; the prompt translates).
 std::vector<option> weatherChoices();
@@ -46,7 +47,7 @@ Result<double> readSprintStartOffset(std::string_view text, const simulation::Tr
 
 // "Grade 0% · Asphalt (1) · Dry · 90 s", led by the track's label and
 // followed by the handbrake launch where there are.
-std::string conditionsSummary(std::string_view language, const simulation::Conditions& c);
+std::string conditionsSummary(uiLanguage language, const simulation::Conditions& c);
 // The summary of the conditions as the test runs them (90 s for no limit,
 // 8 % for a level hill test, no launch on a rolling start), what is timed
 // and the start speed.

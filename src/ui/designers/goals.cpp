@@ -169,7 +169,7 @@ std::array<std::string, 7> carpDesignTexts(double massKg, double peakKW, int red
           std::to_string(manualRows - 2), std::to_string(autoRows - 2), "", ""};
 }
 
-std::string carpDesignFigures(std::string_view language, const simulation::DesignSpec& spec) {
+std::string carpDesignFigures(uiLanguage language, const simulation::DesignSpec& spec) {
   return fillFormat(tr(language, "Mass: %.1f kg · peak power: %.1f kW · redline: %d RPM"),
                     {formatFixed(spec.Mass, 1), formatFixed(spec.PowerKW, 1), std::to_string(spec.Redline)});
 }

@@ -9,6 +9,7 @@
 #include "simulation/conditions.h"
 #include "simulation/design.h"
 #include "simulation/scenario.h"
+#include "ui/locales.h"
 #include "ui/modal.h"
 #include "ui/speed.h"
 #include "vehicle/library/row.h"
@@ -71,7 +72,7 @@ std::array<std::string, 7> carpDesignTexts(double massKg, double peakKW, int red
 // The shortest decimal that reads back, never in exponent form.
 std::string plainDecimal(double value);
 // "Mass: %.1f kg · peak power: %.1f kW · redline: %d RPM", translated.
-std::string carpDesignFigures(std::string_view language, const simulation::DesignSpec& spec);
+std::string carpDesignFigures(uiLanguage language, const simulation::DesignSpec& spec);
 
 // The row of a car designed from scratch: "carp.txt", ID "@new-carp".
 library::Row newCARPRow(std::string carName);

@@ -253,7 +253,7 @@ void UI::syncDetachedWindows() {
       break;
     }
   std::string unit(speed().shownUnit());
-  const std::string locale = project.Language + "/" + unit;
+  const std::string locale = std::string(uiLanguageCode(language())) + "/" + unit;
   std::erase_if(list, [&](const std::shared_ptr<pinnedChart>& c) {
     if (!c->window->closed.load()) return false;
     if (c->window->failed.load()) message(tr("Could not open the detached chart window."));

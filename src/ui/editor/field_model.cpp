@@ -316,7 +316,7 @@ Status applyEditorField(vehicle::Document& doc, std::string_view key, const std:
 }
 
 const std::vector<Field>& fieldListCache::visible(const vehicle::Document& draft, const vehicle::Document* paired,
-                                                  const fieldQuery& query, std::string_view language) {
+                                                  const fieldQuery& query, uiLanguage language) {
   const std::uint64_t pairedRevision = paired ? paired->Revision() : 0;
   if (valid_ && draft_ == draft.Revision() && hasPaired_ == (paired != nullptr) && paired_ == pairedRevision &&
       byGear_ == query.byGear && overridesOnly_ == query.overridesOnly && words_ == query.words &&

@@ -18,6 +18,7 @@
 
 #include "base/error.h"
 #include "vehicle/document.h"
+#include "ui/locales.h"
 
 #include <cstdint>
 #include <functional>
@@ -99,14 +100,15 @@ Status applyEditorField(vehicle::Document& doc, std::string_view key, const std:
 class fieldListCache {
  public:
   const std::vector<vehicle::Field>& visible(const vehicle::Document& draft, const vehicle::Document* paired,
-                                             const fieldQuery& query, std::string_view language);
+                                             const fieldQuery& query, uiLanguage language);
   void clear() { valid_ = false; }
 
  private:
   bool valid_ = false;
   std::uint64_t draft_ = 0, paired_ = 0;
   bool hasPaired_ = false, byGear_ = true, overridesOnly_ = false;
-  std::string words_, language_;
+  std::string words_;
+  uiLanguage language_ = uiLanguage::english;
   std::vector<vehicle::Field> fields_;
 };
 

@@ -12,7 +12,7 @@ namespace {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-std::string count(std::string_view format, std::size_t n, std::string_view language) {
+std::string count(std::string_view format, std::size_t n, uiLanguage language) {
   return fillFormat(tr(language, format), {std::to_string(n)});
 }
 
@@ -28,7 +28,7 @@ const std::vector<parameterChoice>& parameterChoices(std::string_view key) {
   return none;
 }
 
-std::string fieldSummary(const vehicle::Document& draft, const vehicle::Field& field, std::string_view language) {
+std::string fieldSummary(const vehicle::Document& draft, const vehicle::Field& field, uiLanguage language) {
   std::string_view key = field.Key;
   const bool paired = startsWith(key, kTxtPrefix);
   if (paired) key.remove_prefix(kTxtPrefix.size());
@@ -46,7 +46,7 @@ std::string fieldSummary(const vehicle::Document& draft, const vehicle::Field& f
 }
 
 std::string overrideValueSummary(const vehicle::Document& draft, const vehicle::Field& field,
-                                 std::string_view language) {
+                                 uiLanguage language) {
   if (field.Values.empty()) return "—";
   if (field.Values.size() == 1) return fieldSummary(draft, field, language);
   std::string out;
@@ -57,7 +57,7 @@ std::string overrideValueSummary(const vehicle::Document& draft, const vehicle::
   return out;
 }
 
-std::string gearLabelText(std::string_view label, std::string_view language) {
+std::string gearLabelText(std::string_view label, uiLanguage language) {
   // The label holds the format filled with one value: the text around the verb finds it again.
   for (const std::string_view format : {kForwardGearLabel, kRecordLabel}) {
     const std::size_t verb = format.find('%');
@@ -69,7 +69,7 @@ std::string gearLabelText(std::string_view label, std::string_view language) {
 }
 
 std::string fieldItemLabel(const vehicle::Document& draft, std::size_t index, const vehicle::Field& field,
-                           std::string_view language) {
+                           uiLanguage language) {
   static const std::set<std::string_view> gearRecords = {"5", "6", "7", "8", "9", "76", "77", "78"};
   static const std::vector<std::string_view> rowLabels = {"RPM per (m/s)", "Efficiency", "Shift blip (RPM)",
                                                           "Brake blip (RPM)"};

@@ -75,7 +75,7 @@ std::vector<helpText> parameterHelp(std::string_view key) {
 }
 
 parameterHelpMessage parameterHelpFor(const vehicle::Document& draft, const vehicle::Field& field,
-                                      std::string_view language) {
+                                      uiLanguage language) {
   const std::vector<helpText> texts = parameterHelp(field.Key);
   const bool labelled = startsWith(field.Key, kTxtGearPrefix) ||
                         (field.Values.size() == 4 && (startsWith(field.Key, "manual.") || startsWith(field.Key, "auto.")));

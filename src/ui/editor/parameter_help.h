@@ -30,6 +30,6 @@ struct parameterHelpMessage {
   std::string text;
 };
 parameterHelpMessage parameterHelpFor(const vehicle::Document& draft, const vehicle::Field& field,
-                                      std::string_view language);
+                                      uiLanguage language);
 
 }  // namespace kelmor::ui

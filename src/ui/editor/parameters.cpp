@@ -271,7 +271,7 @@ const std::vector<vehicle::Field>& editorPage::visibleFields(UI& ui, const std::
   query.byGear = !ui.project.ParametersByField;
   query.overridesOnly = overridesOnly;
   query.words = words;
-  const std::string language(ui.language());
+  const uiLanguage language = ui.language();
   query.translate = [language](std::string_view s) { return tr(language, s); };
   return fieldList.visible(draft, paired ? paired->doc : nullptr, query, language);
 }

@@ -32,7 +32,7 @@ bool isGearCount(std::string_view key) {
 // The label of value i in the form. The target stands in for the draft:
 // it is the draft itself except in paired mode, whose "txt:" keys the
 // labels read the same in either document.
-std::string valueLabel(const fieldEdit& e, std::size_t i, std::string_view language) {
+std::string valueLabel(const fieldEdit& e, std::size_t i, uiLanguage language) {
   return fieldItemLabel(e.target, i, e.field, language);
 }
 
@@ -161,7 +161,7 @@ curveMonitor fieldEditMonitor(const fieldEdit& e, std::int64_t step, bool speed,
                       .override = e.mode == editMode::override};
 }
 
-std::vector<option> switchChoiceLines(const fieldEdit& e, std::string_view language) {
+std::vector<option> switchChoiceLines(const fieldEdit& e, uiLanguage language) {
   std::vector<option> lines;
   if (!e.carpFormat || e.field.Values.size() != 1) return lines;
   const double current = e.field.Values[0];
@@ -173,7 +173,7 @@ std::vector<option> switchChoiceLines(const fieldEdit& e, std::string_view langu
   return lines;
 }
 
-std::string valueFormDetail(const fieldEdit& e, std::string_view language) {
+std::string valueFormDetail(const fieldEdit& e, uiLanguage language) {
   if (e.key == "1" && e.carpFormat) return tr(language, kLegacyCodeDetail);
   if (isGearCount(e.key)) return tr(language, kForwardGearsDetail);
   return tr(language, e.field.Group) + " · " + tr(language, "Each value is edited separately");
@@ -214,7 +214,7 @@ void editorPage::editParameterMode(UI& ui, bool graph, const vehicle::Field& f) 
     return;
   }
 
-  const std::string language(ui.language());
+  const uiLanguage language = ui.language();
   auto spec = std::make_shared<formSpec>();
   spec->count = static_cast<std::int64_t>(edit->field.Values.size());
   spec->field = [edit, language](std::int64_t i) {

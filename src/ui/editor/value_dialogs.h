@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "ui/chart/payload.h"
 #include "ui/editor/page.h"
+#include "ui/locales.h"
 #include "ui/modal.h"
 #include "vehicle/document.h"
 #include "vehicle/engine.h"
@@ -89,9 +90,9 @@ curveMonitor fieldEditMonitor(const fieldEdit& e, std::int64_t step, bool speed,
 
 // The lines of the switch picker of a single CARP value: each choice,
 // the current one marked "✓  ", translated; empty when the field has none.
-std::vector<option> switchChoiceLines(const fieldEdit& e, std::string_view language);
+std::vector<option> switchChoiceLines(const fieldEdit& e, uiLanguage language);
 
 // The detail line of the per-value form, translated.
-std::string valueFormDetail(const fieldEdit& e, std::string_view language);
+std::string valueFormDetail(const fieldEdit& e, uiLanguage language);
 
 }  // namespace kelmor::ui

@@ -41,7 +41,7 @@ std::string accDeviationText(const simulation::ACCError& e, std::string_view uni
   return t;
 }
 
-std::string accReportDetail(std::string_view language, const simulation::ACCFitResult& r) {
+std::string accReportDetail(uiLanguage language, const simulation::ACCFitResult& r) {
   std::string detail = fillFormat(tr(language, "Player / AI before → fitted · loss %.4g → %.4g"),
                                   {formatGeneral(r.LossBefore, 4), formatGeneral(r.LossAfter, 4)});
   if (r.StepRaw)

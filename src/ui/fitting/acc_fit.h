@@ -10,6 +10,7 @@
 #include "simulation/conditions.h"
 #include "simulation/scenario.h"
 #include "simulation/strategy.h"
+#include "ui/locales.h"
 #include "ui/speed.h"
 #include "vehicle/document.h"
 #include "vehicle/library/row.h"
@@ -55,7 +56,7 @@ std::string accRunsText(const speedSettings& s, const simulation::ACCFitTest& te
 // there is a percentage.
 std::string accDeviationText(const simulation::ACCError& e, std::string_view unit);
 // The report list's detail: the loss line, and the step line when smoothed.
-std::string accReportDetail(std::string_view language, const simulation::ACCFitResult& r);
+std::string accReportDetail(uiLanguage language, const simulation::ACCFitResult& r);
 // The "Details" message of one fitted test.
 std::string accTestDetails(const speedSettings& s, const simulation::ACCFitTest& test);
 // An archive's configurations, those of `level` first, each group in the

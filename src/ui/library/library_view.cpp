@@ -74,7 +74,7 @@ bool matchesWord(const library::Row& row, const filterWord& w, std::string_view 
   return false;
 }
 
-bool matchesAll(const library::Row& row, const std::vector<filterWord>& words, bool text, std::string_view language,
+bool matchesAll(const library::Row& row, const std::vector<filterWord>& words, bool text, uiLanguage language,
                 std::string_view scanRoot) {
   const std::string search = text ? librarySearchText(row, language, scanRoot) : std::string();
   for (const filterWord& w : words)
@@ -127,7 +127,7 @@ std::vector<filterWord> libraryFilter(std::string_view filter) {
   return words;
 }
 
-std::string librarySearchText(const library::Row& row, std::string_view language, std::string_view scanRoot) {
+std::string librarySearchText(const library::Row& row, uiLanguage language, std::string_view scanRoot) {
   std::string text = row.Car;
   text += ' ';
   text += row.Class;
@@ -138,13 +138,13 @@ std::string librarySearchText(const library::Row& row, std::string_view language
   return toLower(text);
 }
 
-bool libraryMatches(const library::Row& row, const std::vector<filterWord>& words, std::string_view language,
+bool libraryMatches(const library::Row& row, const std::vector<filterWord>& words, uiLanguage language,
                     std::string_view scanRoot) {
   return matchesAll(row, words, needsText(words), language, scanRoot);
 }
 
 std::vector<library::Row> filtered(const std::vector<library::Row>& rows, std::string_view filter,
-                                   std::string_view language, std::string_view scanRoot) {
+                                   uiLanguage language, std::string_view scanRoot) {
   const std::vector<filterWord> words = libraryFilter(filter);
   const bool text = needsText(words);
   std::vector<library::Row> out;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "ui/library_columns.h"
+#include "ui/locales.h"
 #include "ui/tables.h"
 #include "ui/text_fit.h"
 #include "vehicle/library/row.h"
@@ -50,21 +51,21 @@ std::vector<filterWord> libraryFilter(std::string_view filter);
 
 // What a row's text words are looked for in: car, class, translated class
 // and the displayed source, joined with blanks and lower-cased.
-std::string librarySearchText(const library::Row& row, std::string_view language, std::string_view scanRoot);
+std::string librarySearchText(const library::Row& row, uiLanguage language, std::string_view scanRoot);
 
 // Whether a row passes every word (no words: every row does).
-bool libraryMatches(const library::Row& row, const std::vector<filterWord>& words, std::string_view language,
+bool libraryMatches(const library::Row& row, const std::vector<filterWord>& words, uiLanguage language,
                     std::string_view scanRoot);
 
 // The rows that pass the filter, in catalogue order.
 std::vector<library::Row> filtered(const std::vector<library::Row>& rows, std::string_view filter,
-                                   std::string_view language, std::string_view scanRoot);
+                                   uiLanguage language, std::string_view scanRoot);
 
 // What a cached view was built for; any change rebuilds it.
 struct libraryViewKey {
   std::string filter;    // the filter text as typed
   std::string sort;      // the sort column; empty: "Car"
-  std::string language;  // the interface language
+  uiLanguage language = uiLanguage::english;  // the interface language
   bool desc = false;     // descending
   std::size_t rows = 0;  // catalogue rows
   friend bool operator==(const libraryViewKey&, const libraryViewKey&) = default;

@@ -47,7 +47,7 @@ void libraryPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) 
 std::int64_t UI::libraryVisibleRows(int y) const { return (h - y - 176) / kRowPitch; }
 
 const libraryViewCache& UI::libraryGroups() {
-  const libraryViewKey key{library.filter, library.sortBy, std::string(language()), library.desc,
+  const libraryViewKey key{library.filter, library.sortBy, language(), library.desc,
                            library.cat.Rows.size()};
   return ui::libraryGroups(library.view, key, {&library.cat.Rows, library.scanRoot});
 }

@@ -55,7 +55,7 @@ std::vector<curveCells> torqueCurveCells(const reference::Profile& profile) {
 }
 
 Result<std::vector<reference::CurvePoint>> readTorqueCurve(const std::vector<curveCells>& rows,
-                                                           std::string_view language) {
+                                                           uiLanguage language) {
   const auto refuse = [language](std::string_view format, const std::string& value) {
     return fail(Error(fillFormat(tr(language, format), {value})));
   };

@@ -11,6 +11,7 @@
 #include "charts/chart.h"
 #include "reference/profile.h"
 #include "vehicle/library/row.h"
+#include "ui/locales.h"
 
 #include <cstdint>
 #include <map>
@@ -49,7 +50,7 @@ std::vector<curveCells> torqueCurveCells(const reference::Profile& profile);
 // "Point %d: invalid torque" (rows counted from 1) and "Duplicate RPM %.0f"
 // otherwise, in the interface language.
 Result<std::vector<reference::CurvePoint>> readTorqueCurve(const std::vector<curveCells>& rows,
-                                                           std::string_view language = "");
+                                                           uiLanguage language = uiLanguage::english);
 
 // The power in kW of a torque in N·m at an engine speed.
 double referencePowerKW(double nm, double rpm);

@@ -61,7 +61,7 @@ simulation::Conditions tuningConditions(const UI& ui) {
   return c;
 }
 
-Result<double> readTarget(std::string_view testID, std::string_view text, std::string_view language) {
+Result<double> readTarget(std::string_view testID, std::string_view text, uiLanguage language) {
   if (trimSpace(text).empty()) return 0.0;
   Result<double> v = nonnegative(text);
   if (!v || !(*v > 0) || *v >= 1'000'000) return fail(Error(fillFormat(tr(language, "%s: enter a positive target or leave it blank"), {testID})));

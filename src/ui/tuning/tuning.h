@@ -20,6 +20,7 @@
 #include "optimization/fit.h"
 #include "simulation/conditions.h"
 #include "simulation/strategy.h"
+#include "ui/locales.h"
 #include "ui/theme.h"
 #include "vehicle/document.h"
 #include "vehicle/engine.h"
@@ -75,7 +76,7 @@ simulation::Conditions tuningConditions(const UI& ui);
 // A target field: empty gives 0; otherwise a positive number below
 // 1,000,000, else "%s: enter a positive target or leave it blank" in the
 // interface language.
-Result<double> readTarget(std::string_view testID, std::string_view text, std::string_view language = "");
+Result<double> readTarget(std::string_view testID, std::string_view text, uiLanguage language = uiLanguage::english);
 // A plan file read into a fresh plan; nothing of a failed read is kept.
 Result<optimization::Options> readPlanFile(const std::string& path);
 // A plan written indented by two spaces through the atomic publisher.

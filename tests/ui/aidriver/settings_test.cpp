@@ -32,7 +32,7 @@ TEST(AISettings, SummaryNamesDifficultyAndProfileID) {
       {ai(7, 3), "AI: AI · driver 3"},
       {ai(-1, 3), "AI: AI · driver 3"},
   };
-  for (const auto& c : cases) EXPECT_EQ(aiSummary(c.driver, "en"), c.want);
+  for (const auto& c : cases) EXPECT_EQ(aiSummary(c.driver, uiLanguage::english), c.want);
 }
 
 TEST(AISettings, ProfileDetailShowsSkillFactor) {
@@ -43,7 +43,7 @@ TEST(AISettings, ProfileDetailShowsSkillFactor) {
                {1, "Skill 1 (×0.99) · style 1 · aggression 4"},
                {2, "Skill 2 (×1.00) · style 1 · aggression 4"},
                {5, "Skill 5 (×1.00) · style 1 · aggression 4"}};
-  for (const auto& c : cases) EXPECT_EQ(aiProfileDetail(33, c.skill, 1, 4, "en"), c.want);
+  for (const auto& c : cases) EXPECT_EQ(aiProfileDetail(33, c.skill, 1, 4, uiLanguage::english), c.want);
 }
 
 TEST(AISettings, DriverFormPreselectsWithinTheList) {
@@ -60,7 +60,7 @@ TEST(AISettings, DriverFormPreselectsWithinTheList) {
       {-4, thirdID, 3, 2},  // and below it
   };
   for (const auto& c : cases) {
-    const aiDriverForm f = aiDriverFormOf(ai(c.difficulty, c.profile), "en");
+    const aiDriverForm f = aiDriverFormOf(ai(c.difficulty, c.profile), uiLanguage::english);
     ASSERT_EQ(f.difficulties.size(), 4u);
     EXPECT_EQ(f.difficulties.front().title, "Legend");
     EXPECT_EQ(f.difficulties.back().title, "Amateur");
@@ -70,13 +70,13 @@ TEST(AISettings, DriverFormPreselectsWithinTheList) {
     EXPECT_GE(f.difficultyRow, 0);
     EXPECT_LT(f.difficultyRow, std::int64_t(f.difficulties.size()));
   }
-  const aiDriverForm f = aiDriverFormOf(ai(1, 0), "en");
+  const aiDriverForm f = aiDriverFormOf(ai(1, 0), uiLanguage::english);
   EXPECT_EQ(f.profileRows[2].title, "Driver #" + std::to_string(thirdID));
-  EXPECT_EQ(f.profileRows[2].detail, aiProfileDetail(profiles[2], "en"));
+  EXPECT_EQ(f.profileRows[2].detail, aiProfileDetail(profiles[2], uiLanguage::english));
 }
 
 TEST(AISettings, DriverFormApplyKeepsOnlyModeChoicesAndSeed) {
-  const aiDriverForm f = aiDriverFormOf(ai(1, 0), "en");
+  const aiDriverForm f = aiDriverFormOf(ai(1, 0), uiLanguage::english);
   Result<Strategy> s = aiDriverFromForm(f, "0", "2", 77);
   ASSERT_TRUE(s) << s.error().message();
   EXPECT_EQ(*s, ai(3, f.profiles[2].ID, simulation::ModeAI, 77));
@@ -90,7 +90,7 @@ TEST(AISettings, DriverFormApplyKeepsOnlyModeChoicesAndSeed) {
 
 TEST(AISettings, PairListHas288RowsInOrder) {
   const std::vector<simulation::AIProfile> profiles = simulation::AIProfiles();
-  const aiPairList list = aiPairListOf({ai(1, 4, simulation::ModeAI, 9), ai(3, 7)}, ai(0, 0), "en");
+  const aiPairList list = aiPairListOf({ai(1, 4, simulation::ModeAI, 9), ai(3, 7)}, ai(0, 0), uiLanguage::english);
   ASSERT_EQ(list.drivers.size(), 288u);
   ASSERT_EQ(list.rows.size(), 288u);
   for (std::size_t i = 0; i < list.drivers.size(); ++i) {
@@ -99,10 +99,10 @@ TEST(AISettings, PairListHas288RowsInOrder) {
     EXPECT_EQ(s.AIProfile, profiles[i % 72].ID) << i;
     EXPECT_EQ(s.AISeed, 9u) << i;  // the first current pair's seed
     EXPECT_EQ(s.Mode, "ai");
-    EXPECT_EQ(list.rows[i].title, aiSummary(s, "en"));
+    EXPECT_EQ(list.rows[i].title, aiSummary(s, uiLanguage::english));
   }
-  EXPECT_EQ(list.rows[0].detail, aiProfileDetail(profiles[0], "en") + " · speed scale ×1.00");
-  EXPECT_EQ(list.rows[72 * 3].detail, aiProfileDetail(profiles[0], "en") + " · speed scale ×0.83");
+  EXPECT_EQ(list.rows[0].detail, aiProfileDetail(profiles[0], uiLanguage::english) + " · speed scale ×1.00");
+  EXPECT_EQ(list.rows[72 * 3].detail, aiProfileDetail(profiles[0], uiLanguage::english) + " · speed scale ×0.83");
   std::set<std::pair<std::int32_t, std::int32_t>> ticked;
   for (const auto& [row, on] : list.ticks)
     if (on) ticked.emplace(list.drivers[std::size_t(row)].Difficulty, list.drivers[std::size_t(row)].AIProfile);
@@ -117,7 +117,7 @@ TEST(AISettings, PairListWithoutStoredPairs) {
                {ai(1, 3, simulation::ModeAIManual), 1, 3},
                {Strategy{.Mode = "auto", .Difficulty = 0, .AIProfile = 8}, 2, 0}};
   for (const auto& c : cases) {
-    const aiPairList list = aiPairListOf({}, c.comparisonAI, "en");
+    const aiPairList list = aiPairListOf({}, c.comparisonAI, uiLanguage::english);
     ASSERT_EQ(list.ticks.size(), 1u);
     const Strategy& s = list.drivers[std::size_t(list.ticks.begin()->first)];
     EXPECT_EQ(s.Difficulty, c.difficulty);
@@ -127,7 +127,7 @@ TEST(AISettings, PairListWithoutStoredPairs) {
 }
 
 TEST(AISettings, PairsFollowListOrderWhateverTheTickOrder) {
-  const aiPairList list = aiPairListOf({}, ai(2, 0), "en");
+  const aiPairList list = aiPairListOf({}, ai(2, 0), uiLanguage::english);
   Result<std::vector<Strategy>> pairs = aiPairsOf(list, {250, 3, 80, 3});
   ASSERT_TRUE(pairs);
   ASSERT_EQ(pairs->size(), 3u);
@@ -142,7 +142,7 @@ TEST(AISettings, PairsFollowListOrderWhateverTheTickOrder) {
 TEST(AISettings, FieldListOfACarpText) {
   Result<vehicle::Document> doc = vehicle::Parse("txt", testsupport::CarpCar().text());
   ASSERT_TRUE(doc) << doc.error().message();
-  const std::vector<aiFieldRow> rows = aiCARPFieldRows(*doc, nullptr, "en");
+  const std::vector<aiFieldRow> rows = aiCARPFieldRows(*doc, nullptr, uiLanguage::english);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front().field.Key, "ai.acceleration");
   EXPECT_EQ(rows.front().title, "AI acceleration curve (ACC0–ACC7)");
@@ -162,7 +162,7 @@ TEST(AISettings, FieldListOfAZRKWithAndWithoutItsPairedText) {
   ASSERT_TRUE(paired);
   const vehicle::Document* pairedDoc = &*paired;
   for (const vehicle::Document* p : {static_cast<const vehicle::Document*>(nullptr), pairedDoc}) {
-    const std::vector<aiFieldRow> rows = aiCARPFieldRows(zrk, p, "en");
+    const std::vector<aiFieldRow> rows = aiCARPFieldRows(zrk, p, uiLanguage::english);
     std::vector<std::string> keys;
     for (const aiFieldRow& r : rows) keys.push_back(r.field.Key);
     std::vector<std::string> want{"torque", "calibration", "speedcap", "drivecap"};

@@ -398,7 +398,7 @@ TEST(AnalyzerPane, HelpIsEnglishExceptInRussian) {
       EXPECT_EQ(ui.prompt->action, "OK");
       if (std::string_view(language) == "ru") {
         EXPECT_NE(ui.prompt->message, v.english);
-        EXPECT_EQ(ui.prompt->message, tr("ru", v.english));
+        EXPECT_EQ(ui.prompt->message, tr(uiLanguage::russian, v.english));
         EXPECT_NE(ui.prompt->message.find("\xd0"), std::string::npos);  // Cyrillic
       } else {
         EXPECT_EQ(ui.prompt->message, v.english) << language;

@@ -29,7 +29,7 @@ std::vector<std::string> idealFields() { return {"0", "90", "1", "0", "4", "0", 
 
 Result<appliedConditions> applyWith(std::vector<std::string> fields, const simulation::TrackCourse* course = nullptr,
                                     simulation::Conditions working = {}) {
-  return applyConditionsFields("en", fields, std::move(working), course);
+  return applyConditionsFields(uiLanguage::english, fields, std::move(working), course);
 }
 
 std::string errorOf(const Result<appliedConditions>& r) { return r ? "" : r.error().message(); }

@@ -10,8 +10,8 @@ namespace {
 
 using simulation::Scenario;
 
-const speedSettings kKMH{speedUnit::kilometresPerHour, "en"};
-const speedSettings kMPS{speedUnit::metresPerSecond, "en"};
+const speedSettings kKMH{speedUnit::kilometresPerHour, uiLanguage::english};
+const speedSettings kMPS{speedUnit::metresPerSecond, uiLanguage::english};
 
 // Conditions built field by field: a designated list would have to name
 // every text field too.
@@ -102,13 +102,13 @@ TEST(TestPicker, AppliedTestsFollowRowOrderAndAnEmptySelectionAsAllowed) {
 }
 
 TEST(CustomTest, FormsAndTheirReading) {
-  const std::vector<option> speed = customTestFields(customGate::speed, "en");
+  const std::vector<option> speed = customTestFields(customGate::speed, uiLanguage::english);
   ASSERT_EQ(speed.size(), 4u);
   EXPECT_EQ(speed[0].title, "Test name");
   EXPECT_EQ(speed[0].detail, "Custom speed");
   EXPECT_EQ(speed[3].title, "Finish at (km/h)");
   EXPECT_EQ(speed[3].detail, "100");
-  const std::vector<option> distance = customTestFields(customGate::distance, "en");
+  const std::vector<option> distance = customTestFields(customGate::distance, uiLanguage::english);
   ASSERT_EQ(distance.size(), 3u);
   EXPECT_EQ(distance[0].detail, "Custom distance");
   EXPECT_EQ(distance[2].title, "Distance (m)");
@@ -163,7 +163,7 @@ TEST(ConditionsSummaryText, GradeSurfaceWeatherTimeTrackAndLaunch) {
       {onTrack(road(0, 90, 7), "/game/tracks/TR02/TR0.FRD", true),
        "TR02 / TR0.FRD (reverse) · Grade 0% · High grip (7) · Dry · 90 s"},
   };
-  for (const row& c : cases) EXPECT_EQ(conditionsSummary("en", c.c), c.want);
+  for (const row& c : cases) EXPECT_EQ(conditionsSummary(uiLanguage::english, c.c), c.want);
 }
 
 TEST(TestDescription, ConditionsAsTheTestRunsThemAndWhatIsTimed) {
@@ -194,7 +194,7 @@ TEST(TestDescription, ConditionsAsTheTestRunsThemAndWhatIsTimed) {
 }
 
 TEST(SurfaceChoices, TwentyFourMaterialsAndTrackShares) {
-  const std::vector<option> all = surfaceChoices("en");
+  const std::vector<option> all = surfaceChoices(uiLanguage::english);
   ASSERT_EQ(all.size(), 24u);
   EXPECT_EQ(all[0].title, "Full grip · 00");
   EXPECT_EQ(all[1].title, "Asphalt · 01");
@@ -203,7 +203,7 @@ TEST(SurfaceChoices, TwentyFourMaterialsAndTrackShares) {
   EXPECT_EQ(all[2].detail, "Base player grip: 75%.");
   EXPECT_EQ(all[4].title, "High grip · 04");
   EXPECT_EQ(all[23].title, "Reduced grip · 23");
-  const std::vector<option> shares = trackSurfaceChoices("en", {{1, 62.5}, {12, 37.46}});
+  const std::vector<option> shares = trackSurfaceChoices(uiLanguage::english, {{1, 62.5}, {12, 37.46}});
   ASSERT_EQ(shares.size(), 2u);
   EXPECT_EQ(shares[0].title, "Asphalt · 01 · 62.5%");
   EXPECT_EQ(shares[1].title, "High grip · 12 · 37.5%");

@@ -38,7 +38,7 @@ TEST(ShiftFields, TypedTextsBecomeASchedule) {
       {{"6,500"}, "Enter a valid RPM for gear 1.", ""},
   };
   for (const row& c : cases) {
-    Result<ShiftSchedule> got = readShiftFields("en", c.fields);
+    Result<ShiftSchedule> got = readShiftFields(uiLanguage::english, c.fields);
     if (c.err.empty()) {
       ASSERT_TRUE(got) << got.error().message();
       EXPECT_EQ(got->Text, c.want);

@@ -45,7 +45,7 @@ TEST(AIDesigner, MenuHasTheReportRowOnlyWhileAReportIsHeld) {
   std::shared_ptr<ui::prompt> menu = w.ui->prompt;
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->title, "AI calibration…");
-  EXPECT_EQ(menu->detail, aiSummary(w.ui->comparison.ai, "en"));
+  EXPECT_EQ(menu->detail, aiSummary(w.ui->comparison.ai, uiLanguage::english));
   ASSERT_EQ(menu->items.size(), 4u);
   EXPECT_EQ(menu->items[0].title, "Calibrate AI against tests…");
   EXPECT_EQ(menu->items[3].title, "Fit TXT AI to manual engine…");
@@ -72,7 +72,7 @@ TEST(AIDesigner, SettingsReopenTheMenuWithTheNewDriver) {
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "AI calibration…");
   EXPECT_EQ(w.ui->comparison.ai.Difficulty, 3);
-  EXPECT_EQ(w.ui->prompt->detail, aiSummary(w.ui->comparison.ai, "en"));
+  EXPECT_EQ(w.ui->prompt->detail, aiSummary(w.ui->comparison.ai, uiLanguage::english));
 }
 
 TEST(AIDesigner, FormLabelsFollowTheFormat) {
@@ -86,7 +86,7 @@ TEST(AIDesigner, FormLabelsFollowTheFormat) {
     EXPECT_EQ(p->form->field(0), (std::pair<std::string, std::string>{"Low-speed acceleration multiplier", "1"}));
     EXPECT_EQ(p->form->field(1).first, "High-speed acceleration multiplier");
     EXPECT_EQ(p->form->field(2).first, "Target · 0–100 km/h (s)");
-    EXPECT_EQ(p->detail, aiSummary(car.w.ui->comparison.ai, "en") +
+    EXPECT_EQ(p->detail, aiSummary(car.w.ui->comparison.ai, uiLanguage::english) +
                              "\nFill in any targets to fit the AI, or enter multipliers to apply directly.");
   }
   {
@@ -148,7 +148,7 @@ TEST(AIDesigner, UseAsDraftReplacesTheDraftInOneUndoStep) {
   ASSERT_TRUE(results) << w.ui->status;
   EXPECT_EQ(results->title, "AI calibration results");
   EXPECT_EQ(results->action, "Use as draft");
-  const std::string head = aiSummary(w.ui->comparison.ai, "en") + "\n0–100 km/h · AI ";
+  const std::string head = aiSummary(w.ui->comparison.ai, uiLanguage::english) + "\n0–100 km/h · AI ";
   EXPECT_EQ(results->detail.substr(0, head.size()), head) << results->detail;
   EXPECT_EQ(results->detail.find('\n', head.size()), std::string::npos);  // one check without a target
   w.ui->submit();

@@ -9,7 +9,7 @@
 namespace kelmor::ui {
 namespace {
 
-const speedSettings kEnglish{speedUnit::kilometresPerHour, "en"};
+const speedSettings kEnglish{speedUnit::kilometresPerHour, uiLanguage::english};
 
 std::vector<std::string> carpForm(std::string mass, std::string power, std::string redline, std::string manual,
                                   std::string automatic, std::string manualRatios = "",
@@ -136,7 +136,7 @@ TEST(DesignGoals, ResultLinesShowTargetsRunsAndDifferences) {
   spec.Mass = 1500;
   spec.PowerKW = 150;
   spec.Redline = 6500;
-  EXPECT_EQ(carpDesignFigures("en", spec),
+  EXPECT_EQ(carpDesignFigures(uiLanguage::english, spec),
             "Mass: 1500.0 kg · peak power: 150.0 kW · redline: 6500 RPM");
 }
 

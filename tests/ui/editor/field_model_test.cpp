@@ -348,26 +348,26 @@ TEST(FieldModel, CacheFollowsTheDocumentsAndTheQuery) {
   Document d = carp();
   fieldListCache cache;
   fieldQuery q;
-  const std::vector<Field>* first = &cache.visible(d, nullptr, q, "en");
+  const std::vector<Field>* first = &cache.visible(d, nullptr, q, uiLanguage::english);
   const std::size_t n = first->size();
-  EXPECT_EQ(&cache.visible(d, nullptr, q, "en"), first);
+  EXPECT_EQ(&cache.visible(d, nullptr, q, uiLanguage::english), first);
   ASSERT_TRUE(applyEditorField(d, "2", {999}));
-  EXPECT_EQ(find(cache.visible(d, nullptr, q, "en"), "2")->Values, std::vector<double>{999});
+  EXPECT_EQ(find(cache.visible(d, nullptr, q, uiLanguage::english), "2")->Values, std::vector<double>{999});
   q.byGear = false;
-  EXPECT_NE(cache.visible(d, nullptr, q, "en").size(), n);
-  EXPECT_NE(find(cache.visible(d, nullptr, q, "en"), "8"), nullptr);
+  EXPECT_NE(cache.visible(d, nullptr, q, uiLanguage::english).size(), n);
+  EXPECT_NE(find(cache.visible(d, nullptr, q, uiLanguage::english), "8"), nullptr);
   q.words = "mass";
-  for (const Field& f : cache.visible(d, nullptr, q, "en"))
+  for (const Field& f : cache.visible(d, nullptr, q, uiLanguage::english))
     EXPECT_NE(toLower(f.Group + " " + f.Label).find("mass"), std::string::npos) << f.Key;
   // A copy holds the same content: the list stays.
   const Document copy = d;
-  const std::size_t shown = cache.visible(d, nullptr, q, "en").size();
-  EXPECT_EQ(cache.visible(copy, nullptr, q, "en").size(), shown);
+  const std::size_t shown = cache.visible(d, nullptr, q, uiLanguage::english).size();
+  EXPECT_EQ(cache.visible(copy, nullptr, q, uiLanguage::english).size(), shown);
   Document z = zrkDoc();
   const Document paired = carp();
   q = {};
-  const std::size_t without = cache.visible(z, nullptr, q, "en").size();
-  EXPECT_GT(cache.visible(z, &paired, q, "en").size(), without);
+  const std::size_t without = cache.visible(z, nullptr, q, uiLanguage::english).size();
+  EXPECT_GT(cache.visible(z, &paired, q, uiLanguage::english).size(), without);
 }
 
 }  // namespace

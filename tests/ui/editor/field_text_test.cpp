@@ -20,29 +20,29 @@ TEST(FieldText, Summaries) {
   const struct {
     const Document* draft;
     Field field;
-    const char* language;
+    uiLanguage language;
     const char* want;
   } cases[] = {
-      {&c, {"47", "", "", {8}}, "en", "Special (8)"},
-      {&c, {"47", "", "", {3}}, "en", "3"},
-      {&c, {"17", "", "", {1}}, "en", "On"},
-      {&c, {"26", "", "", {0}}, "en", "Off"},
-      {&c, {"17", "", "", {0.5}}, "en", "0.5"},
-      {&c, {"2", "", "", {123456789.25}}, "en", "1.2345679e+08"},
-      {&c, {"2", "", "", {0.123456789}}, "en", "0.12345679"},
-      {&z, {"redline", "", "", {7000}}, "en", "7000"},
-      {&z, {"txt:47", "", "", {8}}, "en", "Special (8)"},
-      {&c, {"ai.acceleration", "", "", std::vector<double>(112, 1)}, "en", "112 points"},
-      {&c, {"10", "", "", std::vector<double>(21, 1)}, "en", "21 values · open table"},
-      {&c, {"10", "", "", {}}, "en", "No values"},
+      {&c, {"47", "", "", {8}}, uiLanguage::english, "Special (8)"},
+      {&c, {"47", "", "", {3}}, uiLanguage::english, "3"},
+      {&c, {"17", "", "", {1}}, uiLanguage::english, "On"},
+      {&c, {"26", "", "", {0}}, uiLanguage::english, "Off"},
+      {&c, {"17", "", "", {0.5}}, uiLanguage::english, "0.5"},
+      {&c, {"2", "", "", {123456789.25}}, uiLanguage::english, "1.2345679e+08"},
+      {&c, {"2", "", "", {0.123456789}}, uiLanguage::english, "0.12345679"},
+      {&z, {"redline", "", "", {7000}}, uiLanguage::english, "7000"},
+      {&z, {"txt:47", "", "", {8}}, uiLanguage::english, "Special (8)"},
+      {&c, {"ai.acceleration", "", "", std::vector<double>(112, 1)}, uiLanguage::english, "112 points"},
+      {&c, {"10", "", "", std::vector<double>(21, 1)}, uiLanguage::english, "21 values · open table"},
+      {&c, {"10", "", "", {}}, uiLanguage::english, "No values"},
   };
   for (const auto& k : cases) EXPECT_EQ(fieldSummary(*k.draft, k.field, k.language), k.want) << k.field.Key;
   // A ZRK key has no switch labels.
-  EXPECT_EQ(fieldSummary(z, {"47", "", "", {8}}, "en"), "8");
+  EXPECT_EQ(fieldSummary(z, {"47", "", "", {8}}, uiLanguage::english), "8");
 
-  EXPECT_EQ(overrideValueSummary(z, {"txt:30", "", "", {}}, "en"), "—");
-  EXPECT_EQ(overrideValueSummary(z, {"txt:47", "", "", {1}}, "en"), "Active with speed (1)");
-  EXPECT_EQ(overrideValueSummary(z, {"txt:35", "", "", {225, 45, 17.123456789}}, "en"), "225, 45, 17.123457");
+  EXPECT_EQ(overrideValueSummary(z, {"txt:30", "", "", {}}, uiLanguage::english), "—");
+  EXPECT_EQ(overrideValueSummary(z, {"txt:47", "", "", {1}}, uiLanguage::english), "Active with speed (1)");
+  EXPECT_EQ(overrideValueSummary(z, {"txt:35", "", "", {225, 45, 17.123456789}}, uiLanguage::english), "225, 45, 17.123457");
 }
 
 TEST(FieldText, ItemLabels) {
@@ -71,11 +71,11 @@ TEST(FieldText, ItemLabels) {
       {&c, {"36", "", "", three}, 2, "Rim diameter (in)"},
       {&c, {"22", "", "", eight}, 6, "Point 7"},
   };
-  for (const auto& k : cases) EXPECT_EQ(fieldItemLabel(*k.draft, k.index, k.field, "en"), k.want) << k.field.Key;
+  for (const auto& k : cases) EXPECT_EQ(fieldItemLabel(*k.draft, k.index, k.field, uiLanguage::english), k.want) << k.field.Key;
   // With the step of the profile.
   Document stepped = zrkDoc();
   stepped.ZRK()->Step = 250;
-  EXPECT_EQ(fieldItemLabel(stepped, 4, {"torque", "", "", std::vector<double>(17, 1)}, "en"), "1000 RPM · N·m");
+  EXPECT_EQ(fieldItemLabel(stepped, 4, {"torque", "", "", std::vector<double>(17, 1)}, uiLanguage::english), "1000 RPM · N·m");
 }
 
 // Labels filled from a format are translated by that format; a label that
@@ -83,19 +83,19 @@ TEST(FieldText, ItemLabels) {
 TEST(FieldText, FilledLabelsReadInTheLanguage) {
   const struct {
     const char* label;
-    const char* language;
+    uiLanguage language;
     const char* want;
   } cases[] = {
-      {"Forward gear 3", "de", "Vorwärtsgang 3"},
-      {"Forward gear 3", "ru", "Передача 3"},
-      {"CARP record (30)", "ru", "Запись CARP (30)"},
-      {"CARP record (30)", "de", "CARP-Eintrag (30)"},
-      {"CARP record (30)", "ja", "CARP レコード (30)"},
-      {"CARP record (30)", "en", "CARP record (30)"},
-      {"CARP record (", "ru", "CARP record ("},
-      {"Reverse", "de", "Rückwärtsgang"},
+      {"Forward gear 3", uiLanguage::german, "Vorwärtsgang 3"},
+      {"Forward gear 3", uiLanguage::russian, "Передача 3"},
+      {"CARP record (30)", uiLanguage::russian, "Запись CARP (30)"},
+      {"CARP record (30)", uiLanguage::german, "CARP-Eintrag (30)"},
+      {"CARP record (30)", uiLanguage::japanese, "CARP レコード (30)"},
+      {"CARP record (30)", uiLanguage::english, "CARP record (30)"},
+      {"CARP record (", uiLanguage::russian, "CARP record ("},
+      {"Reverse", uiLanguage::german, "Rückwärtsgang"},
   };
-  for (const auto& c : cases) EXPECT_EQ(gearLabelText(c.label, c.language), c.want) << c.label << " " << c.language;
+  for (const auto& c : cases) EXPECT_EQ(gearLabelText(c.label, c.language), c.want) << c.label << " " << uiLanguageCode(c.language);
 }
 
 TEST(FieldText, OverrideComparisonCells) {

@@ -78,23 +78,23 @@ TEST(ParameterHelp, TextsByKey) {
 TEST(ParameterHelp, MessagesWithItemLabelsAndFallback) {
   const Document z = vehicle::EmptyExtended(6, 4).document;
   const Document c = *vehicle::Parse("txt", testsupport::CarpCar().text());
-  const parameterHelpMessage row = parameterHelpFor(z, {"manual.2", "Forward gear 1", "Manual transmission", {50, 1, 0, 0}}, "en");
+  const parameterHelpMessage row = parameterHelpFor(z, {"manual.2", "Forward gear 1", "Manual transmission", {50, 1, 0, 0}}, uiLanguage::english);
   EXPECT_EQ(row.title, "Forward gear 1");
   EXPECT_EQ(row.text, "RPM per (m/s): " + topic("RPM per speed").en + "\n\nEfficiency: " + topic("drive multiplier").en +
                           "\n\nShift blip (RPM): " + topic("shift correction").en +
                           "\n\nBrake blip (RPM): " + topic("braking correction").en);
-  const parameterHelpMessage count = parameterHelpFor(z, {"manual.count", "Manual forward gears", "", {6}}, "en");
+  const parameterHelpMessage count = parameterHelpFor(z, {"manual.count", "Manual forward gears", "", {6}}, uiLanguage::english);
   EXPECT_EQ(count.text, topic("gear count").en);
-  const parameterHelpMessage slot = parameterHelpFor(c, {"txtgear.0.2", "Forward gear 1", "", {1, 2, 3, 4, 5}}, "en");
+  const parameterHelpMessage slot = parameterHelpFor(c, {"txtgear.0.2", "Forward gear 1", "", {1, 2, 3, 4, 5}}, uiLanguage::english);
   EXPECT_TRUE(slot.text.starts_with("RPM per (m/s): ")) << slot.text;
   EXPECT_NE(slot.text.find("\n\nGear ratio: "), std::string::npos);
-  const parameterHelpMessage unknown = parameterHelpFor(c, {"81", "Record 81", "", {1}}, "en");
+  const parameterHelpMessage unknown = parameterHelpFor(c, {"81", "Record 81", "", {1}}, uiLanguage::english);
   EXPECT_EQ(unknown.text, "The behavior of this CARP field is not documented.");
   // German readers get English; Russian readers get Russian.
-  EXPECT_EQ(parameterHelpFor(c, {"2", "Mass", "", {1}}, "de").text, recordHelpTable().at(2).en);
-  EXPECT_EQ(parameterHelpFor(c, {"2", "Mass", "", {1}}, "ja").text, recordHelpTable().at(2).en);
-  EXPECT_EQ(parameterHelpFor(c, {"2", "Mass", "", {1}}, "ru").text, recordHelpTable().at(2).ru);
-  EXPECT_EQ(parameterHelpFor(z, {"redline", "Redline RPM", "", {7000}}, "ru").text, topic("redline").ru);
+  EXPECT_EQ(parameterHelpFor(c, {"2", "Mass", "", {1}}, uiLanguage::german).text, recordHelpTable().at(2).en);
+  EXPECT_EQ(parameterHelpFor(c, {"2", "Mass", "", {1}}, uiLanguage::japanese).text, recordHelpTable().at(2).en);
+  EXPECT_EQ(parameterHelpFor(c, {"2", "Mass", "", {1}}, uiLanguage::russian).text, recordHelpTable().at(2).ru);
+  EXPECT_EQ(parameterHelpFor(z, {"redline", "Redline RPM", "", {7000}}, uiLanguage::russian).text, topic("redline").ru);
 }
 
 // Every record topic and fixed topic has both languages.

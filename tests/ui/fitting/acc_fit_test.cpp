@@ -23,7 +23,7 @@ namespace {
 using testing::Window;
 using testsupport::CarpCar;
 
-const speedSettings kEnglish{speedUnit::kilometresPerHour, "en"};
+const speedSettings kEnglish{speedUnit::kilometresPerHour, uiLanguage::english};
 
 TEST(ACCFitTexts, ChosenFilesAreArchivesOrConfigurations) {
   const struct {
@@ -73,9 +73,9 @@ TEST(ACCFitTexts, DeviationLossAndDetails) {
   r.LossBefore = 0.123456;
   r.LossAfter = 0.01;
   r.StepAfter = 1.234;
-  EXPECT_EQ(accReportDetail("en", r), "Player / AI before → fitted · loss 0.1235 → 0.01");
+  EXPECT_EQ(accReportDetail(uiLanguage::english, r), "Player / AI before → fitted · loss 0.1235 → 0.01");
   r.StepRaw = 3.456;
-  EXPECT_EQ(accReportDetail("en", r),
+  EXPECT_EQ(accReportDetail(uiLanguage::english, r),
             "Player / AI before → fitted · loss 0.1235 → 0.01\n"
             "Largest ACC step before and after smoothing: 3.46 → 1.23 m/s²");
 

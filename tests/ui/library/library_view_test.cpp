@@ -49,7 +49,7 @@ std::string names(const std::vector<vehicleGroup>& groups) {
 
 libraryViewCache view(const std::vector<library::Row>& rows, std::string filter, std::string sort = {},
                       bool desc = false) {
-  return buildLibraryView({std::move(filter), std::move(sort), "", desc, rows.size()}, {&rows, kRoot});
+  return buildLibraryView({std::move(filter), std::move(sort), uiLanguage::english, desc, rows.size()}, {&rows, kRoot});
 }
 
 TEST(LibraryView, EightConfigurationsMakeOneLineOfTheLevelZeroText) {
@@ -131,7 +131,7 @@ TEST(LibraryView, FilterPicksTheRepresentativeAmongMatchingRows) {
   ASSERT_EQ(v.groups.size(), 1u);
   EXPECT_EQ(v.groups[0].row.ID, "Aster/2txt");
   EXPECT_EQ(v.groups[0].rows.size(), 8u);
-  EXPECT_EQ(filtered(rows, "kw>101.5 legacy", "", kRoot).size(), 2u);
+  EXPECT_EQ(filtered(rows, "kw>101.5 legacy", uiLanguage::english, kRoot).size(), 2u);
 }
 
 TEST(LibraryView, SortsStablyWithMissingValuesLast) {
@@ -183,7 +183,7 @@ TEST(LibraryView, SortKeysAgreeWithTheComparison) {
 TEST(LibraryView, CachedUntilItsKeyChanges) {
   std::vector<library::Row> rows = {config("Aster", 0, "txt"), config("Brio", 0, "txt")};
   libraryViewCache cache;
-  libraryViewKey key{"", "", "", false, rows.size()};
+  libraryViewKey key{"", "", uiLanguage::english, false, rows.size()};
   EXPECT_EQ(names(libraryGroups(cache, key, {&rows, kRoot}).groups), "Aster Brio");
 
   rows[0].Car = "Zora";  // same count, cache not cleared: the old view stays
@@ -196,7 +196,7 @@ TEST(LibraryView, CachedUntilItsKeyChanges) {
   const Change changes[] = {
       {"filter", [](libraryViewKey& k) { k.filter = "u"; }},
       {"sort", [](libraryViewKey& k) { k.sort = "kW"; }},
-      {"language", [](libraryViewKey& k) { k.language = "de"; }},
+      {"language", [](libraryViewKey& k) { k.language = uiLanguage::german; }},
       {"direction", [](libraryViewKey& k) { k.desc = true; }},
       {"rows", [](libraryViewKey& k) { k.rows = 3; }},
   };

@@ -95,17 +95,17 @@ TEST(ReferenceTargets, TorqueCurveRows) {
 TEST(ReferenceTargets, TorqueCurveRefusalsReadInTheLanguage) {
   const struct {
     std::vector<curveCells> rows;
-    const char* language;
+    uiLanguage language;
     const char* error;
   } cases[] = {
-      {{{"3000", "200"}, {"4000", ""}}, "ru", "Точка 2: неверный момент"},
-      {{{"x", "200"}}, "de", "Punkt 1: ungültige U/min"},
-      {{{"6000", "1"}, {"6000.0", "2"}}, "ja", "RPM 6000 が重複しています"},
-      {{{"6000", "1"}, {"6000.0", "2"}}, "xx", "Duplicate RPM 6000"},
+      {{{"3000", "200"}, {"4000", ""}}, uiLanguage::russian, "Точка 2: неверный момент"},
+      {{{"x", "200"}}, uiLanguage::german, "Punkt 1: ungültige U/min"},
+      {{{"6000", "1"}, {"6000.0", "2"}}, uiLanguage::japanese, "RPM 6000 が重複しています"},
+      {{{"6000", "1"}, {"6000.0", "2"}}, uiLanguageOf("xx"), "Duplicate RPM 6000"},
   };
   for (const auto& c : cases) {
     Result<std::vector<reference::CurvePoint>> got = readTorqueCurve(c.rows, c.language);
-    ASSERT_FALSE(got) << c.language;
+    ASSERT_FALSE(got) << uiLanguageCode(c.language);
     EXPECT_EQ(got.error().message(), c.error);
   }
 }

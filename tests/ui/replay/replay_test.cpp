@@ -391,7 +391,7 @@ TEST(Replay, RowsShowReadoutsAndBaselineDeltas) {
   const std::vector<replayLane> lanes{lane("base", "auto", 10, 6000, 4), lane("base", "redline", 9, 7000, 4),
                                       lane("other", "auto", 10.5, 5000, 3), lane("other", "force", 9, 7000, 4),
                                       lane("quick", "auto", 9.5, 7000, 5)};
-  const speedSettings kmh{speedUnit::kilometresPerHour, ""};
+  const speedSettings kmh{speedUnit::kilometresPerHour, uiLanguage::english};
   const auto rowAt = [&](std::size_t i, double t, const speedSettings& s) {
     return replayRowAt(lanes, i, replayPositions(lanes, t), t, "base", s);
   };
@@ -423,7 +423,7 @@ TEST(Replay, RowsShowReadoutsAndBaselineDeltas) {
   EXPECT_EQ(done.deltas[4]->text, "+0.500");
   EXPECT_EQ(colorName(done.deltas[4]->color), "loss");
 
-  const replayRow quick = rowAt(4, 10, speedSettings{speedUnit::metresPerSecond, ""});
+  const replayRow quick = rowAt(4, 10, speedSettings{speedUnit::metresPerSecond, uiLanguage::english});
   EXPECT_EQ(quick.cells[2], "27.8");  // 100 km/h in m/s
   EXPECT_EQ(quick.deltas[1]->text, "0.0");
   EXPECT_EQ(quick.deltas[4]->text, "-0.500");

@@ -79,14 +79,14 @@ TEST(TuningTarget, PositiveBelowAMillionOrBlank) {
   }
   // The form shows the refusal in the interface language, the test filled in.
   const struct {
-    const char* language;
+    uiLanguage language;
     const char* want;
-  } languages[] = {{"ru", "0-100: введите положительную цель или оставьте пусто"},
-                   {"de", "0-100: positives Ziel eingeben oder leer lassen"},
-                   {"ja", "0-100: 正の目標値を入力するか空欄にしてください"}};
+  } languages[] = {{uiLanguage::russian, "0-100: введите положительную цель или оставьте пусто"},
+                   {uiLanguage::german, "0-100: positives Ziel eingeben oder leer lassen"},
+                   {uiLanguage::japanese, "0-100: 正の目標値を入力するか空欄にしてください"}};
   for (const auto& l : languages) {
     Result<double> got = readTarget("0-100", "-3", l.language);
-    ASSERT_FALSE(got) << l.language;
+    ASSERT_FALSE(got) << uiLanguageCode(l.language);
     EXPECT_EQ(got.error().message(), l.want);
   }
 }
