@@ -132,7 +132,7 @@ void UI::confirm(std::string title, std::string detail, std::string action, std:
   p->title = std::move(title);
   p->detail = std::move(detail);
   p->action = std::move(action);
-  p->confirm = std::move(run);
+  p->mode = detailsMode{{}, std::move(run)};
   prompt = std::move(p);
 }
 
@@ -167,8 +167,8 @@ void UI::submit() {
     }
     std::sort(chosen.begin(), chosen.end());
     applyPrompt(p, [p, chosen] { return p->choose ? p->choose(chosen) : Status{}; });
-  } else if (p->confirm) {
-    applyPrompt(p, p->confirm);
+  } else if (const detailsMode* d = p->details(); d && d->confirm) {
+    applyPrompt(p, d->confirm);
   }
 }
 

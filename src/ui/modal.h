@@ -41,6 +41,13 @@ struct formSpec {
   std::function<Status(EditBoxes&)> apply;                              // reads the boxes and does the work
 };
 
+// A question with a button, or a details text ("OK" closes it): also what a
+// prompt is before a mode is given.
+struct detailsMode {
+  std::string message;             // non-empty: the text drawn wrapped and scrolled instead of rows
+  std::function<Status()> confirm;  // the action's work
+};
+
 struct prompt {
   std::string title;                                        // heading, large face
   std::string detail;                                       // lines under the title, split at "\n"
@@ -60,20 +67,20 @@ struct prompt {
   std::optional<std::map<std::int64_t, bool>> checked;      // set: multiple choice
   std::int64_t max = 0;                                     // most ticks; 0 or less: no limit
   std::function<Status(const std::vector<std::int64_t>&)> choose;  // the chosen item indexes
-  std::function<Status()> confirm;                          // confirmation or details action
   std::int64_t focus = 0;                                   // focused form field
   std::int64_t scroll = 0;                                  // first row shown
   std::int64_t visible = 0;                                 // rows shown in the last frame
   std::string aux;                                          // extra button's label
   std::function<void()> auxAction;                          // its action, run directly
-  std::string message;                                      // non-empty: a details prompt
   std::function<void(std::int64_t, engine::Canvas&, int, int)> portraits;  // picture at a row's start
   std::optional<std::array<std::string, 2>> pairHeaders;    // set: two fields per row
   bool bulkSelect = false;                                  // "Select all" and "Clear all"
   std::int64_t currentItem = 0;                             // one more than the current item; 0 none
-  std::variant<std::monostate, std::shared_ptr<fileBrowser>, std::shared_ptr<curveEditor>> mode;  // what kind of prompt
+  std::variant<detailsMode, std::shared_ptr<fileBrowser>, std::shared_ptr<curveEditor>> mode;  // what kind of prompt
 
   // The mode's own record, or null when the prompt is of another kind.
+  detailsMode* details() { return std::get_if<detailsMode>(&mode); }
+  const detailsMode* details() const { return std::get_if<detailsMode>(&mode); }
   std::shared_ptr<fileBrowser> browser() const;
   std::shared_ptr<curveEditor> curve() const;
 

@@ -54,7 +54,7 @@ void UI::drawPrompt(engine::Canvas& screen) {
     drawBrowser(screen, p, X, PW);
     return;
   }
-  if (!p->message.empty()) {
+  if (const detailsMode* d = p->details(); d && !d->message.empty()) {
     drawDetails(screen, p, X, PW);
     return;
   }
@@ -208,7 +208,7 @@ void UI::drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& 
 
 void UI::drawDetails(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int width) {
   const std::vector<std::string> lines =
-      wrapText(tr(p->message), width - 48, [this](std::string_view s) { return small.width(s); });
+      wrapText(tr(p->details()->message), width - 48, [this](std::string_view s) { return small.width(s); });
   const auto count = static_cast<std::int64_t>(lines.size());
   const int n = static_cast<int>(std::min<std::int64_t>((h - 220) / 20, count));
   if (n > 0) p->scroll = std::clamp<std::int64_t>(p->scroll, 0, std::max<std::int64_t>(0, count - n));

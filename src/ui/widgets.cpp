@@ -106,9 +106,8 @@ void UI::err(const Error& e) {
 void UI::info(std::string title, std::string text) {
   auto p = std::make_shared<ui::prompt>();
   p->title = std::move(title);
-  p->message = std::move(text);
   p->action = "OK";
-  p->confirm = [] { return Status{}; };
+  p->mode = detailsMode{std::move(text), [] { return Status{}; }};
   prompt = std::move(p);
 }
 

@@ -58,7 +58,7 @@ TEST(SlotsUI, ListingAndTheZrkNeedsItsTxt) {
   v.w.ui->newSlot(2, "zrk");
   ASSERT_TRUE(v.w.ui->prompt);
   EXPECT_EQ(v.w.ui->prompt->title, "Details");
-  EXPECT_EQ(v.w.ui->prompt->message, "Create the TXT slot at this level before creating ZRK.");
+  EXPECT_EQ(v.w.ui->prompt->details()->message, "Create the TXT slot at this level before creating ZRK.");
   v.w.ui->prompt = nullptr;
   v.w.ui->newSlot(0, "txt");  // exists: nothing
   EXPECT_FALSE(v.w.ui->prompt);

@@ -137,7 +137,7 @@ TEST(GearTableUI, DeltasSwitchAndHelp) {
   w.ui->gearTableHelp();
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Gear table help · Automatic");
-  EXPECT_EQ(w.ui->prompt->message.rfind("Uses the automatic gearbox", 0), 0u);
+  EXPECT_EQ(w.ui->prompt->details()->message.rfind("Uses the automatic gearbox", 0), 0u);
 }
 
 TEST(TestTableUI, EmptyTextAndRowDetails) {
@@ -159,7 +159,7 @@ TEST(TestTableUI, EmptyTextAndRowDetails) {
   w.ui->hits[0].action();
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Details");
-  EXPECT_NE(w.ui->prompt->message.find("69.444 m/s"), std::string::npos) << w.ui->prompt->message;
+  EXPECT_NE(w.ui->prompt->details()->message.find("69.444 m/s"), std::string::npos) << w.ui->prompt->details()->message;
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(Widgets, StatusAndInfo) {
   EXPECT_FALSE(t.ui.failed);
   t.ui.info("Details", "Some text");
   ASSERT_TRUE(t.ui.prompt);
-  EXPECT_EQ(t.ui.prompt->message, "Some text");
+  EXPECT_EQ(t.ui.prompt->details()->message, "Some text");
   t.ui.submit();
   EXPECT_FALSE(t.ui.prompt);
 }

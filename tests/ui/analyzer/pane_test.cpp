@@ -397,11 +397,11 @@ TEST(AnalyzerPane, HelpIsEnglishExceptInRussian) {
       EXPECT_EQ(ui.prompt->title, "Details");
       EXPECT_EQ(ui.prompt->action, "OK");
       if (std::string_view(language) == "ru") {
-        EXPECT_NE(ui.prompt->message, v.english);
-        EXPECT_EQ(ui.prompt->message, tr(uiLanguage::russian, v.english));
-        EXPECT_NE(ui.prompt->message.find("\xd0"), std::string::npos);  // Cyrillic
+        EXPECT_NE(ui.prompt->details()->message, v.english);
+        EXPECT_EQ(ui.prompt->details()->message, tr(uiLanguage::russian, v.english));
+        EXPECT_NE(ui.prompt->details()->message.find("\xd0"), std::string::npos);  // Cyrillic
       } else {
-        EXPECT_EQ(ui.prompt->message, v.english) << language;
+        EXPECT_EQ(ui.prompt->details()->message, v.english) << language;
       }
     }
   }
@@ -409,7 +409,7 @@ TEST(AnalyzerPane, HelpIsEnglishExceptInRussian) {
   ui.analyzer.plotKind = 4;
   ui.prompt.reset();
   ui.analyzerHelp();
-  EXPECT_TRUE(ui.prompt->message.starts_with("Дорожная нагрузка показывает силу (Н)")) << ui.prompt->message;
+  EXPECT_TRUE(ui.prompt->details()->message.starts_with("Дорожная нагрузка показывает силу (Н)")) << ui.prompt->details()->message;
   // The gear tables have their own help.
   ui.project.Language = "en";
   ui.analyzer.plotKind = 2;

@@ -495,7 +495,7 @@ TEST(EditorParameters, Validate) {
     ui.editor.validateDraft(ui);
     ASSERT_TRUE(ui.prompt);
     EXPECT_EQ(ui.prompt->title, "CARP diagnostics");
-    EXPECT_EQ(ui.prompt->message, v.named("carp.txt").Source.String() + "\n\n" + warning);
+    EXPECT_EQ(ui.prompt->details()->message, v.named("carp.txt").Source.String() + "\n\n" + warning);
   }
 }
 
@@ -554,9 +554,9 @@ TEST(EditorParameters, HelpOfARow) {
   ui.editor.showParameterHelp(ui, {"txt:13", "Redline RPM", "Engine", {7000}});
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Redline RPM");
-  EXPECT_TRUE(ui.prompt->message.starts_with("Engine redline in RPM.")) << ui.prompt->message;
+  EXPECT_TRUE(ui.prompt->details()->message.starts_with("Engine redline in RPM.")) << ui.prompt->details()->message;
   ui.editor.showParameterHelp(ui, {"81", "CARP record (81)", "Other", {1}});
-  EXPECT_EQ(ui.prompt->message, "The behavior of this CARP field is not documented.");
+  EXPECT_EQ(ui.prompt->details()->message, "The behavior of this CARP field is not documented.");
 }
 
 TEST(EditorParameters, CurvesAreOfferedByKey) {

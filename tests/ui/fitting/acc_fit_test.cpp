@@ -296,7 +296,7 @@ TEST(ACCFitScreen, AFitAppliesOnceUndoesAndExports) {
   w.ui->rowClick(menu, 2);
   ASSERT_TRUE(s.prompt());
   EXPECT_EQ(s.prompt()->title, "Details");
-  EXPECT_EQ(s.prompt()->message, accTestDetails(w.ui->speed(), f->report.Result.Tests[0]));
+  EXPECT_EQ(s.prompt()->details()->message, accTestDetails(w.ui->speed(), f->report.Result.Tests[0]));
   w.ui->submit();
   EXPECT_EQ(s.prompt(), menu);
 }

@@ -226,7 +226,7 @@ TEST(HistoryPage, InfoListsCarsAndRunsWithTheLaunchOnlyWhereItActs) {
   t.ui.rowClick(list, 0);
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Details");
-  EXPECT_EQ(t.ui.prompt->message, "Snapshot ID\n" + id);
+  EXPECT_EQ(t.ui.prompt->details()->message, "Snapshot ID\n" + id);
 }
 
 TEST(HistoryPage, RenamingToTheSameNameWritesNothing) {
@@ -267,14 +267,14 @@ TEST(HistoryPage, BrokenSessionsGiveTheirMessages) {
   t.ui.historyInfo(t.ui.history.entries.at(1));
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Details");
-  EXPECT_FALSE(t.ui.prompt->message.empty());
+  EXPECT_FALSE(t.ui.prompt->details()->message.empty());
   t.ui.prompt = nullptr;
 
   // An ID that is not one: every operation refuses it.
   benchmark::HistoryEntry invalid = t.ui.history.entries.at(0);
   invalid.ID = "../project";
   t.ui.historyInfo(invalid);
-  EXPECT_EQ(t.ui.prompt->message, "invalid history ID");
+  EXPECT_EQ(t.ui.prompt->details()->message, "invalid history ID");
   t.ui.deleteHistory(invalid);
   t.ui.submit();
   ASSERT_TRUE(t.ui.prompt);

@@ -183,7 +183,7 @@ TEST(LibraryPage, UnreadableArchivesAreReportedAndKeepTheCatalogue) {
   p.choose(0);
   ASSERT_TRUE(p.ui->prompt);
   EXPECT_EQ(p.ui->prompt->title, "Details");
-  EXPECT_EQ(p.ui->prompt->message, p.ui->library.cat.Diagnostics[0].Path + "\n" + p.ui->library.cat.Diagnostics[0].Message);
+  EXPECT_EQ(p.ui->prompt->details()->message, p.ui->library.cat.Diagnostics[0].Path + "\n" + p.ui->library.cat.Diagnostics[0].Message);
   p.ui->prompt = nullptr;
 
   // Opened on its own, the archive fails and the catalogue stays.
@@ -271,7 +271,7 @@ TEST(LibraryPage, LoadingParksTheDraftAndReportsUnreadableConfigurations) {
   p.click(kX + 450, rowTop(2) + 12);
   ASSERT_TRUE(p.ui->prompt);
   EXPECT_EQ(p.ui->prompt->title, "CARP diagnostics");
-  EXPECT_TRUE(p.ui->prompt->message.starts_with(third.Source.String() + "\n\n")) << p.ui->prompt->message;
+  EXPECT_TRUE(p.ui->prompt->details()->message.starts_with(third.Source.String() + "\n\n")) << p.ui->prompt->details()->message;
   EXPECT_EQ(p.ui->tab, tabLibrary);
   EXPECT_EQ(p.ui->editor.row.ID, first.ID);
   EXPECT_TRUE(p.ui->editor.dirty);

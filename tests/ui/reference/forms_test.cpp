@@ -353,7 +353,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   w.ui->analyzerReferenceFile(true);  // nothing stored yet
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Details");
-  EXPECT_EQ(w.ui->prompt->message, "This vehicle has no reference data yet.");
+  EXPECT_EQ(w.ui->prompt->details()->message, "This vehicle has no reference data yet.");
   w.ui->prompt = nullptr;
 
   reference::Profile p;

@@ -69,7 +69,7 @@ TEST(ReplayView, WithoutTracesThePickerSaysSo) {
   t.ui.chooseReplayTest();
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Details");
-  EXPECT_EQ(t.ui.prompt->message, "No recorded test traces. Run a comparison or load test results.");
+  EXPECT_EQ(t.ui.prompt->details()->message, "No recorded test traces. Run a comparison or load test results.");
 }
 
 TEST(ReplayView, GripsAndCarsSitWhereTheLayoutSays) {

@@ -332,7 +332,7 @@ TEST(DesignerPane, QuickTuningListAndThePanelBelow) {
   ASSERT_NE(details, nullptr);
   details->action();
   ASSERT_TRUE(ui.prompt);
-  EXPECT_EQ(ui.prompt->message, "invalid fit goal");
+  EXPECT_EQ(ui.prompt->details()->message, "invalid fit goal");
 }
 
 // The background run from quick tuning's list to its result.

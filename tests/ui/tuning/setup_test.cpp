@@ -130,15 +130,15 @@ TEST(QuickTuning, ADraftWithoutAnEngineOrAGearSaysWhy) {
   quickTuning(ui, true);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Details");
-  EXPECT_EQ(ui.prompt->message, "No usable highest manual gear found.");
+  EXPECT_EQ(ui.prompt->details()->message, "No usable highest manual gear found.");
 
   ui.prompt.reset();
   ui.editor.doc = vehicle::Document(carp::Document{});  // a CARP text without records
   quickTuning(ui, false);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Details");
-  EXPECT_TRUE(ui.prompt->message.starts_with("Open a valid CARP before tuning.\n")) << ui.prompt->message;
-  EXPECT_GT(ui.prompt->message.size(), std::string("Open a valid CARP before tuning.\n").size());
+  EXPECT_TRUE(ui.prompt->details()->message.starts_with("Open a valid CARP before tuning.\n")) << ui.prompt->details()->message;
+  EXPECT_GT(ui.prompt->details()->message.size(), std::string("Open a valid CARP before tuning.\n").size());
 }
 
 TEST(AdvancedTuning, PlanRowsNeedAPlanAndMatchingNeedsAConversion) {
