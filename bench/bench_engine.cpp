@@ -54,7 +54,7 @@ void BM_FinalScreen(benchmark::State& state) {
     frame = r.frame().clone();
   }
   Image screen(device.w, device.h);
-  screen.fill({0, 0, 0, 255});  // touches every page once
+  screen.clear({0, 0, 0, 255});  // touches every page once
   for (auto _ : state) {
     Canvas c(screen);
     c.clear({13, 17, 23, 255});

@@ -25,8 +25,8 @@ void track(const std::uint8_t* data, size_t size) {
     for (std::size_t i = 1; i < d->size(); ++i)
       if (!((*d)[i] >= (*d)[i - 1])) std::abort();
     if (!((*d).back() > 0) || !std::isfinite(d->back())) std::abort();
-    (void)sprintGridAt(*d, false, d->back() / 2);
-    (void)sprintGridAt(*d, true, d->back() / 2);
+    (void)gridOnSprintRoute(*d, false, d->back() / 2);
+    (void)gridOnSprintRoute(*d, true, d->back() / 2);
   }
   auto mesh = t->Mesh();
   if (!mesh) return;

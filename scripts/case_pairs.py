@@ -3,7 +3,15 @@
 another only in letter case (readJson next to ReadJSON), so a reader never has
 to guess which of two look-alikes a call meant. Each name is followed by how
 many times it occurs as a word in src/ and tests/, to show the less used one.
-    scripts/case_pairs.py [root]   (default: src; needs universal-ctags)"""
+    scripts/case_pairs.py [root]   (default: src; needs universal-ctags)
+
+Most pairs it lists are meant and stay: a type next to the accessor or
+variable that holds one (State/state, Face/face, Image/image), and the
+capitalised methods of the chart, font, platform and file interfaces (Read,
+Write, Close, Run, Fill) next to unrelated lower-case methods or helpers of
+the same word. A pair to mend is two methods playing one role in two
+spellings; the engine keeps its lower-case house style by choosing a name
+that says more (fillPath, colorAt, hasGlyphFor, overlapsMonitor)."""
 import collections
 import pathlib
 import re

@@ -46,21 +46,21 @@ void Canvas::strokeRect(double x, double y, double w, double h, double lineWidth
   cairo_new_path(cr_);
   double half = lineWidth / 2;
   cairo_rectangle(cr_, x + half, y + half, w - lineWidth, h - lineWidth);
-  stroke(lineWidth, c);
+  strokePath(lineWidth, c);
 }
 
 void Canvas::line(double x0, double y0, double x1, double y1, double width, Color c) {
   cairo_new_path(cr_);
   cairo_move_to(cr_, x0, y0);
   cairo_line_to(cr_, x1, y1);
-  stroke(width, c);
+  strokePath(width, c);
 }
 
 void Canvas::circle(double cx, double cy, double r, Color c) {
   if (!(r > 0)) return;
   cairo_new_path(cr_);
   cairo_arc(cr_, cx, cy, r, 0, 6.283185307179586);
-  fill(c);
+  fillPath(c);
 }
 
 void Canvas::moveTo(double x, double y) { cairo_move_to(cr_, x, y); }
@@ -70,12 +70,12 @@ void Canvas::curveTo(double x1, double y1, double x2, double y2, double x3, doub
 }
 void Canvas::closePath() { cairo_close_path(cr_); }
 
-void Canvas::fill(Color c) {
+void Canvas::fillPath(Color c) {
   source(cr_, c);
   cairo_fill(cr_);
 }
 
-void Canvas::stroke(double width, Color c, StrokeStyle style) {
+void Canvas::strokePath(double width, Color c, StrokeStyle style) {
   source(cr_, c);
   cairo_set_line_width(cr_, width);
   cairo_set_line_cap(cr_, style.squareCaps ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
@@ -87,7 +87,7 @@ int Canvas::text(const Face& face, std::string_view utf8, double x, double y, Co
   auto st = face.state();
   if (!st || utf8.empty()) return 0;
   std::int64_t adv = 0;
-  std::vector<cairo_glyph_t> glyphs = LayOut(*st, utf8, x, y + face.ascent(), &adv);
+  std::vector<cairo_glyph_t> glyphs = LayOut(*st, utf8, x, y + face.ascentPixels(), &adv);
   cairo_set_scaled_font(cr_, st->scaled);
   source(cr_, c);
   cairo_show_glyphs(cr_, glyphs.data(), int(glyphs.size()));
@@ -120,13 +120,13 @@ void Canvas::image(const Image& img, const Transform& t, Filter filter) {
   cairo_restore(cr_);
 }
 
-void Canvas::pushClip(double x, double y, double w, double h) {
+void Canvas::pushClipRect(double x, double y, double w, double h) {
   cairo_save(cr_);
   cairo_new_path(cr_);
   cairo_rectangle(cr_, x, y, std::max(0.0, w), std::max(0.0, h));
   cairo_clip(cr_);
 }
 
-void Canvas::popClip() { cairo_restore(cr_); }
+void Canvas::popClipRect() { cairo_restore(cr_); }
 
 }  // namespace kelmor::engine

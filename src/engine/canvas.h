@@ -40,14 +40,14 @@ class Canvas {
   void line(double x0, double y0, double x1, double y1, double width, Color c);
   void circle(double cx, double cy, double r, Color c);         // filled disc
 
-  // Paths: build with moveTo/lineTo/curveTo/close, then fill or stroke;
+  // Paths: build with moveTo/lineTo/curveTo/close, then fillPath or strokePath;
   // either consumes the path.
   void moveTo(double x, double y);
   void lineTo(double x, double y);
   void curveTo(double x1, double y1, double x2, double y2, double x3, double y3);
   void closePath();
-  void fill(Color c);
-  void stroke(double width, Color c, StrokeStyle style = {});
+  void fillPath(Color c);
+  void strokePath(double width, Color c, StrokeStyle style = {});
 
   // Text with its top at y; returns the advance in whole pixels (rounded up).
   int text(const Face& face, std::string_view utf8, double x, double y, Color c);
@@ -57,8 +57,8 @@ class Canvas {
   // with the filter; pixels outside the image are transparent.
   void image(const Image& img, const Transform& t, Filter filter);
 
-  void pushClip(double x, double y, double w, double h);  // intersect with a rectangle
-  void popClip();
+  void pushClipRect(double x, double y, double w, double h);  // intersect with a rectangle
+  void popClipRect();
 
   cairo_t* context() const { return cr_; }  // for the engine's own code
 

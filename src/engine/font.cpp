@@ -107,12 +107,12 @@ Result<Face> Face::Make(const Font& font, FaceOptions options) {
   return f;
 }
 
-double Face::pixelsPerEm() const { return state_ ? state_->options.points * state_->options.dpi / 72.0 : 0; }
+double Face::emPixels() const { return state_ ? state_->options.points * state_->options.dpi / 72.0 : 0; }
 std::int64_t Face::ascent64() const { return state_ ? state_->measure->size->metrics.ascender : 0; }
 std::int64_t Face::descent64() const { return state_ ? -state_->measure->size->metrics.descender : 0; }
 std::int64_t Face::lineHeight64() const { return state_ ? state_->measure->size->metrics.height : 0; }
-int Face::ascent() const { return int(ceil64(ascent64())); }
-int Face::lineHeight() const { return int(ceil64(lineHeight64())); }
+int Face::ascentPixels() const { return int(ceil64(ascent64())); }
+int Face::lineHeightPixels() const { return int(ceil64(lineHeight64())); }
 
 std::int64_t Face::advance64(std::string_view utf8) const {
   if (!state_) return 0;
@@ -130,7 +130,7 @@ std::int64_t Face::advance64(std::string_view utf8) const {
 
 int Face::width(std::string_view utf8) const { return int(ceil64(advance64(utf8))); }
 
-bool Face::hasGlyph(char32_t c) const { return state_ && state_->glyph(c).index != 0; }
+bool Face::hasGlyphFor(char32_t c) const { return state_ && state_->glyph(c).index != 0; }
 
 std::vector<cairo_glyph_t> LayOut(Face::State& face, std::string_view utf8, double x, double y,
                                   std::int64_t* advance64) {

@@ -43,16 +43,16 @@ class Face {
   static Result<Face> Make(const Font& font, FaceOptions options);
 
   bool valid() const { return state_ != nullptr; }
-  double pixelsPerEm() const;
+  double emPixels() const;            // pixels per em: points * dpi / 72
   std::int64_t ascent64() const;      // ascender in 1/64 pixel (positive)
   std::int64_t descent64() const;     // descender in 1/64 pixel (positive below the baseline)
   std::int64_t lineHeight64() const;  // distance between baselines in 1/64 pixel
-  int ascent() const;                 // ascender rounded up to whole pixels
-  int lineHeight() const;             // line height rounded up to whole pixels
+  int ascentPixels() const;           // ascender rounded up to whole pixels
+  int lineHeightPixels() const;       // line height rounded up to whole pixels
 
   std::int64_t advance64(std::string_view utf8) const;  // width in 1/64 pixel, kerning included
   int width(std::string_view utf8) const;               // advance64 rounded up to whole pixels
-  bool hasGlyph(char32_t c) const;                      // the font has a glyph for the character
+  bool hasGlyphFor(char32_t c) const;                   // the font has a glyph for the character
 
   struct State;
   std::shared_ptr<State> state() const { return state_; }

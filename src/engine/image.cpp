@@ -123,7 +123,7 @@ Result<Image> Image::DecodePNG(std::string_view bytes) {
   return img;
 }
 
-Color Image::pixel(int x, int y) const {
+Color Image::colorAt(int x, int y) const {
   if (!surface_ || x < 0 || y < 0 || x >= width() || y >= height()) return {0, 0, 0, 0};
   cairo_surface_flush(surface_.get());
   const unsigned char* data = cairo_image_surface_get_data(surface_.get());
@@ -166,7 +166,7 @@ Image Image::clone() const {
   return copy;
 }
 
-void Image::fill(Color c) {
+void Image::clear(Color c) {
   if (!surface_) return;
   cairo_t* cr = cairo_create(surface_.get());
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

@@ -38,11 +38,11 @@ class Image {
   int height() const;
   Size size() const { return {width(), height()}; }
 
-  Color pixel(int x, int y) const;    // straight alpha; transparent outside
+  Color colorAt(int x, int y) const;    // straight alpha; transparent outside
   std::string rgba() const;           // straight-alpha RGBA bytes, row after row
   Result<std::string> EncodePNG() const;  // through the program's one PNG writer
   Image clone() const;
-  void fill(Color c);
+  void clear(Color c);
 
   // The underlying surface, for the engine's own drawing code.
   cairo_surface_t* surface() const { return surface_.get(); }

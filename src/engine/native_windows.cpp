@@ -65,7 +65,7 @@ bool FakeNativeWindows::setPlacement(std::uint64_t window, const platform::Place
   return true;
 }
 
-bool FakeNativeWindows::onMonitor(const platform::DesktopRect& r) const {
+bool FakeNativeWindows::overlapsMonitor(const platform::DesktopRect& r) const {
   std::lock_guard lock(mu_);
   return std::any_of(monitors.begin(), monitors.end(), [&](const platform::DesktopRect& m) {
     return r.left < m.right && m.left < r.right && r.top < m.bottom && m.top < r.bottom;

@@ -65,7 +65,7 @@ class NativeWindows {
   // Moves it to the normal rectangle, then maximizes it when asked; false
   // when that could not be done.
   virtual bool setPlacement(std::uint64_t window, const platform::Placement& p) = 0;
-  virtual bool onMonitor(const platform::DesktopRect& r) const = 0;  // overlaps some monitor
+  virtual bool overlapsMonitor(const platform::DesktopRect& r) const = 0;  // overlaps some monitor
   // Shows `width` × `height` BGRA pixels stretched over the whole client
   // area, nearest neighbour.
   virtual void present(std::uint64_t window, const std::uint8_t* bgra, int width, int height) = 0;
@@ -105,7 +105,7 @@ class FakeNativeWindows : public NativeWindows {
   Size clientSize(std::uint64_t window) const override;
   std::optional<platform::Placement> placement(std::uint64_t window) const override;
   bool setPlacement(std::uint64_t window, const platform::Placement& p) override;
-  bool onMonitor(const platform::DesktopRect& r) const override;
+  bool overlapsMonitor(const platform::DesktopRect& r) const override;
   void present(std::uint64_t window, const std::uint8_t* bgra, int width, int height) override;
   void invalidate(std::uint64_t window) override;
   bool capture(std::uint64_t window, bool hold) override;

@@ -111,7 +111,7 @@ bool SdlNativeWindows::setPlacement(std::uint64_t window, const platform::Placem
   return true;
 }
 
-bool SdlNativeWindows::onMonitor(const platform::DesktopRect& r) const {
+bool SdlNativeWindows::overlapsMonitor(const platform::DesktopRect& r) const {
   const int n = SDL_GetNumVideoDisplays();
   for (int i = 0; i < n; ++i) {
     SDL_Rect b;

@@ -32,7 +32,7 @@ class SdlNativeWindows : public NativeWindows {
   Size clientSize(std::uint64_t window) const override;
   std::optional<platform::Placement> placement(std::uint64_t window) const override;
   bool setPlacement(std::uint64_t window, const platform::Placement& p) override;
-  bool onMonitor(const platform::DesktopRect& r) const override;
+  bool overlapsMonitor(const platform::DesktopRect& r) const override;
   void present(std::uint64_t window, const std::uint8_t* bgra, int width, int height) override;
   void invalidate(std::uint64_t window) override;
   void raise(std::uint64_t window) override;

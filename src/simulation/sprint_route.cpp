@@ -68,7 +68,7 @@ Result<SprintSpan> sprintLines(const std::string& folder, double routeLength) {
   return lines;
 }
 
-double sprintGridAt(const std::vector<double>& distances, bool reverse, double x) {
+double gridOnSprintRoute(const std::vector<double>& distances, bool reverse, double x) {
   const std::size_t n = distances.size();
   if (n <= 2) return 0;
   if (!reverse) {
@@ -89,7 +89,7 @@ Result<double> SprintGridCenter(const std::string& folder, bool reverse) {
   const std::vector<double> distances = TRY(roadDistances(track.VRoad));
   const std::string routePath = TRY(trackFile(folder, {"Sprint.route"}));
   const SprintSpan route = TRY(sprintRoute(track.Segments, distances, routePath));
-  return sprintGridAt(distances, reverse, reverse ? route.Finish : route.Start);
+  return gridOnSprintRoute(distances, reverse, reverse ? route.Finish : route.Start);
 }
 
 }  // namespace kelmor::simulation

@@ -60,7 +60,7 @@ Result<TrackCourse> LoadTrackCourse(const std::string& pathIn, bool reverse) {
     const SprintSpan lines = TRY(sprintRoute(track.Segments, course.distances_, *route));
     course.start_ = reverse ? lines.Finish : lines.Start;
     course.sprint_ = true;
-    course.grid_ = sprintGridAt(course.distances_, reverse, course.start_);
+    course.grid_ = gridOnSprintRoute(course.distances_, reverse, course.start_);
   } else if (!route.error().is(ErrorKind::NotExist)) {
     return fail(route.error());
   }
@@ -105,7 +105,7 @@ bool TrackCourse::HasSurface(std::uint8_t material) const {
 Result<double> TrackCourse::SprintGridAt(double offset) const {
   if (!sprint_) return fail("a Sprint track is required");
   const double position = TRY(startAt(offset));
-  return sprintGridAt(distances_, reverse_, position);
+  return gridOnSprintRoute(distances_, reverse_, position);
 }
 
 int TrackCourse::segmentAt(double base, double travelled) const {

@@ -47,7 +47,7 @@ Result<SprintSpan> sprintLines(const std::string& folder, double routeLength);
 // The grid setback behind position x: the distance to the nearest road
 // point at least 3.5 m behind it (ahead of it in reverse), looking at the
 // inner points only.
-double sprintGridAt(const std::vector<double>& distances, bool reverse, double x);
+double gridOnSprintRoute(const std::vector<double>& distances, bool reverse, double x);
 
 // The first bytes of a file, at most `limit` of them, and the file's whole
 // length; "open PATH: reason" and "read PATH: reason" on failure.

@@ -68,7 +68,7 @@ void UI::box(engine::Canvas& screen, const std::shared_ptr<editBox>& edit, int x
     const int whole = face.width(value);
     if (whole < width - 17) b.offset = 0;
     const int off = static_cast<int>(b.offset);
-    screen.pushClip(x + 7, y + 1, width - 14, 27);
+    screen.pushClipRect(x + 7, y + 1, width - 14, 27);
     if (const auto [lo, hi] = b.selection(); lo < hi) {
       const int from = prefixWidth(face, b.text, lo), to = prefixWidth(face, b.text, hi);
       screen.fillRect(x + from - off + 8, y + 4, to - from, 21, themeHover);
@@ -79,7 +79,7 @@ void UI::box(engine::Canvas& screen, const std::shared_ptr<editBox>& edit, int x
       label(screen, placeholder, x + 8, y + 6, width - 16, themeMuted, small);
     }
     screen.fillRect(x + cx - off + 8, y + 5, 1, 19, themeAccent);
-    screen.popClip();
+    screen.popClipRect();
   }
   hits.push_back(hit{engine::Rect{x, y, x + width, y + kButtonHeight}, [this, edit, active, x, focus = std::move(focus)] {
                        if (focus) focus();

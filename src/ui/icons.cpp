@@ -24,7 +24,7 @@ void drawHistoryArrow(engine::Canvas& screen, int x, int y, bool undo, engine::C
   constexpr double width = 1.8;
   screen.moveTo(px(body[0][0]), y + body[0][1]);
   for (std::size_t i = 1; i < std::size(body); ++i) screen.lineTo(px(body[i][0]), y + body[i][1]);
-  screen.stroke(width, colour);
+  screen.strokePath(width, colour);
   screen.line(px(9), y + 13, px(14), y + 8, width, colour);
   screen.line(px(9), y + 13, px(14), y + 18, width, colour);
 }
@@ -51,7 +51,7 @@ void UI::drawReorderButtons(engine::Canvas& screen, int x, int y, std::function<
     screen.moveTo(bx + 6, y + 8 - 2.5 * d);
     screen.lineTo(bx + 10, y + 8 + 2.5 * d);
     screen.lineTo(bx + 14, y + 8 - 2.5 * d);
-    screen.stroke(1.5, colour);
+    screen.strokePath(1.5, colour);
   };
   box(x, -1, std::move(up), "Move up");
   box(x + 24, 1, std::move(down), "Move down");

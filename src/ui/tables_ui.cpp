@@ -107,7 +107,7 @@ std::int64_t UI::tableMeasure(std::string_view text) {
   }
   std::string key(text);
   if (auto it = tableMeasures.find(key); it != tableMeasures.end()) return it->second;
-  const std::string shown = ui::displayText(tr(text), [this](char32_t c) { return small.hasGlyph(c); });
+  const std::string shown = ui::displayText(tr(text), [this](char32_t c) { return small.hasGlyphFor(c); });
   const std::int64_t width = small.width(shown);
   if (tableMeasures.size() >= 1 << 16) tableMeasures.clear();  // texts that never repeat must not pile up
   tableMeasures.emplace(std::move(key), width);

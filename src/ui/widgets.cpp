@@ -12,7 +12,7 @@
 namespace kelmor::ui {
 
 std::string displayText(std::string_view text, const engine::Face& face) {
-  return displayText(text, [&](char32_t c) { return face.hasGlyph(c); });
+  return displayText(text, [&](char32_t c) { return face.hasGlyphFor(c); });
 }
 
 std::string UI::tr(std::string_view text) const { return ui::tr(language(), text); }
@@ -59,7 +59,7 @@ void UI::buttonHint(engine::Canvas& screen, std::string_view text, std::string_v
   const int textWidth = f.width(displayText(translated, f));
   const int left = std::max(x + (width - textWidth) / 2, x + 5);
   if (textWidth > width - (left - x) - 4) cutButtons.push_back(translated);
-  labelRaw(screen, translated, left, y + (kButtonHeight - f.lineHeight()) / 2, width - (left - x) - 4, ink, f);
+  labelRaw(screen, translated, left, y + (kButtonHeight - f.lineHeightPixels()) / 2, width - (left - x) - 4, ink, f);
   if (action) hits.push_back(hit{engine::Rect{x, y, x + width, y + kButtonHeight}, std::move(action)});
 }
 

@@ -74,7 +74,7 @@ TEST(ChartPainter, DrawsTheReportChartLikeTheReportPainter) {
   charts::Draw(reportTap, plot);
 
   Image target(charts::Width, charts::Height);
-  target.fill({255, 255, 255, 255});
+  target.clear({255, 255, 255, 255});
   const Face face = chartFace();
   {
     Canvas canvas(target);
@@ -104,7 +104,7 @@ TEST(ChartPainter, DrawsTheReportChartLikeTheReportPainter) {
       // pixel carries at least a third of the colour.
       int best = 1 << 30;
       for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) best = std::min(best, distance(target.pixel(x + dx, y + dy), color));
+        for (int dx = -1; dx <= 1; ++dx) best = std::min(best, distance(target.colorAt(x + dx, y + dy), color));
       EXPECT_LT(best, distance({255, 255, 255, 255}, color) * 2 / 3) << "window " << p.X << "," << p.Y;
     }
   }
@@ -112,7 +112,7 @@ TEST(ChartPainter, DrawsTheReportChartLikeTheReportPainter) {
 
 TEST(ChartPainter, FillsDiscsClipsAndStrokesPaths) {
   Image target(60, 40);
-  target.fill({255, 255, 255, 255});
+  target.clear({255, 255, 255, 255});
   const Face face = chartFace();
   const charts::RGBA red{200, 0, 0, 255}, blue{0, 0, 200, 255};
   {
@@ -137,7 +137,7 @@ TEST(ChartPainter, FillsDiscsClipsAndStrokesPaths) {
       {22, 20, blue}, {17, 20, {255, 255, 255, 255}},  // the disc is cut at the clip
       {30, 30, red},  {10, 30, {255, 255, 255, 255}},  // so is the stroke
   };
-  for (const Probe& pr : probes) EXPECT_EQ(target.pixel(pr.x, pr.y), pr.want) << pr.x << "," << pr.y;
+  for (const Probe& pr : probes) EXPECT_EQ(target.colorAt(pr.x, pr.y), pr.want) << pr.x << "," << pr.y;
 }
 
 }  // namespace

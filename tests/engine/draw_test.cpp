@@ -35,9 +35,9 @@ TEST(Font, RejectsBytesThatAreNoFont) {
 TEST(Face, MeasuresSumsOfHintedAdvances) {
   for (double pt : {15.0, 13.0, 24.0, 10.0}) {
     Face f = face(pt);
-    EXPECT_DOUBLE_EQ(f.pixelsPerEm(), pt);
-    EXPECT_GT(f.ascent(), 0);
-    EXPECT_GE(f.lineHeight(), f.ascent());
+    EXPECT_DOUBLE_EQ(f.emPixels(), pt);
+    EXPECT_GT(f.ascentPixels(), 0);
+    EXPECT_GE(f.lineHeightPixels(), f.ascentPixels());
     // Hinted advances are whole pixels, so a text measures as its parts.
     EXPECT_EQ(f.advance64("kelmor") % 64, 0) << pt;
     EXPECT_EQ(f.advance64("kel") + f.advance64("mor"), f.advance64("kelmor")) << pt;
@@ -62,9 +62,9 @@ TEST(Face, MeasuresAsTheFontPackageDoes) {
 
 TEST(Face, KnowsWhichCharactersItDraws) {
   Face f = face(15);
-  for (char32_t c : {U'A', U'ж', U'日', U'·', U'×'}) EXPECT_TRUE(f.hasGlyph(c)) << unsigned(c);
-  EXPECT_FALSE(f.hasGlyph(0x0378));         // unassigned
-  EXPECT_FALSE(f.hasGlyph(0xE000));         // private use
+  for (char32_t c : {U'A', U'ж', U'日', U'·', U'×'}) EXPECT_TRUE(f.hasGlyphFor(c)) << unsigned(c);
+  EXPECT_FALSE(f.hasGlyphFor(0x0378));         // unassigned
+  EXPECT_FALSE(f.hasGlyphFor(0xE000));         // private use
 }
 
 TEST(Canvas, TextStaysInsideItsMeasuredBox) {
@@ -80,7 +80,7 @@ TEST(Canvas, TextStaysInsideItsMeasuredBox) {
   int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
   for (int y = 0; y < img.height(); ++y) {
     for (int x = 0; x < img.width(); ++x) {
-      if (img.pixel(x, y).r > 40) {
+      if (img.colorAt(x, y).r > 40) {
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
       }
@@ -89,8 +89,8 @@ TEST(Canvas, TextStaysInsideItsMeasuredBox) {
   EXPECT_GE(minX, 10);
   EXPECT_LE(maxX, 10 + adv);
   EXPECT_GE(minY, 5);                            // top at y
-  EXPECT_LE(maxY, 5 + f.ascent() + 4);           // no descenders in this text
-  EXPECT_GE(maxY, 5 + f.ascent() - 2);           // letters sit on the baseline
+  EXPECT_LE(maxY, 5 + f.ascentPixels() + 4);           // no descenders in this text
+  EXPECT_GE(maxY, 5 + f.ascentPixels() - 2);           // letters sit on the baseline
 }
 
 TEST(Canvas, RectanglesOnWholePixelsAreCrisp) {
@@ -102,13 +102,13 @@ TEST(Canvas, RectanglesOnWholePixelsAreCrisp) {
     c.fillRect(10, 10, 0, 5, {255, 0, 0, 255});  // empty: nothing
     c.strokeRect(10, 10, 6, 6, 1, {48, 58, 74, 255});
   }
-  EXPECT_EQ(img.pixel(2, 3), (Color{224, 162, 60, 255}));
-  EXPECT_EQ(img.pixel(6, 6), (Color{224, 162, 60, 255}));
-  EXPECT_EQ(img.pixel(7, 6), (Color{13, 17, 23, 255}));
-  EXPECT_EQ(img.pixel(6, 7), (Color{13, 17, 23, 255}));
-  EXPECT_EQ(img.pixel(10, 10), (Color{48, 58, 74, 255}));
-  EXPECT_EQ(img.pixel(15, 15), (Color{48, 58, 74, 255}));
-  EXPECT_EQ(img.pixel(12, 12), (Color{13, 17, 23, 255}));
+  EXPECT_EQ(img.colorAt(2, 3), (Color{224, 162, 60, 255}));
+  EXPECT_EQ(img.colorAt(6, 6), (Color{224, 162, 60, 255}));
+  EXPECT_EQ(img.colorAt(7, 6), (Color{13, 17, 23, 255}));
+  EXPECT_EQ(img.colorAt(6, 7), (Color{13, 17, 23, 255}));
+  EXPECT_EQ(img.colorAt(10, 10), (Color{48, 58, 74, 255}));
+  EXPECT_EQ(img.colorAt(15, 15), (Color{48, 58, 74, 255}));
+  EXPECT_EQ(img.colorAt(12, 12), (Color{13, 17, 23, 255}));
 }
 
 TEST(Canvas, ScalesImagesBilinearWithWholeEdges) {
@@ -124,9 +124,9 @@ TEST(Canvas, ScalesImagesBilinearWithWholeEdges) {
     c.clear({255, 0, 0, 255});
     c.image(src, Transform{4, 4, 0, 0}, Filter::Bilinear);
   }
-  EXPECT_EQ(dst.pixel(0, 0), (Color{0, 0, 0, 255}));        // edge kept, not faded
-  EXPECT_EQ(dst.pixel(7, 3), (Color{200, 200, 200, 255}));
-  Color mid = dst.pixel(4, 1);
+  EXPECT_EQ(dst.colorAt(0, 0), (Color{0, 0, 0, 255}));        // edge kept, not faded
+  EXPECT_EQ(dst.colorAt(7, 3), (Color{200, 200, 200, 255}));
+  Color mid = dst.colorAt(4, 1);
   EXPECT_GT(mid.r, 0);
   EXPECT_LT(mid.r, 200);                                    // blended between the two
   EXPECT_EQ(mid.g, mid.r);
@@ -136,8 +136,8 @@ TEST(Image, RoundTripsThroughRGBAAndPNG) {
   std::string rgba = {char(10), char(20), char(30), char(255), char(200), char(100), char(50), char(128)};
   auto img = Image::FromRGBA(2, 1, rgba);
   ASSERT_TRUE(img);
-  EXPECT_EQ(img->pixel(0, 0), (Color{10, 20, 30, 255}));
-  EXPECT_EQ(img->pixel(5, 5), (Color{0, 0, 0, 0}));  // outside
+  EXPECT_EQ(img->colorAt(0, 0), (Color{10, 20, 30, 255}));
+  EXPECT_EQ(img->colorAt(5, 5), (Color{0, 0, 0, 0}));  // outside
   auto png = img->EncodePNG();
   ASSERT_TRUE(png);
   auto back = Image::DecodePNG(*png);
@@ -153,21 +153,21 @@ TEST(Image, TakesThePlainRaster) {
   raster.Pix = {255, 0, 0, 255, 0, 0, 255, 0};
   auto img = Image::FromRaster(raster);
   ASSERT_TRUE(img);
-  EXPECT_EQ(img->pixel(0, 0), (Color{255, 0, 0, 255}));
-  EXPECT_EQ(img->pixel(1, 0), (Color{0, 0, 0, 0}));
+  EXPECT_EQ(img->colorAt(0, 0), (Color{255, 0, 0, 255}));
+  EXPECT_EQ(img->colorAt(1, 0), (Color{0, 0, 0, 0}));
   EXPECT_FALSE(Image::FromRaster(kelmor::Image()));
 }
 
 TEST(Image, ComparisonCountsPixelsOutsideTheTolerance) {
   Image a(10, 10), b(10, 10);
-  a.fill({100, 100, 100, 255});
-  b.fill({102, 100, 100, 255});
+  a.clear({100, 100, 100, 255});
+  b.clear({102, 100, 100, 255});
   EXPECT_EQ(CompareImages(a, b, 2).differing, 0);
   EXPECT_EQ(CompareImages(a, b, 1).differing, 100);
   EXPECT_EQ(CompareImages(a, Image(10, 11), 2).differing, 110);
   Image c = a.clone();
-  c.fill({0, 0, 0, 255});
-  EXPECT_EQ(a.pixel(0, 0).r, 100);  // a clone does not share pixels
+  c.clear({0, 0, 0, 255});
+  EXPECT_EQ(a.colorAt(0, 0).r, 100);  // a clone does not share pixels
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(HeadlessRunner, LayoutAndLetterBoxFollowTheWindow) {
   Transform t = r.finalTransform();
   EXPECT_DOUBLE_EQ(t.scaleX, 1600.0 / 960);
   EXPECT_DOUBLE_EQ(t.dy, (1200 - 640 * t.scaleY) / 2);
-  EXPECT_EQ(r.finalFrame().pixel(800, 10), (Color{0, 0, 0, 255}));  // the border above
+  EXPECT_EQ(r.finalFrame().colorAt(800, 10), (Color{0, 0, 0, 255}));  // the border above
 }
 
 TEST(HeadlessRunner, GoldenDemoFrame) {
@@ -112,8 +112,8 @@ TEST(HeadlessRunner, GoldenDemoFrame) {
   HeadlessRunner r({1240, 790}, s);
   DemoGame g(r, demoFace());
   ASSERT_TRUE(r.Run(g));
-  EXPECT_EQ(r.frame().pixel(100, 100), (Color{16, 21, 29, 255}));  // sidebar
-  EXPECT_EQ(r.frame().pixel(184, 200), (Color{48, 58, 74, 255}));  // divider
+  EXPECT_EQ(r.frame().colorAt(100, 100), (Color{16, 21, 29, 255}));  // sidebar
+  EXPECT_EQ(r.frame().colorAt(184, 200), (Color{48, 58, 74, 255}));  // divider
   testsupport::ExpectGolden(r.frame(), "engine/demo");
 }
 

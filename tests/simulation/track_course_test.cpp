@@ -408,9 +408,9 @@ TEST(SimulationTrackCourse, GridSetbackLooksAtInnerPointsOnly) {
       {true, 28, 2},     // nothing ahead among points 1 to 3: point 3
       {true, 35, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(sprintGridAt(d, c.reverse, c.x), c.want) << c.reverse << " " << c.x;
-  EXPECT_EQ(sprintGridAt({0, 10}, false, 10), 0);
-  EXPECT_EQ(sprintGridAt({}, true, 10), 0);
+  for (const Case& c : cases) EXPECT_EQ(gridOnSprintRoute(d, c.reverse, c.x), c.want) << c.reverse << " " << c.x;
+  EXPECT_EQ(gridOnSprintRoute({0, 10}, false, 10), 0);
+  EXPECT_EQ(gridOnSprintRoute({}, true, 10), 0);
 }
 
 TEST(SimulationTrackCourse, SegmentAtTheNearestPoint) {

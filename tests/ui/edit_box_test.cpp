@@ -135,9 +135,9 @@ TEST(ListScrollbarDrawing, DragThroughTheFrame) {
   useTestFaces(g, r);
   ASSERT_TRUE(r.Steps(g, 1));
   EXPECT_EQ(g.listScrollbars.back().thumb().height(), 18);  // registered after the page's own list
-  EXPECT_EQ(r.frame().pixel(706, 205), themeMuted);
+  EXPECT_EQ(r.frame().colorAt(706, 205), themeMuted);
   ASSERT_TRUE(r.Steps(g, 1));
-  EXPECT_EQ(r.frame().pixel(706, 205), themeAccent);  // lit while dragged
+  EXPECT_EQ(r.frame().colorAt(706, 205), themeAccent);  // lit while dragged
   ASSERT_TRUE(r.Steps(g, 2));
   EXPECT_EQ(g.first, 990);
   ASSERT_TRUE(r.Steps(g, 1));

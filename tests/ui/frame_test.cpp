@@ -22,7 +22,7 @@ std::vector<engine::Color> statusBar(std::string_view language, std::string stat
   const engine::Image& f = w.runner.frame();
   std::vector<engine::Color> pixels;
   for (int y = kWindowH - 29; y < kWindowH; ++y) {
-    for (int x = 0; x < kWindowW; ++x) pixels.push_back(f.pixel(x, y));
+    for (int x = 0; x < kWindowW; ++x) pixels.push_back(f.colorAt(x, y));
   }
   return pixels;
 }

@@ -222,10 +222,10 @@ TEST(PromptDrawing, ModalAndPanelHeights) {
   EXPECT_FALSE(t.clickable(50, 50));
   // Panel 18·2 + 128 high, centred.
   const int PH = 18 * 2 + 128, T = (790 - PH) / 2, X = (1240 - 770) / 2;
-  EXPECT_EQ(c.target().pixel(X + 300, T), themeBorder);
-  EXPECT_EQ(c.target().pixel(X + 300, T + PH - 1), themeBorder);
-  EXPECT_EQ(c.target().pixel(X + 300, T + 1), themeHeader);
-  EXPECT_NE(c.target().pixel(X + 300, T - 1), themeBorder);
+  EXPECT_EQ(c.target().colorAt(X + 300, T), themeBorder);
+  EXPECT_EQ(c.target().colorAt(X + 300, T + PH - 1), themeBorder);
+  EXPECT_EQ(c.target().colorAt(X + 300, T + 1), themeHeader);
+  EXPECT_NE(c.target().colorAt(X + 300, T - 1), themeBorder);
   EXPECT_TRUE(t.clickable(X + 770 - 118 + 5, T + PH - 39 + 5));  // "Delete"
   EXPECT_TRUE(t.clickable(X + 770 - 212 + 5, T + PH - 39 + 5));  // "Cancel"
 }

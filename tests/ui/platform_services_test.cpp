@@ -98,8 +98,8 @@ TEST(Icons, ReorderButtons) {
   EXPECT_EQ(t.ui.hits[0].r, (engine::Rect{10, 5, 31, 22}));
   t.ui.hits[0].action();
   EXPECT_TRUE(up);
-  EXPECT_EQ(c.target().pixel(34, 5), themeBorder);
-  EXPECT_EQ(c.target().pixel(36, 7), themePanel);
+  EXPECT_EQ(c.target().colorAt(34, 5), themeBorder);
+  EXPECT_EQ(c.target().colorAt(36, 7), themePanel);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(SettingsUI, TabShowsTheSettings) {
   w.ui->gotoTab(tabSettings);
   ASSERT_TRUE(w.steps(1));
   // "Automatic search" is the primary button while neither folder is set.
-  EXPECT_EQ(w.runner.frame().pixel(204 + 168 + 70, 122 + 86 + 3), (engine::Color{224, 162, 60, 255}));
+  EXPECT_EQ(w.runner.frame().colorAt(204 + 168 + 70, 122 + 86 + 3), (engine::Color{224, 162, 60, 255}));
   EXPECT_TRUE(clickAt(*w.ui, {260, 122 + 297 + 10}));
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "History limit…");

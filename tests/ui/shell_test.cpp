@@ -92,13 +92,13 @@ TEST(Shell, GoldenFrame) {
   ASSERT_TRUE(s.steps(1));
   const engine::Image& f = s.runner.frame();
   ASSERT_EQ(f.size(), (engine::Size{1240, 790}));
-  EXPECT_EQ(f.pixel(100, 600), (engine::Color{16, 21, 29, 255}));     // sidebar
-  EXPECT_EQ(f.pixel(184, 300), (engine::Color{48, 58, 74, 255}));     // divider
-  EXPECT_EQ(f.pixel(600, 40), (engine::Color{24, 30, 40, 255}));      // header
-  EXPECT_EQ(f.pixel(600, 300), (engine::Color{13, 17, 23, 255}));     // page
-  EXPECT_EQ(f.pixel(1, 100), (engine::Color{224, 162, 60, 255}));     // selected tab's bar
-  EXPECT_EQ(f.pixel(100, 115), (engine::Color{30, 37, 49, 255}));     // selected tab's fill
-  EXPECT_EQ(f.pixel(600, 775), (engine::Color{30, 37, 49, 255}));     // status bar
+  EXPECT_EQ(f.colorAt(100, 600), (engine::Color{16, 21, 29, 255}));     // sidebar
+  EXPECT_EQ(f.colorAt(184, 300), (engine::Color{48, 58, 74, 255}));     // divider
+  EXPECT_EQ(f.colorAt(600, 40), (engine::Color{24, 30, 40, 255}));      // header
+  EXPECT_EQ(f.colorAt(600, 300), (engine::Color{13, 17, 23, 255}));     // page
+  EXPECT_EQ(f.colorAt(1, 100), (engine::Color{224, 162, 60, 255}));     // selected tab's bar
+  EXPECT_EQ(f.colorAt(100, 115), (engine::Color{30, 37, 49, 255}));     // selected tab's fill
+  EXPECT_EQ(f.colorAt(600, 775), (engine::Color{30, 37, 49, 255}));     // status bar
   testsupport::ExpectGolden(f, "ui/shell");
 }
 

@@ -96,9 +96,9 @@ TEST(DataTableUI, RowsStripeAndClickAndPagesMove) {
   ASSERT_TRUE(w.steps(2));
   EXPECT_EQ(clicked, 1);
   const engine::Image& img = t.image;
-  EXPECT_EQ(img.pixel(700, 152 + 13), (engine::Color{24, 30, 40, 255}));        // row 0: even
-  EXPECT_EQ(img.pixel(700, 152 + 27 + 13), (engine::Color{30, 37, 49, 255}));   // row 1: odd
-  EXPECT_EQ(img.pixel(700, 152 + 54 + 13), (engine::Color{38, 46, 60, 255}));   // row 2: base
+  EXPECT_EQ(img.colorAt(700, 152 + 13), (engine::Color{24, 30, 40, 255}));        // row 0: even
+  EXPECT_EQ(img.colorAt(700, 152 + 27 + 13), (engine::Color{30, 37, 49, 255}));   // row 1: odd
+  EXPECT_EQ(img.colorAt(700, 152 + 54 + 13), (engine::Color{38, 46, 60, 255}));   // row 2: base
 
   // Wider than the table: page buttons; ">" moves the first column on.
   t.widths = {400, 300, 300};

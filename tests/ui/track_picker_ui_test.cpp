@@ -65,7 +65,7 @@ TEST(TrackPickerUI, TracksFilesAndTheCallersAnswer) {
   bool red = false;
   const engine::Image& f = w.runner.frame();
   for (int y = 100; y < 500 && !red; ++y)
-    for (int x = 0; x < kWindowW && !red; ++x) red = f.pixel(x, y) == engine::Color{200, 0, 0, 255};
+    for (int x = 0; x < kWindowW && !red; ++x) red = f.colorAt(x, y) == engine::Color{200, 0, 0, 255};
   EXPECT_TRUE(red);
 
   w.ui->rowClick(list, 2);

@@ -36,7 +36,7 @@ struct Harness {
   void steps(int n) { ASSERT_TRUE(runner.Steps(ui, n)); }
   // Runs the script to its end.
   void run() { ASSERT_TRUE(runner.Run(ui)); }
-  engine::Color pixel(int x, int y) const { return runner.frame().pixel(x, y); }
+  engine::Color pixel(int x, int y) const { return runner.frame().colorAt(x, y); }
   // Whether a registered click area holds the point.
   bool clickable(int x, int y) const {
     for (const hit& a : ui.hits) {

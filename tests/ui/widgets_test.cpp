@@ -40,14 +40,14 @@ TEST(Widgets, ButtonFacesAndInactiveHint) {
   t.ui.buttonHint(c, "Scan folder…", "Pick the cars folder", 20, 100, 120, false, {});
   EXPECT_TRUE(t.ui.hits.empty());
   EXPECT_EQ(t.ui.tip, "Scan folder… — Pick the cars folder");
-  EXPECT_EQ(c.target().pixel(22, 102), themePanel);  // never the hover face
+  EXPECT_EQ(c.target().colorAt(22, 102), themePanel);  // never the hover face
   t.ui.buttonHint(c, "Open file…", "", 20, 100, 120, false, [] {});
   ASSERT_EQ(t.ui.hits.size(), 1u);
   EXPECT_EQ(t.ui.hits[0].r, (engine::Rect{20, 100, 140, 129}));
   EXPECT_EQ(t.ui.tip, "Open file…");
-  EXPECT_EQ(c.target().pixel(22, 102), themeHover);
+  EXPECT_EQ(c.target().colorAt(22, 102), themeHover);
   t.ui.buttonHint(c, "Apply", "", 20, 100, 120, true, [] {});
-  EXPECT_EQ(c.target().pixel(22, 102), themeAccent);
+  EXPECT_EQ(c.target().colorAt(22, 102), themeAccent);
 }
 
 // Draws a hint area under the cursor every frame.
@@ -79,11 +79,11 @@ TEST(Widgets, TooltipAfterRestFlippedAtEdges) {
     const int y = c.above ? c.at.y - 33 : c.at.y + 18;
     now += milliseconds(599);
     ASSERT_TRUE(r.Steps(g, 1));
-    EXPECT_NE(r.frame().pixel(x, y), themeBorder) << c.at.x;
+    EXPECT_NE(r.frame().colorAt(x, y), themeBorder) << c.at.x;
     now += milliseconds(1);
     ASSERT_TRUE(r.Steps(g, 1));
-    EXPECT_EQ(r.frame().pixel(x, y), themeBorder) << c.at.x << "," << c.at.y;
-    EXPECT_EQ(r.frame().pixel(x + 1, y + 1), themeBackground);
+    EXPECT_EQ(r.frame().colorAt(x, y), themeBorder) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(r.frame().colorAt(x + 1, y + 1), themeBackground);
   }
 }
 
@@ -122,9 +122,9 @@ TEST(Zoom, LayoutBarsAndCursor) {
   t.steps(1);
   EXPECT_EQ(t.ui.cursor(), (Point{-1, -1}));
   // The bars are painted over the window's right and bottom edges.
-  EXPECT_EQ(t.runner.finalFrame().pixel(795, 580), themeHeader);
-  EXPECT_EQ(t.runner.finalFrame().pixel(799, 5), themeHeader);
-  EXPECT_EQ(t.runner.finalFrame().pixel(791, 5), themeMuted);
+  EXPECT_EQ(t.runner.finalFrame().colorAt(795, 580), themeHeader);
+  EXPECT_EQ(t.runner.finalFrame().colorAt(799, 5), themeHeader);
+  EXPECT_EQ(t.runner.finalFrame().colorAt(791, 5), themeMuted);
 }
 
 TEST(Zoom, KeysStoreWithinTheRange) {

@@ -167,9 +167,9 @@ void drawPoints(UI& ui, engine::Canvas& screen, charts::Surface& painter, const 
     ui.chartAxisAction(x + 2, py - 7, 55, 15, kPointHint, edit);
 
     if (!p.Label.empty()) {
-      screen.pushClip(double(area.x0), double(area.y0), double(area.width()), double(area.height()));
+      screen.pushClipRect(double(area.x0), double(area.y0), double(area.width()), double(area.height()));
       ui.labelRaw(screen, p.Label, px + 8, py - 5, int(area.x1) - px - 9, kInk, tf);
-      screen.popClip();
+      screen.popClipRect();
     }
   }
 }

@@ -29,7 +29,7 @@ void markFailed(plotWindow& w) {
 bool restorablePlacement(const workspace::DetachedChartWindow& saved, const engine::NativeWindows& port) {
   const std::int64_t w = std::int64_t(saved.Right) - saved.Left, h = std::int64_t(saved.Bottom) - saved.Top;
   if (w < plotRestoreMinWidth || w > plotRestoreMax || h < plotRestoreMinHeight || h > plotRestoreMax) return false;
-  return port.onMonitor({saved.Left, saved.Top, saved.Right, saved.Bottom});
+  return port.overlapsMonitor({saved.Left, saved.Top, saved.Right, saved.Bottom});
 }
 
 plotWindowHost::plotWindowHost(engine::NativeWindows& port) : port_(port) {}

@@ -75,7 +75,7 @@ void fillAvatarShape(engine::Canvas& screen, std::span<const shapePoint> vertice
     screen.lineTo(c.x, c.y);
     screen.closePath();
   }
-  screen.fill(kSilhouetteBody);
+  screen.fillPath(kSilhouetteBody);
 }
 
 void drawSilhouette(engine::Canvas& screen, int x, int y, int width, int height) {

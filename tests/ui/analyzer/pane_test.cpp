@@ -363,7 +363,7 @@ TEST(AnalyzerPane, AnInvalidDraftHidesTheListAndTheCharts) {
   bool red = false;
   for (int x = X; x < X + 300 && !red; ++x)
     for (int y = Y + 77; y < Y + 95 && !red; ++y) {
-      const engine::Color p = image.pixel(x, y);
+      const engine::Color p = image.colorAt(x, y);
       red = p.r > 150 && p.g < 160 && p.b < 150 && p.r > p.g + 60;
     }
   EXPECT_TRUE(red);
@@ -439,12 +439,12 @@ TEST(AnalyzerPane, TheFrameDrawsTheListBesideTheChart) {
   const std::map<std::string, Color> colors = ui.analyzerLineColors(d);
   const engine::Image& frame = c.w.runner.frame();
   for (std::size_t j = 0; j < d.size(); ++j)
-    EXPECT_EQ(frame.pixel(x + 10, y + 111 + 47 * int(j) + 12), colors.at(d[j].Row.ID)) << j;
+    EXPECT_EQ(frame.colorAt(x + 10, y + 111 + 47 * int(j) + 12), colors.at(d[j].Row.ID)) << j;
   bool drawn = false;
   const Rect& a = ui.chart.area;
   for (std::int64_t px = a.x0; px < a.x1 && !drawn; ++px)
     for (std::int64_t py = a.y0; py < a.y1 && !drawn; ++py)
-      drawn = frame.pixel(int(px), int(py)) == colors.at(c.rows.at("a").ID);
+      drawn = frame.colorAt(int(px), int(py)) == colors.at(c.rows.at("a").ID);
   EXPECT_TRUE(drawn);
   if (const char* out = std::getenv("KELMOR_ANALYZER_PNG")) std::ofstream(out, std::ios::binary) << *frame.EncodePNG();
 }

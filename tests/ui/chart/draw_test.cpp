@@ -96,7 +96,7 @@ struct Fixture {
     ui.payload = std::make_shared<const chartPayload>(std::move(p));
   }
   void steps(int n) { ASSERT_TRUE(runner.Steps(ui, n)); }
-  Color pixel(int px, int py) const { return runner.frame().pixel(px, py); }
+  Color pixel(int px, int py) const { return runner.frame().colorAt(px, py); }
   bool clickable(int px, int py) const {
     for (const hit& a : ui.hits)
       if (a.r.contains({px, py})) return true;
@@ -117,7 +117,7 @@ struct Fixture {
 std::vector<Color> crop(const engine::Image& im, int x, int y, int w, int h) {
   std::vector<Color> out;
   for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) out.push_back(im.pixel(x + i, y + j));
+    for (int i = 0; i < w; ++i) out.push_back(im.colorAt(x + i, y + j));
   return out;
 }
 
@@ -367,9 +367,9 @@ TEST(ChartFrame, PNGOfAZoomedChartLeavesTheLiveChartAsItWas) {
   // the middle of its plot area, and no buttons are drawn.
   const chartLayout l = layoutChart(0, 0, kW, kH, 11, 0, {}, false, true);
   const charts::Mapping m{before.view, double(l.area.x0), double(l.area.y0), double(l.area.x1), double(l.area.y1)};
-  EXPECT_TRUE(near(png->pixel(pixelOf(m.x(55)), pixelOf(m.y(30))), charts::Palette[2]));
-  EXPECT_EQ(png->pixel(kW - 148 + 2, 2 + 2), kWhite);
-  EXPECT_EQ(png->pixel(0, 0).a, 255);
+  EXPECT_TRUE(near(png->colorAt(pixelOf(m.x(55)), pixelOf(m.y(30))), charts::Palette[2]));
+  EXPECT_EQ(png->colorAt(kW - 148 + 2, 2 + 2), kWhite);
+  EXPECT_EQ(png->colorAt(0, 0).a, 255);
 }
 
 TEST(ChartFrame, AFailedPNGWriteLeavesNoFile) {

@@ -39,7 +39,7 @@ TEST(ComparisonOrder, ButtonsOfAComparedVehicle) {
   t.ui.drawOrderButtons(canvas, "a", 10, 5);
   ASSERT_EQ(t.ui.hits.size(), 1u);  // the first one cannot move up
   EXPECT_EQ(t.ui.hits[0].r, (engine::Rect{34, 5, 55, 22}));
-  EXPECT_EQ(canvas.target().pixel(14, 8), themePanel);  // the up box is drawn, inactive
+  EXPECT_EQ(canvas.target().colorAt(14, 8), themePanel);  // the up box is drawn, inactive
   t.ui.hits[0].action();
   EXPECT_EQ(order(), "beac");
   ASSERT_FALSE(t.ui.actions.empty());

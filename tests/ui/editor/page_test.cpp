@@ -587,7 +587,7 @@ TEST(EditorParameters, RendersAFrame) {
   const engine::Image& frame = v.w.runner.frame();
   // The first group header's band, below the ZRK legend.
   const int yL = kPaneY + 95 + 22;
-  EXPECT_EQ(frame.pixel(X + 300, yL + 2), themePanel);
+  EXPECT_EQ(frame.colorAt(X + 300, yL + 2), themePanel);
   if (const char* path = std::getenv("KELMOR_EDITOR_PNG")) {
     Result<std::string> png = frame.EncodePNG();
     ASSERT_TRUE(png);

@@ -92,7 +92,7 @@ TEST(AvatarCache, PictureArrivesThroughCollect) {
   cache.collect();
   const engine::Image img = cache.lookup(k);
   ASSERT_EQ(img.size(), (engine::Size{144, 72}));
-  EXPECT_EQ(img.pixel(10, 10), (engine::Color{60, 0, 0, 255}));
+  EXPECT_EQ(img.colorAt(10, 10), (engine::Color{60, 0, 0, 255}));
   EXPECT_EQ(fake.calls(), 1u);
 }
 

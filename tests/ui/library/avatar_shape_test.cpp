@@ -62,13 +62,13 @@ TEST(AvatarShape, DrawnInTheSilhouetteColours) {
   screen.clear({13, 17, 23, 255});
   drawSilhouette(screen, 0, 0, 96, 48);  // s = 2, left 16, top 6
   const engine::Image& f = screen.target();
-  const engine::Color body = f.pixel(16 + 2 * 16, 6 + 2 * 11);  // middle of the cabin
+  const engine::Color body = f.colorAt(16 + 2 * 16, 6 + 2 * 11);  // middle of the cabin
   EXPECT_NEAR(body.r, 48, 1);
   EXPECT_NEAR(body.g, 59, 1);
   EXPECT_NEAR(body.b, 74, 1);
-  EXPECT_EQ(f.pixel(16 + 2 * 7, 6 + 2 * 17), kSilhouetteWheel);  // inside the front wheel, below the body
-  EXPECT_EQ(f.pixel(16 + 2 * 3, 6 + 2 * 5), (engine::Color{13, 17, 23, 255}));  // above the bonnet
-  EXPECT_EQ(f.pixel(16 + 2 * 8, 6 + 2 * 7), body);  // the concave corner below the windscreen is filled
+  EXPECT_EQ(f.colorAt(16 + 2 * 7, 6 + 2 * 17), kSilhouetteWheel);  // inside the front wheel, below the body
+  EXPECT_EQ(f.colorAt(16 + 2 * 3, 6 + 2 * 5), (engine::Color{13, 17, 23, 255}));  // above the bonnet
+  EXPECT_EQ(f.colorAt(16 + 2 * 8, 6 + 2 * 7), body);  // the concave corner below the windscreen is filled
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ struct Page {
     }
     FAIL() << "nothing to click at " << x << ", " << y;
   }
-  engine::Color pixel(int x, int y) const { return runner.frame().pixel(x, y); }
+  engine::Color pixel(int x, int y) const { return runner.frame().colorAt(x, y); }
   // Chooses a row of the open list prompt, as a click on it does.
   void choose(std::int64_t item) {
     const std::shared_ptr<ui::prompt> open = ui->prompt;  // the record lets go of it while choosing

@@ -92,9 +92,9 @@ TEST(ReportsPage, NineRowsFlipTheirSwitchesAndComparisonModeShowsSeven) {
   ASSERT_EQ(rows.size(), 9u);
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].y0, kY + 146 + 32 * std::int64_t(i));
   // Latest results on (box filled), baseline off (hollow: the centre shows the band).
-  EXPECT_EQ(t.w.runner.frame().pixel(kX + 8 + 6, kY + 146 + 8 + 6), themeAccent);
-  EXPECT_EQ(t.w.runner.frame().pixel(kX + 8 + 6, kY + 178 + 8 + 6), themePanel);
-  EXPECT_EQ(t.w.runner.frame().pixel(kX + 400, kY + 146 + 2), themeHeader);
+  EXPECT_EQ(t.w.runner.frame().colorAt(kX + 8 + 6, kY + 146 + 8 + 6), themeAccent);
+  EXPECT_EQ(t.w.runner.frame().colorAt(kX + 8 + 6, kY + 178 + 8 + 6), themePanel);
+  EXPECT_EQ(t.w.runner.frame().colorAt(kX + 400, kY + 146 + 2), themeHeader);
 
   struct Case {
     std::size_t row;
@@ -117,7 +117,7 @@ TEST(ReportsPage, NineRowsFlipTheirSwitchesAndComparisonModeShowsSeven) {
     t.frame();
   }
   // The first row's box is hollow now.
-  EXPECT_EQ(t.w.runner.frame().pixel(kX + 8 + 6, kY + 146 + 8 + 6), themePanel);
+  EXPECT_EQ(t.w.runner.frame().colorAt(kX + 8 + 6, kY + 146 + 8 + 6), themePanel);
 
   t.w.ui->comparison.results = {testing::lapRun("Cmp", 12)};
   t.w.ui->reports.withComparison = true;

@@ -370,7 +370,7 @@ TEST(TuningRun, QuickShiftTuningEndsWithADriverOnlyResult) {
   const int L = 141 + 18;  // below the shift summary
   EXPECT_NE(hitAt(ui, 10, L + 10), nullptr);
   EXPECT_EQ(hitAt(ui, 227 + 10, L + 10), nullptr);
-  EXPECT_EQ(image.pixel(3, L + 3), themeAccent);
+  EXPECT_EQ(image.colorAt(3, L + 3), themeAccent);
 }
 
 TEST(TuningRun, CancelJustBeforeSuccessKeepsNoResult) {
