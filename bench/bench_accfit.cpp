@@ -25,8 +25,8 @@ Scenario standard(const std::string& id) {
 
 void FitTwoTests(benchmark::State& state) {
   const std::string text = testsupport::CarpCar().text();
-  auto target = vehicle::Parse("txt", text);
-  auto reference = vehicle::Parse("zrk", testsupport::CarpCarZrkTwin());
+  auto target = vehicle::Parse(vehicle::Kind::TXT, text);
+  auto reference = vehicle::Parse(vehicle::Kind::ZRK, testsupport::CarpCarZrkTwin());
   auto chassis = carp::Parse(text);
   if (!target || !reference || !chassis) {
     state.SkipWithError("test car does not parse");

@@ -23,7 +23,7 @@ library::Row rowOf(const std::string& id) {
   r.ID = id;
   r.VehicleID = "vehicle-" + id;
   r.Car = "Sample car " + id;
-  r.Kind = "txt";
+  r.Kind = kelmor::vehicle::Kind::TXT;
   r.Source.Path = "/cars/" + id + "/CAR.VIV";
   r.Source.Entry = "carp.txt";
   r.Hash = std::string(64, 'a');
@@ -71,9 +71,10 @@ BENCHMARK(BM_ComparisonFrame30Lines)->Unit(gb::kMicrosecond);
 void BM_EditorStampUnchangedDraft(gb::State& state) {
   const bool zrk = state.range(0) != 0;
   kelmor::vehicle::Document doc =
-      zrk ? *kelmor::vehicle::Parse("zrk", kelmor::testsupport::ValidZrk().text())
-          : *kelmor::vehicle::Parse("txt", kelmor::testsupport::CarpCar().text());
-  const kelmor::vehicle::Document paired = *kelmor::vehicle::Parse("txt", kelmor::testsupport::CarpCar().text());
+      zrk ? *kelmor::vehicle::Parse(kelmor::vehicle::Kind::ZRK, kelmor::testsupport::ValidZrk().text())
+          : *kelmor::vehicle::Parse(kelmor::vehicle::Kind::TXT, kelmor::testsupport::CarpCar().text());
+  const kelmor::vehicle::Document paired =
+      *kelmor::vehicle::Parse(kelmor::vehicle::Kind::TXT, kelmor::testsupport::CarpCar().text());
   if (!zrk) (void)doc.Apply("2", {1234});
   ui::editorStampCache cache;
   const ui::editorStampInput in{"editor", true, zrk, "base", &doc, zrk ? &paired : nullptr};

@@ -49,7 +49,7 @@ struct Screen {
     win.emplace(state, "bench-curve");
     if (!win->ui) return false;
     u = win->ui.get();
-    doc = *kelmor::vehicle::Parse("txt", kelmor::testsupport::CarpCar().text());
+    doc = *kelmor::vehicle::Parse(kelmor::vehicle::Kind::TXT, kelmor::testsupport::CarpCar().text());
     u->openCurveEditor(doc->TXT(), nullptr, nullptr, "10", "Torque", "Engine", std::move(values));
     return true;
   }

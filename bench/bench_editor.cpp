@@ -34,7 +34,7 @@ vehicle::Document draft(std::size_t torqueValues) {
     }
     car.set(10, line);
   }
-  return *vehicle::Parse("txt", car.text());
+  return *vehicle::Parse(vehicle::Kind::TXT, car.text());
 }
 
 void BM_FieldListBuilt(gb::State& state) {
@@ -70,7 +70,7 @@ void BM_ParametersPane(gb::State& state) {
   row.ID = "bench";
   row.VehicleID = "bench-vehicle";
   row.Car = "Bench";
-  row.Kind = "txt";
+  row.Kind = vehicle::Kind::TXT;
   row.Source = {win.working.path("carp.txt"), ""};
   const vehicle::Document doc = draft(static_cast<std::size_t>(state.range(0)));
   u.setEditor(doc, doc, "", false, row);

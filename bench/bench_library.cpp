@@ -50,8 +50,8 @@ const testsupport::GameTree& tree() {
     for (int car = 0; car < archives; ++car) {
       std::vector<std::pair<std::string, std::string>> entries;
       for (int level = 0; level < 4; ++level) {
-        entries.emplace_back(Name(level, "txt"), txt);
-        entries.emplace_back(Name(level, "zrk"), zrk);
+        entries.emplace_back(Name(level, vehicle::Kind::TXT), txt);
+        entries.emplace_back(Name(level, vehicle::Kind::ZRK), zrk);
       }
       entries.emplace_back("fedata.eng", fedata);
       out->archive("DATA/CARS/car" + std::to_string(car) + "/CAR.VIV", entries);
@@ -59,8 +59,8 @@ const testsupport::GameTree& tree() {
     for (int car = 0; car < looseFolders; ++car) {
       const std::string folder = "DATA/EXCARS/x" + std::to_string(car) + "/";
       for (int level = 0; level < 4; ++level) {
-        out->file(folder + Name(level, "txt"), txt);
-        out->file(folder + Name(level, "zrk"), zrk);
+        out->file(folder + Name(level, vehicle::Kind::TXT), txt);
+        out->file(folder + Name(level, vehicle::Kind::ZRK), zrk);
       }
     }
     return true;

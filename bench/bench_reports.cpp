@@ -22,7 +22,7 @@ std::vector<benchmark::Record> batch() {
     row.ID = "car" + std::to_string(i % 10);
     row.Hash = "h";
     row.Car = "Car " + std::to_string(i % 10);
-    row.Kind = "txt";
+    row.Kind = vehicle::Kind::TXT;
     row.Source = {"/game/" + row.ID + "/CAR.VIV", "carp.txt"};
     r.Job.Input.Raw = carp;
     r.Job.Test.ID = i % 3 == 0 ? "0-100" : i % 3 == 1 ? "60-120" : "1/4mile";

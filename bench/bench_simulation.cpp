@@ -22,7 +22,7 @@ Scenario testNamed(const std::string& id) {
 }
 
 const vehicle::Document& car() {
-  static const vehicle::Document doc = *vehicle::Parse("txt", testsupport::CarpCar().text());
+  static const vehicle::Document doc = *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   return doc;
 }
 

@@ -86,7 +86,7 @@ const Samples& samples() {
     out.rows = scan.catalog.Rows;
     bool found = false;
     for (const library::Row& row : out.rows) {
-      if (row.Car == "Sample Sedan 150" && row.Level == 0 && row.Kind == "txt") {
+      if (row.Car == "Sample Sedan 150" && row.Level == 0 && row.Kind == vehicle::Kind::TXT) {
         out.sedan = row;
         found = true;
       }
@@ -94,7 +94,7 @@ const Samples& samples() {
     if (!found) die("no sample sedan under " + samplesRoot);
     auto bytes = library::Read(out.sedan.Source.Path, out.sedan.Source.Entry);
     if (!bytes) die("sample sedan: " + bytes.error().message());
-    auto doc = vehicle::Parse("txt", *bytes);
+    auto doc = vehicle::Parse(vehicle::Kind::TXT, *bytes);
     if (!doc) die("sample sedan: " + doc.error().message());
     out.sedanDoc = *doc;
     return out;

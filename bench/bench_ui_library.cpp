@@ -34,7 +34,7 @@ std::vector<library::Row> catalogue() {
     const std::string folder = "/home/user/QRX5/DATA/" + std::string(loose ? "EXCARS/" : "CARS/") + "car" +
                                std::to_string(v);
     for (int level = 0; level < 4; ++level) {
-      for (const char* kind : {"txt", "zrk"}) {
+      for (vehicle::Kind kind : {vehicle::Kind::TXT, vehicle::Kind::ZRK}) {
         library::Row r;
         r.Car = car;
         r.Class = classes[v % 6];

@@ -29,7 +29,7 @@ void withResult(gb::State& state, Body body) {
   kelmor::benchwindow::Window win(state, "bench-tuning");
   if (!win.ui) return;
   ui::UI& u = *win.ui;
-  vehicle::Document d = *vehicle::Parse("txt", kelmor::testsupport::CarpCar().text());
+  vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, kelmor::testsupport::CarpCar().text());
   kelmor::library::Row row;
   row.ID = "bench";
   row.Car = "Bench";

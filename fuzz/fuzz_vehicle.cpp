@@ -49,7 +49,7 @@ void resize(const Document& doc) {
 }
 
 void fuzzTXT(std::string_view input) {
-  auto parsed = kelmor::vehicle::Parse("txt", input);
+  auto parsed = kelmor::vehicle::Parse(kelmor::vehicle::Kind::TXT, input);
   if (!parsed) return;
   Document doc = std::move(*parsed);
   const std::string before = doc.Bytes().value_or("");
@@ -84,7 +84,7 @@ void fuzzTXT(std::string_view input) {
 }
 
 void fuzzZRK(std::string_view input) {
-  auto parsed = kelmor::vehicle::Parse("zrk", input);
+  auto parsed = kelmor::vehicle::Parse(kelmor::vehicle::Kind::ZRK, input);
   if (!parsed) return;
   Document doc = std::move(*parsed);
   if (!doc.Validate()) std::abort();  // the reader only gives profiles that pass the engine check

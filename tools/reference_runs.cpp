@@ -19,8 +19,8 @@ std::vector<std::string> SampleConfigurations() {
     const std::string place =
         car.loose ? "DATA/EXCARS/" + car.folder + "/" : "DATA/CARS/" + car.folder + "/CAR.VIV::";
     for (int level = 0; level <= static_cast<int>(car.upgrades.size()); ++level) {
-      out.push_back(place + library::Name(level, "txt"));
-      out.push_back(place + library::Name(level, "zrk"));
+      out.push_back(place + library::Name(level, vehicle::Kind::TXT));
+      out.push_back(place + library::Name(level, vehicle::Kind::ZRK));
     }
   }
   return out;

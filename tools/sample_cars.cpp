@@ -94,8 +94,8 @@ Result<std::vector<SampleFile>> carFiles(const Context& ctx, const SampleCar& ca
   levels.insert(levels.end(), car.upgrades.begin(), car.upgrades.end());
   for (std::size_t level = 0; level < levels.size(); ++level) {
     auto [txt, zrk] = TRY(designLevel(ctx, car, levels[level]));
-    entries.emplace_back(library::Name(static_cast<int>(level), "txt"), std::move(txt));
-    entries.emplace_back(library::Name(static_cast<int>(level), "zrk"), std::move(zrk));
+    entries.emplace_back(library::Name(static_cast<int>(level), vehicle::Kind::TXT), std::move(txt));
+    entries.emplace_back(library::Name(static_cast<int>(level), vehicle::Kind::ZRK), std::move(zrk));
   }
   entries.emplace_back("fedata.eng", Fedata(car.name, car.classByte, car.serial));
 

@@ -149,7 +149,11 @@ JsonWriter& JsonWriter::write(const T& v) {
   } else if constexpr (std::is_integral_v<T>) {
     return value(v);
   } else if constexpr (std::is_enum_v<T>) {
-    static_assert(!std::is_enum_v<T>, "write enumerations through their text, as the file format names them");
+    // An enumeration is written through its text, as the file format names
+    // it, by a writer of its own found by ADL.
+    static_assert(requires(JsonWriter& w) { writeJson(w, v); },
+                  "write enumerations through their text, as the file format names them");
+    writeJson(*this, v);
     return *this;
   } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
     return value(v);

@@ -65,14 +65,14 @@ Status Cache::put(std::string_view key, const simulation::Run& run, std::string_
   return PublishBytes(path(key), true, text, NewFile::Private);
 }
 
-Result<std::string> CacheKey(std::string_view model, int stepHz, std::string_view kind, std::string_view documentHash,
+Result<std::string> CacheKey(std::string_view model, int stepHz, vehicle::Kind kind, std::string_view documentHash,
                              std::string_view chassisHash, const simulation::Scenario& test,
                              const simulation::Strategy& strategy, const simulation::Conditions& conditions) {
   JsonWriter w(JsonStyle::Compact);
   w.beginArray();
   w.value(model);
   w.value(stepHz);
-  w.value(kind);
+  w.write(kind);  // by its name, "txt" or "zrk"
   w.value(documentHash);
   w.value(chassisHash);
   w.write(test);

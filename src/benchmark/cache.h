@@ -13,6 +13,7 @@
 #include "simulation/run.h"
 #include "simulation/scenario.h"
 #include "simulation/strategy.h"
+#include "vehicle/kind.h"
 
 #include <optional>
 #include <string>
@@ -43,7 +44,7 @@ struct Cache {
 // model identifier, the step rate, the document kind, the document hash, the
 // chassis hash ("" without a chassis), the test, the strategy and the
 // resolved conditions. "json: ..." when a value cannot be encoded.
-Result<std::string> CacheKey(std::string_view model, int stepHz, std::string_view kind, std::string_view documentHash,
+Result<std::string> CacheKey(std::string_view model, int stepHz, vehicle::Kind kind, std::string_view documentHash,
                              std::string_view chassisHash, const simulation::Scenario& test,
                              const simulation::Strategy& strategy, const simulation::Conditions& conditions);
 

@@ -33,7 +33,7 @@ Result<vehicle::Document> loadChassis(Input& in, std::string_view edited) {
   if (paired) in.Chassis = *paired;
   if (!edited.empty()) {
     in.ChassisRaw = std::string(edited);
-    return vehicle::Parse(vehicle::KindTXT, in.ChassisRaw);
+    return vehicle::Parse(vehicle::Kind::TXT, in.ChassisRaw);
   }
   if (!paired) return fail(paired.error());
   library::Loaded loaded = library::Load(in.Chassis.Path, in.Chassis.Entry);
@@ -52,7 +52,7 @@ Input complete(const library::Row& row, const vehicle::Document& doc, std::strin
   in.Row.Hash = vehicle::Hash(in.Raw);
 
   std::optional<carp::Document> chassis;
-  if (row.Kind == vehicle::KindZRK) {
+  if (row.Kind == vehicle::Kind::ZRK) {
     Result<vehicle::Document> loaded = loadChassis(in, editedChassis);
     if (!loaded) {
       in.Issue = "chassis " + in.Chassis.String() + ": " + loaded.error().message();

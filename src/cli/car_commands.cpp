@@ -86,9 +86,9 @@ Status modify(const Call& call, Change change) {
 
   // The CARP text a ZRK source travels with; edit changes only the source.
   std::optional<vehicle::Document> chassis;
-  if (change != Change::Edit && loaded.document.Kind() == vehicle::KindZRK) {
+  if (change != Change::Edit && loaded.document.Kind() == vehicle::Kind::ZRK) {
     const std::string pair = TRY(library::ReadPair(source.Path, source.Entry));
-    chassis = TRY(vehicle::Parse(vehicle::KindTXT, pair));
+    chassis = TRY(vehicle::Parse(vehicle::Kind::TXT, pair));
   }
   auto chassisText = [&]() -> const carp::Document* { return chassis ? chassis->TXT() : nullptr; };
 
@@ -107,7 +107,7 @@ Status modify(const Call& call, Change change) {
     }
     case Change::Convert: {
       vehicle::ValidatedDocument converted;
-      if (loaded.document.Kind() == vehicle::KindZRK) {
+      if (loaded.document.Kind() == vehicle::Kind::ZRK) {
         converted = vehicle::ToLegacyGears(loaded.document, *chassis, gears, gears);
       } else {
         converted = vehicle::ToExtendedGears(loaded.document, gears, gears);

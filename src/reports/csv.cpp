@@ -158,7 +158,7 @@ void gearsTable(csvOut& out, const ReportData& report) {
               "redline_kmh", "shift_rpm", "next_rpm", "tractive_n", "wheel_nm_legacy"});
   for (const auto& d : report.Details) {
     // Only the CARP text has a mechanical ratio and wheel torque of its own.
-    const bool legacy = d.Row.Kind == "txt";
+    const bool legacy = d.Row.Kind == vehicle::Kind::TXT;
     for (int automatic = 0; automatic < 2; ++automatic) {
       for (const auto& g : automatic ? d.Automatic : d.Manual) {
         out.field(d.Row.ID).field(automatic ? "automatic" : "manual").integer(g.Gear).number(g.RPMPerMPS);

@@ -53,8 +53,8 @@ std::string libraryCell(std::string_view column, const vehicleGroup& v, std::str
     std::optional<std::string> zrk;
     for (const library::Row& c : v.rows) {
       if (c.Level != r.Level) continue;
-      if (c.Kind == vehicle::KindZRK) zrk = gearsText(c);
-      else if (c.Kind == vehicle::KindTXT) txt = gearsText(c);
+      if (c.Kind == vehicle::Kind::ZRK) zrk = gearsText(c);
+      else if (c.Kind == vehicle::Kind::TXT) txt = gearsText(c);
     }
     return zrk ? txt + "/" + *zrk : txt;
   }

@@ -11,7 +11,7 @@ namespace kelmor::ui {
 void sortSlots(std::vector<library::Row>& slots) {
   std::stable_sort(slots.begin(), slots.end(), [](const library::Row& a, const library::Row& b) {
     if (a.Level != b.Level) return a.Level < b.Level;
-    return a.Kind == vehicle::KindTXT && b.Kind != vehicle::KindTXT;
+    return a.Kind == vehicle::Kind::TXT && b.Kind != vehicle::Kind::TXT;
   });
 }
 
@@ -33,7 +33,7 @@ std::string_view fileExtension(std::string_view path) {
 std::string slotName(const library::Row& row) { return row.Source.Name(); }
 
 int editorRowScore(const library::Row& r) {
-  return 2 * r.Level + (r.Kind == vehicle::KindZRK ? 1 : 0) + (r.Issue.empty() ? 0 : 10);
+  return 2 * r.Level + (r.Kind == vehicle::Kind::ZRK ? 1 : 0) + (r.Issue.empty() ? 0 : 10);
 }
 
 library::Row firstEditorRow(const std::vector<library::Row>& rows) {

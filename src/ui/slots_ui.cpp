@@ -34,7 +34,7 @@ std::vector<library::Row> UI::carSlots() const {
   return out;
 }
 
-std::pair<library::Row, bool> UI::slotAt(int level, std::string_view kind) const {
+std::pair<library::Row, bool> UI::slotAt(int level, vehicle::Kind kind) const {
   for (const library::Row& r : library.cat.Rows)
     if (r.VehicleID == editor.row.VehicleID && r.Level == level && r.Kind == kind) return {r, true};
   return {library::Slot(editor.row, level, kind), false};
@@ -93,7 +93,7 @@ Status UI::createSlot(const vehicle::Document& d, const library::Row& dest) {
 
 Status UI::copyIntoSlot(const vehicle::Document& d, const library::Row& dest) {
   if (d.Kind() == dest.Kind) return createSlot(d, dest);
-  if (dest.Kind == vehicle::KindZRK)
+  if (dest.Kind == vehicle::Kind::ZRK)
     return askConversionGears("Copy to ZRK", d, [this, d, dest](int m, int a) -> Status {
       vehicle::ValidatedDocument v = vehicle::ToExtendedGears(d, m, a);
       TRY(v.status);
@@ -103,7 +103,7 @@ Status UI::copyIntoSlot(const vehicle::Document& d, const library::Row& dest) {
   // validates, else an empty CARP text.
   std::optional<vehicle::Document> chassis;
   for (const library::Row& s : carSlots()) {
-    if (s.Kind != vehicle::KindTXT) continue;
+    if (s.Kind != vehicle::Kind::TXT) continue;
     Result<vehicle::Document> c = slotDocument(s);
     if (c && c->Validate()) {
       chassis = std::move(*c);
@@ -118,16 +118,16 @@ Status UI::copyIntoSlot(const vehicle::Document& d, const library::Row& dest) {
   });
 }
 
-void UI::newSlot(int level, std::string kind) {
+void UI::newSlot(int level, vehicle::Kind kind) {
   auto [dest, exists] = slotAt(level, kind);
   if (exists) return;
-  auto [pair, paired] = slotAt(level, vehicle::KindTXT);
+  auto [pair, paired] = slotAt(level, vehicle::Kind::TXT);
   if (!paired)
     if (auto d = editor.draftSlots.find(pair.ID); d != editor.draftSlots.end()) {
       pair = d->second;
       paired = true;
     }
-  if (kind == vehicle::KindZRK && !paired) {
+  if (kind == vehicle::Kind::ZRK && !paired) {
     info("Details", "Create the TXT slot at this level before creating ZRK.");
     return;
   }
@@ -137,7 +137,7 @@ void UI::newSlot(int level, std::string kind) {
   rows.push_back(option{"External file…", "Select a CARP file or an entry from CAR.VIV."});
   pick(fillFormat(tr("Create %s"), {dest.Source.Name()}), "Choose the source for this slot.", std::move(rows),
        [this, kind, pair, slots, dest](std::int64_t i) -> Status {
-         if (i == 0 && kind == vehicle::KindTXT) return createSlot(TRY(vehicle::EmptyLegacy()), dest);
+         if (i == 0 && kind == vehicle::Kind::TXT) return createSlot(TRY(vehicle::EmptyLegacy()), dest);
          if (i == 0) {
            const vehicle::Document chassis = TRY(slotDocument(pair));
            return askConversionGears("Empty ZRK", chassis, [this, dest](int m, int a) -> Status {
@@ -204,8 +204,8 @@ void UI::slotOptions(const library::Row& r) {
 }
 
 bool UI::hasPairedDraft() const {
-  if (editor.doc.Kind() != vehicle::KindZRK) return false;
-  return editor.drafts.contains(slotAt(editor.row.Level, vehicle::KindTXT).first.ID);
+  if (editor.doc.Kind() != vehicle::Kind::ZRK) return false;
+  return editor.drafts.contains(slotAt(editor.row.Level, vehicle::Kind::TXT).first.ID);
 }
 
 void UI::saveCurrent() {
@@ -218,7 +218,7 @@ void UI::saveCurrent() {
     saveActiveSlot();
     return;
   }
-  const library::Row pair = slotAt(editor.row.Level, vehicle::KindTXT).first;
+  const library::Row pair = slotAt(editor.row.Level, vehicle::Kind::TXT).first;
   const editorDraft& d = editor.drafts.at(pair.ID);
   library::Row pairRow = pair;
   pairRow.Hash = d.hash;
@@ -325,13 +325,14 @@ void UI::saveDraft(bool archive) {
   }
   // The row and the document of this moment: later edits do not reach the file.
   const library::Row source = editor.row;
-  const std::string kind(copy->Kind() == vehicle::KindZRK ? vehicle::KindZRK : vehicle::KindTXT);
+  const vehicle::Kind kind = copy->Kind();
   const std::string name = library::Name(source.Level, kind);
   const std::string suggestion = archive ? "tuned-car.viv" : name;
-  const std::string filter = archive ? "QRX5 BIGF archive|*.viv|All files|*.*"
-                                     : (kind == vehicle::KindZRK ? "CARP ZRK|*.zrk|All files|*.*" : "CARP TXT|*.txt|All files|*.*");
+  const std::string filter =
+      archive ? "QRX5 BIGF archive|*.viv|All files|*.*"
+              : (kind == vehicle::Kind::ZRK ? "CARP ZRK|*.zrk|All files|*.*" : "CARP TXT|*.txt|All files|*.*");
   const std::string entry = archive ? name : "";
-  chooseSaveFile(suggestion, filter, archive ? ".viv" : "." + kind,
+  chooseSaveFile(suggestion, filter, archive ? ".viv" : "." + std::string(vehicle::KindName(kind)),
                  [this, source, d = *copy, entry](std::string path) {
                    message(fillFormat(tr("Saving %s"), {path}));
                    start([this, source, d, entry, path](const Context& ctx) -> workResult {
@@ -389,9 +390,9 @@ void UI::savedDraft(const library::Row& source, const vehicle::Document& d, cons
 void UI::confirmDeleteSlot(bool draft, library::Row r) {
   confirm(fillFormat(tr("Remove %s?"), {r.Source.Name()}), sourceText(r), "Remove", [this, draft, r]() -> Status {
     if (busy()) return tl::unexpected(Error("another operation is active"));
-    if (r.Kind == vehicle::KindTXT)
+    if (r.Kind == vehicle::Kind::TXT)
       for (const library::Row& s : carSlots())
-        if (s.Kind == vehicle::KindZRK && s.Level == r.Level)
+        if (s.Kind == vehicle::Kind::ZRK && s.Level == r.Level)
           return tl::unexpected(Error("remove " + s.Source.Name() + " first"));
     if (draft) {
       std::function<void()> done = trackEditor("Discard new slot");

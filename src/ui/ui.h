@@ -675,13 +675,13 @@ class UI : public engine::Game {
 
   // --- configuration slots (slots_ui.cpp) -----------------------------------------------
   std::vector<library::Row> carSlots() const;   // the open vehicle's slots, unsaved ones too, by level
-  std::pair<library::Row, bool> slotAt(int level, std::string_view kind) const;  // the saved slot, or its new row
+  std::pair<library::Row, bool> slotAt(int level, vehicle::Kind kind) const;  // the saved slot, or its new row
   Result<vehicle::Document> slotDocument(const library::Row& r) const;  // a private copy, edits included
   void keepDraft();                             // the open configuration's edits into drafts
   void setEditor(vehicle::Document d, vehicle::Document orig, std::string hash, bool isDirty, library::Row r);
   Status askConversionGears(std::string title, const vehicle::Document& d,
                             std::function<Status(int manual, int automatic)> next);  // the gear-count form
-  void newSlot(int level, std::string kind);    // starts creating an unsaved slot
+  void newSlot(int level, vehicle::Kind kind);    // starts creating an unsaved slot
   Status createSlot(const vehicle::Document& d, const library::Row& dest);  // the unsaved slot, open in the editor
   Status copyIntoSlot(const vehicle::Document& d, const library::Row& dest);  // converting when the kinds differ
   void copyExternal(const std::string& path, const library::Row& dest);  // a chosen CAR.VIV or CARP file

@@ -63,7 +63,7 @@ std::vector<Difference> Compare(const std::vector<Document>& docs) {
 
   for (std::size_t i = 0; i < n; ++i) {
     const Document& doc = docs[i];
-    const std::string prefix = doc.Kind() + ":";
+    const std::string prefix = std::string(KindName(doc.Kind())) + ":";  // the key is shown and written
     for (Field& f : doc.Fields()) put(i, prefix + f.Key, f.Label, std::move(f.Values));
     // A document that cannot be analysed still has its fields compared.
     if (Result<Engine> engine = EngineOf(doc)) {

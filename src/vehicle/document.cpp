@@ -45,7 +45,7 @@ zrk::Profile* Document::ZRK() {
 }
 bool Document::IsEmpty() const { return std::holds_alternative<std::monostate>(data_); }
 
-Kind Document::Kind() const { return std::string(ZRK() ? KindZRK : KindTXT); }
+Kind Document::Kind() const { return ZRK() ? Kind::ZRK : Kind::TXT; }
 
 Result<std::string> Document::Bytes() const {
   if (const zrk::Profile* profile = ZRK()) return profile->Bytes();
@@ -69,10 +69,10 @@ bool operator==(const Document& a, const Document& b) {
   return x ? *x == *y : x.error().message() == y.error().message();
 }
 
-Result<Document> Parse(std::string_view kind, std::string_view bytes) {
-  if (kind == KindZRK) return Document(TRY(zrk::Parse(bytes)));
-  if (kind == KindTXT) return Document(TRY(carp::Parse(bytes)));
-  return fail("unknown format {}", quote(kind));
+Result<Document> Parse(vehicle::Kind kind, std::string_view bytes) {
+  if (kind == Kind::ZRK) return Document(TRY(zrk::Parse(bytes)));
+  if (kind == Kind::TXT) return Document(TRY(carp::Parse(bytes)));
+  return fail("unknown format {}", quote(KindName(kind)));
 }
 
 std::string Hash(std::string_view bytes) { return sha256Hex(bytes); }

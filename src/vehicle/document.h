@@ -12,7 +12,7 @@
 // again), which also checks that the document can be written.
 //
 // Index:
-//   Kind, Field, Identification, ValidatedDocument   vocabulary
+//   Field, Identification, ValidatedDocument         vocabulary (Kind: kind.h)
 //   Identify, Parse, Hash                            names and bytes
 //   Document                                         the document and its operations
 //   ResampleCurve                                    a ZRK torque curve on a new step
@@ -22,6 +22,7 @@
 #include "formats/carp/document.h"
 #include "formats/zrk/profile.h"
 #include "sim/params.h"
+#include "vehicle/kind.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,11 +34,6 @@
 #include <vector>
 
 namespace kelmor::vehicle {
-
-// The format of a document and its file extension: "txt" or "zrk".
-using Kind = std::string;
-inline constexpr std::string_view KindTXT = "txt";  // the game's CARP text
-inline constexpr std::string_view KindZRK = "zrk";  // the ZRK profile
 
 inline constexpr std::size_t MaxDocumentSize = 16u << 20;  // largest document text, 16 MiB
 
@@ -54,7 +50,7 @@ struct Field {
 // What a file or archive-entry name says about a configuration.
 struct Identification {
   int Level = 0;                 // upgrade level 0 to 3
-  std::string Kind;              // "txt" or "zrk"; empty when not a configuration
+  vehicle::Kind Kind = vehicle::Kind::None;  // TXT or ZRK; None when not a configuration
   bool IsConfiguration = false;  // whether the name is a configuration at all
 };
 
@@ -66,8 +62,8 @@ Identification Identify(std::string_view name);
 class Document;
 
 // Reads the bytes of a configuration of the given kind; the format's own
-// errors come back unchanged, any other kind fails with "unknown format %q".
-Result<Document> Parse(std::string_view kind, std::string_view bytes);
+// errors come back unchanged, None fails with "unknown format """.
+Result<Document> Parse(vehicle::Kind kind, std::string_view bytes);
 
 // The content identity of bytes: lower-case hexadecimal SHA-256, 64 digits.
 std::string Hash(std::string_view bytes);
@@ -94,7 +90,7 @@ class Document {
   std::uint64_t Revision() const { return revision_; }
   bool IsEmpty() const;               // holds neither format
 
-  vehicle::Kind Kind() const;                // "zrk" when it holds a ZRK profile, else "txt" (also when empty)
+  vehicle::Kind Kind() const;                // ZRK when it holds a ZRK profile, else TXT (also when empty)
   Result<std::string> Bytes() const;         // the file bytes; "empty document", "CARP exceeds size limit"
   Result<Document> Clone() const;            // an independent copy through Bytes and Parse
   std::vector<Field> Fields() const;         // the editable fields; none for the empty document

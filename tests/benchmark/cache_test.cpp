@@ -141,15 +141,15 @@ TEST(BenchmarkCache, KeyIsTheHashOfTheEightValues) {
   const std::string text =
       R"x(["straight-stand/32 (optimized ZRK manual AI shifts)",32,"txt","d0c","",{"id":"0-100","to_kmh":100},)x"
       R"x({"mode":""},{"grade_percent":0,"max_seconds":90,"material":0,"weather":0,"half_size_m":[0.9,0.6,2.1],"model_serial":0}])x";
-  auto k = CacheKey(ModelIdentifier, StepHz, "txt", "d0c", "", test, strategy, conditions);
+  auto k = CacheKey(ModelIdentifier, StepHz, vehicle::Kind::TXT, "d0c", "", test, strategy, conditions);
   ASSERT_TRUE(k);
   EXPECT_EQ(*k, sha256Hex(text));
   EXPECT_EQ(k->size(), 64u);
   // The step rate is part of the key.
-  EXPECT_NE(CacheKey(ModelIdentifier, 64, "txt", "d0c", "", test, strategy, conditions).value(), *k);
+  EXPECT_NE(CacheKey(ModelIdentifier, 64, vehicle::Kind::TXT, "d0c", "", test, strategy, conditions).value(), *k);
 
   conditions.GradePercent = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_FALSE(CacheKey(ModelIdentifier, StepHz, "txt", "d0c", "", test, strategy, conditions));
+  EXPECT_FALSE(CacheKey(ModelIdentifier, StepHz, vehicle::Kind::TXT, "d0c", "", test, strategy, conditions));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ Record recordOf(std::string car, std::string path, std::string entry, std::strin
   Record r;
   r.Job.Input.Row.Car = std::move(car);
   r.Job.Input.Row.Source = {std::move(path), std::move(entry)};
-  r.Job.Input.Row.Kind = "txt";
+  r.Job.Input.Row.Kind = vehicle::Kind::TXT;
   r.Job.Test = {"0-100", 0, 100, 0, 0, false, false};
   r.When = Time::fromUnixNanos(1'800'000'000'123'000'000);
   r.Run.Status = "ok";
@@ -242,6 +242,14 @@ TEST_F(HistoryTest, LoadRules) {
   // A car list that is given is kept as it is.
   tree.file(rel(id), "{\"schema\":1,\"cars\":[],\"results\":" + *text + "}");
   EXPECT_TRUE(history.Load(id)->Cars.empty());
+
+  // A record whose configuration names a format the program does not know
+  // is refused, with the place of the name.
+  std::string unknown = *text;
+  const std::string_view known = R"("format":"txt")";
+  unknown.replace(unknown.rfind(known), known.size(), R"("format":"pdf")");
+  tree.file(rel(id), "{\"schema\":1,\"results\":" + unknown + "}");
+  EXPECT_EQ(errorOf(history.Load(id)), R"(json: "results.1.job.input.configuration.format": unknown format "pdf")");
 }
 
 TEST_F(HistoryTest, DeleteRemovesOnlyTheSession) {

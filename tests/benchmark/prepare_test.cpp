@@ -87,9 +87,9 @@ TEST(BenchmarkPrepare, UnreadableOrUnparsableDocumentsBecomeTheIssue) {
 
   const std::string broken = "not a ZRK text";
   library::Row zrkRow = row;
-  zrkRow.Kind = "zrk";
+  zrkRow.Kind = vehicle::Kind::ZRK;
   in = PrepareVariant(zrkRow, broken, "", conditions);
-  EXPECT_EQ(in.Issue, vehicle::Parse("zrk", broken).error().message());
+  EXPECT_EQ(in.Issue, vehicle::Parse(vehicle::Kind::ZRK, broken).error().message());
   EXPECT_EQ(in.Raw, broken);
 
   // The issue is what the job fails with, as its only diagnostic.
@@ -104,7 +104,7 @@ TEST(BenchmarkPrepare, ZrkTakesItsPairedChassisOrEditedChassisBytes) {
   GameTree tree;
   const std::string chassisPath = tree.file("cars/z/carp.txt", carp);
   const library::Row row = rowOf(tree.file("cars/z/carp.zrk", zrk));
-  ASSERT_EQ(row.Kind, "zrk");
+  ASSERT_EQ(row.Kind, vehicle::Kind::ZRK);
 
   Input in = Prepare(row, {});
   EXPECT_EQ(in.Issue, "");

@@ -21,7 +21,7 @@ simulation::Run okRun(double value) {
 Record smallRecord() {
   Record r;
   r.Job.Input.Row.Source = {"/c/car.viv", "carp.txt"};
-  r.Job.Input.Row.Kind = "txt";
+  r.Job.Input.Row.Kind = vehicle::Kind::TXT;
   r.Job.Input.Row.Serial = 12;
   r.Job.Input.Raw = "ab<";
   r.Job.Input.Conditions.Seconds = 90;

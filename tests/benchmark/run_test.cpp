@@ -54,8 +54,8 @@ TEST(BenchmarkRun, FailedStepsEndInTheRecord) {
     std::function<void(Job&)> bend;
     std::string diagnostic;
   } cases[] = {
-      {"document that does not parse", [](Job& j) { j.Input.Row.Kind = "zrk"; }, ""},
-      {"unknown kind", [](Job& j) { j.Input.Row.Kind = "pdf"; }, "unknown format \"pdf\""},
+      {"document that does not parse", [](Job& j) { j.Input.Row.Kind = vehicle::Kind::ZRK; }, ""},
+      {"row with no kind", [](Job& j) { j.Input.Row.Kind = vehicle::Kind::None; }, "unknown format \"\""},
       {"invalid test", [](Job& j) { j.Test.FromKMH = 150; }, "invalid speed gates"},
       {"invalid conditions", [](Job& j) { j.Input.Conditions.GradePercent = 80; },
        "road grade must be between -70% and +70%"},

@@ -21,7 +21,7 @@ using simulation::Strategy;
 using testsupport::CarpCar;
 
 vehicle::Document car(const CarpCar& fields = {}) {
-  auto doc = vehicle::Parse("txt", fields.text());
+  auto doc = vehicle::Parse(vehicle::Kind::TXT, fields.text());
   EXPECT_TRUE(doc) << doc.error().message();
   return doc ? *doc : vehicle::Document{};
 }

@@ -40,8 +40,8 @@ ACCFitReport sampleReport() {
   const Loaded target = load("sedan", "carp.txt");
   const Loaded reference = load("sport", "carp.zrk");
   const Loaded chassis = load("sport", "carp.txt");
-  Result<vehicle::Document> t = vehicle::Parse("txt", target.bytes);
-  Result<vehicle::Document> r = vehicle::Parse("zrk", reference.bytes);
+  Result<vehicle::Document> t = vehicle::Parse(vehicle::Kind::TXT, target.bytes);
+  Result<vehicle::Document> r = vehicle::Parse(vehicle::Kind::ZRK, reference.bytes);
   Result<carp::Document> c = carp::Parse(chassis.bytes);
   EXPECT_TRUE(t && r && c);
   if (!t || !r || !c) return {};

@@ -142,7 +142,7 @@ TEST(CSV, GearsLeaveLegacyFieldsEmptyForZrk) {
   Detail txt{row("t", "h"), {{7500, 300, 235.6}}, {g}, {g}};
   Detail zrk = txt;
   zrk.Row.ID = "z";
-  zrk.Row.Kind = "zrk";
+  zrk.Row.Kind = vehicle::Kind::ZRK;
   r.Details = {txt, zrk};
   auto rows = parse(csv("gears", r));
   ASSERT_EQ(rows.size(), 5u);

@@ -34,7 +34,7 @@ inline library::Row row(std::string id, std::string hash, std::string car = "Car
   r.Source.Entry = std::move(entry);
   r.ID = std::move(id);
   r.Car = std::move(car);
-  r.Kind = "txt";
+  r.Kind = vehicle::Kind::TXT;
   r.Hash = std::move(hash);
   return r;
 }

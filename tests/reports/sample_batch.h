@@ -23,7 +23,7 @@ inline const std::vector<benchmark::Record>& sampleBatch() {
     library::ScanResult scan = library::ScanGame(Context(), KELMOR_SOURCE_DIR "/samples");
     std::vector<benchmark::Job> jobs;
     for (const auto& row : scan.catalog.Rows) {
-      if (row.Level != 0 || row.Kind != "txt") continue;
+      if (row.Level != 0 || row.Kind != vehicle::Kind::TXT) continue;
       for (const auto& test : simulation::Standard()) {
         const auto& ids = sampleTests();
         if (std::find(ids.begin(), ids.end(), test.ID) == ids.end()) continue;

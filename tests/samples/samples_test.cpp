@@ -98,10 +98,10 @@ TEST(Samples, ArchivesCarryAModelAndSkinTheReadersTake) {
     if (car.loose) continue;
     const std::string archive = samplesRoot + "/DATA/CARS/" + car.folder + "/CAR.VIV";
     for (int level = 0; level <= static_cast<int>(car.upgrades.size()); ++level) {
-      auto half = library::HalfSize(archive, library::Name(level, "txt"), level);
+      auto half = library::HalfSize(archive, library::Name(level, vehicle::Kind::TXT), level);
       ASSERT_TRUE(half) << car.folder << " level " << level << ": " << half.error().message();
       EXPECT_EQ(*half, car.half) << car.folder;
-      auto picture = avatar::Load(avatar::For(archive, library::Name(level, "txt"), level));
+      auto picture = avatar::Load(avatar::For(archive, library::Name(level, vehicle::Kind::TXT), level));
       ASSERT_TRUE(picture) << car.folder << " level " << level << ": " << picture.error().message();
       // The box is drawn in the skin's colour: the middle of the picture is
       // opaque and shaded from that colour, never from the default grey body.

@@ -21,7 +21,7 @@ namespace kelmor::sim::testcars {
 
 // The parameter image of the CARP text.
 inline Result<PhysicsParameters> textCarParameters() {
-  auto doc = TRY_WRAP(vehicle::Parse("txt", testsupport::CarpCar().text()), "test car");
+  auto doc = TRY_WRAP(vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text()), "test car");
   return doc.Physics();
 }
 

@@ -23,14 +23,14 @@ inline carp::Document carpText(const testsupport::CarpCar& car = {}) {
 
 // The TXT configuration of a CARP text.
 inline vehicle::Document txtCar(const testsupport::CarpCar& car = {}) {
-  auto doc = vehicle::Parse("txt", car.text());
+  auto doc = vehicle::Parse(vehicle::Kind::TXT, car.text());
   EXPECT_TRUE(doc) << (doc ? "" : doc.error().message());
   return doc ? *doc : vehicle::Document{};
 }
 
 // The ZRK twin (to be run with carpText() as chassis), or another ZRK text.
 inline vehicle::Document zrkCar(const std::string& text = testsupport::CarpCarZrkTwin()) {
-  auto doc = vehicle::Parse("zrk", text);
+  auto doc = vehicle::Parse(vehicle::Kind::ZRK, text);
   EXPECT_TRUE(doc) << (doc ? "" : doc.error().message());
   return doc ? *doc : vehicle::Document{};
 }

@@ -25,7 +25,7 @@ Scenario standard(const std::string& id) {
 }
 
 vehicle::Document car() {
-  auto doc = vehicle::Parse("txt", testsupport::CarpCar().text());
+  auto doc = vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   EXPECT_TRUE(doc) << (doc ? "" : doc.error().message());
   return doc ? *doc : vehicle::Document{};
 }

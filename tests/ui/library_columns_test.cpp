@@ -7,11 +7,11 @@
 namespace kelmor::ui {
 namespace {
 
-library::Row row(std::string car, std::string kind, int level, std::optional<double> kw, int gears = 5,
+library::Row row(std::string car, vehicle::Kind kind, int level, std::optional<double> kw, int gears = 5,
                  std::string issue = {}) {
   library::Row r;
   r.Car = std::move(car);
-  r.Kind = std::move(kind);
+  r.Kind = kind;
   r.Level = level;
   r.Source = {"/games/q/DATA/CARS/" + r.Car + "/CAR.VIV", "carp.txt"};
   if (kw) {
@@ -37,8 +37,9 @@ TEST(LibraryColumns, StoredInTableOrderWithoutRepeats) {
 }
 
 TEST(LibraryColumns, CellTexts) {
-  const vehicleGroup v = group(row("Aster", "txt", 1, 150.25), {row("Aster", "zrk", 1, 160, 6),
-                                                                 row("Aster", "txt", 0, 100, 4, "bad record")});
+  const vehicleGroup v =
+      group(row("Aster", vehicle::Kind::TXT, 1, 150.25),
+            {row("Aster", vehicle::Kind::ZRK, 1, 160, 6), row("Aster", vehicle::Kind::TXT, 0, 100, 4, "bad record")});
   EXPECT_EQ(libraryCell("Class", v, ""), "—");
   EXPECT_EQ(libraryCell("Source", v, "/games/q"), "DATA/CARS/Aster/CAR.VIV::carp.txt");
   EXPECT_EQ(libraryCell("Files", v, ""), "3");
@@ -47,8 +48,8 @@ TEST(LibraryColumns, CellTexts) {
   EXPECT_EQ(libraryCell("kW", v, ""), "150.2");
   EXPECT_EQ(libraryCell("RPM", v, ""), "7000");
   EXPECT_EQ(libraryCell("Mass kg", v, ""), "—");
-  EXPECT_EQ(libraryCell("Gears", group(row("Brio", "txt", 0, 90)), ""), "5");
-  EXPECT_EQ(libraryCell("kW", group(row("Cord", "txt", 0, std::nullopt)), ""), "—");
+  EXPECT_EQ(libraryCell("Gears", group(row("Brio", vehicle::Kind::TXT, 0, 90)), ""), "5");
+  EXPECT_EQ(libraryCell("kW", group(row("Cord", vehicle::Kind::TXT, 0, std::nullopt)), ""), "—");
 }
 
 std::string sorted(std::vector<vehicleGroup> v, std::string_view by, bool desc) {
@@ -60,8 +61,9 @@ std::string sorted(std::vector<vehicleGroup> v, std::string_view by, bool desc) 
 }
 
 TEST(LibraryColumns, SortPutsMissingValuesLastAndBreaksTiesByName) {
-  std::vector<vehicleGroup> v{group(row("none", "txt", 0, std::nullopt)), group(row("b", "txt", 0, 100)),
-                              group(row("A", "txt", 0, 100)), group(row("c", "txt", 0, 300))};
+  std::vector<vehicleGroup> v{group(row("none", vehicle::Kind::TXT, 0, std::nullopt)),
+                              group(row("b", vehicle::Kind::TXT, 0, 100)), group(row("A", vehicle::Kind::TXT, 0, 100)),
+                              group(row("c", vehicle::Kind::TXT, 0, 300))};
   EXPECT_EQ(sorted(v, "kW", false), "A b c none ");
   EXPECT_EQ(sorted(v, "kW", true), "c A b none ");  // equal power: names ascending even descending
   EXPECT_EQ(sorted(v, "", true), "none c b A ");

@@ -5,16 +5,16 @@
 namespace kelmor::ui {
 namespace {
 
-library::Row slot(int level, std::string kind) {
+library::Row slot(int level, vehicle::Kind kind) {
   library::Row r;
   r.Level = level;
-  r.Kind = std::move(kind);
-  r.ID = std::to_string(level) + r.Kind;
+  r.Kind = kind;
+  r.ID = std::to_string(level) + std::string(vehicle::KindName(kind));
   return r;
 }
 
 TEST(Slots, OrderedByLevelTxtFirst) {
-  std::vector<library::Row> s{slot(2, "txt"), slot(0, "zrk"), slot(0, "txt")};
+  std::vector<library::Row> s{slot(2, vehicle::Kind::TXT), slot(0, vehicle::Kind::ZRK), slot(0, vehicle::Kind::TXT)};
   sortSlots(s);
   EXPECT_EQ(s[0].ID, "0txt");
   EXPECT_EQ(s[1].ID, "0zrk");

@@ -52,15 +52,15 @@ struct Vehicle {
 TEST(SlotsUI, ListingAndTheZrkNeedsItsTxt) {
   Vehicle v;
   ASSERT_EQ(v.w.ui->carSlots().size(), 1u);
-  auto [zrk, exists] = v.w.ui->slotAt(2, "zrk");
+  auto [zrk, exists] = v.w.ui->slotAt(2, vehicle::Kind::ZRK);
   EXPECT_FALSE(exists);
   EXPECT_EQ(zrk.Source.Path, v.dir.path("carp2.zrk"));
-  v.w.ui->newSlot(2, "zrk");
+  v.w.ui->newSlot(2, vehicle::Kind::ZRK);
   ASSERT_TRUE(v.w.ui->prompt);
   EXPECT_EQ(v.w.ui->prompt->title, "Details");
   EXPECT_EQ(v.w.ui->prompt->details()->message, "Create the TXT slot at this level before creating ZRK.");
   v.w.ui->prompt = nullptr;
-  v.w.ui->newSlot(0, "txt");  // exists: nothing
+  v.w.ui->newSlot(0, vehicle::Kind::TXT);  // exists: nothing
   EXPECT_FALSE(v.w.ui->prompt);
 }
 
@@ -92,7 +92,7 @@ TEST(SlotsUI, GearFormOffersForwardGears) {
 TEST(SlotsUI, ANewSlotIsSavedAndItsUndoDeletesItWhileUnchanged) {
   Vehicle v;
   UI& ui = *v.w.ui;
-  ui.newSlot(1, "txt");
+  ui.newSlot(1, vehicle::Kind::TXT);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Create carp1.txt");
   EXPECT_EQ(ui.prompt->items.back().title, "External file…");
@@ -136,7 +136,7 @@ TEST(SlotsUI, DeletingRefusesAChangedFileAndATxtWithItsZrk) {
   EXPECT_EQ(ui.library.cat.Rows.size(), 1u);
   EXPECT_TRUE(ui.actions.empty());
 
-  library::Row zrk = ui.slotAt(0, "zrk").first;
+  library::Row zrk = ui.slotAt(0, vehicle::Kind::ZRK).first;
   ui.editor.draftSlots[zrk.ID] = zrk;  // an unsaved ZRK slot at the same level
   ui.confirmDeleteSlot(false, txt);
   const std::shared_ptr<ui::prompt> ask = ui.prompt;
@@ -173,7 +173,7 @@ TEST(SlotsUI, ExternalFilesAreTakenByTheirSlotNames) {
   TempDir outside("slots-external");
   outside.Write("engine.txt", testsupport::CarpCar().text());
   outside.Write("CARP1.TXT", testsupport::CarpCar().set(0, "1500").text());
-  const library::Row dest = ui.slotAt(1, "txt").first;
+  const library::Row dest = ui.slotAt(1, vehicle::Kind::TXT).first;
   ui.copyExternal(outside.path("engine.txt"), dest);
   EXPECT_TRUE(ui.failed);
   EXPECT_EQ(ui.status, "choose a CARP file or CAR.VIV");
@@ -196,7 +196,7 @@ TEST(SlotsUI, InputWaitsWhileASlotIsWritten) {
 TEST(SlotsUI, SaveAsWritesANewFileOnly) {
   Vehicle v;
   UI& ui = *v.w.ui;
-  ui.editor.doc = *vehicle::Parse("txt", testsupport::CarpCar().text());
+  ui.editor.doc = *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   ui.saveAs();
   choose(ui, 1);  // an archive copy of a loose file
   ASSERT_TRUE(ui.prompt);
@@ -223,7 +223,7 @@ TEST(SlotsUI, ClosingDuringASaveLeavesNoTemporaryFile) {
     w.ui->insertRows(*rows);
     w.ui->editor.row = rows->front();
     w.ui->editor.baseHash = rows->front().Hash;
-    w.ui->editor.doc = *vehicle::Parse("txt", testsupport::CarpCar().set(0, "1500").text());
+    w.ui->editor.doc = *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().set(0, "1500").text());
     w.ui->editor.dirty = true;
     w.ui->saveCurrent();
     EXPECT_TRUE(w.ui->slotBusy);
@@ -244,7 +244,7 @@ TEST(SlotsUI, AnArchiveEntryIsTakenIntoANewSlot) {
   outside.Write("EMPTY.VIV", testsupport::VivBytes(testsupport::VivLayout({{"car.fce", "body"}})));
   outside.Write("CAR.VIV", testsupport::VivBytes(testsupport::VivLayout(
                                {{"car.fce", "body"}, {"carp.txt", testsupport::CarpCar().set(0, "1500").text()}})));
-  const library::Row dest = ui.slotAt(1, "txt").first;
+  const library::Row dest = ui.slotAt(1, vehicle::Kind::TXT).first;
 
   ui.copyExternal(outside.path("EMPTY.VIV"), dest);
   v.w.settle();
@@ -265,7 +265,7 @@ TEST(SlotsUI, AnArchiveEntryIsTakenIntoANewSlot) {
   ui.saveCurrent();
   v.w.settle();
   EXPECT_FALSE(ui.failed) << ui.status;
-  Result<vehicle::Document> saved = vehicle::Parse("txt", fileText(v.dir.path("carp1.txt")));
+  Result<vehicle::Document> saved = vehicle::Parse(vehicle::Kind::TXT, fileText(v.dir.path("carp1.txt")));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->Fields().front().Values, (std::vector<double>{1500}));
 }
@@ -280,17 +280,18 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   auto rows = library::Inspect(v.dir.path("carp.zrk"));
   ASSERT_TRUE(rows && rows->size() == 1u);
   ui.insertRows(*rows);
-  const library::Row txt = ui.slotAt(0, "txt").first;
+  const library::Row txt = ui.slotAt(0, vehicle::Kind::TXT).first;
   const library::Row zrk = rows->front();
   const std::string zrkBefore = fileText(v.dir.path("carp.zrk"));
   ui.editor.row = zrk;
   ui.editor.baseHash = zrk.Hash;
-  ui.editor.doc = *vehicle::Parse("zrk", zrkBefore);
-  ui.editor.original = *vehicle::Parse("zrk", zrkBefore);
+  ui.editor.doc = *vehicle::Parse(vehicle::Kind::ZRK, zrkBefore);
+  ui.editor.original = *vehicle::Parse(vehicle::Kind::ZRK, zrkBefore);
   auto draftTxt = [&](const char* serial) {
-    ui.editor.drafts[txt.ID] = editorDraft{*vehicle::Parse("txt", testsupport::CarpCar().set(0, serial).text()),
-                                    *vehicle::Parse("txt", fileText(v.dir.path("carp.txt"))),
-                                    vehicle::Hash(fileText(v.dir.path("carp.txt")))};
+    ui.editor.drafts[txt.ID] =
+        editorDraft{*vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().set(0, serial).text()),
+                    *vehicle::Parse(vehicle::Kind::TXT, fileText(v.dir.path("carp.txt"))),
+                    vehicle::Hash(fileText(v.dir.path("carp.txt")))};
   };
 
   draftTxt("1500");
@@ -306,7 +307,7 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   draftTxt("1600");
   std::string edited = zrkBefore;
   edited.replace(edited.find("Idle RPM (12)\n900"), 17, "Idle RPM (12)\n950");
-  ui.editor.doc = *vehicle::Parse("zrk", edited);
+  ui.editor.doc = *vehicle::Parse(vehicle::Kind::ZRK, edited);
   ui.editor.dirty = true;
   ui.saveCurrent();
   ASSERT_TRUE(ui.prompt);
@@ -320,7 +321,7 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   EXPECT_FALSE(ui.failed) << ui.status;
   EXPECT_EQ(ui.status, "Saved " + v.dir.path("carp.zrk"));
   EXPECT_FALSE(ui.editor.dirty);
-  Result<vehicle::Document> zrkSaved = vehicle::Parse("zrk", fileText(v.dir.path("carp.zrk")));
+  Result<vehicle::Document> zrkSaved = vehicle::Parse(vehicle::Kind::ZRK, fileText(v.dir.path("carp.zrk")));
   ASSERT_TRUE(zrkSaved);
   EXPECT_EQ(vehicle::Hash(*zrkSaved->Bytes()), vehicle::Hash(*ui.editor.doc.Bytes()));
   EXPECT_NE(fileText(v.dir.path("carp.zrk")), zrkBefore);

@@ -138,7 +138,7 @@ TEST(UndoSnapshots, DeleteSlotIsUndoneOnDiskAndInTheLists) {
   library::Row slot;
   slot.Source.Path = cars.path("carp.txt");
   slot.ID = "slot";
-  slot.Kind = "txt";
+  slot.Kind = vehicle::Kind::TXT;
   library::Row other;
   other.ID = "other";
   w.ui->library.cat.Rows = {other, slot, other};

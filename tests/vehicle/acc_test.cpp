@@ -13,7 +13,7 @@ namespace {
 using testsupport::CarpCar;
 
 Document txt(const CarpCar& car) {
-  auto doc = Parse("txt", car.text());
+  auto doc = Parse(vehicle::Kind::TXT, car.text());
   EXPECT_TRUE(doc) << doc.error().message();
   return std::move(*doc);
 }

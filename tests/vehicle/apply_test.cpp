@@ -15,7 +15,7 @@ using testsupport::CarpCar;
 
 std::string errorOf(const Status& s) { return s ? "" : s.error().message(); }
 
-Document txt() { return *Parse("txt", CarpCar().text()); }
+Document txt() { return *Parse(vehicle::Kind::TXT, CarpCar().text()); }
 Document blankZRK() { return EmptyExtended(6, 4).document; }  // 8 manual and 6 automatic rows
 
 TEST(VehicleApplyTXT, ChecksValuesAgainstTheRecordsNumberKind) {
@@ -52,7 +52,7 @@ TEST(VehicleApplyTXT, ChecksValuesAgainstTheRecordsNumberKind) {
 }
 
 TEST(VehicleApplyTXT, LeavesRecordsOutsideTheLayoutUnchecked) {
-  Document doc = *Parse("txt", CarpCar().set(200, "1").text());
+  Document doc = *Parse(vehicle::Kind::TXT, CarpCar().set(200, "1").text());
   ASSERT_TRUE(doc.Apply("200", {0.5, -7.25}));
   EXPECT_EQ(doc.TXT()->Get(200), (std::vector<double>{0.5, -7.25}));
 }

@@ -23,7 +23,7 @@ std::string errorOf(const Result<T>& r) {
 
 // A TXT document of the text; a parse failure fails the test.
 inline Document txt(const testsupport::CarpCar& car = testsupport::CarpCar()) {
-  auto doc = Parse("txt", car.text());
+  auto doc = Parse(vehicle::Kind::TXT, car.text());
   EXPECT_TRUE(doc) << doc.error().message();
   return doc ? std::move(*doc) : Document();
 }

@@ -17,15 +17,27 @@ TEST(VehicleIdentify, TellsConfigurationsByTheirWholeName) {
     const char* name;
     bool config;
     int level;
-    const char* kind;
+    Kind kind;
   };
   const Case cases[] = {
-      {"carp.txt", true, 0, "txt"},   {"CARP2.TXT", true, 2, "txt"}, {"carp.zrk", true, 0, "zrk"},
-      {"CARP3.ZRK", true, 3, "zrk"},  {"Carp1.Txt", true, 1, "txt"}, {"carp0.txt", false, 0, ""},
-      {"carp4.txt", false, 0, ""},    {"carp01.txt", false, 0, ""},  {"mycarp.txt", false, 0, ""},
-      {"carp.txt.bak", false, 0, ""}, {"carp.TXT.bak", false, 0, ""}, {"carp.json", false, 0, ""},
-      {"cars/carp.txt", false, 0, ""}, {"cars\\carp1.zrk", false, 0, ""}, {"carp.d/txt", false, 0, ""},
-      {"carp", false, 0, ""},         {"", false, 0, ""},            {"carp..txt", false, 0, ""},
+      {"carp.txt", true, 0, Kind::TXT},
+      {"CARP2.TXT", true, 2, Kind::TXT},
+      {"carp.zrk", true, 0, Kind::ZRK},
+      {"CARP3.ZRK", true, 3, Kind::ZRK},
+      {"Carp1.Txt", true, 1, Kind::TXT},
+      {"carp0.txt", false, 0, Kind::None},
+      {"carp4.txt", false, 0, Kind::None},
+      {"carp01.txt", false, 0, Kind::None},
+      {"mycarp.txt", false, 0, Kind::None},
+      {"carp.txt.bak", false, 0, Kind::None},
+      {"carp.TXT.bak", false, 0, Kind::None},
+      {"carp.json", false, 0, Kind::None},
+      {"cars/carp.txt", false, 0, Kind::None},
+      {"cars\\carp1.zrk", false, 0, Kind::None},
+      {"carp.d/txt", false, 0, Kind::None},
+      {"carp", false, 0, Kind::None},
+      {"", false, 0, Kind::None},
+      {"carp..txt", false, 0, Kind::None},
   };
   for (const Case& c : cases) {
     Identification id = Identify(c.name);
@@ -35,36 +47,61 @@ TEST(VehicleIdentify, TellsConfigurationsByTheirWholeName) {
   }
 }
 
+TEST(VehicleKind, NamesAreExactlyTheExtensions) {
+  struct Case {
+    std::string_view name;
+    std::optional<Kind> kind;
+  };
+  const Case cases[] = {
+      {"txt", Kind::TXT},     {"zrk", Kind::ZRK},
+      {"TXT", std::nullopt},  {"Zrk", std::nullopt},
+      {"", std::nullopt},     {"tx", std::nullopt},
+      {"txt ", std::nullopt}, {".txt", std::nullopt},
+      {"json", std::nullopt}, {std::string_view("zrk\0", 4), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseKind(c.name), c.kind) << c.name;
+    if (c.kind) {
+      EXPECT_EQ(KindName(*c.kind), c.name);
+    }
+  }
+  EXPECT_EQ(KindName(Kind::None), "");
+  // Ordered as their names: None, then TXT before ZRK.
+  EXPECT_LT(Kind::None, Kind::TXT);
+  EXPECT_LT(Kind::TXT, Kind::ZRK);
+}
+
 TEST(VehicleParse, ReadsByKindAndRefusesOtherKinds) {
-  auto t = Parse("txt", CarpCar().text());
+  auto t = Parse(vehicle::Kind::TXT, CarpCar().text());
   ASSERT_TRUE(t) << t.error().message();
   EXPECT_NE(t->TXT(), nullptr);
-  EXPECT_EQ(t->Kind(), "txt");
+  EXPECT_EQ(t->Kind(), vehicle::Kind::TXT);
 
-  auto z = Parse("zrk", testsupport::ValidZrk().text());
+  auto z = Parse(vehicle::Kind::ZRK, testsupport::ValidZrk().text());
   ASSERT_TRUE(z) << z.error().message();
   EXPECT_NE(z->ZRK(), nullptr);
-  EXPECT_EQ(z->Kind(), "zrk");
+  EXPECT_EQ(z->Kind(), vehicle::Kind::ZRK);
 
-  EXPECT_EQ(Document().Kind(), "txt");
+  EXPECT_EQ(Document().Kind(), vehicle::Kind::TXT);
   EXPECT_TRUE(Document().IsEmpty());
 
-  auto other = Parse("TXT", CarpCar().text());
+  // The kind of a name that is no configuration reads nothing.
+  auto other = Parse(Kind::None, CarpCar().text());
   ASSERT_FALSE(other);
-  EXPECT_EQ(other.error().message(), "unknown format \"TXT\"");
+  EXPECT_EQ(other.error().message(), "unknown format \"\"");
 
   // The formats' own errors come back unchanged.
-  auto bad = Parse("txt", "");
+  auto bad = Parse(vehicle::Kind::TXT, "");
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message(), "empty CARP");
-  auto badZRK = Parse("zrk", "");
+  auto badZRK = Parse(vehicle::Kind::ZRK, "");
   ASSERT_FALSE(badZRK);
   EXPECT_EQ(badZRK.error().message(), "invalid ZRK text size or NUL byte");
 }
 
 TEST(VehicleBytes, GivesTheFileBackAndRefusesTheEmptyDocument) {
   for (const auto& [name, text] : testsupport::AwkwardCarpTexts()) {
-    auto doc = Parse("txt", text);
+    auto doc = Parse(vehicle::Kind::TXT, text);
     ASSERT_TRUE(doc) << name << ": " << doc.error().message();
     auto bytes = doc->Bytes();
     ASSERT_TRUE(bytes) << name;
@@ -79,7 +116,7 @@ TEST(VehicleBytes, RefusesACARPTextThatGrewBeyondSixteenMebibytes) {
   // A label line that nearly fills the limit, then a value that writes longer.
   std::string text = std::string(MaxDocumentSize - 20, 'x') + " (2)\r\n1\r\n";
   ASSERT_LE(text.size(), MaxDocumentSize);
-  auto doc = Parse("txt", text);
+  auto doc = Parse(vehicle::Kind::TXT, text);
   ASSERT_TRUE(doc) << doc.error().message();
   ASSERT_TRUE(doc->Bytes());
   ASSERT_TRUE(doc->Apply("2", {1234567.125}));
@@ -89,7 +126,8 @@ TEST(VehicleBytes, RefusesACARPTextThatGrewBeyondSixteenMebibytes) {
 }
 
 TEST(VehicleClone, IsIndependentOfItsSource) {
-  for (Document doc : {*Parse("txt", CarpCar().text()), *Parse("zrk", testsupport::ValidZrk().text())}) {
+  for (Document doc :
+       {*Parse(vehicle::Kind::TXT, CarpCar().text()), *Parse(vehicle::Kind::ZRK, testsupport::ValidZrk().text())}) {
     const std::string bytes = *doc.Bytes();
     const std::string hash = Hash(bytes);
     auto clone = doc.Clone();
@@ -108,7 +146,7 @@ TEST(VehicleClone, IsIndependentOfItsSource) {
 
 // Documents are values here: an edited copy never reaches the original.
 TEST(VehicleDocument, CopiesAreIndependentValues) {
-  Document original = *Parse("txt", CarpCar().text());
+  Document original = *Parse(vehicle::Kind::TXT, CarpCar().text());
   const std::string bytes = *original.Bytes();
   Document copy = original;
   ASSERT_TRUE(copy.Apply("2", {999}));
@@ -117,7 +155,7 @@ TEST(VehicleDocument, CopiesAreIndependentValues) {
 }
 
 TEST(VehicleClone, FailsForAProfileThatCannotBeWritten) {
-  Document doc = *Parse("zrk", testsupport::ValidZrk().text());
+  Document doc = *Parse(vehicle::Kind::ZRK, testsupport::ValidZrk().text());
   ASSERT_TRUE(doc.Apply("idle", {8000}));  // above the redline: no cross-check here
   auto clone = doc.Clone();
   ASSERT_FALSE(clone);
@@ -141,9 +179,9 @@ namespace {
 // The mass comes from a ZRK profile's override first, then from the CARP
 // text: the document's own, or the chassis that travels with a profile.
 TEST(VehicleMassValues, OverrideThenOwnTextThenChassis) {
-  const Document txt = *Parse(KindTXT, testsupport::CarpCar().set(2, "1234").text());
+  const Document txt = *Parse(Kind::TXT, testsupport::CarpCar().set(2, "1234").text());
   const carp::Document chassis = *carp::Parse(testsupport::CarpCar().set(2, "987").text());
-  Document zrk = *Parse(KindZRK, testsupport::ValidZrk().text());
+  Document zrk = *Parse(Kind::ZRK, testsupport::ValidZrk().text());
   zrk.ZRK()->Overrides.erase(2);
 
   EXPECT_EQ(MassValues(txt), std::vector<double>{1234});
@@ -166,8 +204,8 @@ namespace {
 // after every change, and never shared by a moved-from document.
 TEST(VehicleRevision, ChangesWithTheContentOnly) {
   EXPECT_EQ(Document().Revision(), 0u);
-  Document a = *Parse("txt", CarpCar().text());
-  Document b = *Parse("txt", CarpCar().text());
+  Document a = *Parse(vehicle::Kind::TXT, CarpCar().text());
+  Document b = *Parse(vehicle::Kind::TXT, CarpCar().text());
   EXPECT_NE(a.Revision(), 0u);
   EXPECT_NE(a.Revision(), b.Revision());  // parsed apart: nothing proves them equal
 

@@ -28,7 +28,7 @@ TEST(VehicleFields, ListsTXTRecordsInFileOrderWithTheirGroups) {
   }
   // A record with two value lines lists every value.
   b.label(30, "Grip").line("3.5").line("4,5");
-  auto doc = Parse("txt", b.text());
+  auto doc = Parse(vehicle::Kind::TXT, b.text());
   ASSERT_TRUE(doc) << doc.error().message();
   auto fields = doc->Fields();
   ASSERT_EQ(fields.size(), std::size(rows) + 1);
@@ -43,7 +43,7 @@ TEST(VehicleFields, ListsTXTRecordsInFileOrderWithTheirGroups) {
 }
 
 TEST(VehicleFields, ListsTheZRKEngineLimitsAndGearboxes) {
-  auto doc = Parse("zrk", testsupport::ValidZrk().text());
+  auto doc = Parse(vehicle::Kind::ZRK, testsupport::ValidZrk().text());
   ASSERT_TRUE(doc) << doc.error().message();
   auto fields = doc->Fields();
   ASSERT_EQ(fields.size(), 8u + 1 + 7 + 1 + 6);

@@ -17,7 +17,7 @@ using testsupport::CarpCar;
 namespace param = sim::param;
 
 Document txt(const std::string& text) {
-  auto doc = Parse("txt", text);
+  auto doc = Parse(vehicle::Kind::TXT, text);
   EXPECT_TRUE(doc) << doc.error().message();
   return doc ? std::move(*doc) : Document();
 }
@@ -29,7 +29,7 @@ carp::Document chassis(const CarpCar& car = CarpCar()) {
 }
 
 Document zrkDoc(const testsupport::ZrkSketch& sketch = testsupport::ValidZrk()) {
-  auto doc = Parse("zrk", sketch.text());
+  auto doc = Parse(vehicle::Kind::ZRK, sketch.text());
   EXPECT_TRUE(doc) << doc.error().message();
   return doc ? std::move(*doc) : Document();
 }

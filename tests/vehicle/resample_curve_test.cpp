@@ -48,7 +48,7 @@ TEST(VehicleResampleCurve, CoversTheTopGearsAtTheCalibrationSpeed) {
 }
 
 TEST(VehicleResampleCurve, RefusesWhatItCannotResample) {
-  auto txt = Parse("txt", testsupport::CarpCar().text());
+  auto txt = Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   ASSERT_TRUE(txt);
   for (const auto& [doc, step] : {std::pair{*txt, 250}, {profile(500, std::vector<float>(14, 1), 6500), 0},
                                   {Document(), 250}, {profile(500, std::vector<float>(14, 1), 6500), -5}}) {

@@ -51,7 +51,7 @@ Result<std::vector<vehicle::RoadPoint>> analyzerRoadWithPair(const vehicle::Docu
   std::optional<vehicle::Document> read;
   if (chassis == nullptr) {
     const std::string bytes = TRY(library::ReadPair(row.Source.Path, row.Source.Entry));
-    read = TRY(vehicle::Parse(vehicle::KindTXT, bytes));
+    read = TRY(vehicle::Parse(vehicle::Kind::TXT, bytes));
     chassis = read->TXT();
   }
   // A record counts only when it holds exactly one value.

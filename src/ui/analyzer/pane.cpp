@@ -81,7 +81,7 @@ std::vector<reports::Detail> UI::analyzerDetails() {
       }
       if (!analyzer.draftHash.empty()) copy.Hash = analyzer.draftHash;
     }
-    if (std::as_const(editor.doc).Kind() == vehicle::KindZRK) {
+    if (std::as_const(editor.doc).Kind() == vehicle::Kind::ZRK) {
       const pairedSlot paired = editor.pairedEditorSlot(*this);
       if (paired.doc)
         if (std::optional<double> mass = singleRecord(*paired.doc, 2)) copy.Specs = vehicle::Specs{.MassKg = *mass};

@@ -30,7 +30,7 @@ std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std:
       if (analyzer.roadPlot.empty()) {
         const vehicle::Document* paired = nullptr;
         pairedSlot slot;
-        if (std::as_const(editor.doc).Kind() == vehicle::KindZRK) {
+        if (std::as_const(editor.doc).Kind() == vehicle::Kind::ZRK) {
           slot = editor.pairedEditorSlot(*this);
           paired = slot.doc;
         }

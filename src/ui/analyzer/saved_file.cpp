@@ -28,7 +28,7 @@ savedFile readSaved(const library::Source& source, bool zrk, std::string& pairPa
     out.status = tl::unexpected(pair.error());
     return out;
   }
-  Result<vehicle::Document> chassis = vehicle::Parse(vehicle::KindTXT, *pair);
+  Result<vehicle::Document> chassis = vehicle::Parse(vehicle::Kind::TXT, *pair);
   if (!chassis) {
     out.status = tl::unexpected(chassis.error());
     return out;

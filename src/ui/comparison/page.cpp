@@ -58,7 +58,7 @@ chartRunSource UI::comparisonRunSource(const editorState* shown) const {
                                             .chassis = std::move(v.chassis), .err = std::move(v.err)});
   const editorState& e = shown != nullptr ? *shown : editor.state();
   const bool pairedDraft =
-      e.doc.Kind() == vehicle::KindZRK && e.drafts.contains(slotAt(e.row.Level, vehicle::KindTXT).first.ID);
+      e.doc.Kind() == vehicle::Kind::ZRK && e.drafts.contains(slotAt(e.row.Level, vehicle::Kind::TXT).first.ID);
   if (!e.row.ID.empty() && (e.dirty || pairedDraft)) {
     carpVariant live = liveVariant(&e);
     src.live = runVariant{.row = std::move(live.row), .raw = std::move(live.raw), .chassis = std::move(live.chassis),
@@ -79,7 +79,7 @@ std::string UI::editorComparisonStamp() {
   in.doc = &editor.doc;
   if (hasPairedDraft()) {
     in.pairedDirty = true;
-    in.paired = &editor.drafts.at(slotAt(editor.row.Level, vehicle::KindTXT).first.ID).doc;
+    in.paired = &editor.drafts.at(slotAt(editor.row.Level, vehicle::Kind::TXT).first.ID).doc;
   }
   return comparison.stamps.stamp(in);
 }

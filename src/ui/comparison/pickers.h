@@ -50,7 +50,7 @@ gearboxToggle comparisonGearboxToggle(bool linked, const simulation::Strategy& d
 
 // The configurations a card may switch to: its own first, then those of its
 // vehicle among the compared rows, the catalogue and the loose file's
-// siblings, each ID once; by level, "zrk" before "txt" within one.
+// siblings, each ID once; by level, ZRK before TXT within one.
 std::vector<library::Row> cardCARPChoices(const comparisonLine& line, const std::vector<library::Row>& compared,
                                           const std::vector<library::Row>& catalogue,
                                           const std::vector<library::Row>& siblings);

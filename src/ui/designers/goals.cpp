@@ -180,7 +180,7 @@ library::Row newCARPRow(std::string carName) {
   row.ID = std::string(kNewCARPID);
   row.VehicleID = std::string(kNewCARPID);
   row.Car = std::move(carName);
-  row.Kind = std::string(vehicle::KindTXT);
+  row.Kind = vehicle::Kind::TXT;
   return row;
 }
 

@@ -75,11 +75,11 @@ std::pair<chartPayload, bool> UI::curveMonitorPayload(const curveMonitor& m) {
   };
   std::optional<std::vector<double>> values;
   if (m.paired || m.override) {
-    const auto [slot, found] = slotAt(editor.row.Level, vehicle::KindTXT);
+    const auto [slot, found] = slotAt(editor.row.Level, vehicle::Kind::TXT);
     const auto draft = editor.drafts.find(slot.ID);
     const pairedSlot paired = pairedEditorSlot(editor.row, slot, found,
                                                draft == editor.drafts.end() ? nullptr : &draft->second, editor.pairedCache);
-    if (m.override && editor.doc.Kind() == vehicle::KindZRK) {
+    if (m.override && editor.doc.Kind() == vehicle::Kind::ZRK) {
       const Result<std::int64_t> record = parseInt<std::int64_t>(m.key);
       if (!record) return {chartPayload{}, false};
       values = editor.doc.CARPRecord(paired.doc ? paired.doc->TXT() : nullptr, *record);

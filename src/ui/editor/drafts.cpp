@@ -20,7 +20,7 @@ namespace kelmor::ui {
 // Where the CARP text that goes with a configuration lies: a CARP text is
 // its own, a ZRK configuration's is the CARP text of its level.
 Result<library::Source> editorPage::donor() const {
-  if (row.Kind == vehicle::KindTXT) return row.Source;
+  if (row.Kind == vehicle::Kind::TXT) return row.Source;
   return library::PairedLegacy(row.Source.Path, row.Source.Entry);
 }
 
@@ -75,7 +75,7 @@ void editorPage::convertDraft(UI& ui) {
                                                   : vehicle::ToExtendedGears(current, manual, automatic);
     TRY(converted.status);
     vehicle::Document before = TRY(current.Clone());
-    const auto [target, known] = ui.slotAt(row.Level, toCARP ? vehicle::KindTXT : vehicle::KindZRK);
+    const auto [target, known] = ui.slotAt(row.Level, toCARP ? vehicle::Kind::TXT : vehicle::Kind::ZRK);
     auto open = [this, &ui, result = std::move(converted.document), before = std::move(before), target,
                  known]() -> Status {
       std::function<void()> done = ui.trackEditor("Convert configuration");

@@ -89,7 +89,7 @@ int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w
   std::array<std::array<std::optional<library::Row>, 4>, 2> grid;
   const auto place = [&grid](const library::Row& r) {
     if (r.Level < 0 || r.Level > 3) return;
-    grid[r.Kind == vehicle::KindZRK ? 1 : 0][static_cast<std::size_t>(r.Level)] = r;
+    grid[r.Kind == vehicle::Kind::ZRK ? 1 : 0][static_cast<std::size_t>(r.Level)] = r;
   };
   for (const library::Row& r : ui.carSlots())
     if (r.VehicleID == row.VehicleID) place(r);
@@ -101,7 +101,7 @@ int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w
     ui.label(screen, titles[static_cast<std::size_t>(i)], x + 77 + i * cw, y + 72, cw - 10, themeMuted, ui.small);
 
   for (int line = 0; line < 2; ++line) {
-    const std::string kind(line == 0 ? vehicle::KindTXT : vehicle::KindZRK);
+    const vehicle::Kind kind = line == 0 ? vehicle::Kind::TXT : vehicle::Kind::ZRK;
     const int yr = y + 91 + 33 * line;
     ui.labelRaw(screen, line == 0 ? "TXT" : "ZRK", x + 3, yr + 6, 69, themeMuted, ui.small);
     for (int k = 0; k < 4; ++k) {

@@ -257,7 +257,7 @@ void editorPage::editShownField(UI& ui, const std::string& key, bool graph) {
 // ---------------------------------------------------------------------------------
 
 pairedSlot editorPage::pairedEditorSlot(UI& ui) {
-  const auto [slot, found] = ui.slotAt(row.Level, vehicle::KindTXT);
+  const auto [slot, found] = ui.slotAt(row.Level, vehicle::Kind::TXT);
   const auto parked = drafts.find(slot.ID);
   return kelmor::ui::pairedEditorSlot(row, slot, found, parked == drafts.end() ? nullptr : &parked->second,
                                       pairedCache);

@@ -41,7 +41,7 @@ void sortCarpRows(std::vector<library::Row>& rows, std::string_view preferredID)
       if (pa != pb) return pa;
     }
     if (a.Level != b.Level) return a.Level < b.Level;
-    return a.Kind != vehicle::KindZRK && b.Kind == vehicle::KindZRK;
+    return a.Kind != vehicle::Kind::ZRK && b.Kind == vehicle::Kind::ZRK;
   });
 }
 

@@ -47,9 +47,9 @@ carpVariant UI::liveVariant(const editorState* shown) const {
     return live;
   }
   live.raw = std::move(*raw);
-  if (e.doc.Kind() != vehicle::KindZRK) return live;
+  if (e.doc.Kind() != vehicle::Kind::ZRK) return live;
   // The CARP text a ZRK draft runs with: its parked draft, else the saved file.
-  const auto [slot, found] = slotAt(e.row.Level, vehicle::KindTXT);
+  const auto [slot, found] = slotAt(e.row.Level, vehicle::Kind::TXT);
   auto draft = e.drafts.find(slot.ID);
   pairedSlotCache scratch;
   const pairedSlot paired =
@@ -128,7 +128,7 @@ variantDocuments UI::analyzerVariant(const library::Row& r) const {
   variantDocuments out;
   if (r.ID == editor.row.ID + "#saved") {
     // Asked for every frame: the file is read again only when it changes.
-    savedFile saved = analyzer.savedFiles.load(r.Source, r.Kind == vehicle::KindZRK);
+    savedFile saved = analyzer.savedFiles.load(r.Source, r.Kind == vehicle::Kind::ZRK);
     out.status = std::move(saved.status);
     if (!out.status) return out;
     out.doc = std::move(saved.doc);
@@ -146,7 +146,7 @@ variantDocuments UI::analyzerVariant(const library::Row& r) const {
       }
       out.doc = std::move(*doc);
       if (!v.chassis.empty()) {
-        Result<vehicle::Document> chassis = vehicle::Parse(vehicle::KindTXT, v.chassis);
+        Result<vehicle::Document> chassis = vehicle::Parse(vehicle::Kind::TXT, v.chassis);
         if (!chassis) {
           out.status = tl::unexpected(chassis.error());
           return out;

@@ -50,11 +50,11 @@ Status chooseACCReference(UI& ui) {
   rows->push_back(d->row);
   std::optional<library::Row> zrk;
   for (const library::Row& r : ui.carSlots())
-    if (r.Level == d->row.Level && r.Kind == vehicle::KindZRK) {
+    if (r.Level == d->row.Level && r.Kind == vehicle::Kind::ZRK) {
       zrk = r;
       break;
     }
-  if (!zrk && ui.editor.row.Level == d->row.Level && ui.editor.row.Kind == vehicle::KindZRK) zrk = ui.editor.row;
+  if (!zrk && ui.editor.row.Level == d->row.Level && ui.editor.row.Kind == vehicle::Kind::ZRK) zrk = ui.editor.row;
   if (zrk) rows->push_back(*zrk);
   std::vector<option> items;
   for (const library::Row& r : *rows) items.push_back({r.Source.Name(), r.Source.Display(ui.library.scanRoot)});
@@ -99,7 +99,7 @@ Status openACCReference(UI& ui, const std::string& path, std::shared_ptr<const a
 Status loadACCReference(UI& ui, std::shared_ptr<const accDestination> d, const library::Row& reference) {
   const std::string bytes = TRY(library::Read(reference.Source.Path, reference.Source.Entry));
   auto doc = shared(TRY(vehicle::Parse(reference.Kind, bytes)));
-  if (reference.Kind == vehicle::KindTXT) {
+  if (reference.Kind == vehicle::Kind::TXT) {
     chooseACCTests(ui, doc, nullptr, {}, d, reference);
     return {};
   }

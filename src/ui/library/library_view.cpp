@@ -63,8 +63,8 @@ bool needsText(const std::vector<filterWord>& words) {
 
 bool matchesWord(const library::Row& row, const filterWord& w, std::string_view search) {
   switch (w.kind) {
-    case filterWord::Legacy: return row.Kind == vehicle::KindTXT;
-    case filterWord::Extended: return row.Kind == vehicle::KindZRK;
+    case filterWord::Legacy: return row.Kind == vehicle::Kind::TXT;
+    case filterWord::Extended: return row.Kind == vehicle::Kind::ZRK;
     case filterWord::Level: return w.text == std::to_string(row.Level);
     case filterWord::PowerAbove: return row.Specs && row.Specs->PeakKW > w.kw;
     case filterWord::PowerBelow: return row.Specs && row.Specs->PeakKW < w.kw;

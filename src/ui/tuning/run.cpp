@@ -81,7 +81,7 @@ void runFit(UI& ui, bool match, optimization::Options plan) {
   if (!bytes) return failure(bytes.error());
   const std::string inputHash = vehicle::Hash(*bytes);
   std::shared_ptr<const carp::Document> chassis;
-  if (input->Kind() == vehicle::KindZRK || (match && opened.Kind() == vehicle::KindZRK)) {
+  if (input->Kind() == vehicle::Kind::ZRK || (match && opened.Kind() == vehicle::Kind::ZRK)) {
     Result<library::Source> from = ui.editor.donor();
     if (!from) return failure(from.error());
     library::Loaded loaded = library::Load(from->Path, from->Entry);
@@ -117,7 +117,7 @@ void runFit(UI& ui, bool match, optimization::Options plan) {
     auto out = std::make_shared<fitOutcome>();
     Result<optimization::Result> r =
         match ? optimization::MatchConversion(ctx, *source, *input, chassis.get(), p)
-              : optimization::Fit(ctx, *input, input->Kind() == vehicle::KindZRK ? chassis.get() : nullptr, p);
+              : optimization::Fit(ctx, *input, input->Kind() == vehicle::Kind::ZRK ? chassis.get() : nullptr, p);
     if (r) out->result = std::move(*r);
     else out->err = r.error();
     return {[&ui, out, input, rowID, inputHash, setup]() mutable {

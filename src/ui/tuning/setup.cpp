@@ -17,7 +17,7 @@
 
 namespace kelmor::ui {
 
-std::optional<optimization::Variable> highestGearVariable(std::string_view kind, const vehicle::Engine& engine) {
+std::optional<optimization::Variable> highestGearVariable(vehicle::Kind kind, const vehicle::Engine& engine) {
   const std::int64_t top = static_cast<std::int64_t>(engine.Manual.size()) - 1;
   if (top < 2) return std::nullopt;
   const double v = engine.Manual[static_cast<std::size_t>(top)].VelocityRPM;
@@ -32,7 +32,7 @@ std::optional<optimization::Variable> highestGearVariable(std::string_view kind,
   }
   upper = std::max(upper, v);
   optimization::Variable var;
-  if (kind == vehicle::KindZRK) {
+  if (kind == vehicle::Kind::ZRK) {
     var.Key = "manual." + std::to_string(top);
     var.Index = 0;
   } else {

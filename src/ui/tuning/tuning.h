@@ -65,9 +65,9 @@ inline constexpr std::string_view kTuningCancelled = "Tuning cancelled";
 inline constexpr std::string_view kPlanFilter = "JSON document|*.json|All files|*.*";
 
 // The highest manual gear's RPM per m/s as a variable: key "manual.N",
-// index 0 for a ZRK draft ("zrk"), record "7" at index N otherwise; none
-// without a forward gear or with a top gear at 0.
-std::optional<optimization::Variable> highestGearVariable(std::string_view kind, const vehicle::Engine& engine);
+// index 0 for a ZRK draft, record "7" at index N otherwise; none without a
+// forward gear or with a top gear at 0.
+std::optional<optimization::Variable> highestGearVariable(vehicle::Kind kind, const vehicle::Engine& engine);
 optimization::Variable shiftVariable();      // "shift_fraction", 0.75 to 1
 simulation::Strategy tuningDriver();         // "redline" at 0.98
 // The conditions of a plan: the comparison's while one is active, else the

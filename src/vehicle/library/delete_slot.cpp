@@ -22,12 +22,12 @@ Status DeleteSlot(const Source& source, const std::string& expectedHash) {
     if (vehicle::Hash(*current) != expectedHash) return fail("slot changed on disk; reopen it before deleting");
     return {};
   };
-  const std::string twin = Name(id.Level, vehicle::KindZRK);
+  const std::string twin = Name(id.Level, vehicle::Kind::ZRK);
 
   if (!source.Entry.empty()) {
     viv::Archive archive = TRY(viv::Open(source.Path));
     TRY(check(readEntry(archive, source.Entry)));
-    if (id.Kind == vehicle::KindTXT) {
+    if (id.Kind == vehicle::Kind::TXT) {
       for (const viv::Entry& e : archive.Entries()) {
         if (equalFold(e.Name, twin)) return fail("remove {} before removing its paired TXT", e.Name);
       }
@@ -39,7 +39,7 @@ Status DeleteSlot(const Source& source, const std::string& expectedHash) {
     });
   }
 
-  if (id.Kind == vehicle::KindTXT) {
+  if (id.Kind == vehicle::Kind::TXT) {
     const std::vector<DirEntry> listing = TRY(listDir(pathDir(source.Path)));
     for (const DirEntry& e : listing) {
       if (!e.isDir() && equalFold(e.name, twin)) return fail("remove {} before removing its paired TXT", e.name);

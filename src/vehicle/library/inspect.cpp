@@ -22,7 +22,7 @@ struct CarInfo {
 };
 
 Row buildRow(const std::string& path, const std::string& entry, const CarInfo& info, int level,
-             std::string_view kind, const Result<std::string>& bytes) {
+             vehicle::Kind kind, const Result<std::string>& bytes) {
   Row row;
   row.Source = {path, entry};
   row.ID = ConfigurationID(path, entry);
@@ -32,7 +32,7 @@ Row buildRow(const std::string& path, const std::string& entry, const CarInfo& i
   row.CarID = info.carID;
   row.Serial = info.serial;
   row.Level = level;
-  row.Kind = std::string(kind);
+  row.Kind = kind;
   if (!bytes) {
     row.Issue = bytes.error().message();
     return row;
@@ -81,14 +81,14 @@ Result<std::vector<Row>> inspectArchive(const std::string& path) {
     const vehicle::Identification id = vehicle::Identify(entry.Name);
     if (!id.IsConfiguration) continue;
     Result<std::string> bytes = readEntry(entry.Name);
-    const std::string paired = Name(id.Level, vehicle::KindTXT);
-    if (bytes && id.Kind == vehicle::KindZRK) {
+    const std::string paired = Name(id.Level, vehicle::Kind::TXT);
+    if (bytes && id.Kind == vehicle::Kind::ZRK) {
       if (Result<std::string> pair = readEntry(paired); !pair) {
         bytes = fail(pair.error().wrap(fmt::format("missing or unreadable paired {}", paired)));
       }
     }
     Row row = buildRow(path, entry.Name, info, id.Level, id.Kind, bytes);
-    if (id.Kind == vehicle::KindZRK && hasSpecs(row)) {
+    if (id.Kind == vehicle::Kind::ZRK && hasSpecs(row)) {
       if (Result<std::string> pair = readEntry(paired)) applyChassisMass(row, *pair);
     }
     rows.push_back(std::move(row));
@@ -99,7 +99,7 @@ Result<std::vector<Row>> inspectArchive(const std::string& path) {
 
 std::vector<Row> inspectLoose(const std::string& path, const vehicle::Identification& id) {
   Result<std::string> bytes = Read(path, "");
-  if (bytes && id.Kind == vehicle::KindZRK) {
+  if (bytes && id.Kind == vehicle::Kind::ZRK) {
     if (Result<std::string> pair = ReadPair(path, ""); !pair) bytes = fail(pair.error());
   }
   const std::string folder = pathDir(path);
@@ -112,7 +112,7 @@ std::vector<Row> inspectLoose(const std::string& path, const vehicle::Identifica
   };
   const CarInfo info = carInfo(path, PathIdentity(folder), readMetadata(readBeside), false);
   Row row = buildRow(path, "", info, id.Level, id.Kind, bytes);
-  if (id.Kind == vehicle::KindZRK && hasSpecs(row)) {
+  if (id.Kind == vehicle::Kind::ZRK && hasSpecs(row)) {
     if (Result<std::string> pair = ReadPair(row.Source.Path, row.Source.Entry)) applyChassisMass(row, *pair);
   }
   return {std::move(row)};

@@ -36,7 +36,7 @@ Loaded Load(const std::string& path, const std::string& entry) {
     return out;
   }
   out.bytes = std::move(*bytes);
-  if (id.Kind == vehicle::KindZRK) {
+  if (id.Kind == vehicle::Kind::ZRK) {
     if (Result<std::string> pair = ReadPair(path, entry); !pair) {
       out.status = fail(pair.error());
       return out;

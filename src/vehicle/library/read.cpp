@@ -58,8 +58,8 @@ Result<std::string> Read(const std::string& path, const std::string& entry) {
 Result<Source> PairedLegacy(const std::string& path, const std::string& entry) {
   const std::string name = entry.empty() ? std::string(pathBase(path)) : entry;
   const vehicle::Identification id = vehicle::Identify(name);
-  if (!id.IsConfiguration || id.Kind != vehicle::KindZRK) return fail("expected an ZRK source");
-  const std::string paired = Name(id.Level, vehicle::KindTXT);
+  if (!id.IsConfiguration || id.Kind != vehicle::Kind::ZRK) return fail("expected an ZRK source");
+  const std::string paired = Name(id.Level, vehicle::Kind::TXT);
   if (!entry.empty()) return Source{path, paired};
 
   const std::string folder = pathDir(path);

@@ -30,8 +30,9 @@ Status RestoreSlot(const Source& source, const std::optional<std::string>& conte
   if (!source.Entry.empty()) {
     viv::Archive archive = TRY(viv::Open(source.Path));
     TRY(checkCurrent(source, readEntry(archive, source.Entry), expectedHash));
-    if (id.Kind == vehicle::KindZRK) {
-      if (auto pair = archive.Read(Name(id.Level, vehicle::KindTXT)); !pair) return fail(pair.error().wrap("paired TXT"));
+    if (id.Kind == vehicle::Kind::ZRK) {
+      if (auto pair = archive.Read(Name(id.Level, vehicle::Kind::TXT)); !pair)
+        return fail(pair.error().wrap("paired TXT"));
     }
     return Publish(source.Path, true, [&](const Writer& w) -> Status {
       Status repacked = archive.Repack(w, source.Entry, byteSpan(*content));
@@ -41,7 +42,7 @@ Status RestoreSlot(const Source& source, const std::optional<std::string>& conte
   }
 
   TRY(checkCurrent(source, Read(source.Path, ""), expectedHash));
-  if (id.Kind == vehicle::KindZRK) TRY(ReadPair(source.Path, ""));
+  if (id.Kind == vehicle::Kind::ZRK) TRY(ReadPair(source.Path, ""));
   const bool replace = !expectedHash.empty();
   if (!replace) TRY(checkNoCaseTwin(source.Path));
   return PublishBytes(source.Path, replace, *content);

@@ -24,7 +24,7 @@ struct Row {
   std::uint32_t CarID = 0;              // car_id: the car ID of an extra car folder, else 0
   std::optional<std::uint16_t> Serial;  // fedata_serial: from the front-end data, when a file was usable
   int Level = 0;                        // upgrade: 0 to 3
-  std::string Kind;                     // format: "txt" or "zrk"
+  vehicle::Kind Kind = vehicle::Kind::None;  // format: "txt" or "zrk"; "" (None) until filled in
   std::string Hash;                     // hash: of the bytes; empty when they could not be read
   std::optional<vehicle::Specs> Specs;  // specs: the engine's headline figures; absent when it cannot be analysed
   std::string Issue;                    // issue: warnings and the error that make it unusable, one a line

@@ -33,7 +33,8 @@ Status Save(const Source& source, const vehicle::Document& document, const std::
   }
   const vehicle::Identification dest = vehicle::Identify(destinationName);
   const vehicle::Kind kind = document.Kind();
-  if (!dest.IsConfiguration || dest.Kind != kind) return fail("destination must name a supported {} document", kind);
+  if (!dest.IsConfiguration || dest.Kind != kind)
+    return fail("destination must name a supported {} document", vehicle::KindName(kind));
 
   if (inPlace) {
     if (source.Entry.empty() != destinationEntry.empty()) return fail("in-place save must preserve the source type");
@@ -50,8 +51,8 @@ Status Save(const Source& source, const vehicle::Document& document, const std::
 
   if (!destinationEntry.empty()) {
     viv::Archive archive = TRY(viv::Open(source.Path));
-    if (kind == vehicle::KindZRK) {
-      const std::string paired = Name(dest.Level, vehicle::KindTXT);
+    if (kind == vehicle::Kind::ZRK) {
+      const std::string paired = Name(dest.Level, vehicle::Kind::TXT);
       if (auto pair = archive.Read(paired); !pair) {
         return fail(pair.error().wrap(fmt::format("cannot write {} without paired {}", destinationEntry, paired)));
       }
@@ -65,7 +66,7 @@ Status Save(const Source& source, const vehicle::Document& document, const std::
     });
   }
 
-  if (kind == vehicle::KindZRK) {
+  if (kind == vehicle::Kind::ZRK) {
     if (Result<std::string> pair = ReadPair(target, ""); !pair) {
       return fail(pair.error().wrap("cannot write unpaired ZRK"));
     }

@@ -20,7 +20,7 @@ Status SaveSlot(const Source& source, const vehicle::Document& document, const s
   for (const viv::Entry& e : archive.Entries()) {
     if (equalFold(e.Name, source.Entry)) return fail("slot already exists: {}", source.String());
   }
-  if (id.Kind == vehicle::KindZRK) {
+  if (id.Kind == vehicle::Kind::ZRK) {
     const Source paired = TRY(PairedLegacy(source.Path, source.Entry));
     if (auto pair = archive.Read(paired.Entry); !pair) return fail(pair.error().wrap("paired TXT"));
   }

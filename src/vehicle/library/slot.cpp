@@ -9,7 +9,7 @@
 
 namespace kelmor::library {
 
-Row Slot(const Row& row, int level, std::string_view kind) {
+Row Slot(const Row& row, int level, vehicle::Kind kind) {
   const std::string name = Name(level, kind);
   Row out;
   out.Source = row.Source.Entry.empty() ? Source{joinPath(pathDir(row.Source.Path), name), ""}
@@ -21,7 +21,7 @@ Row Slot(const Row& row, int level, std::string_view kind) {
   out.CarID = row.CarID;
   out.Serial = row.Serial;
   out.Level = level;
-  out.Kind = std::string(kind);
+  out.Kind = kind;
   return out;
 }
 

@@ -26,7 +26,7 @@ namespace kelmor::library {
 // The row of a sibling slot of the same vehicle: same archive with the
 // slot's entry, or the slot's file in the same folder. Keeps the car's
 // name, class, IDs and serial; no hash, specs or issue. Nothing is read.
-Row Slot(const Row& row, int level, std::string_view kind);
+Row Slot(const Row& row, int level, vehicle::Kind kind);
 
 // A loaded configuration: the document, the bytes it was parsed from, and
 // the error. Bytes are empty when they could not be read; the document is

@@ -89,9 +89,10 @@ std::string ConfigurationID(std::string_view path, std::string_view entry) {
 
 std::string VehicleID(std::string_view vehicleKey) { return vehicle::Hash(vehicleKey); }
 
-std::string Name(int level, std::string_view kind) {
-  if (level == 0) return "carp." + std::string(kind);
-  return "carp" + std::to_string(level) + "." + std::string(kind);
+std::string Name(int level, vehicle::Kind kind) {
+  const std::string_view extension = vehicle::KindName(kind);
+  if (level == 0) return "carp." + std::string(extension);
+  return "carp" + std::to_string(level) + "." + std::string(extension);
 }
 
 bool IsArchivePath(std::string_view path) { return toLower(pathExt(path)) == ".viv"; }

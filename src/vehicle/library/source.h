@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/json_reader.h"
 #include "base/json_writer.h"
+#include "vehicle/kind.h"
 
 #include <string>
 #include <string_view>
@@ -39,8 +40,8 @@ std::string ConfigurationID(std::string_view path, std::string_view entry);
 std::string VehicleID(std::string_view vehicleKey);
 
 // The slot file name of a level and a kind: "carp.txt" for level 0,
-// "carp2.zrk" for level 2 and kind "zrk".
-std::string Name(int level, std::string_view kind);
+// "carp2.zrk" for level 2 and kind ZRK.
+std::string Name(int level, vehicle::Kind kind);
 
 // True when the last element of the path ends in ".viv" in any case.
 bool IsArchivePath(std::string_view path);

@@ -97,7 +97,7 @@ TEST(AIDialogs, PairListTicksAtMostSixteenAndSavesInListOrder) {
 
 TEST(AIDialogs, FieldListOpensTheEditorParameterPane) {
   Window w;
-  Result<vehicle::Document> doc = vehicle::Parse("txt", testsupport::CarpCar().text());
+  Result<vehicle::Document> doc = vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   ASSERT_TRUE(doc);
   w.ui->editor.doc = *doc;
   w.ui->editor.pane = 2;

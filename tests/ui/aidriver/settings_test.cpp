@@ -140,7 +140,7 @@ TEST(AISettings, PairsFollowListOrderWhateverTheTickOrder) {
 }
 
 TEST(AISettings, FieldListOfACarpText) {
-  Result<vehicle::Document> doc = vehicle::Parse("txt", testsupport::CarpCar().text());
+  Result<vehicle::Document> doc = vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   ASSERT_TRUE(doc) << doc.error().message();
   const std::vector<aiFieldRow> rows = aiCARPFieldRows(*doc, nullptr, uiLanguage::english);
   ASSERT_FALSE(rows.empty());
@@ -158,7 +158,7 @@ TEST(AISettings, FieldListOfACarpText) {
 
 TEST(AISettings, FieldListOfAZRKWithAndWithoutItsPairedText) {
   const vehicle::Document zrk = vehicle::EmptyExtended(6, 4).document;
-  Result<vehicle::Document> paired = vehicle::Parse("txt", testsupport::CarpCar().text());
+  Result<vehicle::Document> paired = vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   ASSERT_TRUE(paired);
   const vehicle::Document* pairedDoc = &*paired;
   for (const vehicle::Document* p : {static_cast<const vehicle::Document*>(nullptr), pairedDoc}) {

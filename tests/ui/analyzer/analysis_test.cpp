@@ -53,7 +53,7 @@ TEST(AnalyzerRules, RoadLoadRecordsFallBackToTheirDefaults) {
     EXPECT_TRUE(r) << (r ? "" : r.error().message());
     return r ? *r : std::vector<vehicle::RoadPoint>{};
   };
-  const auto txt = [](const CarpCar& car) { return *vehicle::Parse(vehicle::KindTXT, car.text()); };
+  const auto txt = [](const CarpCar& car) { return *vehicle::Parse(vehicle::Kind::TXT, car.text()); };
 
   CarpCar base;
   base.set(2, "1400").set(16, "0.3").set(25, "0.6");
@@ -62,7 +62,7 @@ TEST(AnalyzerRules, RoadLoadRecordsFallBackToTheirDefaults) {
   ASSERT_EQ(set.size(), 201u);
   EXPECT_EQ(set, expected(own, 1400, 0.3, 0.6));
 
-  const vehicle::Document zrk = *vehicle::Parse(vehicle::KindZRK, testsupport::CarpCarZrkTwin());
+  const vehicle::Document zrk = *vehicle::Parse(vehicle::Kind::ZRK, testsupport::CarpCarZrkTwin());
   struct {
     CarpCar paired;
     double mass, a, b;
@@ -86,7 +86,7 @@ TEST(AnalyzerRules, RoadLoadRecordsFallBackToTheirDefaults) {
 }
 
 TEST(AnalyzerRules, RoadLoadOfAZRKProfileWithoutAPairedTextFails) {
-  vehicle::Document zrk = *vehicle::Parse(vehicle::KindZRK, testsupport::CarpCarZrkTwin());
+  vehicle::Document zrk = *vehicle::Parse(vehicle::Kind::ZRK, testsupport::CarpCarZrkTwin());
   library::Row row;
   row.Source.Path = "/nowhere/carp.zrk";
   EXPECT_FALSE(analyzerRoadWithPair(zrk, nullptr, row));

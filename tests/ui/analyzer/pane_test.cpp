@@ -50,7 +50,7 @@ TEST(AnalyzerPane, DetailsListTheDraftItsVariantsThenTheCachedCars) {
   ASSERT_EQ(c.ids(d), (std::vector<std::string>{a, a + "#saved", a + "#snapshot1", b}));
   EXPECT_EQ(d[0].Row.Car, "Draft CARP* · " + c.rows.at("a").Car);
   EXPECT_EQ(d[0].Row.Hash, vehicle::Hash(*ui.editor.doc.Bytes()));
-  EXPECT_EQ(d[0].Row.Kind, "txt");
+  EXPECT_EQ(d[0].Row.Kind, vehicle::Kind::TXT);
   for (const reports::Detail& x : d) {
     EXPECT_EQ(x.Dyno.size(), 401u) << x.Row.ID;
     EXPECT_FALSE(x.Manual.empty()) << x.Row.ID;

@@ -15,7 +15,7 @@ inline library::Row rowOf(std::string id, std::string car = "") {
   library::Row r;
   r.ID = std::move(id);
   r.Car = car.empty() ? "car " + r.ID : std::move(car);
-  r.Kind = "txt";
+  r.Kind = vehicle::Kind::TXT;
   return r;
 }
 

@@ -82,18 +82,20 @@ TEST(ComparisonPickers, GearboxToggle) {
 }
 
 TEST(ComparisonPickers, CardCARPChoicesOfTheVehicle) {
-  const auto slot = [](std::string id, std::string vehicle, int level, std::string kind) {
+  const auto slot = [](std::string id, std::string vehicle, int level, vehicle::Kind kind) {
     library::Row r = rowOf(std::move(id));
     r.VehicleID = std::move(vehicle);
     r.Level = level;
-    r.Kind = std::move(kind);
+    r.Kind = kind;
     return r;
   };
-  comparisonLine line{slot("own", "v", 1, "txt"), automatic(), 0};
-  const std::vector<library::Row> compared{slot("c1", "v", 0, "txt"), slot("other", "w", 0, "txt")};
-  const std::vector<library::Row> catalogue{slot("own", "v", 1, "txt"), slot("c2", "v", 0, "zrk"),
-                                            slot("c1", "v", 0, "txt"), slot("c3", "v", 1, "zrk")};
-  const std::vector<library::Row> siblings{slot("s1", "v", 2, "txt")};
+  comparisonLine line{slot("own", "v", 1, vehicle::Kind::TXT), automatic(), 0};
+  const std::vector<library::Row> compared{slot("c1", "v", 0, vehicle::Kind::TXT),
+                                           slot("other", "w", 0, vehicle::Kind::TXT)};
+  const std::vector<library::Row> catalogue{
+      slot("own", "v", 1, vehicle::Kind::TXT), slot("c2", "v", 0, vehicle::Kind::ZRK),
+      slot("c1", "v", 0, vehicle::Kind::TXT), slot("c3", "v", 1, vehicle::Kind::ZRK)};
+  const std::vector<library::Row> siblings{slot("s1", "v", 2, vehicle::Kind::TXT)};
   EXPECT_EQ(idsOf(cardCARPChoices(line, compared, catalogue, siblings)),
             (std::vector<std::string>{"c2", "c1", "c3", "own", "s1"}));
   line.row.Source.Entry = "carp1.txt";  // an archive entry has no siblings

@@ -8,7 +8,7 @@ namespace kelmor::ui {
 namespace {
 
 vehicle::Document carp(const std::string& mass = "1200") {
-  return *vehicle::Parse("txt", testsupport::CarpCar().set(2, mass).text());
+  return *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().set(2, mass).text());
 }
 
 TEST(EditorStamp, TheThreeForms) {

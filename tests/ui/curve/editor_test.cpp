@@ -37,7 +37,7 @@ zrk::Profile profile(std::int32_t redline, std::uint16_t step, float calibration
 }
 
 TEST(CurveKeyRules, FlagsAndCountsFollowTheKey) {
-  const vehicle::Document txtDoc = *vehicle::Parse("txt", testsupport::CarpCar().text());
+  const vehicle::Document txtDoc = *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   const carp::Document* txt = txtDoc.TXT();
   ASSERT_NE(txt, nullptr);
   const zrk::Profile zrk = profile(6500, 500, 70, 50, 40, 7, 6);

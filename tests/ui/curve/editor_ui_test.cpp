@@ -19,7 +19,7 @@ using engine::MouseButton;
 using namespace std::chrono_literals;
 
 const vehicle::Document& carpText() {
-  static const vehicle::Document doc = *vehicle::Parse("txt", testsupport::CarpCar().text());
+  static const vehicle::Document doc = *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   return doc;
 }
 

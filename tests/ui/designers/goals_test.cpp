@@ -177,7 +177,7 @@ TEST(DesignGoals, ConditionsOfADesign) {
   EXPECT_EQ(fresh.Source.Entry, "");
   EXPECT_EQ(fresh.ID, kNewCARPID);
   EXPECT_EQ(fresh.VehicleID, kNewCARPID);
-  EXPECT_EQ(fresh.Kind, "txt");
+  EXPECT_EQ(fresh.Kind, vehicle::Kind::TXT);
   EXPECT_EQ(fresh.Level, 0);
 }
 

@@ -139,7 +139,7 @@ TEST(EditorSaveDraft, AnArchiveCopyCarriesTheDraftAsItsEntry) {
   ASSERT_TRUE(rows && rows->size() == 1u) << (rows ? "" : rows.error().message());
   UI& ui = *w.ui;
   ui.insertRows(*rows);
-  vehicle::Document d = *vehicle::Parse("txt", CarpCar().set(10, kFlat).text());
+  vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, CarpCar().set(10, kFlat).text());
   ui.setEditor(*d.Clone(), *d.Clone(), rows->front().Hash, true, rows->front());
   w.dialogs->answers = {dir.path("tuned")};
   ui.saveDraft(true);
@@ -161,9 +161,9 @@ library::Row openNewCar(UI& ui) {
   library::Row fresh;
   fresh.ID = std::string(kNewCARPID);
   fresh.Source.Path = "carp.txt";
-  fresh.Kind = vehicle::KindTXT;
+  fresh.Kind = vehicle::Kind::TXT;
   fresh.Car = "New car";
-  vehicle::Document d = *vehicle::Parse("txt", CarpCar().text());
+  vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, CarpCar().text());
   ui.setEditor(*d.Clone(), *d.Clone(), "", true, fresh);
   return fresh;
 }
@@ -240,7 +240,7 @@ TEST(EditorSaveDraft, AWriteThatFailsHalfWayKeepsTheOldArchive) {
   auto rows = library::Inspect(archive);
   ASSERT_TRUE(rows && rows->size() == 1u);
   ui.insertRows(*rows);
-  vehicle::Document d = *vehicle::Parse("txt", CarpCar().text());
+  vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, CarpCar().text());
   vehicle::Document edited = *d.Clone();
   ASSERT_TRUE(edited.Apply("10", std::vector<double>(21, 200)));
   ui.setEditor(std::move(edited), std::move(d), rows->front().Hash, true, rows->front());

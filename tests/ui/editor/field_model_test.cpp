@@ -20,7 +20,7 @@ using vehicle::Document;
 using vehicle::Field;
 
 Document carp(const CarpCar& car = CarpCar()) {
-  Result<Document> d = vehicle::Parse("txt", car.text());
+  Result<Document> d = vehicle::Parse(vehicle::Kind::TXT, car.text());
   EXPECT_TRUE(d) << d.error().message();
   return d ? std::move(*d) : Document();
 }

@@ -12,7 +12,7 @@ namespace {
 using vehicle::Document;
 using vehicle::Field;
 
-Document carp() { return *vehicle::Parse("txt", testsupport::CarpCar().text()); }
+Document carp() { return *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text()); }
 Document zrkDoc() { return vehicle::EmptyExtended(6, 4).document; }
 
 TEST(FieldText, Summaries) {

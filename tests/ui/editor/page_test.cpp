@@ -187,7 +187,7 @@ TEST(EditorPickers, VehiclesByNameWithThePreferredFirst) {
     r.Car = car;
     r.VehicleID = std::string("v-") + car;
     r.ID = r.VehicleID + "/0txt";
-    r.Kind = "txt";
+    r.Kind = vehicle::Kind::TXT;
     r.Source = {"/cars/" + r.Car + "/carp.txt", ""};
     rows.push_back(r);
   }
@@ -213,17 +213,17 @@ TEST(EditorPickers, VehiclesByNameWithThePreferredFirst) {
 TEST(EditorPickers, ConfigurationsOfAVehicle) {
   Window w;
   UI& ui = *w.ui;
-  const auto row = [](int level, const char* kind) {
+  const auto row = [](int level, vehicle::Kind kind) {
     library::Row r;
     r.Car = "Car";
     r.VehicleID = "v";
     r.Level = level;
     r.Kind = kind;
-    r.ID = "v/" + std::to_string(level) + kind;
+    r.ID = "v/" + std::to_string(level) + std::string(vehicle::KindName(kind));
     r.Source = {"/cars/car/" + library::Name(level, kind), ""};
     return r;
   };
-  vehicleGroup one{row(0, "txt"), {row(0, "txt")}};
+  vehicleGroup one{row(0, vehicle::Kind::TXT), {row(0, vehicle::Kind::TXT)}};
   int calls = 0;
   Status s = ui.editor.pickCarpFirst(ui, one, "", [&](library::Row) -> Status {
     ++calls;
@@ -234,7 +234,8 @@ TEST(EditorPickers, ConfigurationsOfAVehicle) {
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message(), "cannot open");
 
-  vehicleGroup three{row(0, "txt"), {row(2, "zrk"), row(0, "txt"), row(2, "txt")}};
+  vehicleGroup three{row(0, vehicle::Kind::TXT),
+                     {row(2, vehicle::Kind::ZRK), row(0, vehicle::Kind::TXT), row(2, vehicle::Kind::TXT)}};
   std::string chosen;
   EXPECT_TRUE(ui.editor.pickCarpFirst(ui, three, "", [&](library::Row r) -> Status {
     chosen = r.ID;

@@ -25,7 +25,7 @@ library::Row looseZrk(const std::string& path) {
   r.ID = library::ConfigurationID(path, "");
   r.VehicleID = library::VehicleID(library::PathIdentity(std::filesystem::path(path).parent_path().string()));
   r.Level = 0;
-  r.Kind = "zrk";
+  r.Kind = vehicle::Kind::ZRK;
   r.Car = "Test";
   return r;
 }
@@ -43,8 +43,8 @@ struct PairedFolder {
 TEST(PairedSlot, TheDraftWinsAndLeavesTheCacheAlone) {
   PairedFolder f({"carp.txt"});
   const library::Row edited = f.edited();
-  const library::Row slot = library::Slot(edited, 0, "txt");
-  editorDraft draft{*vehicle::Parse("txt", CarpCar().set(2, "999").text()), {}, "base-hash"};
+  const library::Row slot = library::Slot(edited, 0, vehicle::Kind::TXT);
+  editorDraft draft{*vehicle::Parse(vehicle::Kind::TXT, CarpCar().set(2, "999").text()), {}, "base-hash"};
   pairedSlotCache cache;
   const pairedSlot got = pairedEditorSlot(edited, slot, true, &draft, cache);
   EXPECT_EQ(got.doc, &draft.doc);  // the draft's own object
@@ -57,12 +57,12 @@ TEST(PairedSlot, TheDraftWinsAndLeavesTheCacheAlone) {
 TEST(PairedSlot, LoadsOnceAndReloadsWhenTheKeyChanges) {
   PairedFolder f({"carp.txt"});
   const library::Row edited = f.edited();
-  library::Row slot = library::Slot(edited, 0, "txt");
+  library::Row slot = library::Slot(edited, 0, vehicle::Kind::TXT);
   slot.Hash = vehicle::Hash(CarpCar().text());
   pairedSlotCache cache;
   const pairedSlot first = pairedEditorSlot(edited, slot, true, nullptr, cache);
   ASSERT_NE(first.doc, nullptr) << (first.err ? first.err->message() : "");
-  EXPECT_EQ(first.doc->TXT()->Get(2), vehicle::Parse("txt", CarpCar().text())->TXT()->Get(2));
+  EXPECT_EQ(first.doc->TXT()->Get(2), vehicle::Parse(vehicle::Kind::TXT, CarpCar().text())->TXT()->Get(2));
   EXPECT_EQ(cache.key, slot.ID + "/" + slot.Hash);
 
   // The file changes on disk behind the cache's back: the same key is not read again.
@@ -87,7 +87,7 @@ TEST(PairedSlot, LoadsOnceAndReloadsWhenTheKeyChanges) {
 TEST(PairedSlot, AFailureIsCachedUntilTheKeyChanges) {
   PairedFolder f({});
   const library::Row edited = f.edited();
-  library::Row slot = library::Slot(edited, 0, "txt");
+  library::Row slot = library::Slot(edited, 0, vehicle::Kind::TXT);
   slot.Hash = "h1";
   pairedSlotCache cache;
   const pairedSlot missing = pairedEditorSlot(edited, slot, true, nullptr, cache);
@@ -116,7 +116,7 @@ TEST(PairedSlot, AWouldBeSlotIsFoundBesideALooseZrk) {
   for (const auto& c : cases) {
     PairedFolder f(c.files);
     const library::Row edited = f.edited();
-    const library::Row wouldBe = library::Slot(edited, 0, "txt");
+    const library::Row wouldBe = library::Slot(edited, 0, vehicle::Kind::TXT);
     pairedSlotCache cache;
     const pairedSlot got = pairedEditorSlot(edited, wouldBe, false, nullptr, cache);
     EXPECT_EQ(got.row.ID, wouldBe.ID);

@@ -77,7 +77,7 @@ TEST(ParameterHelp, TextsByKey) {
 
 TEST(ParameterHelp, MessagesWithItemLabelsAndFallback) {
   const Document z = vehicle::EmptyExtended(6, 4).document;
-  const Document c = *vehicle::Parse("txt", testsupport::CarpCar().text());
+  const Document c = *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
   const parameterHelpMessage row = parameterHelpFor(z, {"manual.2", "Forward gear 1", "Manual transmission", {50, 1, 0, 0}}, uiLanguage::english);
   EXPECT_EQ(row.title, "Forward gear 1");
   EXPECT_EQ(row.text, "RPM per (m/s): " + topic("RPM per speed").en + "\n\nEfficiency: " + topic("drive multiplier").en +

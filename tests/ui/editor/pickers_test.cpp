@@ -12,13 +12,13 @@ namespace {
 
 using testsupport::TempDir;
 
-library::Row row(std::string car, std::string vehicle, int level = 0, std::string kind = "txt") {
+library::Row row(std::string car, std::string vehicle, int level = 0, vehicle::Kind kind = vehicle::Kind::TXT) {
   library::Row r;
   r.Car = std::move(car);
   r.VehicleID = std::move(vehicle);
-  r.ID = r.VehicleID + "/" + std::to_string(level) + kind;
+  r.ID = r.VehicleID + "/" + std::to_string(level) + std::string(vehicle::KindName(kind));
   r.Level = level;
-  r.Kind = std::move(kind);
+  r.Kind = kind;
   r.Source = {"/cars/" + r.Car + "/carp.txt", ""};
   return r;
 }
@@ -70,7 +70,8 @@ TEST(Pickers, VehicleLines) {
 }
 
 TEST(Pickers, CarpOrderAndLines) {
-  std::vector<library::Row> rows = {row("a", "v", 2, "zrk"), row("a", "v", 0, "txt"), row("a", "v", 2, "txt")};
+  std::vector<library::Row> rows = {row("a", "v", 2, vehicle::Kind::ZRK), row("a", "v", 0, vehicle::Kind::TXT),
+                                    row("a", "v", 2, vehicle::Kind::TXT)};
   rows[0].Source = {"/root/a/car.viv", "carp2.zrk"};
   rows[1].Source = {"/root/a/carp.txt", ""};
   rows[2].Source = {"/root/a/car.viv", "carp2.txt"};

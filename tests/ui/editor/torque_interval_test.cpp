@@ -17,7 +17,7 @@ using testing::Window;
 // A ZRK draft of 17 samples every 500 RPM (0–8000) and a redline of 8000;
 // the last gear rows reach less than that at the drag calibration speed.
 vehicle::Document curve() {
-  vehicle::Document d = *vehicle::Parse("zrk", testsupport::CarpCarZrkTwin());
+  vehicle::Document d = *vehicle::Parse(vehicle::Kind::ZRK, testsupport::CarpCarZrkTwin());
   zrk::Profile& p = *d.ZRK();
   p.Redline = 8000;
   p.Torque.resize(17);
@@ -30,7 +30,7 @@ struct Draft {
   Draft() {
     library::Row r;
     r.ID = "zrk";
-    r.Kind = vehicle::KindZRK;
+    r.Kind = vehicle::Kind::ZRK;
     r.Source.Path = "/nowhere/carp.zrk";
     vehicle::Document d = curve();
     w.ui->setEditor(d, d, "hash", false, r);

@@ -193,9 +193,9 @@ TEST(EditorVariants, AZrkDraftCarriesItsChassis) {
   EXPECT_EQ(v.raw, testsupport::CarpCarZrkTwin());
   variantDocuments d = ui.analyzerVariant(v.row);
   ASSERT_TRUE(d.status) << d.status.error().message();
-  EXPECT_EQ(d.doc.Kind(), vehicle::KindZRK);
+  EXPECT_EQ(d.doc.Kind(), vehicle::Kind::ZRK);
   ASSERT_TRUE(d.chassis);
-  EXPECT_EQ(d.chassis->Kind(), vehicle::KindTXT);
+  EXPECT_EQ(d.chassis->Kind(), vehicle::Kind::TXT);
 
   std::filesystem::remove(c.dir.path("a/carp.txt"));
   ui.editor.pairedCache = {};

@@ -11,12 +11,12 @@ namespace {
 constexpr std::string_view kRoot = "/games/q";
 
 // One configuration of the vehicle `car`; every vehicle lives in its own archive.
-library::Row config(std::string car, int level, std::string kind, std::optional<double> kw = 100,
+library::Row config(std::string car, int level, vehicle::Kind kind, std::optional<double> kw = 100,
                     std::string issue = {}) {
   library::Row r;
   r.Car = car;
   r.VehicleID = "v-" + car;
-  r.ID = car + "/" + std::to_string(level) + kind;
+  r.ID = car + "/" + std::to_string(level) + std::string(vehicle::KindName(kind));
   r.Level = level;
   r.Kind = kind;
   r.Class = "A";
@@ -37,7 +37,8 @@ library::Row config(std::string car, int level, std::string kind, std::optional<
 std::vector<library::Row> eightConfigurations(std::string car, double kw = 100) {
   std::vector<library::Row> rows;
   for (int level = 3; level >= 0; --level)
-    for (const char* kind : {"zrk", "txt"}) rows.push_back(config(car, level, kind, kw + level));
+    for (vehicle::Kind kind : {vehicle::Kind::ZRK, vehicle::Kind::TXT})
+      rows.push_back(config(car, level, kind, kw + level));
   return rows;
 }
 
@@ -54,8 +55,8 @@ libraryViewCache view(const std::vector<library::Row>& rows, std::string filter,
 
 TEST(LibraryView, EightConfigurationsMakeOneLineOfTheLevelZeroText) {
   std::vector<library::Row> rows = eightConfigurations("Aster");
-  rows.push_back(config("Brio", 0, "txt"));
-  rows.insert(rows.begin() + 3, config("Cord", 1, "zrk"));
+  rows.push_back(config("Brio", 0, vehicle::Kind::TXT));
+  rows.insert(rows.begin() + 3, config("Cord", 1, vehicle::Kind::ZRK));
 
   const std::vector<vehicleGroup> groups = groupVehicles(rows);
   ASSERT_EQ(groups.size(), 3u);
@@ -73,25 +74,28 @@ TEST(LibraryView, EightConfigurationsMakeOneLineOfTheLevelZeroText) {
 }
 
 TEST(LibraryView, ConfigurationsWithIssuesRepresentOnlyWhenNothingElseIs) {
-  const std::vector<library::Row> rows = {config("Aster", 0, "txt", 100, "redline below idle"),
-                                          config("Aster", 3, "zrk"), config("Aster", 2, "txt", 100, "broken")};
+  const std::vector<library::Row> rows = {config("Aster", 0, vehicle::Kind::TXT, 100, "redline below idle"),
+                                          config("Aster", 3, vehicle::Kind::ZRK),
+                                          config("Aster", 2, vehicle::Kind::TXT, 100, "broken")};
   const std::vector<vehicleGroup> groups = groupVehicles(rows);
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0].row.ID, "Aster/3zrk");  // score 7 beats 10 and 14
   EXPECT_EQ(libraryCell("Status", groups[0], kRoot), "Check");
 
   // Equal scores: the earlier row stays.
-  library::Row twin = config("Aster", 0, "txt");
+  library::Row twin = config("Aster", 0, vehicle::Kind::TXT);
   twin.ID = "twin";
-  const std::vector<vehicleGroup> tie = groupVehicles({config("Aster", 0, "txt"), twin});
+  const std::vector<vehicleGroup> tie = groupVehicles({config("Aster", 0, vehicle::Kind::TXT), twin});
   EXPECT_EQ(tie[0].row.ID, "Aster/0txt");
 }
 
 TEST(LibraryView, FilterWords) {
-  std::vector<library::Row> rows = {config("Aster", 0, "txt", 250), config("Aster", 1, "txt", 280),
-                                    config("Brio", 0, "txt", 150),  config("Brio", 1, "zrk", 210),
-                                    config("Cord", 0, "zrk", std::nullopt),
-                                    config("Dart", 0, "txt", std::numeric_limits<double>::quiet_NaN())};
+  std::vector<library::Row> rows = {config("Aster", 0, vehicle::Kind::TXT, 250),
+                                    config("Aster", 1, vehicle::Kind::TXT, 280),
+                                    config("Brio", 0, vehicle::Kind::TXT, 150),
+                                    config("Brio", 1, vehicle::Kind::ZRK, 210),
+                                    config("Cord", 0, vehicle::Kind::ZRK, std::nullopt),
+                                    config("Dart", 0, vehicle::Kind::TXT, std::numeric_limits<double>::quiet_NaN())};
   rows[2].Class = "Traffic";
   struct Case {
     std::string filter;
@@ -136,7 +140,7 @@ TEST(LibraryView, FilterPicksTheRepresentativeAmongMatchingRows) {
 
 TEST(LibraryView, SortsStablyWithMissingValuesLast) {
   auto car = [](std::string name, std::optional<double> kw, double mass = 1200) {
-    library::Row r = config(std::move(name), 0, "txt", kw);
+    library::Row r = config(std::move(name), 0, vehicle::Kind::TXT, kw);
     if (r.Specs) r.Specs->MassKg = mass;
     return r;
   };
@@ -167,7 +171,8 @@ TEST(LibraryView, SortsStablyWithMissingValuesLast) {
 
 TEST(LibraryView, SortKeysAgreeWithTheComparison) {
   const std::vector<vehicleGroup> groups =
-      groupVehicles({config("b", 0, "txt", 90), config("A", 0, "txt", 90), config("c", 0, "txt", std::nullopt)});
+      groupVehicles({config("b", 0, vehicle::Kind::TXT, 90), config("A", 0, vehicle::Kind::TXT, 90),
+                     config("c", 0, vehicle::Kind::TXT, std::nullopt)});
   for (const char* column : {"Car", "kW", "Source", "Status"}) {
     for (bool desc : {false, true}) {
       const librarySort by{column, desc, kRoot};
@@ -181,7 +186,7 @@ TEST(LibraryView, SortKeysAgreeWithTheComparison) {
 }
 
 TEST(LibraryView, CachedUntilItsKeyChanges) {
-  std::vector<library::Row> rows = {config("Aster", 0, "txt"), config("Brio", 0, "txt")};
+  std::vector<library::Row> rows = {config("Aster", 0, vehicle::Kind::TXT), config("Brio", 0, vehicle::Kind::TXT)};
   libraryViewCache cache;
   libraryViewKey key{"", "", uiLanguage::english, false, rows.size()};
   EXPECT_EQ(names(libraryGroups(cache, key, {&rows, kRoot}).groups), "Aster Brio");
@@ -201,7 +206,7 @@ TEST(LibraryView, CachedUntilItsKeyChanges) {
       {"rows", [](libraryViewKey& k) { k.rows = 3; }},
   };
   for (const Change& c : changes) {
-    std::vector<library::Row> more = {config("Aster", 0, "txt"), config("Brio", 0, "txt")};
+    std::vector<library::Row> more = {config("Aster", 0, vehicle::Kind::TXT), config("Brio", 0, vehicle::Kind::TXT)};
     libraryViewCache stale;
     libraryGroups(stale, key, {&more, kRoot});
     more[0].Car = "Yuri";

@@ -285,7 +285,7 @@ std::vector<library::Row> vehicles(int n) {
     r.Car = "Car " + std::string(1, char('A' + i));
     r.VehicleID = "v" + std::to_string(i);
     r.ID = "id" + std::to_string(i);
-    r.Kind = "txt";
+    r.Kind = vehicle::Kind::TXT;
     r.Source = {"/nowhere/" + r.Car + "/CAR.VIV", "carp.txt"};
     r.Specs = vehicle::Specs{};
     r.Specs->PeakKW = 100 + i;

@@ -31,22 +31,22 @@ vehicle::Engine gearbox(std::vector<float> forward, float calibration) {
 TEST(HighestGearVariable, BoundsFromGearsAndTorqueReach) {
   struct row {
     const char* name;
-    std::string_view kind;
+    vehicle::Kind kind;
     std::vector<float> forward;
     float calibration;
     std::optional<optimization::Variable> want;
   };
   const std::vector<row> rows = {
       // 1.1 × 60 = 66 lies below the midpoint 70 and the torque reach (8 × 250 + 125 − 1) / 18 = 118.
-      {"ten percent", "zrk", {200, 120, 80, 60}, 18, optimization::Variable{"manual.5", 0, 54, 66}},
-      {"midpoint", "zrk", {200, 120, 70, 60}, 18, optimization::Variable{"manual.5", 0, 54, 65}},
+      {"ten percent", vehicle::Kind::ZRK, {200, 120, 80, 60}, 18, optimization::Variable{"manual.5", 0, 54, 66}},
+      {"midpoint", vehicle::Kind::ZRK, {200, 120, 70, 60}, 18, optimization::Variable{"manual.5", 0, 54, 65}},
       // The torque reach 2124 / 36 = 59 is below the gear itself: the range keeps the current value.
-      {"reach below", "zrk", {200, 120, 80, 60}, 36, optimization::Variable{"manual.5", 0, 54, 60}},
-      {"CARP record", "txt", {200, 120, 80, 60}, 18, optimization::Variable{"7", 5, 54, 66}},
+      {"reach below", vehicle::Kind::ZRK, {200, 120, 80, 60}, 36, optimization::Variable{"manual.5", 0, 54, 60}},
+      {"CARP record", vehicle::Kind::TXT, {200, 120, 80, 60}, 18, optimization::Variable{"7", 5, 54, 66}},
       // One forward gear: no neighbour to stay away from, only 1.1 × 50.
-      {"one gear", "zrk", {50}, 0, optimization::Variable{"manual.2", 0, 45, 55}},
-      {"no gear", "zrk", {}, 18, std::nullopt},
-      {"top at zero", "zrk", {120, 0}, 18, std::nullopt},
+      {"one gear", vehicle::Kind::ZRK, {50}, 0, optimization::Variable{"manual.2", 0, 45, 55}},
+      {"no gear", vehicle::Kind::ZRK, {}, 18, std::nullopt},
+      {"top at zero", vehicle::Kind::ZRK, {120, 0}, 18, std::nullopt},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -131,8 +131,8 @@ TEST_F(LibraryGameScan, RowsAndDiagnostics) {
   EXPECT_EQ(rows[1].ID, sha256Hex(toLower(f40) + std::string("\0carp.txt", 9)));
   EXPECT_NE(rows[1].ID, rows[2].ID);
   EXPECT_EQ(rows[1].Hash, sha256Hex(carpText()));
-  EXPECT_EQ(std::make_pair(rows[2].Level, rows[2].Kind), std::make_pair(1, std::string("txt")));
-  EXPECT_EQ(std::make_pair(rows[3].Level, rows[3].Kind), std::make_pair(1, std::string("zrk")));
+  EXPECT_EQ(std::make_pair(rows[2].Level, rows[2].Kind), std::make_pair(1, vehicle::Kind::TXT));
+  EXPECT_EQ(std::make_pair(rows[3].Level, rows[3].Kind), std::make_pair(1, vehicle::Kind::ZRK));
   EXPECT_EQ(rows[3].OverrideCount, 1);
   EXPECT_EQ(rows[2].OverrideCount, 0);
 
@@ -144,7 +144,7 @@ TEST_F(LibraryGameScan, RowsAndDiagnostics) {
     EXPECT_EQ(rows[i].Issue, "");
     EXPECT_FALSE(rows[i].Hash.empty());
   }
-  EXPECT_EQ(rows[5].Kind, "zrk");
+  EXPECT_EQ(rows[5].Kind, vehicle::Kind::ZRK);
 
   // The same tree scanned again gives the same catalog, byte for byte.
   EXPECT_EQ(encodeJson(ScanGame(Context(), tree.root()).catalog).value(), encodeJson(r.catalog).value());

@@ -24,8 +24,10 @@ namespace {
 using testsupport::FceBytes;
 using testsupport::GameTree;
 
-vehicle::Document txtDoc(const std::string& text = carpText()) { return vehicle::Parse("txt", text).value(); }
-vehicle::Document zrkDoc() { return vehicle::Parse("zrk", zrkText()).value(); }
+vehicle::Document txtDoc(const std::string& text = carpText()) {
+  return vehicle::Parse(vehicle::Kind::TXT, text).value();
+}
+vehicle::Document zrkDoc() { return vehicle::Parse(vehicle::Kind::ZRK, zrkText()).value(); }
 
 // Every file under the root with its bytes, links as their targets: what a
 // failed operation must leave exactly as it was.
@@ -64,12 +66,12 @@ TEST(LibrarySlot, SiblingRows) {
   row.Class = "A";
   row.CarID = 1010;
   row.Serial = 42;
-  row.Kind = "txt";
+  row.Kind = vehicle::Kind::TXT;
   row.Hash = "hash";
   row.Issue = "issue";
   row.OverrideCount = 3;
 
-  Row s = Slot(row, 2, "zrk");
+  Row s = Slot(row, 2, vehicle::Kind::ZRK);
   EXPECT_EQ(s.Source, (Source{"/g/cars/f40/car.viv", "carp2.zrk"}));
   EXPECT_EQ(s.ID, ConfigurationID("/g/cars/f40/car.viv", "carp2.zrk"));
   EXPECT_NE(s.ID, row.ID);
@@ -78,13 +80,13 @@ TEST(LibrarySlot, SiblingRows) {
   EXPECT_EQ(s.Class, "A");
   EXPECT_EQ(s.CarID, 1010u);
   EXPECT_EQ(s.Serial, 42);
-  EXPECT_EQ(std::make_pair(s.Level, s.Kind), std::make_pair(2, std::string("zrk")));
+  EXPECT_EQ(std::make_pair(s.Level, s.Kind), std::make_pair(2, vehicle::Kind::ZRK));
   EXPECT_EQ(s.Hash, "");
   EXPECT_EQ(s.Issue, "");
   EXPECT_EQ(s.OverrideCount, 0);
 
   row.Source = {"/g/cars/f40/carp.txt", ""};
-  s = Slot(row, 0, "zrk");
+  s = Slot(row, 0, vehicle::Kind::ZRK);
   EXPECT_EQ(s.Source, (Source{"/g/cars/f40/carp.zrk", ""}));
   EXPECT_EQ(s.ID, ConfigurationID("/g/cars/f40/carp.zrk", ""));
 }
@@ -95,7 +97,7 @@ TEST(LibraryLoad, Outcomes) {
   Loaded l = Load(txt, "");
   ASSERT_TRUE(l.status) << l.status.error().message();
   EXPECT_EQ(l.bytes, carpText());
-  EXPECT_EQ(l.document.Kind(), "txt");
+  EXPECT_EQ(l.document.Kind(), vehicle::Kind::TXT);
   EXPECT_EQ(l.document.Bytes().value(), carpText());
 
   // A ZRK text without its pair: the bytes, no document, the pairing error.

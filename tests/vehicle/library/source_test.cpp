@@ -63,10 +63,10 @@ TEST(LibrarySource, ConfigurationIdentity) {
 }
 
 TEST(LibrarySource, SlotNamesAndArchivePaths) {
-  EXPECT_EQ(Name(0, "txt"), "carp.txt");
-  EXPECT_EQ(Name(0, "zrk"), "carp.zrk");
-  EXPECT_EQ(Name(2, "zrk"), "carp2.zrk");
-  EXPECT_EQ(Name(3, "txt"), "carp3.txt");
+  EXPECT_EQ(Name(0, vehicle::Kind::TXT), "carp.txt");
+  EXPECT_EQ(Name(0, vehicle::Kind::ZRK), "carp.zrk");
+  EXPECT_EQ(Name(2, vehicle::Kind::ZRK), "carp2.zrk");
+  EXPECT_EQ(Name(3, vehicle::Kind::TXT), "carp3.txt");
 
   EXPECT_TRUE(IsArchivePath("/cars/f40/CAR.VIV"));
   EXPECT_TRUE(IsArchivePath("other.Viv"));
@@ -92,7 +92,7 @@ TEST(LibraryRow, JsonLeavesOutEmptyMembers) {
   row.VehicleID = "vid";
   row.Car = "Spectre <R>";
   row.Level = 1;
-  row.Kind = "zrk";
+  row.Kind = vehicle::Kind::ZRK;
   EXPECT_EQ(encodeJson(row).value(),
             R"({"source":{"path":"/c/car.viv","entry":"carp1.zrk"},"configuration_id":"id","vehicle_id":"vid",)"
             R"("car":"Spectre \u003cR\u003e","upgrade":1,"format":"zrk"})");
@@ -112,6 +112,44 @@ TEST(LibraryRow, JsonLeavesOutEmptyMembers) {
   catalog.Diagnostics.push_back({"/c/x.viv", "invalid BIGF header"});
   EXPECT_EQ(encodeJson(catalog).value(),
             R"({"configurations":[],"diagnostics":[{"path":"/c/x.viv","message":"invalid BIGF header"}]})");
+}
+
+TEST(LibraryRow, JsonReadsTheFormatByItsName) {
+  struct Case {
+    std::string_view format;  // the member as the file holds it; empty: left out
+    vehicle::Kind kind;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {R"("txt")", vehicle::Kind::TXT, ""},
+      {R"("zrk")", vehicle::Kind::ZRK, ""},
+      {R"("")", vehicle::Kind::None, ""},  // what a row not filled in is written with
+      {"", vehicle::Kind::None, ""},
+      {R"("TXT")", vehicle::Kind::None, R"(json: "format": unknown format "TXT")"},
+      {R"("carp")", vehicle::Kind::None, R"(json: "format": unknown format "carp")"},
+      {"1", vehicle::Kind::None, R"(json: cannot unmarshal number into "format" of type string)"},
+  };
+  for (const Case& c : cases) {
+    std::string text = R"({"car":"Aster","upgrade":2)";
+    if (!c.format.empty()) text += R"(,"format":)" + std::string(c.format);
+    text += "}";
+    for (JsonMode mode : {JsonMode::Strict, JsonMode::Lenient}) {
+      Row row;
+      Status read = mode == JsonMode::Strict ? decodeJsonStrict(text, row) : decodeJsonLenient(text, row);
+      if (c.error.empty()) {
+        ASSERT_TRUE(read) << text << ": " << read.error().message();
+        EXPECT_EQ(row.Kind, c.kind) << text;
+        EXPECT_EQ(row.Level, 2) << text;
+        // What is read is written back the same.
+        Row back;
+        ASSERT_TRUE(decodeJsonStrict(encodeJson(row).value(), back));
+        EXPECT_EQ(back, row) << text;
+      } else {
+        ASSERT_FALSE(read) << text;
+        EXPECT_EQ(read.error().message(), c.error) << text;
+      }
+    }
+  }
 }
 
 }  // namespace

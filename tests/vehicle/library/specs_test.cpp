@@ -33,7 +33,7 @@ vehicle::Specs carpSpecs() {
 }
 
 vehicle::Specs zrkSpecs(const std::string& text) {
-  return vehicle::EngineOf(*vehicle::Parse("zrk", text))->Specs();
+  return vehicle::EngineOf(*vehicle::Parse(vehicle::Kind::ZRK, text))->Specs();
 }
 
 TEST(LibrarySpecs, ScannedRowsCarryTheEngineFigures) {
