@@ -37,7 +37,7 @@ void frameWithPrompt(gb::State& state, Open open) {
 void BM_AIPairListFrame(gb::State& state) {
   frameWithPrompt(state, [](ui::UI& u) {
     u.editAISettings(nullptr);
-    u.prompt->search->replace(ui::toRunes("legend"));
+    u.prompt->pick()->search->replace(ui::toRunes("legend"));
   });
 }
 BENCHMARK(BM_AIPairListFrame)->Unit(gb::kMillisecond);

@@ -31,11 +31,13 @@ std::shared_ptr<editBox> prompt::input(std::int64_t field) {
 }
 
 void prompt::setAll(bool on) {
+  pickMode* list = pick();
+  if (!list) return;
   std::map<std::int64_t, bool> ticks;
   if (on) {
-    for (std::size_t i = 0; i < items.size(); ++i) ticks[static_cast<std::int64_t>(i)] = true;
+    for (std::size_t i = 0; i < list->items.size(); ++i) ticks[static_cast<std::int64_t>(i)] = true;
   }
-  checked = std::move(ticks);
+  list->checked = std::move(ticks);
   err.clear();
 }
 
@@ -57,9 +59,11 @@ bool containsWords(std::string_view text, std::string_view query) {
 
 std::vector<std::int64_t> UI::filteredItems(const ui::prompt& p) const {
   std::vector<std::int64_t> shown;
-  const std::string query = p.search ? p.search->value() : std::string();
-  for (std::size_t i = 0; i < p.items.size(); ++i) {
-    const option& o = p.items[i];
+  const pickMode* list = p.pick();
+  if (!list) return shown;
+  const std::string query = list->search ? list->search->value() : std::string();
+  for (std::size_t i = 0; i < list->items.size(); ++i) {
+    const option& o = list->items[i];
     const std::string text = o.title + " " + tr(o.title) + " " + o.detail + " " + tr(o.detail);
     if (containsWords(text, query)) shown.push_back(static_cast<std::int64_t>(i));
   }
@@ -104,11 +108,13 @@ void UI::pick(std::string title, std::string detail, std::vector<option> items,
   auto p = std::make_shared<ui::prompt>();
   p->title = std::move(title);
   p->detail = std::move(detail);
-  p->items = std::move(items);
-  p->search = newEdit("");
-  p->choose = [choose = std::move(choose)](const std::vector<std::int64_t>& chosen) {
+  pickMode list;
+  list.items = std::move(items);
+  list.search = newEdit("");
+  list.choose = [choose = std::move(choose)](const std::vector<std::int64_t>& chosen) {
     return chosen.empty() ? Status{} : choose(chosen.front());
   };
+  p->mode = std::move(list);
   prompt = std::move(p);
 }
 
@@ -119,11 +125,13 @@ void UI::pickMany(std::string title, std::string detail, std::vector<option> ite
   p->title = std::move(title);
   p->detail = std::move(detail);
   p->action = "Apply";
-  p->items = std::move(items);
-  p->search = newEdit("");
-  p->checked = ticks ? std::move(*ticks) : std::map<std::int64_t, bool>{};
-  p->max = max;
-  p->choose = std::move(choose);
+  pickMode list;
+  list.items = std::move(items);
+  list.search = newEdit("");
+  list.checked = ticks ? std::move(*ticks) : std::map<std::int64_t, bool>{};
+  list.max = max;
+  list.choose = std::move(choose);
+  p->mode = std::move(list);
   prompt = std::move(p);
 }
 
@@ -160,28 +168,35 @@ void UI::submit() {
     applyPrompt(p, [e] { return e->commit ? e->commit(e->values) : Status{}; });
   } else if (p->form) {
     applyPrompt(p, [p] { return p->form->apply ? p->form->apply(p->inputs) : Status{}; });
-  } else if (p->checked) {
+  } else if (const pickMode* list = p->pick(); list && list->checked) {
     std::vector<std::int64_t> chosen;
-    for (const auto& [item, on] : *p->checked) {
+    for (const auto& [item, on] : *list->checked) {
       if (on) chosen.push_back(item);
     }
     std::sort(chosen.begin(), chosen.end());
-    applyPrompt(p, [p, chosen] { return p->choose ? p->choose(chosen) : Status{}; });
+    applyPrompt(p, [p, chosen] {
+      const pickMode* l = p->pick();
+      return l && l->choose ? l->choose(chosen) : Status{};
+    });
   } else if (const detailsMode* d = p->details(); d && d->confirm) {
     applyPrompt(p, d->confirm);
   }
 }
 
 void UI::rowClick(const std::shared_ptr<ui::prompt>& p, std::int64_t item) {
-  if (!p->checked) {
-    applyPrompt(p, [p, item] { return p->choose ? p->choose({item}) : Status{}; });
+  pickMode* list = p->pick();
+  if (!list || !list->checked) {
+    applyPrompt(p, [p, item] {
+      const pickMode* l = p->pick();
+      return l && l->choose ? l->choose({item}) : Status{};
+    });
     return;
   }
-  auto& ticks = *p->checked;
+  auto& ticks = *list->checked;
   const auto it = ticks.find(item);
   const bool on = it != ticks.end() && it->second;
-  if (!on && p->max > 0 && selectedCount(ticks) >= p->max) {
-    p->err = fillFormat(tr("Select up to %d items."), {std::to_string(p->max)});
+  if (!on && list->max > 0 && selectedCount(ticks) >= list->max) {
+    p->err = fillFormat(tr("Select up to %d items."), {std::to_string(list->max)});
     return;
   }
   ticks[item] = !on;
@@ -202,7 +217,7 @@ void UI::chooseFormValue(const std::shared_ptr<ui::prompt>& form, std::int64_t f
   const std::shared_ptr<ui::prompt> list = prompt;
   list->parent = form;
   if (auto current = parseInt<std::int64_t>(form->input(field)->value()); current && *current >= 0 && *current < count) {
-    list->currentItem = *current + 1;
+    list->pick()->currentItem = *current + 1;
     if (*current >= 8) list->scroll = *current;
   }
   if (auto picker = form->choicePicker.find(field); picker != form->choicePicker.end() && picker->second) {
@@ -227,10 +242,10 @@ void UI::updatePrompt() {
     updateCurveEditor(p);
     return;
   }
-  if (p->search) {
-    const std::u32string before = p->search->text;
-    updateEdit(*p->search);
-    if (p->search->text != before) p->scroll = 0;
+  if (const pickMode* list = p->pick(); list && list->search) {
+    const std::u32string before = list->search->text;
+    updateEdit(*list->search);
+    if (list->search->text != before) p->scroll = 0;
   }
   if (p->form) {
     const std::int64_t f = p->focus;

@@ -48,6 +48,19 @@ struct detailsMode {
   std::function<Status()> confirm;  // the action's work
 };
 
+// A searchable list: a click on a row chooses it, or with ticks, rows are
+// ticked and the action applies them.
+struct pickMode {
+  std::vector<option> items;                                // the rows
+  std::shared_ptr<editBox> search;                          // the search box over them
+  std::optional<std::map<std::int64_t, bool>> checked;      // set: multiple choice
+  std::int64_t max = 0;                                     // most ticks; 0 or less: no limit
+  std::function<Status(const std::vector<std::int64_t>&)> choose;  // the chosen item indexes
+  std::function<void(std::int64_t, engine::Canvas&, int, int)> portraits;  // picture at a row's start
+  bool bulkSelect = false;                                  // "Select all" and "Clear all"
+  std::int64_t currentItem = 0;                             // one more than the current item; 0 none
+};
+
 struct prompt {
   std::string title;                                        // heading, large face
   std::string detail;                                       // lines under the title, split at "\n"
@@ -62,31 +75,26 @@ struct prompt {
   std::shared_ptr<prompt> parent;                           // returned to on close
   bool returnToParent = false;                              // after a successful action too
   EditBoxes inputs;                                         // field boxes, made on first use
-  std::vector<option> items;                                // pick-list rows
-  std::shared_ptr<editBox> search;                          // set: a pick list
-  std::optional<std::map<std::int64_t, bool>> checked;      // set: multiple choice
-  std::int64_t max = 0;                                     // most ticks; 0 or less: no limit
-  std::function<Status(const std::vector<std::int64_t>&)> choose;  // the chosen item indexes
   std::int64_t focus = 0;                                   // focused form field
   std::int64_t scroll = 0;                                  // first row shown
   std::int64_t visible = 0;                                 // rows shown in the last frame
   std::string aux;                                          // extra button's label
   std::function<void()> auxAction;                          // its action, run directly
-  std::function<void(std::int64_t, engine::Canvas&, int, int)> portraits;  // picture at a row's start
   std::optional<std::array<std::string, 2>> pairHeaders;    // set: two fields per row
-  bool bulkSelect = false;                                  // "Select all" and "Clear all"
-  std::int64_t currentItem = 0;                             // one more than the current item; 0 none
-  std::variant<detailsMode, std::shared_ptr<fileBrowser>, std::shared_ptr<curveEditor>> mode;  // what kind of prompt
+  std::variant<detailsMode, pickMode, std::shared_ptr<fileBrowser>, std::shared_ptr<curveEditor>> mode;  // what kind of prompt
 
   // The mode's own record, or null when the prompt is of another kind.
   detailsMode* details() { return std::get_if<detailsMode>(&mode); }
   const detailsMode* details() const { return std::get_if<detailsMode>(&mode); }
+  pickMode* pick() { return std::get_if<pickMode>(&mode); }
+  const pickMode* pick() const { return std::get_if<pickMode>(&mode); }
   std::shared_ptr<fileBrowser> browser() const;
   std::shared_ptr<curveEditor> curve() const;
 
   // The field's box, made on first use from its initial value, all selected.
   std::shared_ptr<editBox> input(std::int64_t field);
-  // Ticks every item (also those the search hides, ignoring max) or none.
+  // Ticks every item of a pick list (also those the search hides, ignoring
+  // max) or none.
   void setAll(bool on);
 };
 

@@ -59,9 +59,10 @@ void UI::drawPrompt(engine::Canvas& screen) {
     return;
   }
 
+  pickMode* const list = p->pick();
   std::vector<std::int64_t> shown;
   std::int64_t C = 0;
-  if (p->search) {
+  if (list) {
     shown = filteredItems(*p);
     C = static_cast<std::int64_t>(shown.size());
   } else if (p->form) {
@@ -69,14 +70,14 @@ void UI::drawPrompt(engine::Canvas& screen) {
   }
   const std::vector<std::string> lines = splitLines(tr(p->detail));
   const int L = static_cast<int>(lines.size());
-  const int E = (p->pairHeaders ? 22 : 0) + (p->bulkSelect ? 35 : 0);
+  const int E = (p->pairHeaders ? 22 : 0) + (list && list->bulkSelect ? 35 : 0);
   std::int64_t V = std::clamp<std::int64_t>((h - E - 18 * L - 227) / kRowPitch, 1, kMaxRows);
   V = std::min(V, C);
-  if (p->search) V = std::max<std::int64_t>(V, 1);
+  if (list) V = std::max<std::int64_t>(V, 1);
   p->visible = V;
   if (p->scroll > C - V) p->scroll = std::max<std::int64_t>(C - V, 0);
   const int rows = static_cast<int>(V);
-  const int PH = E + 18 * L + kRowPitch * rows + (p->search ? 168 : 128);
+  const int PH = E + 18 * L + kRowPitch * rows + (list ? 168 : 128);
   const int T = (h - PH) / 2;
 
   screen.fillRect(X, T, PW, PH, themeBorder);
@@ -85,11 +86,11 @@ void UI::drawPrompt(engine::Canvas& screen) {
   for (int i = 0; i < L; ++i) labelRaw(screen, lines[i], X + 18, T + 46 + 18 * i, PW - 36, themeMuted, small);
 
   int Y = T + 18 * L + 54;
-  if (p->search) {
-    box(screen, p->search, X + 18, Y, PW - 36, true, "Search…", [] {});
+  if (list) {
+    box(screen, list->search, X + 18, Y, PW - 36, true, "Search…", [] {});
     Y += 40;
   }
-  if (p->bulkSelect) {
+  if (list && list->bulkSelect) {
     buttonHint(screen, "Select all", "", X + 18, Y, 124, false, [p] { p->setAll(true); });
     buttonHint(screen, "Clear all", "", X + 151, Y, 124, false, [p] { p->setAll(false); });
     Y += 35;
@@ -104,7 +105,7 @@ void UI::drawPrompt(engine::Canvas& screen) {
   for (int j = 0; j < rows; ++j) {
     const std::int64_t r = p->scroll + j;
     const int y = Y + kRowPitch * j;
-    if (p->search) {
+    if (list) {
       drawPickRow(screen, p, shown, r, X, y, PW);
     } else if (p->form && p->pairHeaders) {
       drawPairRow(screen, p, r, X, y, S);
@@ -128,8 +129,8 @@ void UI::drawPrompt(engine::Canvas& screen) {
     buttonHint(screen, "Next ›", "", X + 88, B, 63, false, [p] { p->scroll += p->visible; });
   }
   if (p->auxAction) buttonHint(screen, p->aux, "", X + 164, B, 144, false, p->auxAction);
-  if (p->checked) {
-    labelRaw(screen, fillFormat(tr("%d selected"), {std::to_string(selectedCount(*p->checked))}), X + PW - 310, T + PH - 33,
+  if (list && list->checked) {
+    labelRaw(screen, fillFormat(tr("%d selected"), {std::to_string(selectedCount(*list->checked))}), X + PW - 310, T + PH - 33,
              102, themeMuted, small);
   }
   if (!p->action.empty()) {
@@ -146,22 +147,23 @@ void UI::drawPickRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& 
     label(screen, "No items match.", X + 25, y + 6, PW - 50, themeMuted, small);
     return;
   }
+  const pickMode& list = *p->pick();
   const std::int64_t i = shown[static_cast<std::size_t>(r)];
-  const option& item = p->items[static_cast<std::size_t>(i)];
+  const option& item = list.items[static_cast<std::size_t>(i)];
   bool ticked = false;
-  if (p->checked) {
-    auto it = p->checked->find(i);
-    ticked = it != p->checked->end() && it->second;
+  if (list.checked) {
+    auto it = list.checked->find(i);
+    ticked = it != list.checked->end() && it->second;
   }
-  const bool current = p->currentItem == i + 1;
+  const bool current = list.currentItem == i + 1;
   screen.fillRect(X + 18, y, PW - 36, 32, ticked || current ? themeHover : themePanel);
   int column = 26;
-  if (p->checked || p->currentItem != 0) {
+  if (list.checked || list.currentItem != 0) {
     checkBox(screen, X + 26, y + 9, ticked || current, themeAccent);
     column = 48;
   }
-  if (p->portraits) {
-    p->portraits(i, screen, X + column, y + 2);
+  if (list.portraits) {
+    list.portraits(i, screen, X + column, y + 2);
     column += 60;
   }
   label(screen, item.title, X + column, y + 1, PW - column - 26, themeText, face);

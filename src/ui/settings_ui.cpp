@@ -58,7 +58,7 @@ void UI::chooseInterfaceLanguage() {
        [this](std::int64_t i) -> Status {
          return changeProject([i](workspace::Project& p) { p.Language = std::string(languageCode(i)); });
        });
-  prompt->currentItem = languageItem(project.Language);
+  prompt->pick()->currentItem = languageItem(project.Language);
 }
 
 void UI::chooseReportLanguage() {
@@ -68,7 +68,7 @@ void UI::chooseReportLanguage() {
     reports.options.Language = code;
     return {};
   });
-  prompt->currentItem = languageItem(reports.options.Language);
+  prompt->pick()->currentItem = languageItem(reports.options.Language);
 }
 
 void UI::chooseSpeedUnit() {
@@ -76,7 +76,7 @@ void UI::chooseSpeedUnit() {
        {option{"km/h", ""}, option{"m/s", ""}}, [this](std::int64_t i) -> Status {
          return changeProject([i](workspace::Project& p) { p.SpeedUnit = std::string(speedUnitName(speedUnitOf(i))); });
        });
-  prompt->currentItem = speedUnitItem(speed().unit);
+  prompt->pick()->currentItem = speedUnitItem(speed().unit);
 }
 
 void UI::automaticSearch() {

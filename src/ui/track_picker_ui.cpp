@@ -30,13 +30,13 @@ void UI::chooseTrackFRD(std::shared_ptr<ui::prompt> parent, std::string current,
       return accept ? accept(t.FRDs.at(static_cast<std::size_t>(k))) : Status{};
     });
     prompt->parent = self->lock();
-    prompt->currentItem = currentFRD(t, current);
+    prompt->pick()->currentItem = currentFRD(t, current);
     return {};
   });
   const std::shared_ptr<ui::prompt> list = prompt;
   *self = list;
   list->parent = std::move(parent);
-  list->currentItem = currentTrack(*tracks, current);
+  list->pick()->currentItem = currentTrack(*tracks, current);
   list->aux = "Open FRD…";
   list->auxAction = [this, self, accept] {
     chooseOpenPath("FRD|*.frd", [this, self, accept](std::string path) {
@@ -51,7 +51,7 @@ void UI::chooseTrackFRD(std::shared_ptr<ui::prompt> parent, std::string current,
   // A picture is read once per archive while the list lives; one that
   // cannot be read is remembered as none and not tried again.
   auto thumbs = std::make_shared<std::map<std::string, std::optional<engine::Image>>>();
-  list->portraits = [tracks, thumbs](std::int64_t i, engine::Canvas& screen, int x, int y) {
+  list->pick()->portraits = [tracks, thumbs](std::int64_t i, engine::Canvas& screen, int x, int y) {
     if (i < 0 || i >= static_cast<std::int64_t>(tracks->size())) return;
     const std::string& archive = (*tracks)[static_cast<std::size_t>(i)].Vidwall;
     if (archive.empty()) return;

@@ -83,7 +83,7 @@ TEST(Prompt, ClickChoosesByItemIndex) {
     chosen = static_cast<int>(i);
     return Status{};
   });
-  t.ui.prompt->search = newEdit("3");  // only "Item 3" passes
+  t.ui.prompt->pick()->search = newEdit("3");  // only "Item 3" passes
   t.steps(1);
   ASSERT_EQ(t.ui.prompt->visible, 1);
   // The first row's click area is the only one below the search box.
@@ -109,14 +109,14 @@ TEST(Prompt, MaxTicksAndSelectAll) {
   for (int i = 0; i < 16; ++i) t.ui.rowClick(p, i);
   t.ui.rowClick(p, 16);
   EXPECT_EQ(p->err, "Select up to 16 items.");
-  EXPECT_EQ(selectedCount(*p->checked), 16);
+  EXPECT_EQ(selectedCount(*p->pick()->checked), 16);
   t.ui.rowClick(p, 3);  // unticking clears the message
   EXPECT_EQ(p->err, "");
-  EXPECT_EQ(selectedCount(*p->checked), 15);
-  p->search = newEdit("Item 1");
+  EXPECT_EQ(selectedCount(*p->pick()->checked), 15);
+  p->pick()->search = newEdit("Item 1");
   p->err = "stale";
   p->setAll(true);  // ignores the search and max
-  EXPECT_EQ(selectedCount(*p->checked), 20);
+  EXPECT_EQ(selectedCount(*p->pick()->checked), 20);
   EXPECT_EQ(p->err, "");
   p->setAll(false);
   t.ui.rowClick(p, 7);
@@ -171,7 +171,7 @@ TEST(Prompt, ChoiceListOpensAtItsCurrentIndex) {
     const auto list = t.ui.prompt;
     ASSERT_NE(list, form);
     EXPECT_EQ(list->parent, form);
-    EXPECT_EQ(list->currentItem, index + 1);
+    EXPECT_EQ(list->pick()->currentItem, index + 1);
     EXPECT_EQ(list->scroll, index == 9 ? 9 : 0);
     t.steps(1);  // the drawing clamps to a full last page
     EXPECT_EQ(list->scroll, index == 9 ? 2 : 0);
@@ -246,7 +246,7 @@ TEST(PromptDrawing, NoMatchShowsOneRowWithoutPaging) {
   Harness t;
   t.ui.pick("Cars", "", items(25), [](std::int64_t) { return Status{}; });
   const auto p = t.ui.prompt;
-  p->search = newEdit("zzz");
+  p->pick()->search = newEdit("zzz");
   t.steps(1);
   EXPECT_EQ(p->visible, 1);
   for (const hit& a : t.ui.hits) EXPECT_NE(a.r.height(), 32) << "a row is clickable";
@@ -307,8 +307,8 @@ TEST(Golden, PromptFrames) {
     Harness t;
     t.ui.pickMany("Choose cars", "Up to 16 cars are compared.", items(25), std::nullopt, 16,
                   [](const std::vector<std::int64_t>&) { return Status{}; });
-    t.ui.prompt->bulkSelect = true;
-    (*t.ui.prompt->checked)[1] = true;
+    t.ui.prompt->pick()->bulkSelect = true;
+    (*t.ui.prompt->pick()->checked)[1] = true;
     t.steps(1);
     testsupport::ExpectGolden(t.runner.frame(), "ui/prompt_pick");
   }

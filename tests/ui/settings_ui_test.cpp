@@ -52,9 +52,9 @@ TEST(SettingsUI, InterfaceLanguageFromTheTabToTheFile) {
   EXPECT_EQ(w.ui->tab, tabSettings);
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Interface language");
-  EXPECT_EQ(w.ui->prompt->currentItem, 1);  // "fr" counts as English
-  ASSERT_EQ(w.ui->prompt->items.size(), 4u);
-  EXPECT_EQ(w.ui->prompt->items[2].title, "Deutsch");
+  EXPECT_EQ(w.ui->prompt->pick()->currentItem, 1);  // "fr" counts as English
+  ASSERT_EQ(w.ui->prompt->pick()->items.size(), 4u);
+  EXPECT_EQ(w.ui->prompt->pick()->items[2].title, "Deutsch");
   choose(*w.ui, 2);
   EXPECT_FALSE(w.ui->prompt);
   EXPECT_EQ(w.ui->project.Language, "de");
@@ -69,15 +69,15 @@ TEST(SettingsUI, ReportLanguageSpeedUnitAndColumns) {
   EXPECT_EQ(w.ui->project.ReportLang, "ja");
 
   w.ui->chooseSpeedUnit();
-  EXPECT_EQ(w.ui->prompt->currentItem, 1);
+  EXPECT_EQ(w.ui->prompt->pick()->currentItem, 1);
   choose(*w.ui, 1);
   EXPECT_EQ(w.ui->project.SpeedUnit, "m/s");
   EXPECT_EQ(w.ui->speedText(1, 100), "27.8 m/s");
 
   w.ui->project.Columns = {"Gears", "Speed", "Gears"};
   w.ui->chooseColumns();
-  ASSERT_TRUE(w.ui->prompt->checked);
-  EXPECT_TRUE((*w.ui->prompt->checked)[4]);
+  ASSERT_TRUE(w.ui->prompt->pick()->checked);
+  EXPECT_TRUE((*w.ui->prompt->pick()->checked)[4]);
   choose(*w.ui, 6);  // Status
   choose(*w.ui, 0);  // Files
   w.ui->submit();

@@ -95,7 +95,7 @@ TEST(SlotsUI, ANewSlotIsSavedAndItsUndoDeletesItWhileUnchanged) {
   ui.newSlot(1, vehicle::Kind::TXT);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Create carp1.txt");
-  EXPECT_EQ(ui.prompt->items.back().title, "External file…");
+  EXPECT_EQ(ui.prompt->pick()->items.back().title, "External file…");
   choose(ui, 0);  // Empty
   ASSERT_EQ(ui.editor.draftSlots.size(), 1u);
   EXPECT_TRUE(ui.editor.dirty);
@@ -256,8 +256,8 @@ TEST(SlotsUI, AnArchiveEntryIsTakenIntoANewSlot) {
   v.w.settle();
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Choose CARP entry");
-  ASSERT_EQ(ui.prompt->items.size(), 1u);
-  EXPECT_EQ(ui.prompt->items[0].title, "carp.txt");
+  ASSERT_EQ(ui.prompt->pick()->items.size(), 1u);
+  EXPECT_EQ(ui.prompt->pick()->items[0].title, "carp.txt");
   choose(ui, 0);
   EXPECT_EQ(ui.editor.draftSlots.count(dest.ID), 1u);
   EXPECT_EQ(ui.editor.row.Source.Path, v.dir.path("carp1.txt"));
@@ -313,9 +313,9 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Save");
   EXPECT_EQ(ui.prompt->detail, "Both configuration files have unsaved changes.");
-  ASSERT_EQ(ui.prompt->items.size(), 2u);
-  EXPECT_EQ(ui.prompt->items[0].title, "Save ZRK");
-  EXPECT_EQ(ui.prompt->items[1].title, "Save TXT");
+  ASSERT_EQ(ui.prompt->pick()->items.size(), 2u);
+  EXPECT_EQ(ui.prompt->pick()->items[0].title, "Save ZRK");
+  EXPECT_EQ(ui.prompt->pick()->items[1].title, "Save TXT");
   choose(ui, 0);
   v.w.settle();
   EXPECT_FALSE(ui.failed) << ui.status;

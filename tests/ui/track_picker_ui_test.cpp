@@ -56,8 +56,8 @@ TEST(TrackPickerUI, TracksFilesAndTheCallersAnswer) {
   const std::shared_ptr<ui::prompt> list = w.ui->prompt;
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "Choose track");
-  EXPECT_EQ(list->items[0].detail, "#" + std::to_string(tracks[0].ID) + " · " + std::string(tracks[0].Dir.substr(tracks[0].Dir.rfind('/') + 1)));
-  EXPECT_EQ(list->currentItem, 3);  // found under case folding
+  EXPECT_EQ(list->pick()->items[0].detail, "#" + std::to_string(tracks[0].ID) + " · " + std::string(tracks[0].Dir.substr(tracks[0].Dir.rfind('/') + 1)));
+  EXPECT_EQ(list->pick()->currentItem, 3);  // found under case folding
   EXPECT_EQ(list->aux, "Open FRD…");
 
   // The first frame draws the thumbnails: red, 28 by 28, centred in 53 by 28.
@@ -72,8 +72,8 @@ TEST(TrackPickerUI, TracksFilesAndTheCallersAnswer) {
   const std::shared_ptr<ui::prompt> frds = w.ui->prompt;
   ASSERT_TRUE(frds);
   EXPECT_EQ(frds->title, tracks[2].Name);
-  EXPECT_EQ(frds->items[1].title, "TR1.FRD");
-  EXPECT_EQ(frds->currentItem, 2);
+  EXPECT_EQ(frds->pick()->items[1].title, "TR1.FRD");
+  EXPECT_EQ(frds->pick()->currentItem, 2);
   EXPECT_EQ(frds->parent, list);
   w.ui->rowClick(frds, 0);
   EXPECT_EQ(w.ui->prompt, frds);  // refused: the error stays in the FRD list

@@ -103,7 +103,7 @@ void UI::editGraphPoint(const std::string& key, std::int64_t index) {
   form->choices[4] = choiceOptions(kPointMarkers);
   form->choices[5] = colorOptions(*colors);
   form->choicePicker[5] = [this, colors, weakForm](const std::shared_ptr<ui::prompt>& list) {
-    list->portraits = [colors](std::int64_t row, engine::Canvas& s, int x, int y) {
+    list->pick()->portraits = [colors](std::int64_t row, engine::Canvas& s, int x, int y) {
       if (row >= 0 && std::size_t(row) < colors->size()) s.fillRect(x, y + 2, 29, 20, pointColor((*colors)[std::size_t(row)]).first);
     };
     list->aux = "Custom color…";
@@ -111,7 +111,7 @@ void UI::editGraphPoint(const std::string& key, std::int64_t index) {
     list->auxAction = [this, colors, weakForm, weakList] {
       const std::shared_ptr<ui::prompt> pickList = weakList.lock();
       if (!pickList) return;
-      const std::size_t row = pickList->currentItem > 0 ? std::size_t(pickList->currentItem - 1) : 0;
+      const std::size_t row = pickList->pick()->currentItem > 0 ? std::size_t(pickList->pick()->currentItem - 1) : 0;
       const std::string current = colorHex(pointColor(row < colors->size() ? (*colors)[row] : "").first);
       ask("Custom color…", "Enter a color as #RRGGBB.", current, [this, colors, weakForm](std::string typed) -> Status {
         const std::string custom = TRY(customPointColor(typed));

@@ -121,8 +121,8 @@ void UI::chooseComparisonDriver(const simulation::Strategy& current, std::functi
         {"AI driver…", "Choose one difficulty and AI profile for this CARP."}},
        {});
   std::weak_ptr<ui::prompt> self = prompt;
-  prompt->currentItem = driverPickerCurrent(current);
-  prompt->choose = [this, self, current, apply](const std::vector<std::int64_t>& chosen) -> Status {
+  prompt->pick()->currentItem = driverPickerCurrent(current);
+  prompt->pick()->choose = [this, self, current, apply](const std::vector<std::int64_t>& chosen) -> Status {
     if (chosen.empty()) return {};
     if (chosen.front() < 2) return apply(pickedPlayerDriver(chosen.front(), current, comparison.manual));
     chooseComparisonAI(current, apply);
@@ -143,7 +143,7 @@ void UI::chooseComparisonAI(const simulation::Strategy& current, std::function<S
          if (i < 0 || std::size_t(i) >= strategies->size()) return {};
          return apply((*strategies)[std::size_t(i)]);
        });
-  prompt->currentItem = choices.current;
+  prompt->pick()->currentItem = choices.current;
 }
 
 std::pair<std::string, std::function<void()>> UI::comparisonTransmissionToggle(const comparisonLine& line) {
@@ -181,7 +181,7 @@ void UI::changeCardCARP(const comparisonLine& line) {
          next.row = (*rows)[std::size_t(i)];
          return changeComparisonLine(line, next);
        });
-  prompt->currentItem = current;
+  prompt->pick()->currentItem = current;
 }
 
 void UI::comparisonLineAction(const comparisonLine& line) {
@@ -245,7 +245,7 @@ void UI::comparisonLineAction(const comparisonLine& line) {
   }
   pick(line.row.Car + " / " + entryName(line.row), replayMode(line.driver), std::move(items), {});
   std::weak_ptr<ui::prompt> self = prompt;
-  prompt->choose = [this, self, actions](const std::vector<std::int64_t>& chosen) -> Status {
+  prompt->pick()->choose = [this, self, actions](const std::vector<std::int64_t>& chosen) -> Status {
     if (chosen.empty() || chosen.front() < 0 || std::size_t(chosen.front()) >= actions->size()) return {};
     Status s = (*actions)[std::size_t(chosen.front())]();
     // A picker opened from the menu goes back to it.
@@ -264,7 +264,7 @@ void UI::chooseLinePattern(const comparisonLineKey& key) {
          return {};
        });
   const auto at = std::find(patterns.begin(), patterns.end(), current);
-  prompt->currentItem = at == patterns.end() ? 0 : std::int64_t(at - patterns.begin()) + 1;
+  prompt->pick()->currentItem = at == patterns.end() ? 0 : std::int64_t(at - patterns.begin()) + 1;
 }
 
 void UI::editComparisonLaunch(const comparisonLine& line) {
@@ -395,8 +395,8 @@ void UI::choosePlotColor(Color current, bool offerAuto, std::function<void(Color
   const std::size_t first = offerAuto ? 1 : 0;
   pick("Line color", "Choose the color for this configuration.", std::move(items), {});
   std::weak_ptr<ui::prompt> self = prompt;
-  prompt->currentItem = colorPickerCurrent(current, offerAuto);
-  prompt->choose = [this, self, current, offerAuto, first, apply](const std::vector<std::int64_t>& chosen) -> Status {
+  prompt->pick()->currentItem = colorPickerCurrent(current, offerAuto);
+  prompt->pick()->choose = [this, self, current, offerAuto, first, apply](const std::vector<std::int64_t>& chosen) -> Status {
     if (chosen.empty()) return {};
     const std::size_t i = std::size_t(chosen.front());
     if (offerAuto && i == 0) {

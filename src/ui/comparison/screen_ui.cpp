@@ -161,7 +161,7 @@ void UI::compareReferenceFile(bool save) {
          }
          return {};
        });
-  prompt->portraits = [this, rows](std::int64_t i, engine::Canvas& screen, int x, int y) {
+  prompt->pick()->portraits = [this, rows](std::int64_t i, engine::Canvas& screen, int x, int y) {
     if (i >= 0 && std::size_t(i) < rows->size()) drawAvatar(screen, x, y, 53, 28, (*rows)[std::size_t(i)]);
   };
 }

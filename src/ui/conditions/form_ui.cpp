@@ -129,7 +129,7 @@ void chooseRoadSource(UI& ui, const std::shared_ptr<ui::prompt>& form, const sta
             return {};
           });
   ui.prompt->parent = form;
-  ui.prompt->currentItem = st->working.TrackFRD.empty() ? 1 : 2;
+  ui.prompt->pick()->currentItem = st->working.TrackFRD.empty() ? 1 : 2;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ void UI::pickTestList(std::string title, std::vector<simulation::Scenario> selec
              if (!chosen) return fail(chosen.error());
              return apply ? apply(std::move(*chosen)) : Status{};
            });
-  prompt->bulkSelect = true;
+  prompt->pick()->bulkSelect = true;
 }
 
 void UI::customTest(std::function<Status(simulation::Scenario)> add) {

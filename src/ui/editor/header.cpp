@@ -42,7 +42,7 @@ void editorPage::pickVehicleFirst(UI& ui, std::string title, const std::vector<l
             if (i < 0 || i >= static_cast<std::int64_t>(groups->size())) return {};
             return chosen((*groups)[static_cast<std::size_t>(i)]);
           });
-  ui.prompt->portraits = [&ui, groups](std::int64_t i, engine::Canvas& screen, int x, int y) {
+  ui.prompt->pick()->portraits = [&ui, groups](std::int64_t i, engine::Canvas& screen, int x, int y) {
     if (i < 0 || i >= static_cast<std::int64_t>(groups->size())) return;
     ui.drawAvatar(screen, x, y, 53, 28, (*groups)[static_cast<std::size_t>(i)].row);
   };

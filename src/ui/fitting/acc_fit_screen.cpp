@@ -263,7 +263,7 @@ Status applyACCFit(UI& ui) {
   done();
   f->appliedStamp = ui.editorComparisonStamp();
   if (menu) {
-    if (!menu->items.empty()) menu->items[0].title = ui.tr("Applied to draft");
+    if (pickMode* list = menu->pick(); list && !list->items.empty()) list->items[0].title = ui.tr("Applied to draft");
     menu->err.clear();
     ui.prompt = menu;
   }

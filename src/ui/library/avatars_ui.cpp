@@ -59,8 +59,8 @@ void UI::pickPaint(const library::Row& row) {
          });
          return {};
        });
-  prompt->currentItem = previewPaint(vehicleID) + 1;
-  prompt->portraits = [](std::int64_t i, engine::Canvas& screen, int x, int y) {
+  prompt->pick()->currentItem = previewPaint(vehicleID) + 1;
+  prompt->pick()->portraits = [](std::int64_t i, engine::Canvas& screen, int x, int y) {
     const std::array<std::uint8_t, 4> c = avatar::PaintColor(int(i));
     screen.fillRect(x + 12, y + 4, 29, 20, Color{c[0], c[1], c[2], c[3]});
   };

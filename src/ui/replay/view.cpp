@@ -157,7 +157,7 @@ void UI::chooseReplayTest() {
     loadReplay(std::move(g));
     return {};
   });
-  if (prompt) prompt->currentItem = current;
+  if (prompt) prompt->pick()->currentItem = current;
 }
 
 }  // namespace kelmor::ui

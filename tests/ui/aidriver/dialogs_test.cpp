@@ -56,13 +56,13 @@ TEST(AIDialogs, PairListTicksAtMostSixteenAndSavesInListOrder) {
   w.ui->editAISettings(nullptr);
   const std::shared_ptr<ui::prompt> p = w.ui->prompt;
   ASSERT_TRUE(p);
-  ASSERT_EQ(p->items.size(), 288u);
-  ASSERT_TRUE(p->checked);
-  EXPECT_EQ(p->max, 16);
-  EXPECT_FALSE(p->bulkSelect);
+  ASSERT_EQ(p->pick()->items.size(), 288u);
+  ASSERT_TRUE(p->pick()->checked);
+  EXPECT_EQ(p->pick()->max, 16);
+  EXPECT_FALSE(p->pick()->bulkSelect);
   // Champion with the first profile is ticked: row 72.
-  EXPECT_EQ(selectedCount(*p->checked), 1);
-  EXPECT_TRUE((*p->checked)[72]);
+  EXPECT_EQ(selectedCount(*p->pick()->checked), 1);
+  EXPECT_TRUE((*p->pick()->checked)[72]);
 
   w.ui->rowClick(p, 72);  // off again: nothing ticked
   w.ui->submit();
@@ -70,10 +70,10 @@ TEST(AIDialogs, PairListTicksAtMostSixteenAndSavesInListOrder) {
   EXPECT_EQ(p->err, "Select at least one AI driver pair.");
 
   for (std::int64_t row : {230, 5, 140, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31}) w.ui->rowClick(p, row);
-  EXPECT_EQ(selectedCount(*p->checked), 16);
+  EXPECT_EQ(selectedCount(*p->pick()->checked), 16);
   w.ui->rowClick(p, 33);
-  EXPECT_EQ(selectedCount(*p->checked), 16);
-  EXPECT_FALSE((*p->checked)[33]);
+  EXPECT_EQ(selectedCount(*p->pick()->checked), 16);
+  EXPECT_FALSE((*p->pick()->checked)[33]);
   ASSERT_TRUE(w.steps(2));
   w.ui->submit();
   EXPECT_FALSE(w.ui->prompt);
@@ -107,8 +107,8 @@ TEST(AIDialogs, FieldListOpensTheEditorParameterPane) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->title, "AI CARP fields…");
   EXPECT_EQ(p->detail, "TXT uses the AI acceleration table and the car's speed calibration.");
-  ASSERT_FALSE(p->items.empty());
-  EXPECT_EQ(p->items.front().title, "AI acceleration curve (ACC0–ACC7)");
+  ASSERT_FALSE(p->pick()->items.empty());
+  EXPECT_EQ(p->pick()->items.front().title, "AI acceleration curve (ACC0–ACC7)");
   ASSERT_TRUE(w.steps(1));
   w.ui->rowClick(p, 0);
   EXPECT_EQ(w.ui->tab, tabEditor);

@@ -186,8 +186,8 @@ TEST(AnalyzerPane, AddingACarAlreadyComparedChangesNothing) {
   // The picker lists vehicles first: go to b's vehicle, then its one configuration.
   const std::shared_ptr<prompt> vehicles = ui.prompt;
   std::int64_t at = -1;
-  for (std::size_t i = 0; i < vehicles->items.size(); ++i)
-    if (vehicles->items[i].title.find(c.rows.at("b").Car) != std::string::npos) at = std::int64_t(i);
+  for (std::size_t i = 0; i < vehicles->pick()->items.size(); ++i)
+    if (vehicles->pick()->items[i].title.find(c.rows.at("b").Car) != std::string::npos) at = std::int64_t(i);
   ASSERT_GE(at, 0);
   const std::size_t before = ui.comparison.rows.size();
   ui.rowClick(vehicles, at);
@@ -258,7 +258,7 @@ TEST(AnalyzerPane, RemovingAVariantOpensTheVariantChooser) {
   const std::vector<reports::Detail> d = ui.analyzerDetails();
   ASSERT_EQ(d.size(), 2u);
   ui.analyzerAction(d[1].Row);
-  ASSERT_EQ(ui.prompt->items.size(), 3u);
+  ASSERT_EQ(ui.prompt->pick()->items.size(), 3u);
   ui.rowClick(std::shared_ptr<prompt>(ui.prompt), 2);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "CARP variants…");
@@ -266,7 +266,7 @@ TEST(AnalyzerPane, RemovingAVariantOpensTheVariantChooser) {
 
   ui.prompt.reset();
   ui.analyzerAction(d[0].Row);  // the edited configuration cannot be removed
-  EXPECT_EQ(ui.prompt->items.size(), 2u);
+  EXPECT_EQ(ui.prompt->pick()->items.size(), 2u);
 }
 
 TEST(AnalyzerPane, TheDynoChartDrawsSixteenCarsAndListsAll) {

@@ -133,7 +133,7 @@ TEST_F(Points, ACustomColourIsStoredInLowerCaseAndOfferedAgain) {
   ui.chooseFormValue(form, 5, form->choices[5]);
   const std::shared_ptr<prompt> list = ui.prompt;
   ASSERT_NE(list, form);
-  EXPECT_TRUE(list->portraits);
+  EXPECT_TRUE(list->pick()->portraits);
   ASSERT_TRUE(list->auxAction);
   EXPECT_EQ(list->aux, "Custom color…");
   list->auxAction();

@@ -286,8 +286,8 @@ TEST(ComparisonReferenceFile, SavingWithoutDataExplainsAndLoadingListsEveryVehic
   t.ui.compareReferenceFile(false);
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Vehicle reference");
-  ASSERT_EQ(t.ui.prompt->items.size(), 3u);
-  EXPECT_EQ(t.ui.prompt->items[0].title, "Car A");
+  ASSERT_EQ(t.ui.prompt->pick()->items.size(), 3u);
+  EXPECT_EQ(t.ui.prompt->pick()->items[0].title, "Car A");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(ConditionsForm, ATrackThatDoesNotLoadRefusesApplyUntilTheIdealRoadReturns) 
   const auto source = t.ui.prompt;
   EXPECT_EQ(source->title, "Road source…");
   EXPECT_EQ(source->parent, form);
-  EXPECT_EQ(source->currentItem, 2);
+  EXPECT_EQ(source->pick()->currentItem, 2);
   t.ui.rowClick(source, 0);
   EXPECT_EQ(t.ui.prompt, form);
   EXPECT_EQ(form->detail, "Ideal conditions");

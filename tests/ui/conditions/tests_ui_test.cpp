@@ -29,13 +29,13 @@ TEST(TestPickerPrompt, ListsTicksRefusesAnEmptyApplyAndHandsOverRowOrder) {
   EXPECT_EQ(p->title, "Tuning tests");
   EXPECT_EQ(p->detail, "Tick the tests to run, then apply.");
   EXPECT_EQ(p->action, "Apply");
-  EXPECT_TRUE(p->bulkSelect);
-  EXPECT_EQ(p->max, 0);
-  ASSERT_EQ(p->items.size(), 15u);
-  EXPECT_EQ(p->items[2].title, "0\u2013160 km/h");
-  EXPECT_EQ(p->items[14].title, "Mine");
-  EXPECT_EQ(p->items[14].detail, "Grade 0% · Asphalt (1) · Dry · 90 s · Timed distance · 250 m · Start: 0.0 km/h");
-  EXPECT_EQ(*p->checked, (std::map<std::int64_t, bool>{{2, true}, {14, true}}));
+  EXPECT_TRUE(p->pick()->bulkSelect);
+  EXPECT_EQ(p->pick()->max, 0);
+  ASSERT_EQ(p->pick()->items.size(), 15u);
+  EXPECT_EQ(p->pick()->items[2].title, "0\u2013160 km/h");
+  EXPECT_EQ(p->pick()->items[14].title, "Mine");
+  EXPECT_EQ(p->pick()->items[14].detail, "Grade 0% · Asphalt (1) · Dry · 90 s · Timed distance · 250 m · Start: 0.0 km/h");
+  EXPECT_EQ(*p->pick()->checked, (std::map<std::int64_t, bool>{{2, true}, {14, true}}));
   t.steps(1);  // drawn: the rows and the bulk buttons are there
 
   p->setAll(false);
@@ -81,8 +81,8 @@ TEST(CustomTestPrompt, GateTypeThenFormThenTheCallersAdd) {
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "New custom test");
   EXPECT_EQ(list->detail, "Choose the type of timing gate.");
-  ASSERT_EQ(list->items.size(), 2u);
-  EXPECT_EQ(list->items[1].title, "Distance gate");
+  ASSERT_EQ(list->pick()->items.size(), 2u);
+  EXPECT_EQ(list->pick()->items[1].title, "Distance gate");
   t.steps(1);
   t.ui.rowClick(list, 1);
   const auto form = t.ui.prompt;

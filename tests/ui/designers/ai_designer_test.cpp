@@ -46,18 +46,18 @@ TEST(AIDesigner, MenuHasTheReportRowOnlyWhileAReportIsHeld) {
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->title, "AI calibration…");
   EXPECT_EQ(menu->detail, aiSummary(w.ui->comparison.ai, uiLanguage::english));
-  ASSERT_EQ(menu->items.size(), 4u);
-  EXPECT_EQ(menu->items[0].title, "Calibrate AI against tests…");
-  EXPECT_EQ(menu->items[3].title, "Fit TXT AI to manual engine…");
+  ASSERT_EQ(menu->pick()->items.size(), 4u);
+  EXPECT_EQ(menu->pick()->items[0].title, "Calibrate AI against tests…");
+  EXPECT_EQ(menu->pick()->items[3].title, "Fit TXT AI to manual engine…");
 
   auto held = std::make_shared<accFitPreview>();
   held->report.Target.Source = {"/cars/sedan/CAR.VIV", "carp.txt"};
   w.ui->fitting.accFit = held;
   chooseAIDesigner(*w.ui);
   menu = w.ui->prompt;
-  ASSERT_EQ(menu->items.size(), 5u);
-  EXPECT_EQ(menu->items[4].title, "Last AI fit report");
-  EXPECT_EQ(menu->items[4].detail, "/cars/sedan/CAR.VIV::carp.txt");
+  ASSERT_EQ(menu->pick()->items.size(), 5u);
+  EXPECT_EQ(menu->pick()->items[4].title, "Last AI fit report");
+  EXPECT_EQ(menu->pick()->items[4].detail, "/cars/sedan/CAR.VIV::carp.txt");
 }
 
 TEST(AIDesigner, SettingsReopenTheMenuWithTheNewDriver) {

@@ -91,7 +91,7 @@ void choose(UI& ui, std::int64_t line) {
 
 std::vector<std::string> titles(const prompt& p) {
   std::vector<std::string> out;
-  for (const option& o : p.items) out.push_back(o.title);
+  for (const option& o : p.pick()->items) out.push_back(o.title);
   return out;
 }
 
@@ -165,8 +165,8 @@ TEST(EditorHeader, ChooseVehicleKeepsTheOpenOne) {
   ui.editor.dirty = true;
   ui.editor.chooseEditorCar(ui);
   ASSERT_TRUE(ui.prompt);
-  ASSERT_EQ(ui.prompt->items.size(), 1u);
-  EXPECT_EQ(ui.prompt->items[0].detail.find(" · 3 files · "), ui.prompt->items[0].detail.find(" · "));
+  ASSERT_EQ(ui.prompt->pick()->items.size(), 1u);
+  EXPECT_EQ(ui.prompt->pick()->items[0].detail.find(" · 3 files · "), ui.prompt->pick()->items[0].detail.find(" · "));
   choose(ui, 0);
   EXPECT_FALSE(ui.prompt);
   EXPECT_TRUE(ui.editor.dirty);  // not reloaded
@@ -198,8 +198,8 @@ TEST(EditorPickers, VehiclesByNameWithThePreferredFirst) {
   });
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(titles(*ui.prompt), (std::vector<std::string>{"alfa", "Audi", "bmw"}));
-  EXPECT_TRUE(ui.prompt->portraits);
-  EXPECT_TRUE(ui.prompt->items[0].detail.starts_with(" · 1 files · "));  // no class
+  EXPECT_TRUE(ui.prompt->pick()->portraits);
+  EXPECT_TRUE(ui.prompt->pick()->items[0].detail.starts_with(" · 1 files · "));  // no class
   choose(ui, 2);
   EXPECT_EQ(got, "bmw");
   ui.editor.pickVehicleFirst(ui, "Pick", rows, "v-bmw", [](vehicleGroup) -> Status { return fail("refused"); });
@@ -574,7 +574,7 @@ TEST(EditorParameters, CurvesAreOfferedByKey) {
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Curves…");
   bool torque = false;
-  for (const option& o : ui.prompt->items) torque = torque || o.detail == "Engine · 21 points";
+  for (const option& o : ui.prompt->pick()->items) torque = torque || o.detail == "Engine · 21 points";
   EXPECT_TRUE(torque);
 }
 
@@ -614,8 +614,8 @@ TEST(EditorDrafts, BlendWeightIsReadAndChecked) {
     ASSERT_TRUE(ui.prompt);
     EXPECT_EQ(ui.prompt->title, "Blend torque curves");
     std::int64_t other = -1;
-    for (std::size_t i = 0; i < ui.prompt->items.size(); ++i)
-      if (ui.prompt->items[i].detail == v.dir.path("carp2.txt")) other = static_cast<std::int64_t>(i);
+    for (std::size_t i = 0; i < ui.prompt->pick()->items.size(); ++i)
+      if (ui.prompt->pick()->items[i].detail == v.dir.path("carp2.txt")) other = static_cast<std::int64_t>(i);
     ASSERT_GE(other, 0);
     choose(ui, other);
     const std::shared_ptr<prompt> p = ui.prompt;

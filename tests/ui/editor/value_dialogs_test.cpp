@@ -85,7 +85,7 @@ void typeLine(const std::shared_ptr<prompt>& p, std::int64_t i, const std::strin
 
 std::vector<std::string> titles(const prompt& p) {
   std::vector<std::string> out;
-  for (const option& o : p.items) out.push_back(o.title);
+  for (const option& o : p.pick()->items) out.push_back(o.title);
   return out;
 }
 
@@ -109,12 +109,12 @@ TEST(ValueDialogs, SwitchRecordsOpenAPickerWithTheCurrentValueMarked) {
     ASSERT_TRUE(ui.editor.doc.Apply(c.record, {std::stod(c.value)}));
     ui.editor.editParameterMode(ui, false, field(c.record, {std::stod(c.value)}, "Switch"));
     const std::shared_ptr<prompt> p = ui.prompt;
-    ASSERT_TRUE(p && p->search) << c.record << " = " << c.value;
+    ASSERT_TRUE(p && p->pick()->search) << c.record << " = " << c.value;
     EXPECT_EQ(p->title, "Switch");
     EXPECT_EQ(p->detail, "Choose one of the supported values.");
     EXPECT_EQ(titles(*p), c.lines) << c.record << " = " << c.value;
     std::vector<std::string> details;
-    for (const option& o : p->items) details.push_back(o.detail);
+    for (const option& o : p->pick()->items) details.push_back(o.detail);
     EXPECT_EQ(details, c.details);
   }
 }

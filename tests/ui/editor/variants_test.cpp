@@ -136,7 +136,7 @@ TEST(EditorVariants, RemovingKeepsTheOthersAndTheirIDs) {
   ui.chooseVariants();
   // Capture, Show/Hide (the configuration has a file), then one, two, three.
   std::vector<std::string> titles;
-  for (const option& o : ui.prompt->items) titles.push_back(o.title);
+  for (const option& o : ui.prompt->pick()->items) titles.push_back(o.title);
   EXPECT_EQ(titles, (std::vector<std::string>{"Capture draft…", "Hide saved CARP", "one", "two", "three"}));
   ui.rowClick(std::shared_ptr<prompt>(ui.prompt), 3);
   ASSERT_TRUE(ui.prompt);
@@ -170,7 +170,7 @@ TEST(EditorVariants, TheSavedVariantOnlyBesideAnUnsavedDraft) {
   ui.rowClick(std::shared_ptr<prompt>(ui.prompt), 1);  // "Hide saved CARP"
   EXPECT_TRUE(ui.comparisonVariants().empty());
   ui.chooseVariants();
-  EXPECT_EQ(ui.prompt->items[1].title, "Show saved CARP");
+  EXPECT_EQ(ui.prompt->pick()->items[1].title, "Show saved CARP");
   ui.prompt = nullptr;
 
   // Without a file there is neither the variant nor its switch.
@@ -178,7 +178,7 @@ TEST(EditorVariants, TheSavedVariantOnlyBesideAnUnsavedDraft) {
   ui.editor.baseHash.clear();
   EXPECT_TRUE(ui.comparisonVariants().empty());
   ui.chooseVariants();
-  EXPECT_EQ(ui.prompt->items.size(), 1u);
+  EXPECT_EQ(ui.prompt->pick()->items.size(), 1u);
 }
 
 // A ZRK draft is captured with its CARP text; without one it cannot be.

@@ -130,12 +130,12 @@ struct FitScreen {
   // In the open test dialog: only "0-100" ticked, smoothing off, Calculate.
   void calculate() {
     const std::shared_ptr<ui::prompt> p = prompt();
-    ASSERT_TRUE(p && p->checked);
+    ASSERT_TRUE(p && p->pick()->checked);
     ASSERT_EQ(p->title, "AI fit tests");
-    p->checked->clear();
-    for (std::size_t i = 0; i < p->items.size(); ++i)
-      if (p->items[i].title == "0–100 km/h") (*p->checked)[static_cast<std::int64_t>(i)] = true;
-    ASSERT_EQ(selectedCount(*p->checked), 1);
+    p->pick()->checked->clear();
+    for (std::size_t i = 0; i < p->pick()->items.size(); ++i)
+      if (p->pick()->items[i].title == "0–100 km/h") (*p->pick()->checked)[static_cast<std::int64_t>(i)] = true;
+    ASSERT_EQ(selectedCount(*p->pick()->checked), 1);
     EXPECT_EQ(p->aux, "Smoothing: on");
     p->auxAction();
     EXPECT_EQ(p->aux, "Smoothing: off");
@@ -150,9 +150,9 @@ TEST(ACCFitScreen, ReferenceFilesAreCheckedBeforeAnythingOpens) {
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "Manual drivetrain reference");
   EXPECT_EQ(list->detail, "Destination TXT: " + s.row.Source.Path);
-  ASSERT_EQ(list->items.size(), 2u);  // no ZRK of this level: the destination and "External file…"
-  EXPECT_EQ(list->items[0].title, "carp.txt");
-  EXPECT_EQ(list->items[1].title, "External file…");
+  ASSERT_EQ(list->pick()->items.size(), 2u);  // no ZRK of this level: the destination and "External file…"
+  EXPECT_EQ(list->pick()->items[0].title, "carp.txt");
+  EXPECT_EQ(list->pick()->items[1].title, "External file…");
 
   auto d = std::make_shared<const accDestination>(
       accDestination{s.row, s.w.ui->editor.doc, s.w.ui->editor.original, s.w.ui->editorComparisonStamp()});
@@ -197,9 +197,9 @@ TEST(ACCFitScreen, AnArchiveListsTheDestinationLevelFirst) {
   ASSERT_TRUE(openACCReference(*s.w.ui, s.other.path("car.viv"), d));
   ASSERT_TRUE(s.prompt());
   EXPECT_EQ(s.prompt()->detail, "Choose a CARP configuration.");
-  ASSERT_EQ(s.prompt()->items.size(), 2u);
-  EXPECT_EQ(s.prompt()->items[0].title, "carp.txt");
-  EXPECT_EQ(s.prompt()->items[1].title, "carp3.txt");
+  ASSERT_EQ(s.prompt()->pick()->items.size(), 2u);
+  EXPECT_EQ(s.prompt()->pick()->items[0].title, "carp.txt");
+  EXPECT_EQ(s.prompt()->pick()->items[1].title, "carp3.txt");
 }
 
 TEST(ACCFitScreen, AFitAppliesOnceUndoesAndExports) {
@@ -220,10 +220,10 @@ TEST(ACCFitScreen, AFitAppliesOnceUndoesAndExports) {
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->title, "AI fit report");
   EXPECT_EQ(menu->detail.find('\n'), std::string::npos);  // smoothing off: the loss line alone
-  ASSERT_EQ(menu->items.size(), 3u);
-  EXPECT_EQ(menu->items[0].title, "Use as draft");
-  EXPECT_EQ(menu->items[0].detail, s.row.Source.Path);
-  EXPECT_EQ(menu->items[2].title, "0–100 km/h");
+  ASSERT_EQ(menu->pick()->items.size(), 3u);
+  EXPECT_EQ(menu->pick()->items[0].title, "Use as draft");
+  EXPECT_EQ(menu->pick()->items[0].detail, s.row.Source.Path);
+  EXPECT_EQ(menu->pick()->items[2].title, "0–100 km/h");
 
   // Apply: one undo step; the second apply changes nothing.
   w.ui->rowClick(menu, 0);
@@ -233,7 +233,7 @@ TEST(ACCFitScreen, AFitAppliesOnceUndoesAndExports) {
   EXPECT_EQ(w.ui->actions.back().title, "Fit TXT AI to manual engine…");
   EXPECT_EQ(w.ui->status, "Draft updated · save to publish changes");
   ASSERT_EQ(s.prompt(), menu);
-  EXPECT_EQ(menu->items[0].title, "Applied to draft");
+  EXPECT_EQ(menu->pick()->items[0].title, "Applied to draft");
   w.ui->rowClick(menu, 0);
   EXPECT_EQ(w.ui->actions.size(), 1u);
   EXPECT_EQ(s.prompt(), menu);
@@ -244,7 +244,7 @@ TEST(ACCFitScreen, AFitAppliesOnceUndoesAndExports) {
   EXPECT_FALSE(w.ui->editor.dirty);
   showACCReport(*w.ui);
   menu = s.prompt();
-  EXPECT_EQ(menu->items[0].title, "Use as draft");
+  EXPECT_EQ(menu->pick()->items[0].title, "Use as draft");
   w.ui->rowClick(menu, 0);
   EXPECT_EQ(w.ui->editor.doc, f->report.Result.CARP);
   EXPECT_EQ(w.ui->actions.size(), 1u);
@@ -254,7 +254,7 @@ TEST(ACCFitScreen, AFitAppliesOnceUndoesAndExports) {
   s.edit(1234);
   showACCReport(*w.ui);
   menu = s.prompt();
-  EXPECT_EQ(menu->items[0].title, "Use as draft");
+  EXPECT_EQ(menu->pick()->items[0].title, "Use as draft");
   const vehicle::Document edited = w.ui->editor.doc;
   w.ui->rowClick(menu, 0);
   EXPECT_EQ(s.prompt(), menu);

@@ -208,7 +208,7 @@ TEST(HistoryPage, InfoListsCarsAndRunsWithTheLaunchOnlyWhereItActs) {
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Snapshot info · Snapshot");
   EXPECT_EQ(t.ui.prompt->detail, historyDate(t.ui.history.entries.at(0)) + " · 4 Tests");
-  const std::vector<option>& items = t.ui.prompt->items;
+  const std::vector<option>& items = t.ui.prompt->pick()->items;
   ASSERT_EQ(items.size(), 1u + 1u + 4u);
   EXPECT_EQ(items[0].title, "Snapshot ID");
   EXPECT_EQ(items[0].detail, id);

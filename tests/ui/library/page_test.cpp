@@ -178,8 +178,8 @@ TEST(LibraryPage, UnreadableArchivesAreReportedAndKeepTheCatalogue) {
   p.click(bx, by);
   ASSERT_TRUE(p.ui->prompt);
   EXPECT_EQ(p.ui->prompt->title, "Scan diagnostics");
-  ASSERT_EQ(p.ui->prompt->items.size(), 1u);
-  EXPECT_EQ(p.ui->prompt->items[0].title, game.path("data/cars/broken/CAR.VIV"));
+  ASSERT_EQ(p.ui->prompt->pick()->items.size(), 1u);
+  EXPECT_EQ(p.ui->prompt->pick()->items[0].title, game.path("data/cars/broken/CAR.VIV"));
   p.choose(0);
   ASSERT_TRUE(p.ui->prompt);
   EXPECT_EQ(p.ui->prompt->title, "Details");
@@ -395,8 +395,8 @@ TEST(LibraryPage, PicturesReplaceTheSilhouetteAndTakeTheChosenPaint) {
   p.ui->pickPaint(hatch);
   ASSERT_TRUE(p.ui->prompt);
   EXPECT_EQ(p.ui->prompt->title, "Preview paint");
-  EXPECT_EQ(p.ui->prompt->currentItem, 1);
-  ASSERT_EQ(p.ui->prompt->items.size(), 9u);
+  EXPECT_EQ(p.ui->prompt->pick()->currentItem, 1);
+  ASSERT_EQ(p.ui->prompt->pick()->items.size(), 9u);
   p.choose(0);
   EXPECT_EQ(p.ui->actions.size(), steps);
   p.ui->pickPaint(hatch);
@@ -406,7 +406,7 @@ TEST(LibraryPage, PicturesReplaceTheSilhouetteAndTakeTheChosenPaint) {
   EXPECT_EQ(p.ui->actions.back().title, "Preview paint");
   EXPECT_EQ(workspace::ReadProject(p.ui->projectFile)->Paint.at(hatch.VehicleID), 2);
   p.ui->pickPaint(hatch);
-  EXPECT_EQ(p.ui->prompt->currentItem, 3);
+  EXPECT_EQ(p.ui->prompt->pick()->currentItem, 3);
   p.choose(0);  // "Stock paint" removes the entry
   EXPECT_EQ(p.ui->project.Paint.count(hatch.VehicleID), 0u);
   p.ui->historyAction(true);

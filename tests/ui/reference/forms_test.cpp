@@ -223,10 +223,10 @@ TEST(ReferenceForms, ChooseTestReference) {
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "Reference target");
   EXPECT_EQ(list->detail, "Select the car to which this target applies.");
-  EXPECT_TRUE(list->portraits);  // each row starts with the car's preview
-  ASSERT_EQ(list->items.size(), 3u);
-  EXPECT_EQ(list->items[0].title.substr(0, 4), "Polo");
-  EXPECT_EQ(list->items[1].title.substr(0, 4), "Golf");
+  EXPECT_TRUE(list->pick()->portraits);  // each row starts with the car's preview
+  ASSERT_EQ(list->pick()->items.size(), 3u);
+  EXPECT_EQ(list->pick()->items[0].title.substr(0, 4), "Polo");
+  EXPECT_EQ(list->pick()->items[1].title.substr(0, 4), "Golf");
   ASSERT_TRUE(w.steps(1));
 
   w.ui->rowClick(list, 2);
@@ -319,8 +319,8 @@ TEST(ReferenceForms, AnalyzerGraphTargets) {
   std::shared_ptr<ui::prompt> list = w.ui->prompt;
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "Graph target… · Golf");
-  ASSERT_EQ(list->items.size(), 2u);
-  EXPECT_EQ(list->items[1].title, "Torque curve points");
+  ASSERT_EQ(list->pick()->items.size(), 2u);
+  EXPECT_EQ(list->pick()->items[1].title, "Torque curve points");
   w.ui->rowClick(list, 0);
   std::shared_ptr<ui::prompt> f = w.ui->prompt;
   EXPECT_EQ(f->form->field(0).first, "Target (N.m)");
@@ -446,11 +446,11 @@ TEST(ReferenceForms, ComparisonFilesCarryAProfileFromOneComparedVehicleToAnother
 
   w.ui->compareReferenceFile(true);
   ASSERT_TRUE(w.ui->prompt);
-  ASSERT_EQ(w.ui->prompt->items.size(), 1u);  // Polo has nothing to save
-  EXPECT_EQ(w.ui->prompt->items[0].title, "Golf");
+  ASSERT_EQ(w.ui->prompt->pick()->items.size(), 1u);  // Polo has nothing to save
+  EXPECT_EQ(w.ui->prompt->pick()->items[0].title, "Golf");
   const std::string file = w.working.path("golf");
   w.dialogs->answers = {file};
-  ASSERT_TRUE(w.ui->prompt->choose({0}));
+  ASSERT_TRUE(w.ui->prompt->pick()->choose({0}));
   w.settle();
   ASSERT_EQ(*readReferenceFile(file + ".json"), p);
 
@@ -458,11 +458,11 @@ TEST(ReferenceForms, ComparisonFilesCarryAProfileFromOneComparedVehicleToAnother
   w.ui->prompt = nullptr;
   w.ui->compareReferenceFile(false);
   ASSERT_TRUE(w.ui->prompt);
-  ASSERT_EQ(w.ui->prompt->items.size(), 2u);  // loading offers every vehicle, by name
-  EXPECT_EQ(w.ui->prompt->items[0].title, "Golf");
-  EXPECT_EQ(w.ui->prompt->items[1].title, "Polo");
+  ASSERT_EQ(w.ui->prompt->pick()->items.size(), 2u);  // loading offers every vehicle, by name
+  EXPECT_EQ(w.ui->prompt->pick()->items[0].title, "Golf");
+  EXPECT_EQ(w.ui->prompt->pick()->items[1].title, "Polo");
   w.dialogs->answers = {file + ".json"};
-  ASSERT_TRUE(w.ui->prompt->choose({1}));
+  ASSERT_TRUE(w.ui->prompt->pick()->choose({1}));
   w.settle();
   EXPECT_EQ(w.ui->project.References.at("polo"), p);
   EXPECT_EQ(stored(w, "polo"), p);

@@ -156,9 +156,9 @@ TEST(ReplayView, ThePickerRemembersTheTestAndLoadsIt) {
   t.ui.chooseReplayTest();
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Choose test…");
-  ASSERT_EQ(t.ui.prompt->items.size(), 2u);
-  EXPECT_EQ(t.ui.prompt->currentItem, 1);
-  EXPECT_NE(t.ui.prompt->items[0].detail.find(" · Runs · 2"), std::string::npos) << t.ui.prompt->items[0].detail;
+  ASSERT_EQ(t.ui.prompt->pick()->items.size(), 2u);
+  EXPECT_EQ(t.ui.prompt->pick()->currentItem, 1);
+  EXPECT_NE(t.ui.prompt->pick()->items[0].detail.find(" · Runs · 2"), std::string::npos) << t.ui.prompt->pick()->items[0].detail;
   const std::shared_ptr<prompt> list = t.ui.prompt;
   t.ui.rowClick(list, 1);
   EXPECT_FALSE(t.ui.prompt);

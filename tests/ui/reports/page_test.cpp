@@ -64,11 +64,11 @@ struct ReportsTab {
   // Opens the format prompt, ticks exactly `formats` and applies it.
   void applyFormats(const std::vector<std::string>& formats) {
     w.ui->exportReport();
-    ASSERT_TRUE(w.ui->prompt && w.ui->prompt->checked);
-    w.ui->prompt->checked->clear();
+    ASSERT_TRUE(w.ui->prompt && w.ui->prompt->pick()->checked);
+    w.ui->prompt->pick()->checked->clear();
     for (std::size_t i = 0; i < kReportFormats.size(); ++i)
       if (std::find(formats.begin(), formats.end(), kReportFormats[i].name) != formats.end())
-        (*w.ui->prompt->checked)[std::int64_t(i)] = true;
+        (*w.ui->prompt->pick()->checked)[std::int64_t(i)] = true;
     w.ui->submit();
   }
   std::string promptError() const { return w.ui->prompt ? w.ui->prompt->err : "<no prompt>"; }
@@ -263,7 +263,7 @@ TEST(ReportsData, SaveDataAppliesTheExtensionThenAsksBeforeReplacing) {
   auto runs = [&] {
     t.w.ui->exportRuns("Current comparison test and setup", {testing::lapRun("A", 12)});
     ASSERT_TRUE(t.w.ui->prompt);
-    EXPECT_EQ(t.w.ui->prompt->items.size(), 3u);
+    EXPECT_EQ(t.w.ui->prompt->pick()->items.size(), 3u);
     const std::shared_ptr<ui::prompt> open = t.w.ui->prompt;
     t.w.ui->rowClick(open, 0);  // Results CSV
     t.w.settle();

@@ -318,8 +318,8 @@ TEST(DesignerPane, QuickTuningListAndThePanelBelow) {
   hitAt(ui, X + W - 150, Y + 40)->action();
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Quick test tuning");
-  ASSERT_EQ(ui.prompt->items.size(), 3u);
-  EXPECT_EQ(ui.prompt->items[2].title, "Advanced tuning…");
+  ASSERT_EQ(ui.prompt->pick()->items.size(), 3u);
+  EXPECT_EQ(ui.prompt->pick()->items[2].title, "Advanced tuning…");
   choose(ui, 2);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Advanced tuning…");

@@ -93,7 +93,7 @@ TEST(TuningTarget, PositiveBelowAMillionOrBlank) {
 
 std::vector<std::string> titles(const ui::prompt& p) {
   std::vector<std::string> out;
-  for (const option& o : p.items) out.push_back(o.title);
+  for (const option& o : p.pick()->items) out.push_back(o.title);
   return out;
 }
 
@@ -107,8 +107,8 @@ TEST(QuickTuning, RecommendedTestFirstThenTheStandardOrder) {
             (std::vector<std::string>{"0-100 · Recommended", "0-60mph", "0-160", "0-200", "100-200", "60-120",
                                       "80-120", "1/8mile", "1/4mile", "1/2mile", "400m", "1000m", "Top speed",
                                       "hill-400m"}));
-  EXPECT_EQ(ui.prompt->items[0].detail, "Search for the shortest time.");
-  EXPECT_EQ(ui.prompt->items[12].detail, "Search for the highest speed.");
+  EXPECT_EQ(ui.prompt->pick()->items[0].detail, "Search for the shortest time.");
+  EXPECT_EQ(ui.prompt->pick()->items[12].detail, "Search for the highest speed.");
 
   quickTuning(ui, true);
   ASSERT_TRUE(ui.prompt);
@@ -117,7 +117,7 @@ TEST(QuickTuning, RecommendedTestFirstThenTheStandardOrder) {
   EXPECT_EQ(gear[0], "Top speed · Recommended");
   EXPECT_EQ(gear[1], "0-60mph");
   EXPECT_EQ(gear[13], "hill-400m");
-  EXPECT_EQ(ui.prompt->items[0].detail, "Search for the highest speed.");
+  EXPECT_EQ(ui.prompt->pick()->items[0].detail, "Search for the highest speed.");
 }
 
 TEST(QuickTuning, ADraftWithoutAnEngineOrAGearSaysWhy) {
@@ -154,7 +154,7 @@ TEST(AdvancedTuning, PlanRowsNeedAPlanAndMatchingNeedsAConversion) {
   ui.fitting.plan = std::make_shared<optimization::Options>(plan);
   advancedTuning(ui);
   EXPECT_EQ(titles(*ui.prompt), (std::vector<std::string>{"Create plan…", "Load plan…", "Run tuning", "Save plan…"}));
-  EXPECT_EQ(ui.prompt->items[2].detail, "Plan: 3 tests, 2 parameters.");
+  EXPECT_EQ(ui.prompt->pick()->items[2].detail, "Plan: 3 tests, 2 parameters.");
 
   // The draft converted to the other format: its results can be matched to the original's.
   ui.editor.doc = vehicle::Document(*zrk::Parse(testsupport::CarpCarZrkTwin()));
@@ -217,14 +217,14 @@ TEST(CreateFitPlan, ThreePromptsInAChainGiveThePlan) {
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Tuning parameters");
   EXPECT_EQ(titles(*ui.prompt), (std::vector<std::string>{"Manual shift RPM", "Highest manual gear"}));
-  EXPECT_TRUE(ui.prompt->items[1].detail.starts_with("Search ")) << ui.prompt->items[1].detail;
+  EXPECT_TRUE(ui.prompt->pick()->items[1].detail.starts_with("Search ")) << ui.prompt->pick()->items[1].detail;
   EXPECT_EQ(ui.prompt->action, "Apply");
 
   ui.prompt->setAll(false);
   ui.submit();
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->err, "choose at least one parameter");
-  (*ui.prompt->checked)[0] = true;
+  (*ui.prompt->pick()->checked)[0] = true;
   ui.submit();
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Tuning targets");
