@@ -87,7 +87,7 @@ int Canvas::text(const Face& face, std::string_view utf8, double x, double y, Co
   auto st = face.state();
   if (!st || utf8.empty()) return 0;
   std::int64_t adv = 0;
-  std::vector<cairo_glyph_t> glyphs = LayOut(*st, utf8, x, y + face.ascentPixels(), &adv);
+  std::vector<cairo_glyph_t> glyphs = layOutGlyphs(*st, utf8, x, y + face.ascentPixels(), &adv);
   cairo_set_scaled_font(cr_, st->scaled);
   source(cr_, c);
   cairo_show_glyphs(cr_, glyphs.data(), int(glyphs.size()));

@@ -132,8 +132,8 @@ int Face::width(std::string_view utf8) const { return int(ceil64(advance64(utf8)
 
 bool Face::hasGlyphFor(char32_t c) const { return state_ && state_->glyph(c).index != 0; }
 
-std::vector<cairo_glyph_t> LayOut(Face::State& face, std::string_view utf8, double x, double y,
-                                  std::int64_t* advance64) {
+std::vector<cairo_glyph_t> layOutGlyphs(Face::State& face, std::string_view utf8, double x, double y,
+                                        std::int64_t* advance64) {
   std::vector<cairo_glyph_t> out;
   out.reserve(utf8.size());
   std::int64_t pen = 0;

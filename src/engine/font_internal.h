@@ -38,7 +38,7 @@ struct Face::State {
 };
 
 // Glyph positions of a text drawn from `x` on the baseline `y`.
-std::vector<cairo_glyph_t> LayOut(Face::State& face, std::string_view utf8, double x, double y,
-                                  std::int64_t* advance64);
+std::vector<cairo_glyph_t> layOutGlyphs(Face::State& face, std::string_view utf8, double x, double y,
+                                        std::int64_t* advance64);
 
 }  // namespace kelmor::engine

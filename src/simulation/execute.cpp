@@ -47,7 +47,7 @@ struct Launch {
 
 // Everything the diagnostics and the tick loop read that the set-up decided,
 // but the car on its stand.
-struct Setup {
+struct RunSetup {
   bool ai = false;           // a computer driver
   bool zrkAI = false;        // a computer driver of a ZRK profile
   bool carpAI = false;       // a computer driver of a CARP-only car
@@ -75,8 +75,8 @@ std::vector<float> rowsOf(const std::vector<zrk::Gear>& gears) {
 // The driver of the set-up: who drives and which gearbox. A search's
 // driver keeps the resolved one's computer-driver profile, so the traits
 // looked up at resolution are its own.
-Setup driverOf(const RunCar& car, const ResolvedConditions& resolved, std::string_view mode) {
-  Setup s;
+RunSetup driverOf(const RunCar& car, const ResolvedConditions& resolved, std::string_view mode) {
+  RunSetup s;
   s.ai = IsAIMode(mode);
   s.zrkAI = s.ai && car.zrk;
   s.carpAI = s.ai && !car.zrk;
@@ -90,7 +90,7 @@ Setup driverOf(const RunCar& car, const ResolvedConditions& resolved, std::strin
 // grid and the course. An error here ends the run before its first tick.
 Status setUp(const Context& ctx, const RunCar& car, const ResolvedConditions& resolved, const Strategy& strategy,
              std::string_view mode, std::span<const int> thresholds, bool detailed, const TrackCourse* course,
-             Setup& s, sim::Runtime& rt) {
+             RunSetup& s, sim::Runtime& rt) {
   const Scenario& test = resolved.test();
   const Conditions& conditions = resolved.conditions();
   const vehicle::Engine& engine = car.engine;
@@ -176,7 +176,7 @@ Status setUp(const Context& ctx, const RunCar& car, const ResolvedConditions& re
 // The diagnostics of the set-up, in the order a person reads them: the
 // computer driver's gearbox, the upshift table, the course, the pace, the
 // launch and the grid.
-void describeSetup(const Setup& s, const ResolvedConditions& resolved, const TrackCourse* course,
+void describeSetup(const RunSetup& s, const ResolvedConditions& resolved, const TrackCourse* course,
                    std::vector<std::string>& diag) {
   const Scenario& test = resolved.test();
   const Conditions& conditions = resolved.conditions();
@@ -265,7 +265,7 @@ void crossGates(const Scenario& test, double nose, const Point& q, Point& p, Clo
 // diagnostics, then tick after tick until a finish gate is crossed or the
 // time runs out, then the closing diagnostics. An error inside the loop
 // keeps the run as far as it got.
-RunResult tickAndGate(const Context& ctx, Setup& s, Stand& stand, const ResolvedConditions& resolved,
+RunResult tickAndGate(const Context& ctx, RunSetup& s, Stand& stand, const ResolvedConditions& resolved,
                       const Strategy& strategy, bool detailed, const TrackCourse* course) {
   const Scenario& test = resolved.test();
   const Conditions& conditions = resolved.conditions();
@@ -430,7 +430,7 @@ RunResult executeCar(const Context& ctx, const RunCar& car, const ResolvedCondit
   const std::int32_t delay = car.params.Int(param::GearChangeDelay);
   if (delay < 0 || delay > maxGearChangeDelay) return failed(Error("unsafe shift delay in CARP record 4"));
   const std::string_view mode = strategy.Mode.empty() ? ModeAuto : std::string_view(strategy.Mode);
-  Setup setup = driverOf(car, resolved, mode);
+  RunSetup setup = driverOf(car, resolved, mode);
   Result<Stand> stand = standRuntime(setup.automatic, !car.zrk, car.params, resolved.conditions());
   if (!stand) return failed(stand.error());
   if (Status ready = setUp(ctx, car, resolved, strategy, mode, thresholds, detailed, course, setup, stand->runtime);
