@@ -22,11 +22,13 @@ std::shared_ptr<curveEditor> prompt::curve() const {
 }
 
 std::shared_ptr<editBox> prompt::input(std::int64_t field) {
-  if (auto it = inputs.find(field); it != inputs.end() && it->second) return it->second;
+  formMode* f = form();
+  if (!f) return newEdit("");  // no form, no fields: a box nobody reads
+  if (auto it = f->inputs.find(field); it != f->inputs.end() && it->second) return it->second;
   std::string initial;
-  if (form && form->field) initial = form->field(field).second;
+  if (f->spec && f->spec->field) initial = f->spec->field(field).second;
   auto box = newEdit(initial);
-  inputs[field] = box;
+  f->inputs[field] = box;
   return box;
 }
 
@@ -98,7 +100,9 @@ void UI::form(std::string title, std::string detail, std::shared_ptr<formSpec> s
   auto p = std::make_shared<ui::prompt>();
   p->title = std::move(title);
   p->detail = std::move(detail);
-  p->form = std::move(spec);
+  formMode f;
+  f.spec = std::move(spec);
+  p->mode = std::move(f);
   p->action = "Apply";
   prompt = std::move(p);
 }
@@ -166,8 +170,8 @@ void UI::submit() {
   if (!p) return;
   if (const std::shared_ptr<curveEditor> e = p->curve()) {
     applyPrompt(p, [e] { return e->commit ? e->commit(e->values) : Status{}; });
-  } else if (p->form) {
-    applyPrompt(p, [p] { return p->form->apply ? p->form->apply(p->inputs) : Status{}; });
+  } else if (p->form()) {
+    applyPrompt(p, [p] { return p->form()->spec->apply ? p->form()->spec->apply(p->form()->inputs) : Status{}; });
   } else if (const pickMode* list = p->pick(); list && list->checked) {
     std::vector<std::int64_t> chosen;
     for (const auto& [item, on] : *list->checked) {
@@ -204,12 +208,12 @@ void UI::rowClick(const std::shared_ptr<ui::prompt>& p, std::int64_t item) {
 }
 
 void UI::chooseFormValue(const std::shared_ptr<ui::prompt>& form, std::int64_t field, std::vector<option> choices) {
-  const std::string title = form->form && form->form->field ? form->form->field(field).first : std::string();
-  const auto detail = form->choiceDetails.find(field);
+  const std::string title = form->form() && form->form()->spec->field ? form->form()->spec->field(field).first : std::string();
+  const auto detail = form->form()->choiceDetails.find(field);
   const auto count = static_cast<std::int64_t>(choices.size());
-  pick(title, detail == form->choiceDetails.end() ? std::string() : detail->second, std::move(choices),
+  pick(title, detail == form->form()->choiceDetails.end() ? std::string() : detail->second, std::move(choices),
        [this, form, field](std::int64_t chosen) {
-         form->inputs[field] = newEdit(std::to_string(chosen));
+         form->form()->inputs[field] = newEdit(std::to_string(chosen));
          form->err.clear();
          prompt = form;
          return Status{};
@@ -220,7 +224,7 @@ void UI::chooseFormValue(const std::shared_ptr<ui::prompt>& form, std::int64_t f
     list->pick()->currentItem = *current + 1;
     if (*current >= 8) list->scroll = *current;
   }
-  if (auto picker = form->choicePicker.find(field); picker != form->choicePicker.end() && picker->second) {
+  if (auto picker = form->form()->choicePicker.find(field); picker != form->form()->choicePicker.end() && picker->second) {
     picker->second(list);
   }
 }
@@ -247,9 +251,9 @@ void UI::updatePrompt() {
     updateEdit(*list->search);
     if (list->search->text != before) p->scroll = 0;
   }
-  if (p->form) {
-    const std::int64_t f = p->focus;
-    if (auto choice = p->choices.find(f); choice != p->choices.end() && !choice->second.empty()) {
+  if (p->form()) {
+    const std::int64_t f = p->form()->focus;
+    if (auto choice = p->form()->choices.find(f); choice != p->form()->choices.end() && !choice->second.empty()) {
       if (in.control() && in.keyPressed(Key::C)) {
         if (Status copied = writeClipboardText(p->input(f)->value()); !copied) err(copied.error());
       }
@@ -257,13 +261,13 @@ void UI::updatePrompt() {
         chooseFormValue(p, f, choice->second);
         return;
       }
-    } else if (!p->readOnly.contains(f)) {
+    } else if (!p->form()->readOnly.contains(f)) {
       updateEdit(*p->input(f));
     }
-    const std::int64_t count = p->form->count;
+    const std::int64_t count = p->form()->spec->count;
     if (in.keyPressed(Key::Tab) && count > 0) {
-      p->focus = in.shift() ? (f - 1 + count) % count : (f + 1) % count;
-      const std::int64_t row = p->pairHeaders ? p->focus / 2 : p->focus;
+      p->form()->focus = in.shift() ? (f - 1 + count) % count : (f + 1) % count;
+      const std::int64_t row = p->form()->pairHeaders ? p->form()->focus / 2 : p->form()->focus;
       if (row < p->scroll) {
         p->scroll = row;
       } else if (row >= p->scroll + p->visible) {

@@ -27,6 +27,7 @@ namespace kelmor::ui {
 
 struct fileBrowser;  // the in-window file browser
 struct curveEditor;  // the curve editor of the vehicle editor
+struct prompt;
 
 struct option {
   std::string title;   // row title; a form field's label
@@ -61,37 +62,45 @@ struct pickMode {
   std::int64_t currentItem = 0;                             // one more than the current item; 0 none
 };
 
-struct prompt {
-  std::string title;                                        // heading, large face
-  std::string detail;                                       // lines under the title, split at "\n"
-  std::string action;                                       // primary button; empty: only Close/Back
-  std::string err;                                          // error line under the rows
-  std::shared_ptr<formSpec> form;                           // set: a form prompt
+// Fields with edit boxes, choices or fixed texts, applied together by the
+// action.
+struct formMode {
+  std::shared_ptr<formSpec> spec;                           // the fields and their work
   std::map<std::int64_t, std::function<void()>> fieldMenu;  // label drawn as a button running this
   std::map<std::int64_t, std::vector<option>> choices;      // non-empty: a choice field holding an index
   std::map<std::int64_t, std::string> choiceDetails;        // detail of a field's choice list
   std::map<std::int64_t, std::function<void(const std::shared_ptr<prompt>&)>> choicePicker;  // adjusts the list
   std::map<std::int64_t, std::string> readOnly;             // fixed text instead of an edit box
+  EditBoxes inputs;                                         // field boxes, made on first use
+  std::int64_t focus = 0;                                   // focused field
+  std::optional<std::array<std::string, 2>> pairHeaders;    // set: two fields per row
+};
+
+struct prompt {
+  std::string title;                                        // heading, large face
+  std::string detail;                                       // lines under the title, split at "\n"
+  std::string action;                                       // primary button; empty: only Close/Back
+  std::string err;                                          // error line under the rows
   std::shared_ptr<prompt> parent;                           // returned to on close
   bool returnToParent = false;                              // after a successful action too
-  EditBoxes inputs;                                         // field boxes, made on first use
-  std::int64_t focus = 0;                                   // focused form field
   std::int64_t scroll = 0;                                  // first row shown
   std::int64_t visible = 0;                                 // rows shown in the last frame
   std::string aux;                                          // extra button's label
   std::function<void()> auxAction;                          // its action, run directly
-  std::optional<std::array<std::string, 2>> pairHeaders;    // set: two fields per row
-  std::variant<detailsMode, pickMode, std::shared_ptr<fileBrowser>, std::shared_ptr<curveEditor>> mode;  // what kind of prompt
+  std::variant<detailsMode, pickMode, formMode, std::shared_ptr<fileBrowser>, std::shared_ptr<curveEditor>> mode;  // what kind of prompt
 
   // The mode's own record, or null when the prompt is of another kind.
   detailsMode* details() { return std::get_if<detailsMode>(&mode); }
   const detailsMode* details() const { return std::get_if<detailsMode>(&mode); }
   pickMode* pick() { return std::get_if<pickMode>(&mode); }
   const pickMode* pick() const { return std::get_if<pickMode>(&mode); }
+  formMode* form() { return std::get_if<formMode>(&mode); }
+  const formMode* form() const { return std::get_if<formMode>(&mode); }
   std::shared_ptr<fileBrowser> browser() const;
   std::shared_ptr<curveEditor> curve() const;
 
-  // The field's box, made on first use from its initial value, all selected.
+  // A form field's box, made on first use from its initial value, all
+  // selected; outside a form, a fresh empty box.
   std::shared_ptr<editBox> input(std::int64_t field);
   // Ticks every item of a pick list (also those the search hides, ignoring
   // max) or none.

@@ -65,12 +65,12 @@ void UI::drawPrompt(engine::Canvas& screen) {
   if (list) {
     shown = filteredItems(*p);
     C = static_cast<std::int64_t>(shown.size());
-  } else if (p->form) {
-    C = p->pairHeaders ? p->form->count / 2 : p->form->count;
+  } else if (p->form()) {
+    C = p->form()->pairHeaders ? p->form()->spec->count / 2 : p->form()->spec->count;
   }
   const std::vector<std::string> lines = splitLines(tr(p->detail));
   const int L = static_cast<int>(lines.size());
-  const int E = (p->pairHeaders ? 22 : 0) + (list && list->bulkSelect ? 35 : 0);
+  const int E = (p->form() && p->form()->pairHeaders ? 22 : 0) + (list && list->bulkSelect ? 35 : 0);
   std::int64_t V = std::clamp<std::int64_t>((h - E - 18 * L - 227) / kRowPitch, 1, kMaxRows);
   V = std::min(V, C);
   if (list) V = std::max<std::int64_t>(V, 1);
@@ -96,8 +96,8 @@ void UI::drawPrompt(engine::Canvas& screen) {
     Y += 35;
   }
   const int S = (PW - 164) / 2;
-  if (p->pairHeaders) {
-    for (int j = 0; j < 2; ++j) label(screen, (*p->pairHeaders)[j], X + 135 + j * (S + 8), Y, S, themeMuted, small);
+  if (p->form() && p->form()->pairHeaders) {
+    for (int j = 0; j < 2; ++j) label(screen, (*p->form()->pairHeaders)[j], X + 135 + j * (S + 8), Y, S, themeMuted, small);
     Y += 22;
   }
   drawListScrollbar(screen, X + 18, Y, PW - 36, kRowPitch * rows, 12, C, V, &p->scroll);
@@ -107,9 +107,9 @@ void UI::drawPrompt(engine::Canvas& screen) {
     const int y = Y + kRowPitch * j;
     if (list) {
       drawPickRow(screen, p, shown, r, X, y, PW);
-    } else if (p->form && p->pairHeaders) {
+    } else if (p->form() && p->form()->pairHeaders) {
       drawPairRow(screen, p, r, X, y, S);
-    } else if (p->form) {
+    } else if (p->form()) {
       drawFormRow(screen, p, r, X, y, PW);
     }
   }
@@ -173,37 +173,37 @@ void UI::drawPickRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& 
 }
 
 void UI::drawFormRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int PW) {
-  const std::string name = p->form->field ? p->form->field(r).first : std::string();
-  if (auto menu = p->fieldMenu.find(r); menu != p->fieldMenu.end() && menu->second) {
+  const std::string name = p->form()->spec->field ? p->form()->spec->field(r).first : std::string();
+  if (auto menu = p->form()->fieldMenu.find(r); menu != p->form()->fieldMenu.end() && menu->second) {
     buttonHint(screen, name, "", X + 18, y, PW / 2 - 29, false, menu->second);
   } else {
     label(screen, name, X + 20, y + 6, PW / 2 - 32, themeText, small);
   }
   const int x = X + PW / 2, valueW = PW - PW / 2;
-  if (auto fixed = p->readOnly.find(r); fixed != p->readOnly.end()) {
+  if (auto fixed = p->form()->readOnly.find(r); fixed != p->form()->readOnly.end()) {
     label(screen, fixed->second, x + 8, y + 6, valueW - 26, themeMuted, small);
-  } else if (auto choice = p->choices.find(r); choice != p->choices.end() && !choice->second.empty()) {
+  } else if (auto choice = p->form()->choices.find(r); choice != p->form()->choices.end() && !choice->second.empty()) {
     const option& chosen = choice->second[chosenIndex(p->input(r)->value(), choice->second.size())];
-    buttonHint(screen, tr(chosen.title) + " ▾", chosen.detail, x, y, valueW - 18, p->focus == r, [this, p, r] {
-      p->focus = r;
-      chooseFormValue(p, r, p->choices[r]);
+    buttonHint(screen, tr(chosen.title) + " ▾", chosen.detail, x, y, valueW - 18, p->form()->focus == r, [this, p, r] {
+      p->form()->focus = r;
+      chooseFormValue(p, r, p->form()->choices[r]);
     });
   } else {
-    box(screen, p->input(r), x, y, valueW - 18, p->focus == r, "", [p, r] { p->focus = r; });
+    box(screen, p->input(r), x, y, valueW - 18, p->form()->focus == r, "", [p, r] { p->form()->focus = r; });
   }
 }
 
 void UI::drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S) {
-  const std::string name = p->form->field ? p->form->field(2 * r).first : std::string();
+  const std::string name = p->form()->spec->field ? p->form()->spec->field(2 * r).first : std::string();
   label(screen, name, X + 18, y + 6, 108, themeText, small);
   for (int k = 0; k < 2; ++k) {
     const std::int64_t field = 2 * r + k;
-    if (field >= p->form->count) break;
+    if (field >= p->form()->spec->count) break;
     const int x = X + 135 + k * (S + 8);
-    if (auto fixed = p->readOnly.find(field); fixed != p->readOnly.end()) {
+    if (auto fixed = p->form()->readOnly.find(field); fixed != p->form()->readOnly.end()) {
       label(screen, fixed->second, x, y + 6, S, themeText, small);
     } else {
-      box(screen, p->input(field), x, y, S, p->focus == field, "", [p, field] { p->focus = field; });
+      box(screen, p->input(field), x, y, S, p->form()->focus == field, "", [p, field] { p->form()->focus = field; });
     }
   }
 }

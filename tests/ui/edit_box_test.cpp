@@ -88,7 +88,7 @@ TEST(EditBox, ClicksFocusSelectOrPlaceTheCaret) {
   t.runner.events().buttonDown(MouseButton::Left);
   t.steps(1);
   t.runner.events().buttonUp(MouseButton::Left);
-  EXPECT_EQ(p->focus, 1);
+  EXPECT_EQ(p->form()->focus, 1);
   EXPECT_EQ(box2->anchor, 0);  // an inactive box selects all
   EXPECT_EQ(box2->caret, 7);
   // Now active: a click after the third letter puts the caret there.

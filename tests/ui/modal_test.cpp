@@ -137,10 +137,10 @@ TEST(Prompt, TabWrapsAndScrollsTheFocusedRowIntoView) {
   t.steps(1);
   ASSERT_EQ(p->visible, 10);
   t.steps(1);
-  EXPECT_EQ(p->focus, 13);
+  EXPECT_EQ(p->form()->focus, 13);
   EXPECT_EQ(p->scroll, 4);
   t.steps(1);
-  EXPECT_EQ(p->focus, 0);
+  EXPECT_EQ(p->form()->focus, 0);
   EXPECT_EQ(p->scroll, 0);
 }
 
@@ -152,9 +152,9 @@ TEST(Prompt, PairLayoutTabsThroughBothCells) {
   spec->count = 4;
   spec->field = [](std::int64_t i) { return std::pair{"Gear " + std::to_string(i / 2 + 1), std::to_string(i)}; };
   t.ui.form("Gears", "", spec);
-  t.ui.prompt->pairHeaders = std::array<std::string, 2>{"Ratio", "Shift RPM"};
+  t.ui.prompt->form()->pairHeaders = std::array<std::string, 2>{"Ratio", "Shift RPM"};
   t.steps(2);
-  EXPECT_EQ(t.ui.prompt->focus, 1);
+  EXPECT_EQ(t.ui.prompt->form()->focus, 1);
   EXPECT_EQ(t.ui.prompt->visible, 2);
 }
 
@@ -166,8 +166,8 @@ TEST(Prompt, ChoiceListOpensAtItsCurrentIndex) {
     spec->field = [index](std::int64_t) { return std::pair{std::string("Track"), std::to_string(index)}; };
     t.ui.form("Test", "", spec);
     const auto form = t.ui.prompt;
-    form->choices[0] = items(12);
-    t.ui.chooseFormValue(form, 0, form->choices[0]);
+    form->form()->choices[0] = items(12);
+    t.ui.chooseFormValue(form, 0, form->form()->choices[0]);
     const auto list = t.ui.prompt;
     ASSERT_NE(list, form);
     EXPECT_EQ(list->parent, form);
@@ -299,7 +299,7 @@ TEST(Golden, PromptFrames) {
     std::vector<option> fields{{"Mass", "1450"}, {"Drag coefficient", "0.31"}, {"Final drive", "3.42"}};
     t.ui.askForm("Edit parameters", "Values of the open configuration.", fields,
                  [](const std::vector<std::string>&) { return Status{}; });
-    t.ui.prompt->choices[2] = {{"Short", ""}, {"Long", "for top speed"}};
+    t.ui.prompt->form()->choices[2] = {{"Short", ""}, {"Long", "for top speed"}};
     t.steps(1);
     testsupport::ExpectGolden(t.runner.frame(), "ui/prompt_form");
   }

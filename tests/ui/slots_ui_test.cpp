@@ -75,9 +75,9 @@ TEST(SlotsUI, GearFormOffersForwardGears) {
     return {};
   }));
   const std::shared_ptr<ui::prompt> form = w.ui->prompt;
-  ASSERT_TRUE(form && form->form);
-  EXPECT_EQ(form->form->field(0).second, "5");
-  EXPECT_EQ(form->form->field(1).second, "3");
+  ASSERT_TRUE(form && form->form());
+  EXPECT_EQ(form->form()->spec->field(0).second, "5");
+  EXPECT_EQ(form->form()->spec->field(1).second, "3");
   form->input(0)->selectAll();
   form->input(0)->replace(U" ");
   w.ui->submit();

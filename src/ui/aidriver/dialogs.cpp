@@ -34,8 +34,8 @@ void UI::editAIDriver(std::function<void()> then) {
             if (then) then();
             return {};
           });
-  prompt->choices[0] = form->difficulties;
-  prompt->choices[1] = form->profileRows;
+  prompt->form()->choices[0] = form->difficulties;
+  prompt->form()->choices[1] = form->profileRows;
 }
 
 void UI::editAICARPFields() {

@@ -99,10 +99,10 @@ void UI::editGraphPoint(const std::string& key, std::int64_t index) {
           });
   const std::shared_ptr<ui::prompt> form = prompt;
   const std::weak_ptr<ui::prompt> weakForm = form;
-  form->choices[3] = choiceOptions(kPointLines);
-  form->choices[4] = choiceOptions(kPointMarkers);
-  form->choices[5] = colorOptions(*colors);
-  form->choicePicker[5] = [this, colors, weakForm](const std::shared_ptr<ui::prompt>& list) {
+  form->form()->choices[3] = choiceOptions(kPointLines);
+  form->form()->choices[4] = choiceOptions(kPointMarkers);
+  form->form()->choices[5] = colorOptions(*colors);
+  form->form()->choicePicker[5] = [this, colors, weakForm](const std::shared_ptr<ui::prompt>& list) {
     list->pick()->portraits = [colors](std::int64_t row, engine::Canvas& s, int x, int y) {
       if (row >= 0 && std::size_t(row) < colors->size()) s.fillRect(x, y + 2, 29, 20, pointColor((*colors)[std::size_t(row)]).first);
     };
@@ -119,8 +119,8 @@ void UI::editGraphPoint(const std::string& key, std::int64_t index) {
         if (!f) return {};
         *colors = pointColorValues("");
         colors->push_back(custom);
-        f->choices[5] = colorOptions(*colors);
-        f->inputs[5] = newEdit(std::to_string(kPointColors.size()));
+        f->form()->choices[5] = colorOptions(*colors);
+        f->form()->inputs[5] = newEdit(std::to_string(kPointColors.size()));
         f->err.clear();
         prompt = f;
         return {};

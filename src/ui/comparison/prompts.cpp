@@ -283,7 +283,7 @@ void UI::editComparisonLaunch(const comparisonLine& line) {
             done();
             return {};
           });
-  prompt->choices[0] = {{"Use test conditions", ""}, {"From idle", ""}, {"Handbrake launch", ""}};
+  prompt->form()->choices[0] = {{"Use test conditions", ""}, {"From idle", ""}, {"Handbrake launch", ""}};
 }
 
 void UI::chooseLineWidth(std::function<void(float)> apply, float current) {

@@ -28,7 +28,7 @@ struct conditionsFormState {
 using formRef = std::weak_ptr<ui::prompt>;
 using stateRef = std::shared_ptr<conditionsFormState>;
 
-void setField(ui::prompt& p, std::int64_t field, const std::string& text) { p.inputs[field] = newEdit(text); }
+void setField(ui::prompt& p, std::int64_t field, const std::string& text) { p.form()->inputs[field] = newEdit(text); }
 
 void chooseSprintStart(UI& ui, const std::shared_ptr<ui::prompt>& form, const stateRef& st) {
   ui.pick("Sprint start", "Choose where the distance timer starts.",
@@ -58,8 +58,8 @@ void switchRoad(UI& ui, const std::shared_ptr<ui::prompt>& p, const stateRef& st
                 int material) {
   st->course = std::move(course);
   p->err.clear();
-  p->fieldMenu.clear();
-  p->readOnly[fieldSprint] = std::string(kRequiresSprint);
+  p->form()->fieldMenu.clear();
+  p->form()->readOnly[fieldSprint] = std::string(kRequiresSprint);
   Conditions& c = st->working;
   if (st->course) {
     const TrackCourse& k = *st->course;
@@ -70,11 +70,11 @@ void switchRoad(UI& ui, const std::shared_ptr<ui::prompt>& p, const stateRef& st
     p->detail = ui.tr("Use track") + " · " + c.TrackLabel() + "\n" +
                 ui.tr("Grade is set manually. A positive Sprint offset moves the line forward.");
     st->shares = k.Surfaces();
-    p->choices[fieldSurface] = trackSurfaceChoices(ui.language(), st->shares);
+    p->form()->choices[fieldSurface] = trackSurfaceChoices(ui.language(), st->shares);
     setField(*p, fieldSurface, std::to_string(sharePosition(st->shares, material)));
     if (k.SprintGrid().Sprint) {
-      p->readOnly.erase(fieldSprint);
-      p->fieldMenu[fieldGrid] = [&ui, self = formRef(p), st] {
+      p->form()->readOnly.erase(fieldSprint);
+      p->form()->fieldMenu[fieldGrid] = [&ui, self = formRef(p), st] {
         if (std::shared_ptr<ui::prompt> form = self.lock()) chooseSprintStart(ui, form, st);
       };
     } else {
@@ -87,7 +87,7 @@ void switchRoad(UI& ui, const std::shared_ptr<ui::prompt>& p, const stateRef& st
   c.TrackReverse = false;
   st->shares.clear();
   setField(*p, fieldSprint, "0");
-  p->choices[fieldSurface] = surfaceChoices(ui.language());
+  p->form()->choices[fieldSurface] = surfaceChoices(ui.language());
   setField(*p, fieldSurface, std::to_string(st->idealMaterial));
   p->detail = "Ideal conditions";
 }
@@ -158,14 +158,14 @@ void UI::editConditions(int workers, std::function<Status(int, Conditions)> appl
   form("Test conditions", "", spec);
   const std::shared_ptr<ui::prompt> p = prompt;
   *self = p;
-  p->choices[fieldSurface] = surfaceChoices(language());
-  p->choiceDetails[fieldSurface] = "Weather is applied separately.";
-  p->choices[fieldWeather] = weatherChoices();
-  p->choices[fieldLaunch] = {{"From idle", "Full throttle from idle in the starting gear."},
+  p->form()->choices[fieldSurface] = surfaceChoices(language());
+  p->form()->choiceDetails[fieldSurface] = "Weather is applied separately.";
+  p->form()->choices[fieldWeather] = weatherChoices();
+  p->form()->choices[fieldLaunch] = {{"From idle", "Full throttle from idle in the starting gear."},
                              {"Handbrake launch", "Build RPM before the clock starts. A target of 0 starts from idle."}};
-  p->choiceDetails[fieldLaunch] = "Only affects the player on tests starting from rest.";
-  p->choices[fieldDamage] = {{"Off", ""}, {"On", ""}};
-  p->choices[fieldCap] = p->choices[fieldDamage];
+  p->form()->choiceDetails[fieldLaunch] = "Only affects the player on tests starting from rest.";
+  p->form()->choices[fieldDamage] = {{"Off", ""}, {"On", ""}};
+  p->form()->choices[fieldCap] = p->form()->choices[fieldDamage];
   p->aux = "Road source…";
   p->auxAction = [this, self, st] {
     if (std::shared_ptr<ui::prompt> form = self->lock()) chooseRoadSource(*this, form, st);
@@ -183,7 +183,7 @@ void UI::editConditions(int workers, std::function<Status(int, Conditions)> appl
   // track, and Apply refuses until then.
   p->detail = conditions.TrackFRD;
   p->err = course.error().message();
-  p->readOnly[fieldSprint] = std::string(kRequiresSprint);
+  p->form()->readOnly[fieldSprint] = std::string(kRequiresSprint);
 }
 
 void UI::editComparisonConditions() {

@@ -179,8 +179,8 @@ void editorPage::showOverrideComparison(UI& ui, const std::vector<double>& txt, 
   spec->apply = [](EditBoxes&) { return Status{}; };
   ui.form(field.Label, "Compare TXT and ZRK values", spec);
   ui.prompt->action = "OK";
-  for (std::size_t i = 0; i < cells.size(); ++i) ui.prompt->readOnly[static_cast<std::int64_t>(i)] = cells[i];
-  ui.prompt->pairHeaders = std::array<std::string, 2>{"TXT", "ZRK"};
+  for (std::size_t i = 0; i < cells.size(); ++i) ui.prompt->form()->readOnly[static_cast<std::int64_t>(i)] = cells[i];
+  ui.prompt->form()->pairHeaders = std::array<std::string, 2>{"TXT", "ZRK"};
 }
 
 void editorPage::showDiagnostics(UI& ui, const library::Row& r, const std::string& text) {

@@ -236,7 +236,7 @@ void editorPage::editParameterMode(UI& ui, bool graph, const vehicle::Field& f) 
       }
       if (std::shared_ptr<prompt> p = shown.lock()) {
         const auto line = static_cast<std::int64_t>(i);
-        p->focus = line;
+        p->form()->focus = line;
         if (line < p->scroll || line >= p->scroll + std::max<std::int64_t>(p->visible, 1)) p->scroll = line;
       }
       return tl::unexpected(Error(fillFormat(ui.tr("%s: enter one number"), {valueLabel(*edit, i, language)})));

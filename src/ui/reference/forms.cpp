@@ -60,7 +60,7 @@ void UI::editReferenceCurve(const library::Row& row) {
   };
   form("Reference torque curve", "Clear both cells to remove a point. Torque is also used to calculate power.", spec);
   const std::shared_ptr<ui::prompt> p = prompt;
-  p->pairHeaders = std::array<std::string, 2>{"Engine speed (RPM)", "Torque (N·m)"};
+  p->form()->pairHeaders = std::array<std::string, 2>{"Engine speed (RPM)", "Torque (N·m)"};
   p->aux = "Add point";
   std::weak_ptr<ui::prompt> self = p;
   p->auxAction = [self, spec] {
@@ -68,7 +68,7 @@ void UI::editReferenceCurve(const library::Row& row) {
     if (!form) return;
     const std::int64_t row = spec->count / 2;
     spec->count += 2;
-    form->focus = 2 * row;
+    form->form()->focus = 2 * row;
     if (form->visible > 0 && row >= form->scroll + form->visible) form->scroll = row - form->visible + 1;
   };
 }

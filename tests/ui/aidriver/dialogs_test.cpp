@@ -13,7 +13,7 @@ namespace {
 using testing::Window;
 
 void setField(const std::shared_ptr<ui::prompt>& p, std::int64_t field, std::string_view text) {
-  p->inputs[field] = newEdit(std::string(text));
+  p->form()->inputs[field] = newEdit(std::string(text));
 }
 
 TEST(AIDialogs, DriverFormPreselectsAndApplies) {
@@ -30,8 +30,8 @@ TEST(AIDialogs, DriverFormPreselectsAndApplies) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->title, "AI settings");
     EXPECT_EQ(p->detail, "Choose the stock AI driver used to evaluate the design.");
-    ASSERT_EQ(p->choices[0].size(), 4u);
-    ASSERT_EQ(p->choices[1].size(), 72u);
+    ASSERT_EQ(p->form()->choices[0].size(), 4u);
+    ASSERT_EQ(p->form()->choices[1].size(), 72u);
     EXPECT_EQ(p->input(0)->value(), c.row) << c.difficulty;
     EXPECT_EQ(p->input(1)->value(), "0");  // no profile has ID 99
     ASSERT_TRUE(w.steps(2));                // the form draws its choice buttons

@@ -38,7 +38,7 @@ struct Points : ::testing::Test {
     return it == ui.project.ChartPoints.end() ? nullptr : &it->second;
   }
   // Types into field i of the open form.
-  void type(std::int64_t i, std::string text) { ui.prompt->inputs[i] = newEdit(std::move(text)); }
+  void type(std::int64_t i, std::string text) { ui.prompt->form()->inputs[i] = newEdit(std::move(text)); }
   std::string field(std::int64_t i) { return ui.prompt->input(i)->value(); }
 };
 
@@ -98,8 +98,8 @@ TEST_F(Points, TheDialogReadsChecksAndStoresAPoint) {
   EXPECT_EQ(field(3), "1");  // "Dashed"
   EXPECT_EQ(field(4), "0");  // "Circle"
   EXPECT_EQ(field(5), "3");  // "teal" opens as "Purple"
-  EXPECT_EQ(ui.prompt->choices[5].size(), 8u);
-  EXPECT_EQ(ui.prompt->choices[5][3].title, "Purple");
+  EXPECT_EQ(ui.prompt->form()->choices[5].size(), 8u);
+  EXPECT_EQ(ui.prompt->form()->choices[5][3].title, "Purple");
 
   for (const char* bad : {"1e13", "inf", "x"}) {
     type(0, bad);
@@ -130,7 +130,7 @@ TEST_F(Points, ACustomColourIsStoredInLowerCaseAndOfferedAgain) {
   ui.project.ChartPoints[kKey] = {point(1, 2, "green")};
   ui.editGraphPoint(kKey, 0);
   const std::shared_ptr<prompt> form = ui.prompt;
-  ui.chooseFormValue(form, 5, form->choices[5]);
+  ui.chooseFormValue(form, 5, form->form()->choices[5]);
   const std::shared_ptr<prompt> list = ui.prompt;
   ASSERT_NE(list, form);
   EXPECT_TRUE(list->pick()->portraits);
@@ -152,8 +152,8 @@ TEST_F(Points, ACustomColourIsStoredInLowerCaseAndOfferedAgain) {
   EXPECT_EQ(stored()->front().Color, "#abcdef");
 
   ui.editGraphPoint(kKey, 0);
-  ASSERT_EQ(ui.prompt->choices[5].size(), 9u);
-  EXPECT_EQ(ui.prompt->choices[5][8].title, "#abcdef");
+  ASSERT_EQ(ui.prompt->form()->choices[5].size(), 9u);
+  EXPECT_EQ(ui.prompt->form()->choices[5][8].title, "#abcdef");
   EXPECT_EQ(field(5), "8");
 }
 

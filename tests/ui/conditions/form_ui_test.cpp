@@ -64,26 +64,26 @@ TEST(ConditionsForm, OpensOnTheIdealRoadWithItsTwelveFieldsAndApplies) {
   const Conditions before = idealConditions(5);
   t.ui.editConditions(4, keep(got), before);
   const auto p = t.ui.prompt;
-  ASSERT_TRUE(p && p->form);
+  ASSERT_TRUE(p && p->form());
   EXPECT_EQ(p->title, "Test conditions");
   EXPECT_EQ(p->detail, "Ideal conditions");
   EXPECT_EQ(p->action, "Apply");
   EXPECT_EQ(p->aux, "Road source…");
-  ASSERT_EQ(p->form->count, 12);
-  EXPECT_EQ(p->form->field(7).first, "AI SPD (m/s; blank = track, 0 = open)");
+  ASSERT_EQ(p->form()->spec->count, 12);
+  EXPECT_EQ(p->form()->spec->field(7).first, "AI SPD (m/s; blank = track, 0 = open)");
   EXPECT_EQ(p->input(fieldSurface)->value(), "5");
-  EXPECT_EQ(p->choices[fieldSurface].size(), 24u);
-  EXPECT_EQ(p->readOnly[fieldSprint], "Requires a Sprint track");
-  EXPECT_TRUE(p->fieldMenu.empty());
+  EXPECT_EQ(p->form()->choices[fieldSurface].size(), 24u);
+  EXPECT_EQ(p->form()->readOnly[fieldSprint], "Requires a Sprint track");
+  EXPECT_TRUE(p->form()->fieldMenu.empty());
   t.steps(1);  // drawn with its choice buttons
 
-  p->inputs[fieldWorkers] = newEdit("65");
+  p->form()->inputs[fieldWorkers] = newEdit("65");
   t.ui.submit();
   EXPECT_EQ(t.ui.prompt, p);
   EXPECT_EQ(p->err, "workers must be 1–64");
   EXPECT_EQ(p->input(fieldWorkers)->value(), "65");  // entries stay as typed
-  p->inputs[fieldWorkers] = newEdit("8");
-  p->inputs[fieldGrade] = newEdit(" 5");
+  p->form()->inputs[fieldWorkers] = newEdit("8");
+  p->form()->inputs[fieldGrade] = newEdit(" 5");
   t.ui.submit();
   EXPECT_FALSE(t.ui.prompt);
   ASSERT_EQ(got.calls, 1);
@@ -102,7 +102,7 @@ TEST(ConditionsForm, ATrackThatDoesNotLoadRefusesApplyUntilTheIdealRoadReturns) 
   const auto form = t.ui.prompt;
   EXPECT_EQ(form->detail, "/nowhere/TR0.FRD");
   EXPECT_FALSE(form->err.empty());
-  EXPECT_EQ(form->choices[fieldSurface].size(), 24u);
+  EXPECT_EQ(form->form()->choices[fieldSurface].size(), 24u);
   t.ui.submit();
   EXPECT_EQ(t.ui.prompt, form);
   EXPECT_EQ(form->err, "Choose a valid track or switch to ideal conditions.");
@@ -133,7 +133,7 @@ TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
   c.SprintStartOffset = 0;
   t.ui.editConditions(2, keep(got), c);
   const auto form = t.ui.prompt;
-  form->inputs[fieldSurface] = newEdit("9");  // the ideal surface the user picked
+  form->form()->inputs[fieldSurface] = newEdit("9");  // the ideal surface the user picked
 
   // Road source → Use track → the Sprint track's file.
   const auto openTrack = [&](std::size_t track) {
@@ -149,33 +149,33 @@ TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
   openTrack(0);
   EXPECT_TRUE(form->detail.starts_with("Use track · ")) << form->detail;
   EXPECT_TRUE(form->detail.ends_with(" / TR0.FRD\nGrade is set manually. A positive Sprint offset moves the line forward.")) << form->detail;
-  ASSERT_EQ(form->choices[fieldSurface].size(), 2u);
-  EXPECT_EQ(form->choices[fieldSurface][0].title, "Asphalt · 01 · 66.7%");
-  EXPECT_EQ(form->choices[fieldSurface][1].title, "High grip · 12 · 33.3%");
+  ASSERT_EQ(form->form()->choices[fieldSurface].size(), 2u);
+  EXPECT_EQ(form->form()->choices[fieldSurface][0].title, "Asphalt · 01 · 66.7%");
+  EXPECT_EQ(form->form()->choices[fieldSurface][1].title, "High grip · 12 · 33.3%");
   EXPECT_EQ(form->input(fieldSurface)->value(), "0");  // the largest share
-  EXPECT_FALSE(form->readOnly.contains(fieldSprint));
-  ASSERT_TRUE(form->fieldMenu.contains(fieldGrid));
+  EXPECT_FALSE(form->form()->readOnly.contains(fieldSprint));
+  ASSERT_TRUE(form->form()->fieldMenu.contains(fieldGrid));
 
   // Game Grid reads the offset; one off the road keeps the chooser open.
-  form->inputs[fieldSprint] = newEdit("1000");
-  form->fieldMenu[fieldGrid]();
+  form->form()->inputs[fieldSprint] = newEdit("1000");
+  form->form()->fieldMenu[fieldGrid]();
   const auto start = t.ui.prompt;
   EXPECT_EQ(start->title, "Sprint start");
   t.ui.rowClick(start, 1);
   EXPECT_EQ(t.ui.prompt, start);
   EXPECT_EQ(start->err, "Sprint start line is outside the track");
-  form->inputs[fieldSprint] = newEdit("3");
+  form->form()->inputs[fieldSprint] = newEdit("3");
   t.ui.rowClick(start, 1);
   EXPECT_EQ(t.ui.prompt, form);
   EXPECT_EQ(form->input(fieldGrid)->value(), "13");
-  form->fieldMenu[fieldGrid]();
+  form->form()->fieldMenu[fieldGrid]();
   t.ui.rowClick(t.ui.prompt, 0);  // Bench Run
   EXPECT_EQ(form->input(fieldGrid)->value(), "0");
 
   // The same file again keeps the offset; another file resets it.
   openTrack(0);
   EXPECT_EQ(form->input(fieldSprint)->value(), "3");
-  form->inputs[fieldSurface] = newEdit("1");
+  form->form()->inputs[fieldSurface] = newEdit("1");
   t.ui.submit();
   ASSERT_EQ(got.calls, 1);
   EXPECT_EQ(got.conditions.TrackFRD, game.sprint);
@@ -192,8 +192,8 @@ TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
   t.ui.rowClick(t.ui.prompt, 0);
   ASSERT_EQ(t.ui.prompt, again);
   EXPECT_EQ(again->input(fieldSprint)->value(), "0");
-  EXPECT_EQ(again->readOnly[fieldSprint], "Requires a Sprint track");
-  EXPECT_TRUE(again->fieldMenu.empty());
+  EXPECT_EQ(again->form()->readOnly[fieldSprint], "Requires a Sprint track");
+  EXPECT_TRUE(again->form()->fieldMenu.empty());
 
   // Back on the ideal road: the material chosen before the track returns.
   form->auxAction();
@@ -201,7 +201,7 @@ TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
   EXPECT_EQ(t.ui.prompt, form);
   EXPECT_EQ(form->detail, "Ideal conditions");
   EXPECT_EQ(form->input(fieldSurface)->value(), "9");
-  EXPECT_EQ(form->choices[fieldSurface].size(), 24u);
+  EXPECT_EQ(form->form()->choices[fieldSurface].size(), 24u);
 }
 
 TEST(ConditionsForm, TheComparisonStoresConditionsAndWorkersAsOneUndoStep) {
@@ -210,8 +210,8 @@ TEST(ConditionsForm, TheComparisonStoresConditionsAndWorkersAsOneUndoStep) {
   t.ui.comparison.workers = 4;
   t.ui.editComparisonConditions();
   const auto form = t.ui.prompt;
-  form->inputs[fieldWorkers] = newEdit("6");
-  form->inputs[fieldWeather] = newEdit("1");
+  form->form()->inputs[fieldWorkers] = newEdit("6");
+  form->form()->inputs[fieldWeather] = newEdit("1");
   t.ui.submit();
   EXPECT_FALSE(t.ui.prompt);
   EXPECT_EQ(t.ui.comparison.workers, 6);

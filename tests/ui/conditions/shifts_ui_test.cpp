@@ -34,12 +34,12 @@ library::Row configuration(std::string id, int forward) {
 
 std::vector<std::string> fieldTexts(const std::shared_ptr<ui::prompt>& p) {
   std::vector<std::string> out;
-  for (std::int64_t i = 0; i < p->form->count; ++i) out.push_back(p->input(i)->value());
+  for (std::int64_t i = 0; i < p->form()->spec->count; ++i) out.push_back(p->input(i)->value());
   return out;
 }
 
 void type(const std::shared_ptr<ui::prompt>& p, const std::vector<std::string>& texts) {
-  for (std::size_t i = 0; i < texts.size(); ++i) p->inputs[std::int64_t(i)] = newEdit(texts[i]);
+  for (std::size_t i = 0; i < texts.size(); ++i) p->form()->inputs[std::int64_t(i)] = newEdit(texts[i]);
 }
 
 struct shiftsHarness : Harness {
@@ -56,11 +56,11 @@ TEST(ShiftForm, SharedFormFromTheExampleThenStoredWithTheSetupAndCleared) {
   shiftsHarness t;
   t.ui.editManualShiftsFor(t.test, {});
   const auto form = t.ui.prompt;
-  ASSERT_TRUE(form && form->form);
+  ASSERT_TRUE(form && form->form());
   EXPECT_EQ(form->title, "Shift RPM… · 0–100 km/h");
   EXPECT_EQ(form->aux, "Use automatic");
   EXPECT_TRUE(form->detail.ends_with("\nAutomatic example: Car B")) << form->detail;
-  EXPECT_EQ(form->form->field(1).first, "Gear 2 → 3 (RPM)");
+  EXPECT_EQ(form->form()->spec->field(1).first, "Gear 2 → 3 (RPM)");
   EXPECT_EQ(fieldTexts(form), (std::vector<std::string>{"5000", "6000", "6500", "7000", "7100", "7200"}));
   t.steps(1);
 

@@ -86,10 +86,10 @@ TEST(CustomTestPrompt, GateTypeThenFormThenTheCallersAdd) {
   t.steps(1);
   t.ui.rowClick(list, 1);
   const auto form = t.ui.prompt;
-  ASSERT_TRUE(form && form->form);
+  ASSERT_TRUE(form && form->form());
   EXPECT_EQ(form->title, "Custom test");
   EXPECT_EQ(form->detail, "Use a separate value for each setting.");
-  EXPECT_EQ(form->form->count, 3);
+  EXPECT_EQ(form->form()->spec->count, 3);
   t.steps(4);
   EXPECT_EQ(t.ui.prompt, form);
   EXPECT_EQ(form->err, "distance must be positive");
@@ -113,9 +113,9 @@ TEST(CustomTestPrompt, TheComparisonRefusesATakenNameAndAnInvalidGateThenAddsOne
   picker->auxAction();
   t.ui.rowClick(t.ui.prompt, 0);
   const auto form = t.ui.prompt;
-  ASSERT_TRUE(form && form->form);
+  ASSERT_TRUE(form && form->form());
   const auto attempt = [&](std::vector<std::string> values) {
-    for (std::size_t i = 0; i < values.size(); ++i) form->inputs[std::int64_t(i)] = newEdit(values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) form->form()->inputs[std::int64_t(i)] = newEdit(values[i]);
     t.ui.submit();
   };
   attempt({"0-100", "0", "0", "100"});

@@ -61,8 +61,8 @@ struct CurveScreen {
   }
   // Types the text into the open dialog's field and submits it.
   void answerDialog(std::string_view text) {
-    ASSERT_TRUE(t.ui.prompt && t.ui.prompt->form);
-    t.ui.prompt->inputs[0] = newEdit(text);
+    ASSERT_TRUE(t.ui.prompt && t.ui.prompt->form());
+    t.ui.prompt->form()->inputs[0] = newEdit(text);
     t.ui.submit();
   }
   void chord(Key k) {

@@ -23,7 +23,7 @@ using testing::Window;
 using testsupport::CarpCar;
 
 void setField(const std::shared_ptr<ui::prompt>& p, std::int64_t field, std::string_view text) {
-  p->inputs[field] = newEdit(std::string(text));
+  p->form()->inputs[field] = newEdit(std::string(text));
 }
 
 // Loose configuration files in the library, the first one open in the editor.
@@ -65,7 +65,7 @@ TEST(AIDesigner, SettingsReopenTheMenuWithTheNewDriver) {
   chooseAIDesigner(*w.ui);
   w.ui->rowClick(w.ui->prompt, 2);
   const std::shared_ptr<ui::prompt> form = w.ui->prompt;
-  ASSERT_TRUE(form && form->form);
+  ASSERT_TRUE(form && form->form());
   EXPECT_EQ(form->title, "AI settings");
   setField(form, 0, "0");  // "Legend"
   w.ui->submit();
@@ -80,12 +80,12 @@ TEST(AIDesigner, FormLabelsFollowTheFormat) {
     OpenCar car({{"carp.txt", CarpCar().text()}});
     openAIDesigner(*car.w.ui);
     const std::shared_ptr<ui::prompt> p = car.w.ui->prompt;
-    ASSERT_TRUE(p && p->form);
+    ASSERT_TRUE(p && p->form());
     EXPECT_EQ(p->action, "Calculate");
-    EXPECT_EQ(p->form->count, 8);
-    EXPECT_EQ(p->form->field(0), (std::pair<std::string, std::string>{"Low-speed acceleration multiplier", "1"}));
-    EXPECT_EQ(p->form->field(1).first, "High-speed acceleration multiplier");
-    EXPECT_EQ(p->form->field(2).first, "Target · 0–100 km/h (s)");
+    EXPECT_EQ(p->form()->spec->count, 8);
+    EXPECT_EQ(p->form()->spec->field(0), (std::pair<std::string, std::string>{"Low-speed acceleration multiplier", "1"}));
+    EXPECT_EQ(p->form()->spec->field(1).first, "High-speed acceleration multiplier");
+    EXPECT_EQ(p->form()->spec->field(2).first, "Target · 0–100 km/h (s)");
     EXPECT_EQ(p->detail, aiSummary(car.w.ui->comparison.ai, uiLanguage::english) +
                              "\nFill in any targets to fit the AI, or enter multipliers to apply directly.");
   }
@@ -94,9 +94,9 @@ TEST(AIDesigner, FormLabelsFollowTheFormat) {
     ASSERT_TRUE(car.w.ui->editor.doc.ZRK());
     openAIDesigner(*car.w.ui);
     const std::shared_ptr<ui::prompt> p = car.w.ui->prompt;
-    ASSERT_TRUE(p && p->form) << car.w.ui->status;
-    EXPECT_EQ(p->form->field(0).first, "Low-RPM torque multiplier");
-    EXPECT_EQ(p->form->field(1).first, "High-RPM torque multiplier");
+    ASSERT_TRUE(p && p->form()) << car.w.ui->status;
+    EXPECT_EQ(p->form()->spec->field(0).first, "Low-RPM torque multiplier");
+    EXPECT_EQ(p->form()->spec->field(1).first, "High-RPM torque multiplier");
     EXPECT_TRUE(p->detail.ends_with("\nZRK AI uses the engine and gearbox. These changes also affect human runs."));
   }
 }

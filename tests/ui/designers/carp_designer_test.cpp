@@ -20,12 +20,12 @@ using testing::Window;
 using testsupport::CarpCar;
 
 void setField(const std::shared_ptr<ui::prompt>& p, std::int64_t field, std::string_view text) {
-  p->inputs[field] = newEdit(std::string(text));
+  p->form()->inputs[field] = newEdit(std::string(text));
 }
 
 std::vector<std::string> formValues(const ui::prompt& p) {
   std::vector<std::string> v;
-  for (std::int64_t i = 0; i < p.form->count; ++i) v.push_back(p.form->field(i).second);
+  for (std::int64_t i = 0; i < p.form()->spec->count; ++i) v.push_back(p.form()->spec->field(i).second);
   return v;
 }
 
@@ -53,10 +53,10 @@ TEST(CARPDesigner, FromScratchOffersTheBlankTextsFigures) {
   Window w;
   w.ui->editor.openCARPDesigner(*w.ui, true);
   const std::shared_ptr<ui::prompt> p = w.ui->prompt;
-  ASSERT_TRUE(p && p->form);
+  ASSERT_TRUE(p && p->form());
   EXPECT_EQ(p->title, "CARP Designer");
   EXPECT_EQ(p->action, "Calculate");
-  EXPECT_EQ(p->form->count, 13);
+  EXPECT_EQ(p->form()->spec->count, 13);
   const std::vector<std::string> v = formValues(*p);
   EXPECT_EQ(v[0], "1500");
   EXPECT_EQ(v[1], "150");  // the blank text has no power curve to speak of
@@ -64,8 +64,8 @@ TEST(CARPDesigner, FromScratchOffersTheBlankTextsFigures) {
   EXPECT_EQ(v[2], std::to_string(blank.Redline));
   EXPECT_EQ(v[3], std::to_string(blank.Manual.size() - 2));
   EXPECT_EQ(v[4], std::to_string(blank.Automatic.size() - 2));
-  EXPECT_EQ(p->form->field(0).first, "Mass (kg)");
-  EXPECT_EQ(p->form->field(12).first, "Target · 1000 m (s)");
+  EXPECT_EQ(p->form()->spec->field(0).first, "Mass (kg)");
+  EXPECT_EQ(p->form()->spec->field(12).first, "Target · 1000 m (s)");
   for (std::size_t i = 5; i < 13; ++i) EXPECT_EQ(v[i], "") << i;
   ASSERT_TRUE(w.steps(2));  // the form draws
 }

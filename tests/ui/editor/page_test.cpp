@@ -291,18 +291,18 @@ TEST(EditorHeader, OverrideComparisonPairsTheValues) {
   const std::vector<double> txt(21, 100.0);
   const std::vector<double> zrk(14, 200.0);
   ui.editor.showOverrideComparison(ui, txt, vehicle::Field{"txt:20", "Throttle rise", "Engine", zrk});
-  ASSERT_TRUE(ui.prompt && ui.prompt->form);
+  ASSERT_TRUE(ui.prompt && ui.prompt->form());
   EXPECT_EQ(ui.prompt->title, "Throttle rise");
   EXPECT_EQ(ui.prompt->detail, "Compare TXT and ZRK values");
   EXPECT_EQ(ui.prompt->action, "OK");
-  EXPECT_EQ(ui.prompt->form->count, 42);
-  ASSERT_TRUE(ui.prompt->pairHeaders);
-  EXPECT_EQ((*ui.prompt->pairHeaders)[0], "TXT");
-  EXPECT_EQ(ui.prompt->readOnly.at(0), "100");
-  EXPECT_EQ(ui.prompt->readOnly.at(1), "200");
-  EXPECT_EQ(ui.prompt->readOnly.at(40), "100");
-  EXPECT_EQ(ui.prompt->readOnly.at(41), "—");
-  EXPECT_EQ(ui.prompt->form->field(2).first, "Point 2");
+  EXPECT_EQ(ui.prompt->form()->spec->count, 42);
+  ASSERT_TRUE(ui.prompt->form()->pairHeaders);
+  EXPECT_EQ((*ui.prompt->form()->pairHeaders)[0], "TXT");
+  EXPECT_EQ(ui.prompt->form()->readOnly.at(0), "100");
+  EXPECT_EQ(ui.prompt->form()->readOnly.at(1), "200");
+  EXPECT_EQ(ui.prompt->form()->readOnly.at(40), "100");
+  EXPECT_EQ(ui.prompt->form()->readOnly.at(41), "—");
+  EXPECT_EQ(ui.prompt->form()->spec->field(2).first, "Point 2");
 }
 
 TEST(EditorParameters, PaneButtonsAndZrkOnlyTools) {
@@ -386,9 +386,9 @@ TEST(EditorParameters, FilterPromptStoresTheTextAsTyped) {
   ui.editor.overridesOnly = true;
   ui.scroll = 3;
   ui.editor.filterPrompt(ui);
-  ASSERT_TRUE(ui.prompt && ui.prompt->form);
+  ASSERT_TRUE(ui.prompt && ui.prompt->form());
   EXPECT_EQ(ui.prompt->title, "Parameter filter");
-  ui.prompt->inputs[0] = newEdit(" Engine ");
+  ui.prompt->form()->inputs[0] = newEdit(" Engine ");
   ui.submit();
   EXPECT_FALSE(ui.prompt);
   EXPECT_EQ(ui.editor.fieldFilter, " Engine ");
@@ -438,9 +438,9 @@ TEST(EditorParameters, ScalePromptReadsTheFactorAsTyped) {
     const std::vector<double> before = std::as_const(ui.editor.doc).TXT()->Get(10);
     ui.editor.scaleTorquePrompt(ui);
     const std::shared_ptr<prompt> p = ui.prompt;
-    ASSERT_TRUE(p && p->form);
-    EXPECT_EQ(p->form->field(0).second, "1.05");
-    p->inputs[0] = newEdit(c.text);
+    ASSERT_TRUE(p && p->form());
+    EXPECT_EQ(p->form()->spec->field(0).second, "1.05");
+    p->form()->inputs[0] = newEdit(c.text);
     ui.submit();
     if (!c.accepted) {
       EXPECT_EQ(ui.prompt, p) << c.text;
@@ -619,10 +619,10 @@ TEST(EditorDrafts, BlendWeightIsReadAndChecked) {
     ASSERT_GE(other, 0);
     choose(ui, other);
     const std::shared_ptr<prompt> p = ui.prompt;
-    ASSERT_TRUE(p && p->form);
+    ASSERT_TRUE(p && p->form());
     EXPECT_EQ(p->title, "Blend weight");
-    EXPECT_EQ(p->form->field(0).second, "0.5");
-    p->inputs[0] = newEdit(c.text);
+    EXPECT_EQ(p->form()->spec->field(0).second, "0.5");
+    p->form()->inputs[0] = newEdit(c.text);
     ui.submit();
     const std::vector<double> after = std::as_const(ui.editor.doc).TXT()->Get(10);
     if (!c.accepted) {
@@ -649,7 +649,7 @@ TEST(EditorDrafts, ConvertOntoAnExistingSlotAsksAndParksTheDraft) {
   const library::Row txt = ui.editor.row;
   ui.editor.dirty = true;
   ui.editor.convertDraft(ui);
-  ASSERT_TRUE(ui.prompt && ui.prompt->form);
+  ASSERT_TRUE(ui.prompt && ui.prompt->form());
   EXPECT_EQ(ui.prompt->title, "Convert the draft");
   ui.submit();
   ASSERT_TRUE(ui.prompt);
@@ -682,7 +682,7 @@ TEST(EditorDrafts, ConvertToAMissingSlotMakesADraftSlot) {
     Vehicle v(c.open);
     UI& ui = v.ui();
     ui.editor.convertDraft(ui);
-    ASSERT_TRUE(ui.prompt && ui.prompt->form);
+    ASSERT_TRUE(ui.prompt && ui.prompt->form());
     ui.submit();
     EXPECT_FALSE(ui.prompt) << c.open;  // nothing to replace: no question
     EXPECT_EQ(ui.editor.row.Source.Name(), c.target);
@@ -697,7 +697,7 @@ TEST(EditorDrafts, ZrkConvertsWithItsSavedCarpTextAsDonor) {
   Vehicle v("carp.zrk");
   UI& ui = v.ui();
   ui.editor.convertDraft(ui);
-  ASSERT_TRUE(ui.prompt && ui.prompt->form);
+  ASSERT_TRUE(ui.prompt && ui.prompt->form());
   ui.submit();
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Replace the draft for carp.txt?");

@@ -156,17 +156,17 @@ TEST(ValueDialogs, TheFormRefusesALineThatIsNotOneNumber) {
     // Record 35 (tyre size): three values, labelled by what each one is.
     ui.editor.editParameterMode(ui, false, field("35", {225, 45, 17}, "Tyre size"));
     const std::shared_ptr<prompt> p = ui.prompt;
-    ASSERT_TRUE(p && p->form) << c.text;
+    ASSERT_TRUE(p && p->form()) << c.text;
     EXPECT_EQ(p->title, "Tyre size");
-    EXPECT_EQ(p->form->count, 3);
-    EXPECT_EQ(p->form->field(1), (std::pair<std::string, std::string>{"Aspect ratio (%)", "45"}));
+    EXPECT_EQ(p->form()->spec->count, 3);
+    EXPECT_EQ(p->form()->spec->field(1), (std::pair<std::string, std::string>{"Aspect ratio (%)", "45"}));
     typeLine(p, 1, c.text);
-    p->focus = 0;
+    p->form()->focus = 0;
     ui.submit();
     if (!c.accepted) {
       EXPECT_EQ(ui.prompt, p) << c.text;
       EXPECT_EQ(p->err, "Aspect ratio (%): enter one number") << c.text;
-      EXPECT_EQ(p->focus, 1) << c.text;
+      EXPECT_EQ(p->form()->focus, 1) << c.text;
       EXPECT_FALSE(ui.editor.dirty) << c.text;
       EXPECT_TRUE(ui.actions.empty()) << c.text;
       continue;
@@ -183,15 +183,15 @@ TEST(ValueDialogs, TheFormKeepsLinesNeverShownAndScrollsToARefusedLine) {
   UI& ui = v.ui();
   ui.editor.editParameterMode(ui, false, field("35", {225, 45, 17}));
   const std::shared_ptr<prompt> p = ui.prompt;
-  ASSERT_TRUE(p && p->form);
+  ASSERT_TRUE(p && p->form());
   p->visible = 1;
   typeLine(p, 2, "x");
   ui.submit();
   EXPECT_EQ(p->err, "Rim diameter (in): enter one number");
-  EXPECT_EQ(p->focus, 2);
+  EXPECT_EQ(p->form()->focus, 2);
   EXPECT_EQ(p->scroll, 2);
   typeLine(p, 2, "18");  // lines 0 and 1 never got a box: they keep their values
-  ASSERT_FALSE(p->inputs.contains(0));
+  ASSERT_FALSE(p->form()->inputs.contains(0));
   ui.submit();
   EXPECT_FALSE(ui.prompt);
   EXPECT_EQ(std::as_const(ui.editor.doc).TXT()->Get(35), (std::vector<double>{225, 45, 18}));
@@ -203,9 +203,9 @@ TEST(ValueDialogs, AValueTheModelRefusesStaysInTheFormAndChangesNothing) {
   const std::string before = v.bytes();
   ui.editor.editParameterMode(ui, false, field("3", {4}, "Manual forward gears", "Transmission"));
   const std::shared_ptr<prompt> p = ui.prompt;
-  ASSERT_TRUE(p && p->form);
+  ASSERT_TRUE(p && p->form());
   EXPECT_EQ(p->detail, "Forward gears only; reverse and neutral are included automatically.");
-  EXPECT_EQ(p->form->field(0).first, "Value");
+  EXPECT_EQ(p->form()->spec->field(0).first, "Value");
   typeLine(p, 0, "2.5");
   ui.submit();
   EXPECT_EQ(ui.prompt, p);
@@ -238,7 +238,7 @@ TEST(ValueDialogs, FormDetailLines) {
     Vehicle v(c.open);
     UI& ui = v.ui();
     ui.editor.editParameterMode(ui, false, field(c.key, {4}, "Label", c.group));
-    ASSERT_TRUE(ui.prompt && ui.prompt->form) << c.key;
+    ASSERT_TRUE(ui.prompt && ui.prompt->form()) << c.key;
     EXPECT_EQ(ui.prompt->detail, c.detail) << c.key;
   }
 }
@@ -247,7 +247,7 @@ TEST(ValueDialogs, UnchangedFormValuesStillRebuildAPlainDraftField) {
   Vehicle v("carp.txt");
   UI& ui = v.ui();
   ui.editor.editParameterMode(ui, false, field("13", {7200}, "Redline RPM"));
-  ASSERT_TRUE(ui.prompt && ui.prompt->form);
+  ASSERT_TRUE(ui.prompt && ui.prompt->form());
   ui.submit();
   EXPECT_FALSE(ui.prompt);
   EXPECT_TRUE(ui.editor.dirty);
@@ -261,7 +261,7 @@ TEST(ValueDialogs, AnOverridableTextRecordOfAZrkDraftBecomesAnOverride) {
   ASSERT_TRUE(sharedTXTField("30"));
   ui.editor.editParameterMode(ui, false, field("txt:30", {3.4}, "Brake balance", "Brakes"));
   std::shared_ptr<prompt> p = ui.prompt;
-  ASSERT_TRUE(p && p->form);
+  ASSERT_TRUE(p && p->form());
   EXPECT_EQ(p->title, "ZRK · Brake balance");
   EXPECT_EQ(p->detail, "Brakes · Each value is edited separately");
   // The values it already has: an override is not written again.
@@ -330,7 +330,7 @@ TEST(ValueDialogs, APairedTextFieldChangesOnlyThePairedDraft) {
   // A second edit goes onto that draft and keeps the text as first opened.
   ui.editor.editParameterMode(ui, false, field("txt:13", {7200}, "Redline RPM"));
   std::shared_ptr<prompt> p = ui.prompt;
-  ASSERT_TRUE(p && p->form);
+  ASSERT_TRUE(p && p->form());
   EXPECT_EQ(p->title, "TXT · Redline RPM");
   typeLine(p, 0, "7600");
   ui.submit();
@@ -565,7 +565,7 @@ TEST(ValueDialogs, AnAIFieldOpensInTheFieldEditor) {
   UI& ui = v.ui();
   ui.openAIField(field("14", {35}, "Speed calibration", "AI"));
   const std::shared_ptr<prompt> p = ui.prompt;
-  ASSERT_TRUE(p && p->form);
+  ASSERT_TRUE(p && p->form());
   EXPECT_EQ(p->title, "Speed calibration");
   typeLine(p, 0, "40");
   ui.submit();

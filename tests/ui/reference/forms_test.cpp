@@ -26,7 +26,7 @@ library::Row golf() {
 }
 
 void setField(const std::shared_ptr<ui::prompt>& p, std::int64_t field, std::string_view text) {
-  p->inputs[field] = newEdit(std::string(text));
+  p->form()->inputs[field] = newEdit(std::string(text));
 }
 
 reference::Metric metric(std::string name, double value, std::string unit) {
@@ -89,19 +89,19 @@ TEST(ReferenceForms, TorqueCurveForm) {
   w.ui->project.References["golf"] = p;
   w.ui->editReferenceCurve(golf());
   std::shared_ptr<ui::prompt> f = w.ui->prompt;
-  ASSERT_TRUE(f && f->form);
+  ASSERT_TRUE(f && f->form());
   EXPECT_EQ(f->title, "Reference torque curve");
-  ASSERT_TRUE(f->pairHeaders);
-  EXPECT_EQ((*f->pairHeaders)[1], "Torque (N·m)");
-  EXPECT_EQ(f->form->count, 4);  // the stored point and one empty row
-  EXPECT_EQ(f->form->field(0), (std::pair<std::string, std::string>{"Point 1", "3000"}));
-  EXPECT_EQ(f->form->field(3).first, "Point 2");
+  ASSERT_TRUE(f->form()->pairHeaders);
+  EXPECT_EQ((*f->form()->pairHeaders)[1], "Torque (N·m)");
+  EXPECT_EQ(f->form()->spec->count, 4);  // the stored point and one empty row
+  EXPECT_EQ(f->form()->spec->field(0), (std::pair<std::string, std::string>{"Point 1", "3000"}));
+  EXPECT_EQ(f->form()->spec->field(3).first, "Point 2");
   ASSERT_TRUE(w.steps(1));
 
   f->auxAction();  // "Add point"
   EXPECT_EQ(f->aux, "Add point");
-  EXPECT_EQ(f->form->count, 6);
-  EXPECT_EQ(f->focus, 4);
+  EXPECT_EQ(f->form()->spec->count, 6);
+  EXPECT_EQ(f->form()->focus, 4);
   setField(f, 2, "6000");
   w.ui->submit();
   ASSERT_EQ(w.ui->prompt, f);
@@ -122,7 +122,7 @@ TEST(ReferenceForms, TorqueCurveForm) {
   // Clearing every row removes the curve.
   w.ui->editReferenceCurve(golf());
   f = w.ui->prompt;
-  for (std::int64_t i = 0; i < f->form->count; ++i) setField(f, i, " ");
+  for (std::int64_t i = 0; i < f->form()->spec->count; ++i) setField(f, i, " ");
   w.ui->submit();
   EXPECT_TRUE(w.ui->project.References.at("golf").TorqueCurve.empty());
 
@@ -145,8 +145,8 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   std::shared_ptr<ui::prompt> f = w.ui->prompt;
   ASSERT_TRUE(f);
   EXPECT_EQ(f->title, "0-100 · Golf");
-  EXPECT_EQ(f->form->field(0), (std::pair<std::string, std::string>{"Target (s)", ""}));
-  EXPECT_EQ(f->form->field(1).first, "Tolerance (s)");
+  EXPECT_EQ(f->form()->spec->field(0), (std::pair<std::string, std::string>{"Target (s)", ""}));
+  EXPECT_EQ(f->form()->spec->field(1).first, "Tolerance (s)");
   EXPECT_TRUE(f->aux.empty());
   setField(f, 0, "-3");
   w.ui->submit();
@@ -167,7 +167,7 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   w.ui->prompt = parent;
   w.ui->editReferenceTarget(0, golf(), made);
   f = w.ui->prompt;
-  EXPECT_EQ(f->form->field(0).second, "6.5");
+  EXPECT_EQ(f->form()->spec->field(0).second, "6.5");
   EXPECT_EQ(f->aux, "Delete target");
   setField(f, 0, "7");
   w.ui->submit();
@@ -235,7 +235,7 @@ TEST(ReferenceForms, ChooseTestReference) {
 
   w.ui->rowClick(list, 1);  // the AI run of the Golf: a new target at launch 0
   std::shared_ptr<ui::prompt> f = w.ui->prompt;
-  ASSERT_TRUE(f && f->form);
+  ASSERT_TRUE(f && f->form());
   EXPECT_EQ(f->title, "0-100 · Golf");
   EXPECT_TRUE(f->aux.empty());
   setField(f, 0, "7.1");
@@ -257,7 +257,7 @@ TEST(ReferenceForms, ChooseTestReference) {
   w.ui->rowClick(w.ui->prompt, 0);
   f = w.ui->prompt;
   EXPECT_EQ(f->title, "vmax · Golf");
-  EXPECT_EQ(f->form->field(0), (std::pair<std::string, std::string>{"Target (mph)", "130"}));
+  EXPECT_EQ(f->form()->spec->field(0), (std::pair<std::string, std::string>{"Target (mph)", "130"}));
   EXPECT_EQ(f->aux, "Delete target");
 
   // A player's standing start keeps its launch RPM.
@@ -323,7 +323,7 @@ TEST(ReferenceForms, AnalyzerGraphTargets) {
   EXPECT_EQ(list->pick()->items[1].title, "Torque curve points");
   w.ui->rowClick(list, 0);
   std::shared_ptr<ui::prompt> f = w.ui->prompt;
-  EXPECT_EQ(f->form->field(0).first, "Target (N.m)");
+  EXPECT_EQ(f->form()->spec->field(0).first, "Target (N.m)");
   setField(f, 0, "320");
   setField(f, 1, "brochure");
   w.ui->submit();
@@ -334,14 +334,14 @@ TEST(ReferenceForms, AnalyzerGraphTargets) {
 
   w.ui->analyzerTargetForKind(4, golf());  // road force: the form at once
   f = w.ui->prompt;
-  EXPECT_EQ(f->form->field(0).first, "Target (N)");
+  EXPECT_EQ(f->form()->spec->field(0).first, "Target (N)");
   w.ui->prompt = nullptr;
   w.ui->analyzerTargetForKind(2, golf());
   EXPECT_FALSE(w.ui->prompt);
 
   w.ui->analyzerPeakTarget(1, golf());
   f = w.ui->prompt;
-  EXPECT_EQ(f->form->field(0).second, "320");
+  EXPECT_EQ(f->form()->spec->field(0).second, "320");
   setField(f, 0, "");
   w.ui->submit();
   EXPECT_TRUE(w.ui->project.References.at("golf").Metrics.empty());

@@ -228,8 +228,8 @@ TEST(CreateFitPlan, ThreePromptsInAChainGiveThePlan) {
   ui.submit();
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Tuning targets");
-  ASSERT_EQ(ui.prompt->form->count, 1);
-  EXPECT_EQ(ui.prompt->form->field(0).first, "0-100 (s)");
+  ASSERT_EQ(ui.prompt->form()->spec->count, 1);
+  EXPECT_EQ(ui.prompt->form()->spec->field(0).first, "0-100 (s)");
 
   ui.prompt->input(0)->selectAll();
   ui.prompt->input(0)->replace(U"0");
@@ -273,7 +273,7 @@ TEST(CreateFitPlan, ReferenceFiguresOfTheSameTestPrefillTargets) {
   ui.submit();
   ASSERT_TRUE(ui.prompt);
   ASSERT_EQ(ui.prompt->title, "Tuning targets");
-  EXPECT_EQ(ui.prompt->form->field(0).second, "6.25");
+  EXPECT_EQ(ui.prompt->form()->spec->field(0).second, "6.25");
 }
 
 TEST(PlanFile, SavedWithTheExtensionAddedOnlyToABareName) {
