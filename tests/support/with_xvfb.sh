@@ -2,13 +2,15 @@
 # with_xvfb.sh WxHxD COMMAND...: runs the command on a virtual X display of
 # its own. The server picks a free display number itself (-displayfd), so
 # window checks started at the same moment never race for one number, as
-# they do with "xvfb-run -a".
+# they do with "xvfb-run -a". The server never resets (-noreset): by default
+# it does whenever its last client leaves, and refuses whoever connects
+# meanwhile, such as the program just after the readiness check below.
 set -euo pipefail
 screen=$1
 shift
 dir=$(mktemp -d)
 mkfifo "$dir/number"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/number" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/number" 2>"$dir/log" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
 if ! read -r -t 60 number <"$dir/number"; then
