@@ -38,10 +38,14 @@ endfunction()
 
 # kelmor_test(<package> SOURCES ... [DEPS ...])
 # One GoogleTest binary per package, its cases registered with CTest.
+# Building the tests is most of the build, and a third of a test file's time
+# went to optimising test code that runs once: the test code itself is not
+# optimised. What is tested is the libraries, built as the program is.
 function(kelmor_test pkg)
   cmake_parse_arguments(K "" "" "SOURCES;DEPS" ${ARGN})
   set(target ${pkg}_test)
   add_executable(${target} ${K_SOURCES})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${K_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${target} PRIVATE KELMOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
