@@ -104,7 +104,8 @@ void UI::editGraphPoint(const std::string& key, std::int64_t index) {
   form->form()->choices[5] = colorOptions(*colors);
   form->form()->choicePicker[5] = [this, colors, weakForm](const std::shared_ptr<ui::prompt>& list) {
     list->pick()->portraits = [colors](std::int64_t row, engine::Canvas& s, int x, int y) {
-      if (row >= 0 && std::size_t(row) < colors->size()) s.fillRect(x, y + 2, 29, 20, pointColor((*colors)[std::size_t(row)]).first);
+      if (row >= 0 && std::size_t(row) < colors->size())
+        s.fillRect(x + 12, y + 4, 29, 20, pointColor((*colors)[std::size_t(row)]).first);
     };
     list->aux = "Custom color…";
     const std::weak_ptr<ui::prompt> weakList = list;

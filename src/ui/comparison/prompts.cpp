@@ -318,31 +318,13 @@ std::vector<library::Row> UI::comparisonCandidates() const {
 }
 
 void UI::chooseComparisonCARP(std::string title, std::function<Status(library::Row)> apply) {
-  const std::vector<library::Row> candidates = comparisonCandidates();
   const library::Row preferred = title == "Add car…" ? editor.row : library::Row{};
-  // Vehicles first, then the configurations of the chosen one.
-  auto groups = std::make_shared<std::vector<vehicleGroup>>();
-  for (const library::Row& r : candidates) {
-    auto g = std::find_if(groups->begin(), groups->end(),
-                          [&](const vehicleGroup& v) { return v.row.VehicleID == r.VehicleID; });
-    if (g == groups->end()) g = groups->insert(groups->end(), vehicleGroup{r, {}});
-    g->rows.push_back(r);
-  }
-  sortVehicleGroups(*groups, preferred.VehicleID);
-  pick(title, "Choose a vehicle from the library.", vehicleOptions(*groups, library.scanRoot),
-       [this, groups, apply, preferredID = preferred.ID](std::int64_t i) -> Status {
-         if (i < 0 || std::size_t(i) >= groups->size()) return {};
-         const vehicleGroup& g = (*groups)[std::size_t(i)];
-         if (g.rows.size() == 1) return apply(g.rows.front());
-         auto rows = std::make_shared<std::vector<library::Row>>(g.rows);
-         sortCarpRows(*rows, preferredID);
-         pick(g.row.Car, "Choose a CARP configuration.", carpOptions(*rows, library.scanRoot),
-              [rows, apply](std::int64_t j) -> Status {
-                if (j < 0 || std::size_t(j) >= rows->size()) return {};
-                return apply((*rows)[std::size_t(j)]);
-              });
-         return {};
-       });
+  // The editor's two pickers: vehicles with their pictures, then the
+  // configurations of the chosen one.
+  editor.pickVehicleFirst(*this, title, comparisonCandidates(), preferred.VehicleID,
+                          [this, apply, preferredID = preferred.ID](vehicleGroup g) -> Status {
+                            return editor.pickCarpFirst(*this, g, preferredID, apply);
+                          });
   prompt->aux = "Open CARP…";
   prompt->auxAction = [this, title, apply] {
     prompt = nullptr;

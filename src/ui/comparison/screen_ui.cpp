@@ -466,10 +466,11 @@ void UI::drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const s
   const std::string name = comparisonCardName(line);
   labelRaw(screen, line.row.Car, x + 175, T + 3, b - 57, themeText, small);
 
-  const auto box = [&](int bx, int bw, std::string_view text, bool on, std::string_view hint, std::function<void()> act) {
+  const auto box = [&](int bx, int bw, int inset, int textW, std::string_view text, bool on, std::string_view hint,
+                       std::function<void()> act) {
     screen.fillRect(bx, T + 2, bw, 16, themeBorder);
     screen.fillRect(bx + 1, T + 3, bw - 2, 14, on ? themeAccent : themePanel);
-    label(screen, text, bx + 5, T + 2, bw - 6, on ? themeBackground : themeAccent, small);
+    label(screen, text, bx + inset, T + 2, textW, on ? themeBackground : themeAccent, small);
     addHit({bx, T + 2, bx + bw, T + 18}, std::move(act));
     hoverHelp(bx, T + 2, bw, 16, tr(hint));
   };
@@ -477,10 +478,10 @@ void UI::drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const s
     bool own = false;
     if (auto t = project.CarManualShifts.find(test->ID); t != project.CarManualShifts.end())
       if (auto c = t->second.find(line.row.ID); c != t->second.end()) own = !c->second.empty();
-    box(x + J + 69, 40, "RPM", own, "Set shift RPM for this car and test.",
+    box(x + J + 69, 40, 6, 32, "RPM", own, "Set shift RPM for this car and test.",
         [this, t = *test, row = line.row] { editManualShiftsFor(t, row); });
   }
-  box(Lx, 52, "Launch", lineStyle(comparison.lineStyles, key).launch != 0, "Choose the launch conditions for this card.",
+  box(Lx, 52, 5, 46, "Launch", lineStyle(comparison.lineStyles, key).launch != 0, "Choose the launch conditions for this card.",
       [this, line] { editComparisonLaunch(line); });
   buttonHint(screen, "...",
              linked ? "Change the linked CARP or this line's appearance." : "Change this line's CARP, driver, color or style.",

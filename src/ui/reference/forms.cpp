@@ -3,13 +3,14 @@
 // test-target picker, the analyzer's graph targets and the reference
 // profile files. Their rules live in targets.cpp.
 #include "ui/reference/targets.h"
-#include "ui/editor/pickers.h"
 #include "ui/locales.h"
 #include "ui/save_path.h"
 #include "ui/ui.h"
 #include "ui/comparison/pickers.h"
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 namespace kelmor::ui {
 
@@ -197,22 +198,29 @@ void UI::analyzerPeakTarget(std::int64_t kind, const library::Row& row) {
 }
 
 void UI::pickAnalyzerReferenceCar(std::string title, std::function<void(library::Row)> action) {
-  std::vector<library::Row> candidates{editor.row};
-  for (const library::Row& r : comparisonRows()) {
-    bool known = false;
-    for (const library::Row& c : candidates) known = known || c.VehicleID == r.VehicleID;
-    if (!known) candidates.push_back(r);
+  // Every compared configuration once, the edited one first: a vehicle is
+  // offered with as many files as the comparison holds of it, and stands
+  // for itself through the configuration the editor would open.
+  std::vector<library::Row> candidates;
+  std::set<std::string> ids;
+  if (!editor.row.ID.empty()) {
+    candidates.push_back(editor.row);
+    ids.insert(editor.row.ID);
   }
-  if (candidates.size() == 1) {
-    if (action) action(candidates.front());
+  for (const library::Row& r : comparisonRows())
+    if (ids.insert(r.ID).second) candidates.push_back(r);
+  // Without any car there is no vehicle whose data could be meant; an
+  // empty row would file it under no vehicle at all.
+  if (candidates.empty()) return;
+  const bool edited = !editor.row.ID.empty() &&
+                      std::all_of(candidates.begin(), candidates.end(),
+                                  [&](const library::Row& r) { return r.VehicleID == editor.row.VehicleID; });
+  if (edited) {
+    if (action) action(editor.row);
     return;
   }
-  auto groups = std::make_shared<std::vector<vehicleGroup>>();
-  for (const library::Row& r : candidates) groups->push_back(vehicleGroup{r, {r}});
-  sortVehicleGroups(*groups, "");
-  pick(std::move(title), "", vehicleOptions(*groups, library.scanRoot), [groups, action](std::int64_t i) -> Status {
-    if (i < 0 || i >= std::int64_t(groups->size())) return {};
-    if (action) action((*groups)[std::size_t(i)].row);
+  editor.pickVehicleFirst(*this, std::move(title), candidates, "", [action](vehicleGroup g) -> Status {
+    if (action) action(std::move(g.row));
     return {};
   });
 }

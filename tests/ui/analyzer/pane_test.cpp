@@ -37,6 +37,17 @@ bool clickable(const UI& ui, int x, int y) {
   return false;
 }
 
+// Runs the topmost click area under the point, as Update does.
+bool click(UI& ui, int x, int y) {
+  for (auto it = ui.hits.rbegin(); it != ui.hits.rend(); ++it) {
+    if (!it->r.contains({x, y})) continue;
+    std::function<void()> action = it->action;
+    action();
+    return true;
+  }
+  return false;
+}
+
 TEST(AnalyzerPane, DetailsListTheDraftItsVariantsThenTheCachedCars) {
   AnalyzerCars c;
   UI& ui = c.ui();
@@ -417,6 +428,39 @@ TEST(AnalyzerPane, HelpIsEnglishExceptInRussian) {
   ui.analyzerHelp();
   ASSERT_TRUE(ui.prompt);
   EXPECT_NE(ui.prompt->title, "Details");
+}
+
+// The list's order buttons follow the comparison's own order: a main
+// configuration is listed after the edited one (which the list always
+// leads with) but stays ahead of the others, so neither of the two moves
+// and no car passes them.
+TEST(AnalyzerPane, OrderButtonsFollowTheComparisonWithAMainConfiguration) {
+  AnalyzerCars c(4);
+  UI& ui = c.ui();
+  for (const char* n : {"b", "c", "d"}) c.compare(n);
+  ui.comparison.primaryCARP = c.rows.at("d").ID;
+  c.loadRoster();
+  const auto listed = [&] {
+    std::string out;
+    for (const reports::Detail& d : ui.analyzerDetails())
+      for (const auto& [name, row] : c.rows)
+        if (row.ID == d.Row.ID) out += name;
+    return out;
+  };
+  ASSERT_EQ(listed(), "adbc");
+  drawPane(ui);
+  // Entry j's buttons: up at (X + 107, b + 21), down 24 to its right.
+  const auto buttons = [&](int j) {
+    const int b = Y + 111 + 47 * j + 21;
+    return std::pair{clickable(ui, X + 107 + 3, b + 3), clickable(ui, X + 131 + 3, b + 3)};
+  };
+  EXPECT_EQ(buttons(1), (std::pair{false, false}));  // d, the main configuration
+  EXPECT_EQ(buttons(2), (std::pair{false, true}));   // b: the main and edited ones stay ahead
+  EXPECT_EQ(buttons(3), (std::pair{true, false}));   // c, the last
+  ASSERT_TRUE(click(ui, X + 107 + 3, Y + 111 + 47 * 3 + 21 + 3));
+  EXPECT_EQ(listed(), "adcb");
+  ASSERT_FALSE(ui.actions.empty());
+  EXPECT_EQ(ui.actions.back().title, "Reorder vehicles");
 }
 
 // The whole window with the pane in the editor: the chart beside the list,

@@ -157,6 +157,30 @@ TEST_F(Points, ACustomColourIsStoredInLowerCaseAndOfferedAgain) {
   EXPECT_EQ(field(5), "8");
 }
 
+// The colour list's swatch: 29 by 20, 12 pixels in from where the list
+// puts a row's picture and 4 down, as the paint list draws its own.
+TEST_F(Points, TheColourListsSwatchesSitInTheirRows) {
+  ui.project.ChartPoints[kKey] = {point(1, 2, "green")};
+  ui.editGraphPoint(kKey, 0);
+  const std::shared_ptr<prompt> form = ui.prompt;
+  ui.chooseFormValue(form, 5, form->form()->choices[5]);
+  const std::shared_ptr<prompt> list = ui.prompt;
+  ASSERT_NE(list, form);
+  std::map<std::int64_t, std::pair<int, int>> at;  // where the list asked for each row's picture
+  list->pick()->portraits = [&at, draw = list->pick()->portraits](std::int64_t row, engine::Canvas& s, int x, int y) {
+    at[row] = {x, y};
+    draw(row, s, x, y);
+  };
+  h.steps(1);
+  ASSERT_TRUE(at.contains(0));
+  const auto [x, y] = at[0];
+  const engine::Color blue = pointColor("blue").first;
+  EXPECT_EQ(h.pixel(x + 12, y + 4), blue);
+  EXPECT_EQ(h.pixel(x + 40, y + 23), blue);
+  for (const auto& [px, py] : std::vector<std::pair<int, int>>{{x + 11, y + 4}, {x + 12, y + 3}, {x + 41, y + 23}, {x + 40, y + 24}})
+    EXPECT_NE(h.pixel(px, py), blue) << px - x << "," << py - y;
+}
+
 TEST_F(Points, TheTableListsPointsAndOpensThem) {
   ui.project.ChartPoints[kKey] = {point(1, 2), point(3, 4), point(5.1234567, 6)};
   engine::Image im(1240, 790);

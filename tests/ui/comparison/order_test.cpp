@@ -1,3 +1,4 @@
+#include "ui/comparison/fixtures.h"
 #include "ui/theme.h"
 #include "ui/ui_harness.h"
 
@@ -55,6 +56,62 @@ TEST(ComparisonOrder, ButtonsOfAComparedVehicle) {
   t.ui.historyAction(true);
   EXPECT_TRUE(t.ui.failed);
   EXPECT_NE(t.ui.status.find("a vehicle is no longer in the comparison"), std::string::npos) << t.ui.status;
+}
+
+// The buttons follow the order the pages draw: a main configuration leads,
+// then the editor's vehicle, then the others; neither of the first two
+// moves or is passed.
+TEST(ComparisonOrder, TheButtonsFollowTheDrawnOrderWithAMainConfiguration) {
+  Harness t;
+  t.ui.editor.row = comparisontest::rowOf("e");
+  t.ui.comparison.rows = {comparisontest::rowOf("a"), comparisontest::rowOf("b"), comparisontest::rowOf("c")};
+  t.ui.comparison.primaryCARP = "c";
+  const auto shown = [&] { return comparisontest::idsOf(t.ui.comparisonRows()); };
+  ASSERT_EQ(shown(), (std::vector<std::string>{"c", "e", "a", "b"}));
+  struct Case {
+    std::string id, up, down;
+  };
+  for (const Case& c : std::vector<Case>{{"c", "", ""}, {"e", "", ""}, {"a", "", "b"}, {"b", "a", ""}}) {
+    EXPECT_EQ(t.ui.comparisonNeighbor(c.id, -1), c.up) << c.id;
+    EXPECT_EQ(t.ui.comparisonNeighbor(c.id, +1), c.down) << c.id;
+  }
+
+  // The last one drawn has no down button, and pressing down anyway is no step.
+  engine::Canvas canvas(engine::Image(80, 30));
+  t.ui.hits.clear();
+  t.ui.drawOrderButtons(canvas, "b", 10, 5);
+  ASSERT_EQ(t.ui.hits.size(), 1u);
+  EXPECT_EQ(t.ui.hits[0].r, (engine::Rect{10, 5, 31, 22}));  // up
+  t.ui.moveComparisonCar("b", +1);
+  EXPECT_EQ(comparisontest::idsOf(t.ui.comparison.rows), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(t.ui.actions.empty());
+  t.ui.hits.clear();
+  t.ui.drawOrderButtons(canvas, "c", 10, 5);
+  EXPECT_TRUE(t.ui.hits.empty());
+
+  // Up moves b above a on screen, one step.
+  t.ui.hits.clear();
+  t.ui.drawOrderButtons(canvas, "b", 10, 5);
+  t.ui.hits[0].action();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"c", "e", "b", "a"}));
+  ASSERT_EQ(t.ui.actions.size(), 1u);
+  EXPECT_EQ(t.ui.actions.back().title, "Reorder vehicles");
+  t.ui.historyAction(true);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"c", "e", "a", "b"}));
+}
+
+// Without the editor's vehicle between them, the main configuration's
+// neighbour may be the one just before it in `rows`: swapping the two
+// changes nothing on screen, so nothing is recorded.
+TEST(ComparisonOrder, APressThatMovesNothingOnScreenIsNoStep) {
+  Harness t;
+  t.ui.comparison.rows = {comparisontest::rowOf("q"), comparisontest::rowOf("p"), comparisontest::rowOf("r")};
+  t.ui.comparison.primaryCARP = "p";
+  ASSERT_EQ(comparisontest::idsOf(t.ui.comparisonRows()), (std::vector<std::string>{"p", "q", "r"}));
+  t.ui.moveComparisonCar("p", +1);
+  EXPECT_EQ(comparisontest::idsOf(t.ui.comparison.rows), (std::vector<std::string>{"q", "p", "r"}));
+  EXPECT_TRUE(t.ui.actions.empty());
+  EXPECT_FALSE(t.ui.failed);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/comparison/pickers.h"
 
 #include "ui/comparison/fixtures.h"
+#include "ui/ui_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,66 @@ namespace {
 using namespace comparisontest;
 
 std::string errorOf(const auto& r) { return r ? "" : r.error().message(); }
+
+std::vector<std::string> titlesOf(const prompt& p) {
+  std::vector<std::string> out;
+  for (const option& o : p.pick()->items) out.push_back(o.title);
+  return out;
+}
+
+// "Add car…" and "Change CARP…" choose through the editor's two pickers:
+// vehicles with their pictures, each standing by the configuration the
+// editor would open, then that vehicle's configurations.
+TEST(ComparisonCARPPicker, VehiclesThenConfigurationsThroughTheEditorsPickers) {
+  Harness t;
+  const auto row = [](std::string vehicle, std::string car, int level, vehicle::Kind kind) {
+    library::Row r;
+    r.VehicleID = vehicle;
+    r.Car = std::move(car);
+    r.Level = level;
+    r.Kind = kind;
+    r.ID = vehicle + "/" + std::to_string(level);
+    r.Source = {"/cars/" + vehicle + "/" + library::Name(level, kind), ""};
+    return r;
+  };
+  const library::Row volt1 = row("volt", "Volt", 1, vehicle::Kind::TXT), volt0 = row("volt", "Volt", 0, vehicle::Kind::TXT),
+                     alpha = row("alpha", "alpha", 0, vehicle::Kind::ZRK);
+  t.ui.library.cat.Rows = {volt1, volt0, alpha};
+  t.ui.editor.row = volt1;
+  std::string applied;
+  const auto apply = [&](library::Row r) -> Status {
+    applied = r.ID;
+    return {};
+  };
+
+  t.ui.chooseComparisonCARP("Add car…", apply);
+  ASSERT_TRUE(t.ui.prompt);
+  const std::shared_ptr<prompt> vehicles = t.ui.prompt;
+  EXPECT_EQ(vehicles->title, "Add car…");
+  EXPECT_EQ(vehicles->detail, "Choose a vehicle from the library.");
+  EXPECT_EQ(vehicles->aux, "Open CARP…");
+  EXPECT_TRUE(vehicles->pick()->portraits);
+  EXPECT_EQ(titlesOf(*vehicles), (std::vector<std::string>{"Volt", "alpha"}));  // the editor's vehicle first
+  const library::Source representative{volt0.Source.Path, ""};
+  EXPECT_EQ(vehicles->pick()->items[0].detail, " · 2 files · " + representative.Display(t.ui.library.scanRoot));
+  t.ui.rowClick(vehicles, 0);
+  ASSERT_TRUE(t.ui.prompt);
+  ASSERT_NE(t.ui.prompt, vehicles);
+  EXPECT_EQ(t.ui.prompt->title, "Volt");
+  EXPECT_EQ(titlesOf(*t.ui.prompt), (std::vector<std::string>{"carp1.txt", "carp.txt"}));  // the editor's first
+  t.ui.rowClick(std::shared_ptr<prompt>(t.ui.prompt), 1);
+  EXPECT_EQ(applied, volt0.ID);
+
+  // Another title prefers nothing; a vehicle of one configuration applies it at once.
+  t.ui.chooseComparisonCARP("Change CARP…", apply);
+  EXPECT_EQ(titlesOf(*t.ui.prompt), (std::vector<std::string>{"alpha", "Volt"}));
+  t.ui.rowClick(std::shared_ptr<prompt>(t.ui.prompt), 0);
+  EXPECT_EQ(applied, alpha.ID);
+  EXPECT_FALSE(t.ui.prompt);
+  t.ui.chooseComparisonCARP("Change CARP…", apply);
+  t.ui.rowClick(std::shared_ptr<prompt>(t.ui.prompt), 1);
+  EXPECT_EQ(titlesOf(*t.ui.prompt), (std::vector<std::string>{"carp.txt", "carp1.txt"}));
+}
 
 TEST(ComparisonPickers, DriverPicker) {
   simulation::Strategy preset = driver("manual-preset");

@@ -174,6 +174,28 @@ TEST(ComparisonScreenFrame, HeadCardsHaveNoReorderButtons) {
   EXPECT_EQ(upDown(3), (std::pair{true, false}));
 }
 
+// A manual card's RPM box: 40 by 16 at (x + J + 69, T + 2), its "RPM" at
+// (x + J + 75, T + 2) and 32 wide. The box's inside is compared with the
+// same label drawn alone where it belongs.
+TEST(ComparisonScreenFrame, TheRPMBoxLabelSitsWhereTheCardPutsIt) {
+  std::vector<benchmark::Record> records = ComparisonScreen::cars(1);
+  records[0].Job.Strategy.Mode = "manual-optimized";
+  ComparisonScreen t(records);
+  t.steps(2);
+  const int J = 257, T = kPageY + 149, bx = kPageX + J + 69;
+  EXPECT_TRUE(t.clickable(bx + 1, T + 3));
+  EXPECT_TRUE(t.clickable(bx + 39, T + 17));
+  engine::Image alone(t.ui.w, t.ui.h);
+  engine::Canvas canvas(alone);
+  canvas.fillRect(bx, T + 2, 40, 16, themeBorder);
+  canvas.fillRect(bx + 1, T + 3, 38, 14, themePanel);
+  t.ui.label(canvas, "RPM", kPageX + J + 75, T + 2, 32, themeAccent, t.ui.small);
+  int differ = 0;
+  for (int px = bx; px < bx + 40; ++px)
+    for (int py = T + 2; py < T + 18; ++py) differ += t.pixel(px, py) != alone.colorAt(px, py) ? 1 : 0;
+  EXPECT_EQ(differ, 0);
+}
+
 TEST(ComparisonScreenFrame, TheVariantsButtonOnlyWhileTheEditorHasAConfiguration) {
   ComparisonScreen t(ComparisonScreen::cars(2));
   t.steps(2);

@@ -425,6 +425,61 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   EXPECT_FALSE(stored(w, "polo"));
 }
 
+// The analyzer's reference files and the detached windows' graph target ask
+// for the car through the editor's vehicle picker, over the edited
+// configuration and the compared ones.
+TEST(ReferenceForms, TheCarIsChosenAmongTheEditedAndComparedVehicles) {
+  Window w;
+  w.ui->editor.row = golf();
+  library::Row polo1 = golf(), polo0 = golf();
+  for (library::Row* r : {&polo1, &polo0}) {
+    r->VehicleID = "polo";
+    r->Car = "Polo";
+    r->Class = "B";
+  }
+  polo1.ID = "polo-1";
+  polo1.Level = 1;
+  polo1.Source = {"/cars/polo/carp1.txt", ""};
+  polo0.ID = "polo-0";
+  polo0.Source = {"/cars/polo/carp.txt", ""};
+  w.ui->comparison.rows = {polo1, polo0};
+  std::optional<library::Row> got;
+  const auto action = [&](library::Row r) { got = std::move(r); };
+
+  w.ui->pickAnalyzerReferenceCar("Load ref…", action);
+  ASSERT_TRUE(w.ui->prompt);
+  const std::shared_ptr<ui::prompt> list = w.ui->prompt;
+  EXPECT_EQ(list->title, "Load ref…");
+  EXPECT_EQ(list->detail, "Choose a vehicle from the library.");
+  EXPECT_TRUE(list->pick()->portraits);
+  ASSERT_EQ(list->pick()->items.size(), 2u);
+  EXPECT_EQ(list->pick()->items[1].title, "Polo");
+  EXPECT_TRUE(list->pick()->items[1].detail.starts_with("B · 2 files · ")) << list->pick()->items[1].detail;
+  w.ui->rowClick(list, 1);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->ID, "polo-0");  // the configuration the editor would open
+
+  // Only the edited vehicle: no question.
+  library::Row golf1 = golf();
+  golf1.ID = "golf-1";
+  golf1.Level = 1;
+  w.ui->comparison.rows = {golf1};
+  w.ui->prompt = nullptr;
+  got.reset();
+  w.ui->pickAnalyzerReferenceCar("Load ref…", action);
+  EXPECT_FALSE(w.ui->prompt);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->ID, "golf-0");
+
+  // No car at all: nothing is offered, and nothing is filed under no vehicle.
+  w.ui->editor.row = {};
+  w.ui->comparison.rows.clear();
+  got.reset();
+  w.ui->pickAnalyzerReferenceCar("Load ref…", action);
+  EXPECT_FALSE(w.ui->prompt);
+  EXPECT_FALSE(got);
+}
+
 // The Comparison tab's "Save ref…" offers only vehicles with data, writes the
 // chosen one's profile, and "Load ref…" stores that file for another
 // compared vehicle as one undo step.
