@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -73,6 +74,11 @@ struct ReplayView : Harness {
     const double f = at(ui.replay.race[lane].trace, ui.replay.playTime).Meters / replayLength(ui.replay.race);
     const int bottom = kY + 112 + int(lane + 1) * rowHeight;
     return pixel(int(grip.x) + int(std::floor(double(grip.width) * f)), bottom - 18);
+  }
+  std::string laneCars() const {
+    std::string cars;
+    for (const replayLane& l : ui.replay.race) cars += (cars.empty() ? "" : " ") + l.record.Job.Input.Row.Car;
+    return cars;
   }
   bool hasHitAt(int x, int y) const { return clickable(x, y); }
   void press(int x, int y) {
@@ -245,6 +251,47 @@ TEST(ReplayView, ACarIsItsBlockUntilItsTopViewIsReady) {
 
   if (const char* out = std::getenv("KELMOR_REPLAY_PNG")) {
     std::ofstream(out, std::ios::binary) << *t.runner.frame().EncodePNG();
+  }
+}
+
+// Moving a line or a vehicle, and undoing or redoing the move, starts the
+// shown replay again on the new order: it never goes empty.
+TEST(ReplayView, ReorderingRebuildsTheShownReplay) {
+  struct Case {
+    const char* name;
+    const char* step;
+    std::function<void(UI&)> move;  // Cord one place up, before Brio
+  };
+  const Case cases[] = {
+      {"a line", "Reorder lines", [](UI& ui) { ui.moveComparisonLine(-1, ui.comparisonLines().at(2).key()); }},
+      {"a vehicle", "Reorder vehicles", [](UI& ui) { ui.moveComparisonCar("id-Brio", +1); }},
+  };
+  for (const Case& c : cases) {
+    ReplayView t({lapRun("Aster", 12), lapRun("Brio", 13), lapRun("Cord", 12.4)});
+    t.steps(1);  // the page takes the runs in as its comparison
+    ASSERT_TRUE(t.ui.comparison.active) << c.name;
+    t.ui.startRace();
+    ASSERT_EQ(t.laneCars(), "Aster Brio Cord") << c.name;
+    const auto expect = [&](const char* when, const std::string& cars) {
+      EXPECT_EQ(t.laneCars(), cars) << c.name << ", " << when;
+      EXPECT_FALSE(t.ui.replay.play) << c.name << ", " << when;
+      EXPECT_EQ(t.ui.replay.playTime, 0) << c.name << ", " << when;
+      t.ui.replay.play = true;  // playing on from here, for the next step to stop
+      t.ui.replay.playTime = 3;
+    };
+    t.ui.replay.play = true;
+    t.ui.replay.playTime = 3;
+    c.move(t.ui);
+    ASSERT_FALSE(t.ui.actions.empty()) << c.name;
+    EXPECT_EQ(t.ui.actions.back().title, c.step) << c.name;
+    expect("moved", "Aster Cord Brio");
+    t.ui.historyAction(true);
+    expect("undone", "Aster Brio Cord");
+    t.ui.historyAction(false);
+    expect("redone", "Aster Cord Brio");
+    t.ui.replay.play = false;
+    t.steps(1);
+    EXPECT_EQ(t.ui.replay.grips.size(), 4u) << c.name;  // the timeline and three lanes are shown
   }
 }
 
