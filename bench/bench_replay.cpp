@@ -2,16 +2,20 @@
 // (goal: under 0.2 ms), and one frame's sampling of 16 lanes, positions,
 // readouts and baseline deltas included (goal: under 0.5 ms). And whole
 // frames of the two screens at 1240 by 790: the replay with 16 lanes while
-// it plays, the History tab with 200 sessions and the Comparison tab with
-// 16 curves (goal: under 8 ms each).
+// it plays, with and without the cars' pictures, the History tab with 200
+// sessions and the Comparison tab with 16 curves (goal: under 8 ms each).
 #include "bench_window.h"
+#include "ui/library/avatar_cache.h"
 #include "ui/replay/replay.h"
 #include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,6 +109,41 @@ void BM_ReplayFrame16Lanes(gb::State& state) {
   }
 }
 BENCHMARK(BM_ReplayFrame16Lanes)->Unit(gb::kMillisecond);
+
+// The same with the cars' top-view pictures ready, scaled into every shown
+// lane each frame (goal: under 8 ms).
+void BM_ReplayFrame16LanesPictures(gb::State& state) {
+  Screen s(state);
+  if (!s.ui) return;
+  for (int i = 0; i < 16; ++i) {
+    s.ui->results.push_back(longRun(55 + i % 7, 1 + i * 0.05, "car" + std::to_string(i), "auto"));
+    s.ui->results.back().Job.Input.Row.Source = {"/cars/car" + std::to_string(i) + "/CAR.VIV", "carp.txt"};
+  }
+  s.ui->library.avatars = ui::newAvatarCache(s.ctx, [](const kelmor::avatar::Key&) -> kelmor::Result<kelmor::Image> {
+    kelmor::Image img(kelmor::avatar::PictureWidth, kelmor::avatar::PictureHeight, kelmor::Alpha::Premultiplied);
+    img.Fill(kelmor::Color{200, 60, 40, 255});
+    return img;
+  });
+  s.ui->editor.row.ID = "car0";
+  s.ui->gotoTab(ui::tabComparison);
+  s.ui->comparison.mode = 3;
+  s.ui->startRace();
+  // Frames until the shown lanes' pictures have arrived.
+  for (int i = 0; i < 5000; ++i) {
+    s.runner.Step(*s.ui);
+    const auto& entries = s.ui->library.avatars->entries;
+    if (!entries.empty() &&
+        std::none_of(entries.begin(), entries.end(), [](const auto& e) { return e.second.image.empty(); }))
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  s.ui->replay.play = true;
+  for (auto _ : state) {
+    if (!s.runner.Step(*s.ui)) state.SkipWithError("step failed");
+    if (!s.ui->replay.play) s.ui->replay.playTime = 0, s.ui->replay.play = true;
+  }
+}
+BENCHMARK(BM_ReplayFrame16LanesPictures)->Unit(gb::kMillisecond);
 
 // The Comparison tab's test results at 1240 by 790: 16 curves of a 60 s
 // run on the Graph view, with their cards, guides and legend (goal: under 8 ms).

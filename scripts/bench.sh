@@ -25,6 +25,7 @@ pages=(
   "Vehicle Editor, AI driver pairs|bench_ui_aidriver|BM_AIPairListFrame"
   "Comparison, 16 curves|bench_replay|BM_ComparisonFrame16Curves"
   "Comparison, replay of 16 lanes|bench_replay|BM_ReplayFrame16Lanes"
+  "Comparison, replay of 16 lanes, pictures|bench_replay|BM_ReplayFrame16LanesPictures"
   "Reports, 400 results|bench_shell|BM_ReportsTabFrame"
   "History, 200 sessions|bench_replay|BM_HistoryFrame200Sessions"
   "Settings|bench_shell|BM_SettingsTabFrame"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with a home of its own: a benchmark of the
 # sample cars from the command line is listed on the History tab, opens into
-# the Comparison tab, and replays there: Play moves the clock, a press on the
-# timeline seeks to 40 % of the race. With KELMOR_REPLAY_SHOT set, that
-# mid-race frame is also kept there as a PNG picture.
+# the Comparison tab, and replays there with the cars' pictures: Play moves
+# the clock, a press on the timeline seeks to 40 % of the race. With
+# KELMOR_REPLAY_SHOT set, that mid-race frame is also kept there as a PNG
+# picture.
 #   replay_e2e.sh KELMOR XWINDOW SAMPLES
 set -euo pipefail
 kelmor=$(realpath "$1") xwindow=$(realpath "$2") samples=$(realpath "$3")
@@ -65,7 +66,8 @@ click 224 200                                  # its row
 wait_pixel 1 189 "$accent" "the session opened into the Comparison tab"
 click 384 136                                  # "Test replay"
 wait_pixel 334 205 "$accent" "the replay shows its Play button"
-wait_pixel 208 364 "$panel" "the first lane's track is drawn"
+wait_pixel 700 364 "$panel" "the first lane's track is drawn"
+wait_not_pixel 208 364 "$panel" "the first car's top view covers the track beside its block"
 wait_pixel 208 272 "$accent" "the play head stands at the start"
 click 360 215                                  # "Play"
 wait_not_pixel 208 272 "$accent" "the play head moves"

@@ -39,8 +39,13 @@ void UI::moveComparisonCar(const std::string& id, int step) {
     comparison.rows = before;
     return;
   }
+  restartComparisonReplay();
   // The swap is its own inverse: undo and redo both make it again.
-  remember("Reorder vehicles", [this, id, other](bool) { return swapComparisonRows(comparison.rows, id, other); });
+  remember("Reorder vehicles", [this, id, other](bool) -> Status {
+    TRY(swapComparisonRows(comparison.rows, id, other));
+    restartComparisonReplay();
+    return {};
+  });
 }
 
 void UI::drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y) {

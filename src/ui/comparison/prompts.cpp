@@ -106,10 +106,9 @@ void UI::moveComparisonLine(std::int64_t delta, const comparisonLineKey& key) {
 }
 
 void UI::restartComparisonReplay() {
-  // The replay builds its lanes from the results when it next starts.
-  if (comparison.mode != 3) return;
-  replay.race.clear();
-  replay.play = false;
+  // Rebuilt at once: left empty, the shown replay would say there are no
+  // traces until "Test replay" is pressed again.
+  if (comparison.mode == 3) startRace();
 }
 
 // --- line pickers -------------------------------------------------------------------

@@ -119,9 +119,9 @@ struct editorPage : editorState, page {
   Result<library::Source> donor() const;        // the CARP text that goes with the open configuration
   // --- session snapshots (editor/variants.cpp) --------------------------------------
   void rebindNewCARPVariants(const library::Row& saved);  // the new car's snapshots onto its saved row
-  // --- what the later editor screens fill in (editor/seams.cpp) --------------------
-  // Each button of the pane calls exactly one of these; `f` lies in the
-  // list the page keeps, so copy what outlives the call.
+  // --- what the editor's buttons open (editor/value_dialogs.cpp, torque_interval.cpp,
+  // curve_picker.cpp; designers/carp_designer.cpp; tuning/designer.cpp) -----------
+  // `f` lies in the list the page keeps, so copy what outlives the call.
   void editParameterMode(UI& ui, bool graph, const vehicle::Field& f);  // value dialogs, curve editor
   void editTorqueInterval(UI& ui);              // "Resample RPM…"
   void chooseParameterCurve(UI& ui);            // "Curves…"

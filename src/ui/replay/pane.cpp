@@ -105,9 +105,6 @@ std::map<comparisonLineKey, Color> UI::replayLaneColors() {
   return out;
 }
 
-// Until the test screens are built: a test by its ID, conditions by their
-// road.
-
 std::string UI::replayMode(const simulation::Strategy& s) const {
   if (s.Mode == simulation::ModeAI || s.Mode == simulation::ModeAIManual) return aiSummary(s, language());
   if (s.Mode == "force" || s.Mode == "redline") return tr("Manual");

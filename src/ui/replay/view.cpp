@@ -128,9 +128,13 @@ void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
     screen.fillRect(x, bottom - 27, w, 19, themePanel);
     screen.fillRect(x, bottom - 18, w, 1, themeBorder);
     if (lane.record.Job.Test.Meters > 0) screen.fillRect(L + D, bottom - 29, 2, 23, themeMuted);
-    // No preview pictures yet: every car is its line's block.
-    const auto colour = colors.find(recordLineKey(lane.record));
-    screen.fillRect(X - 6, bottom - 24, 12, 13, colour != colors.end() ? colour->second : themeAccent);
+    // The car's top view comes from the picture cache, which never waits:
+    // until its picture is rendered, or when it cannot be, the car is its
+    // line's block.
+    if (!pictures || !drawVehicleImage(screen, X - k / 2, bottom - 32, 50, 28, true, lane.record.Job.Input.Row)) {
+      const auto colour = colors.find(recordLineKey(lane.record));
+      screen.fillRect(X - 6, bottom - 24, 12, 13, colour != colors.end() ? colour->second : themeAccent);
+    }
     replay.grips.push_back({Rect{x, bottom - 30, R, bottom - 4}, L, D, i});
   }
 }

@@ -1,9 +1,5 @@
-// Where the Vehicle Editor hands over to the screens built after it. Each
-// button of the header and of the Parameters pane calls exactly one of these
-// functions, so a later screen replaces one body here and touches nothing
-// else of the editor:
-//   openCARPDesigner            "CARP Designer" with nothing open (designers/carp_designer.cpp)
-// The Analyzer pane is `analyzerPane::draw`, called from drawEditor.
+// The Parameters pane's "Curves…" picker: every curve of the draft, and of
+// the paired CARP text of a ZRK configuration, to open in the curve editor.
 #include "ui/editor/page.h"
 
 #include "ui/editor/field_model.h"
