@@ -18,21 +18,12 @@ std::int64_t ceil64(std::int64_t v) { return (v + 63) >> 6; }
 
 }  // namespace
 
-Font::State::~State() {
-  if (library) FT_Done_FreeType(library);
-}
-
 Result<Font> Font::Parse(std::string_view bytes) {
   auto state = std::make_shared<State>();
-  if (FT_Init_FreeType(&state->library) != 0) return fail("font: freetype could not start");
   state->bytes.assign(bytes);
-  FT_Face probe = nullptr;
-  FT_Error e = FT_New_Memory_Face(state->library, reinterpret_cast<const FT_Byte*>(state->bytes.data()),
-                                  FT_Long(state->bytes.size()), 0, &probe);
-  if (e != 0) return fail("font: not a font file (freetype error {})", e);
-  bool scalable = FT_IS_SCALABLE(probe);
-  FT_Done_Face(probe);
-  if (!scalable) return fail("font: not a scalable font");
+  Result<fonts::Face> probe = fonts::Face::Load(std::as_bytes(std::span(state->bytes.data(), state->bytes.size())));
+  if (!probe) return fail("font: not a font file ({})", probe.error().message());
+  if (!FT_IS_SCALABLE(probe->Handle())) return fail("font: not a scalable font");
   Font f;
   f.state_ = std::move(state);
   return f;
@@ -65,7 +56,6 @@ std::int64_t Face::State::kerning(unsigned left, unsigned right) const {
 
 Face::State::~State() {
   if (scaled) cairo_scaled_font_destroy(scaled);
-  if (measure) FT_Done_Face(measure);
 }
 
 Result<Face> Face::Make(const Font& font, FaceOptions options) {
@@ -76,20 +66,17 @@ Result<Face> Face::Make(const Font& font, FaceOptions options) {
   st->font = fs;
   st->options = options;
   st->loadFlags = options.hinting ? FT_LOAD_TARGET_NORMAL : FT_LOAD_NO_HINTING;
-  auto openFace = [&](FT_Face* out) {
-    return FT_New_Memory_Face(fs->library, reinterpret_cast<const FT_Byte*>(fs->bytes.data()),
-                              FT_Long(fs->bytes.size()), 0, out);
-  };
-  if (openFace(&st->measure) != 0) return fail("font: face could not open");
-  // Sizes in 26.6 points at the given resolution, as the rasteriser rounds them.
-  FT_F26Dot6 size = FT_F26Dot6(std::lround(options.points * 64));
-  FT_UInt dpi = FT_UInt(std::lround(options.dpi));
-  if (FT_Set_Char_Size(st->measure, 0, size, dpi, dpi) != 0) return fail("font: size {} pt not available", options.points);
+  const auto bytes = std::as_bytes(std::span(fs->bytes.data(), fs->bytes.size()));
+  Result<fonts::Face> sized = fonts::Face::OpenBytesAt(bytes, options.points, options.dpi,
+                                                       options.hinting ? fonts::Hinting::Full : fonts::Hinting::None);
+  if (!sized) return fail("font: size {} pt not available ({})", options.points, sized.error().message());
+  st->sized.emplace(std::move(*sized));
+  st->measure = st->sized->Handle();
 
   // cairo draws with a FreeType face of its own: it changes the size of the
   // face it draws with, while `measure` keeps this face's size.
   Result<fonts::CairoFace> drawn =
-      fonts::CairoFace::Open(std::as_bytes(std::span(fs->bytes.data(), fs->bytes.size())), st->loadFlags, fs);
+      fonts::CairoFace::Open(bytes, st->loadFlags, fs);
   if (!drawn) return fail("font: {}", drawn.error().message());
   double ppem = options.points * options.dpi / 72.0;
   cairo_matrix_t fm, ctm;

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "engine/font.h"
+#include "fonts/font.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,9 +16,7 @@
 namespace kelmor::engine {
 
 struct Font::State {
-  FT_Library library = nullptr;
   std::string bytes;  // FreeType reads the faces from here
-  ~State();
 };
 
 struct Glyph {
@@ -27,7 +27,8 @@ struct Glyph {
 struct Face::State {
   std::shared_ptr<Font::State> font;
   FaceOptions options;
-  FT_Face measure = nullptr;  // ours: cairo changes the size of the face it draws with
+  std::optional<fonts::Face> sized;  // ours: cairo changes the size of the face it draws with
+  FT_Face measure = nullptr;         // sized's FreeType face
   FT_Int32 loadFlags = 0;
   cairo_scaled_font_t* scaled = nullptr;
   std::unordered_map<char32_t, Glyph> glyphs;  // measured so far

@@ -7,6 +7,8 @@
 #include FT_FREETYPE_H
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,17 +16,12 @@ namespace kelmor::fonts {
 
 namespace {
 
-// What cairo's font face keeps alive and frees with its last reference.
+// What cairo's font face keeps alive and frees with its last reference. The
+// face goes before the bytes it reads from.
 struct Held {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
   std::vector<std::byte> owned;        // a copy of bytes handed in
   std::shared_ptr<const void> owner;   // or what keeps them
-
-  ~Held() {
-    if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
-  }
+  std::optional<Face> face;            // unsized: cairo sizes it as it draws
 };
 
 const cairo_user_data_key_t heldKey{};
@@ -38,15 +35,17 @@ Result<CairoFace> CairoFace::Open(std::span<const std::byte> bytes, int loadFlag
     held->owned.assign(bytes.begin(), bytes.end());
     bytes = held->owned;
   }
-  if (FT_Init_FreeType(&held->library) != 0) return fail("cannot start FreeType");
-  if (FT_Error code = FT_New_Memory_Face(held->library, reinterpret_cast<const FT_Byte*>(bytes.data()),
-                                         static_cast<FT_Long>(bytes.size()), 0, &held->face)) {
-    held->face = nullptr;
-    const char* text = FT_Error_String(code);
-    if (text != nullptr) return fail("not a font ({})", text);
-    return fail("not a font");
+  Result<Face> loaded = Face::Load(bytes);
+  if (!loaded) {
+    // Load's reason names the step: "freetype: …" to start, "font: …" to read.
+    std::string_view reason = loaded.error().message();
+    if (reason.starts_with("freetype")) return fail("cannot start FreeType");
+    if (reason.starts_with("font: ")) reason.remove_prefix(6);
+    return fail("not a font ({})", reason);
   }
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(held->face, loadFlags);
+  held->face.emplace(std::move(*loaded));
+  FT_Face ft = held->face->Handle();
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, loadFlags);
   if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face);
     return fail("cairo cannot use it");
@@ -60,7 +59,7 @@ Result<CairoFace> CairoFace::Open(std::span<const std::byte> bytes, int loadFlag
   held.release();
   CairoFace out;
   out.face_ = face;
-  out.ft_ = raw->face;
+  out.ft_ = ft;
   return out;
 }
 

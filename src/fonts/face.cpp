@@ -77,16 +77,23 @@ Face::Face(Face&&) noexcept = default;
 Face& Face::operator=(Face&&) noexcept = default;
 Face::~Face() = default;
 
-Result<Face> Face::OpenBytes(std::span<const std::byte> bytes, double pixelsPerEm, Hinting hinting) {
-  if (!(pixelsPerEm > 0 && pixelsPerEm < 10000)) return fail("invalid font size {}", pixelsPerEm);
+Result<std::unique_ptr<Face::State>> Face::loadState(std::span<const std::byte> bytes) {
   auto state = std::make_unique<State>();
   if (FT_Error e = FT_Init_FreeType(&state->library)) return fail(freetypeError("freetype", e));
   if (FT_Error e = FT_New_Memory_Face(state->library, reinterpret_cast<const FT_Byte*>(bytes.data()),
-                                      static_cast<FT_Long>(bytes.size()), 0, &state->face))
+                                      static_cast<FT_Long>(bytes.size()), 0, &state->face)) {
+    state->face = nullptr;
     return fail(freetypeError("font", e));
-  const FT_F26Dot6 size = static_cast<FT_F26Dot6>(std::lround(pixelsPerEm * 64));
-  if (FT_Error e = FT_Set_Char_Size(state->face, size, size, 72, 72)) return fail(freetypeError("font size", e));
-  state->pixelsPerEm = pixelsPerEm;
+  }
+  return state;
+}
+
+Result<Face> Face::Load(std::span<const std::byte> bytes) { return Face(TRY(loadState(bytes))); }
+
+Result<Face> Face::sized(std::unique_ptr<State> state, long size64, unsigned dpi, Hinting hinting) {
+  if (FT_Error e = FT_Set_Char_Size(state->face, 0, FT_F26Dot6(size64), dpi, dpi))
+    return fail(freetypeError("font size", e));
+  state->pixelsPerEm = double(size64) / 64.0 * double(dpi) / 72.0;
   state->hinting = hinting;
   // Embedded bitmaps are left out: they are one-bit and exist only for some
   // sizes, and text must look the same at every size.
@@ -99,10 +106,25 @@ Result<Face> Face::OpenBytes(std::span<const std::byte> bytes, double pixelsPerE
   return Face(std::move(state));
 }
 
+Result<Face> Face::OpenBytes(std::span<const std::byte> bytes, double pixelsPerEm, Hinting hinting) {
+  if (!(pixelsPerEm > 0 && pixelsPerEm < 10000)) return fail("invalid font size {}", pixelsPerEm);
+  auto state = TRY(loadState(bytes));
+  Face face = TRY(sized(std::move(state), std::lround(pixelsPerEm * 64), 72, hinting));
+  face.state_->pixelsPerEm = pixelsPerEm;
+  return face;
+}
+
 Result<Face> Face::Open(double pixelsPerEm, Hinting hinting) { return OpenBytes(Bytes(), pixelsPerEm, hinting); }
 
 Result<Face> Face::OpenPoints(double points, double dpi, Hinting hinting) {
-  return Open(points * dpi / 72.0, hinting);
+  return OpenBytesAt(Bytes(), points, dpi, hinting);
+}
+
+Result<Face> Face::OpenBytesAt(std::span<const std::byte> bytes, double points, double dpi, Hinting hinting) {
+  if (!(points > 0 && dpi > 0 && points * dpi / 72.0 < 10000)) return fail("invalid font size {} pt at {} dpi", points, dpi);
+  auto state = TRY(loadState(bytes));
+  // The size in 64ths of a point at the resolution, as the rasteriser rounds it.
+  return sized(std::move(state), std::lround(points * 64), unsigned(std::lround(dpi)), hinting);
 }
 
 FT_Face Face::Handle() const { return state_->face; }

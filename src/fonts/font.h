@@ -5,8 +5,9 @@
 //   Bytes / Data      the embedded TrueType file (VL PGothic: Latin, Cyrillic, Japanese)
 //   Hinting           whether glyph outlines and advances snap to whole pixels
 //   TextFace          what a painter needs of a face: measure, ascent, glyphs, coverage
-//   Face              one FreeType face at one size (move-only, one thread at a time)
-//     Open / OpenPoints / OpenBytes
+//   Face              one FreeType face at one size (move-only, one thread at a time);
+//                     the only place a FreeType face is opened
+//     Open / OpenPoints / OpenBytes / OpenBytesAt / Load
 //     Advance / Measure   pen advance of a UTF-8 text, with kerning
 //     Ascent / Descent / LineHeight
 //     HasGlyph
@@ -59,18 +60,27 @@ class Face final : public TextFace {
   // A face of the embedded font at `pixelsPerEm` (13 for a 13-pixel face).
   static Result<Face> Open(double pixelsPerEm, Hinting hinting = Hinting::None);
   // A face at a size in points at a resolution in dots per inch
-  // (15 pt at 72 dpi is 15 pixels per em).
+  // (15 pt at 72 dpi is 15 pixels per em), sized the way FreeType rounds a
+  // point size at that resolution.
   static Result<Face> OpenPoints(double points, double dpi, Hinting hinting = Hinting::None);
+  // The same of another font file's bytes, which must outlive the face.
+  static Result<Face> OpenBytesAt(std::span<const std::byte> bytes, double points, double dpi, Hinting hinting);
   // A face of another font file's bytes, which must outlive the face;
   // fails with FreeType's message when the bytes are no font.
   static Result<Face> OpenBytes(std::span<const std::byte> bytes, double pixelsPerEm, Hinting hinting);
+  // A face of a font file's bytes (which must outlive it) with no size
+  // set, for the font's own facts (scalable, character map) and for a
+  // drawer that sizes the face itself, as cairo does. Measures of such a
+  // face mean nothing. Fails with FreeType's message when the bytes are no
+  // font.
+  static Result<Face> Load(std::span<const std::byte> bytes);
 
   Face(Face&&) noexcept;
   Face& operator=(Face&&) noexcept;
   ~Face() override;
 
   FT_Face Handle() const;       // the FreeType face, owned by this object
-  double PixelsPerEm() const;   // the size the face was made at
+  double PixelsPerEm() const;   // the size the face was made at; 0 when loaded unsized
   Hinting HintingMode() const;  // as opened
 
   // Pen advance of the text in 26.6 fixed point (64ths of a pixel): the
@@ -93,6 +103,9 @@ class Face final : public TextFace {
  private:
   struct State;
   explicit Face(std::unique_ptr<State> state);
+  static Result<std::unique_ptr<State>> loadState(std::span<const std::byte> bytes);
+  // The loaded face at a size of `size64` 64ths of a point at `dpi`.
+  static Result<Face> sized(std::unique_ptr<State> state, long size64, unsigned dpi, Hinting hinting);
   std::unique_ptr<State> state_;
 };
 
