@@ -543,8 +543,8 @@ class UI : public engine::Game {
                          bool gearButton, int x, const charts::Plot& plot, std::span<const charts::Series> gears, int y,
                          int w, int h);
   void drawGuideAxisTags(engine::Canvas& screen, const Rect& area, const axisTags& tags, const engine::Face& f);
-  void drawGearOverlay(engine::Canvas& screen, charts::Surface& clipped, std::span<const charts::Series> gears,
-                       const charts::Mapping& m, const engine::Face& f, const Rect& area);  // before the curves
+  void drawGearOverlay(engine::Canvas& screen, charts::Surface& painter, std::span<const charts::Series> gears,
+                       const charts::Mapping& m, const engine::Face& f, const Rect& area);  // before the curves; only its steps clipped
   void chartAxisAction(int x, int y, int width, int height, std::string_view hover,
                        std::function<void()> action);  // a click area with its hint; none while exporting
   // chart/chart_ui.cpp
