@@ -276,14 +276,14 @@ void UI::syncDetachedWindows() {
 void UI::submitDetachedFrame(pinnedChart& c) {
   auto state = std::make_shared<plotRenderState>();
   state->data = c.data;
-  state->data.plot.Title = tr(c.data.plot.Title);
-  if (c.pin.kind == pinComparison) state->data.plot.Title = testLabel(c.pin.test) + " · " + state->data.plot.Title;
+  state->data.plot.Title = tr(c.data.plot.Title);  // the test label is the window title's, not the frame's
   state->points = chartPoints(c.pin.key);
   c.view.adopt(c.pin.key, chartExtentWithPoints(state->data.guides, state->points, state->data.plot));
   c.view.series = state->data.plot.Series;
   const displayedAxis x = displayAxis(c.data.plot.X), y = displayAxis(c.data.plot.Y);
-  state->xUnit = x.unit;
-  state->yUnit = y.unit;
+  // Translated as the main window's chart shows them.
+  state->xUnit = tr(x.unit);
+  state->yUnit = tr(y.unit);
   state->xScale = x.factor;
   state->yScale = y.factor;
   if (c.pin.kind == pinComparison || c.pin.kind == pinDyno || c.pin.kind == pinRoad) state->target = tr("Set target…");

@@ -129,6 +129,8 @@ TEST_F(Detached, AComparisonWindowIsTitledWithItsTest) {
   tick();
   ASSERT_EQ(port.windows().size(), 1u);
   EXPECT_EQ(port.window(port.windows()[0])->title, "0–100 km/h · Speed — kelmor");
+  // The test label is the window's; the title inside the frame is the chart's own.
+  EXPECT_EQ(chart().window->render.load()->data.plot.Title, "Speed");
 }
 
 TEST_F(Detached, TheLastWindowClosedStopsTheHostAndAFailedOneGivesTheNotice) {
@@ -198,6 +200,20 @@ TEST_F(Detached, PointsLanguageAndUnitRebuildTheFrame) {
   ASSERT_NE(c.window->render.load(), published);
   EXPECT_EQ(c.window->render.load()->yUnit, "m/s");
   EXPECT_DOUBLE_EQ(c.window->render.load()->yScale, 1 / 3.6);
+}
+
+TEST_F(Detached, AxisTitlesAreTranslatedAsInTheMainWindow) {
+  chartPayload p = speedChart();
+  p.plot.X = "Seconds";
+  p.plot.Y = "Force [N]";
+  pinnedChart& c = open("k/ru", p);
+  EXPECT_EQ(c.window->render.load()->xUnit, "Seconds");
+  ui.project.Language = "ru";
+  tick(16ms);
+  const auto state = c.window->render.load();
+  EXPECT_EQ(state->xUnit, tr(uiLanguage::russian, "Seconds"));
+  EXPECT_EQ(state->yUnit, tr(uiLanguage::russian, "Force [N]"));
+  EXPECT_NE(state->xUnit, "Seconds");
 }
 
 TEST_F(Detached, ANaNPointDoesNotAskForAFrameEveryRefresh) {
