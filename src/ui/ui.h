@@ -124,6 +124,8 @@ class WebOpener;
 
 namespace kelmor::ui {
 
+struct chartSources;  // what live charts read, copied for a preview (editor/value_dialogs.h)
+
 using Clock = std::chrono::steady_clock;
 
 //-----------------------------------------------------------------------------
@@ -543,8 +545,8 @@ class UI : public engine::Game {
                          bool gearButton, int x, const charts::Plot& plot, std::span<const charts::Series> gears, int y,
                          int w, int h);
   void drawGuideAxisTags(engine::Canvas& screen, const Rect& area, const axisTags& tags, const engine::Face& f);
-  void drawGearOverlay(engine::Canvas& screen, charts::Surface& clipped, std::span<const charts::Series> gears,
-                       const charts::Mapping& m, const engine::Face& f, const Rect& area);  // before the curves
+  void drawGearOverlay(engine::Canvas& screen, charts::Surface& painter, std::span<const charts::Series> gears,
+                       const charts::Mapping& m, const engine::Face& f, const Rect& area);  // before the curves; only its steps clipped
   void chartAxisAction(int x, int y, int width, int height, std::string_view hover,
                        std::function<void()> action);  // a click area with its hint; none while exporting
   // chart/chart_ui.cpp
@@ -705,7 +707,9 @@ class UI : public engine::Game {
   void removeSlot(const library::Row& r);       // the slot out of every list of the interface
 
   // --- the editor's Analyzer pane (analyzer/) ----------------------------------------
-  std::vector<reports::Detail> analyzerDetails();  // the edited configuration, its variants, the other cars
+  // The edited configuration, its variants, the other cars; the edited one
+  // from `shown` when given (a preview's copy), from the editor otherwise.
+  std::vector<reports::Detail> analyzerDetails(const chartSources* shown = nullptr);
   void loadAnalyzerRoster();                    // background analysis of compared cars without a current detail
   void addAnalyzerCar();                        // "Add car…"
   void analyzerAction(const library::Row& row);  // an entry's "..." dialog: colour, width, remove
@@ -714,7 +718,8 @@ class UI : public engine::Game {
                                                                     std::int64_t kind);  // 0 power, 1 torque
   void analyzerHelp();                          // "About graph"
   void drawAnalyzer(engine::Canvas& screen, int x, int y, int width);  // down to the window's bottom
-  std::pair<charts::Plot, std::vector<chartGuide>> analyzerRoadPlot(const std::vector<reports::Detail>& details);
+  std::pair<charts::Plot, std::vector<chartGuide>> analyzerRoadPlot(const std::vector<reports::Detail>& details,
+                                                                    const chartSources* shown = nullptr);
   void drawAnalyzerRoad(engine::Canvas& screen, const std::vector<reports::Detail>& details, int x, int y, int w, int h);
   void drawAnalyzerAI(engine::Canvas& screen, int x, int y, int width);  // the AI view; starts its run set
   analyzerAIInputs currentAnalyzerAI();         // the rows, drivers and key of the AI view's run set now

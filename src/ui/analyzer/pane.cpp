@@ -6,6 +6,8 @@
 
 #include "base/number.h"
 #include "ui/analyzer/analysis.h"
+#include "ui/editor/paired_slot.h"
+#include "ui/editor/value_dialogs.h"
 #include "ui/locales.h"
 #include "ui/reports/detail.h"
 #include "ui/ui.h"
@@ -65,29 +67,53 @@ std::optional<reports::Detail> analyzedOnce(std::map<std::string, analyzedDocume
 
 }  // namespace
 
-std::vector<reports::Detail> UI::analyzerDetails() {
+pairedSlot analyzerPairedSlot(UI& ui, const editorState& e) {
+  const auto [slot, found] = ui.slotAt(e.row.Level, vehicle::Kind::TXT);
+  const auto parked = e.drafts.find(slot.ID);
+  return pairedEditorSlot(e.row, slot, found, parked == e.drafts.end() ? nullptr : &parked->second,
+                          ui.editor.pairedCache);
+}
+
+std::vector<reports::Detail> UI::analyzerDetails(const chartSources* shown) {
   std::vector<reports::Detail> out;
-  const std::string edited = editor.row.ID;
+  const editorState& e = shown != nullptr ? shown->editor : editor.state();
+  const vehicle::Document& doc = e.doc;
+  const std::string edited = e.row.ID;
   if (!edited.empty()) {
-    library::Row copy = editor.row;
-    if (editor.dirty || hasPairedDraft()) {
+    library::Row copy = e.row;
+    const bool zrk = doc.Kind() == vehicle::Kind::ZRK;
+    const bool pairedDraft = zrk && e.drafts.contains(slotAt(e.row.Level, vehicle::Kind::TXT).first.ID);
+    if (e.dirty || pairedDraft) {
       copy.Car = draftCarName(tr("Draft CARP"), copy.Car);
-      // Hashing the draft's bytes every frame would cost more than the
-      // analysis: the hash is kept per document revision.
-      if (const std::uint64_t rev = std::as_const(editor.doc).Revision(); analyzer.draftHashRevision != rev) {
-        Result<std::string> bytes = std::as_const(editor.doc).Bytes();
-        analyzer.draftHash = bytes ? vehicle::Hash(*bytes) : std::string();
-        analyzer.draftHashRevision = rev;
+      if (shown != nullptr) {
+        // A preview's candidate is new at every refresh: nothing to keep.
+        Result<std::string> bytes = doc.Bytes();
+        if (bytes) copy.Hash = vehicle::Hash(*bytes);
+      } else {
+        // Hashing the draft's bytes every frame would cost more than the
+        // analysis: the hash is kept per document revision.
+        if (const std::uint64_t rev = doc.Revision(); analyzer.draftHashRevision != rev) {
+          Result<std::string> bytes = doc.Bytes();
+          analyzer.draftHash = bytes ? vehicle::Hash(*bytes) : std::string();
+          analyzer.draftHashRevision = rev;
+        }
+        if (!analyzer.draftHash.empty()) copy.Hash = analyzer.draftHash;
       }
-      if (!analyzer.draftHash.empty()) copy.Hash = analyzer.draftHash;
     }
-    if (std::as_const(editor.doc).Kind() == vehicle::Kind::ZRK) {
-      const pairedSlot paired = editor.pairedEditorSlot(*this);
+    if (zrk) {
+      const pairedSlot paired = analyzerPairedSlot(*this, e);
       if (paired.doc)
         if (std::optional<double> mass = singleRecord(*paired.doc, 2)) copy.Specs = vehicle::Specs{.MassKg = *mass};
     }
-    if (std::optional<reports::Detail> d = analyzedOnce(analyzer.analyses, std::as_const(editor.doc), std::move(copy)))
-      out.push_back(std::move(*d));
+    // The candidate stays out of the kept analyses, which the pane's live
+    // draft would otherwise have to make again on its next frame.
+    std::optional<reports::Detail> d;
+    if (shown != nullptr) {
+      if (Result<reports::Detail> r = analyzerDetail(doc, std::move(copy))) d = std::move(*r);
+    } else {
+      d = analyzedOnce(analyzer.analyses, doc, std::move(copy));
+    }
+    if (d) out.push_back(std::move(*d));
   }
   for (const library::Row& row : comparisonRows()) {
     if (row.ID == edited) continue;

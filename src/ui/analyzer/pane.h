@@ -21,6 +21,15 @@
 
 namespace kelmor::ui {
 
+class UI;
+struct editorState;  // editor/page.h
+struct pairedSlot;   // editor/paired_slot.h
+
+// The CARP text travelling with the ZRK configuration that `e` holds open
+// (the editor's own state or a preview's copy of it): its parked draft in
+// `e` first, else the saved text through the editor's cache.
+pairedSlot analyzerPairedSlot(UI& ui, const editorState& e);
+
 // The analyzer's AI top-speed runs and the key of the inputs they were made
 // for; a frame only compares keys.
 struct analyzerAIRuns {

@@ -4,6 +4,8 @@
 #include "ui/analyzer/pane.h"
 
 #include "ui/analyzer/analysis.h"
+#include "ui/editor/paired_slot.h"
+#include "ui/editor/value_dialogs.h"
 #include "ui/reference/targets.h"
 #include "ui/ui.h"
 
@@ -13,13 +15,20 @@
 
 namespace kelmor::ui {
 
-std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std::vector<reports::Detail>& details) {
+std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std::vector<reports::Detail>& details,
+                                                                       const chartSources* shown) {
   charts::Plot plot;
   plot.Title = "Road load · manual gears · idealized dry surface";
   plot.X = "km/h";
   plot.Y = "Force [N]";
   const std::map<std::string, Color> colors = analyzerLineColors(details);
-  const std::string edited = editor.row.ID;
+  const editorState& e = shown != nullptr ? shown->editor : editor.state();
+  const std::string edited = e.row.ID;
+  // A preview's copy brings its own curve (emptied when the candidate
+  // differs); the draft's is kept in the pane until the draft changes.
+  std::vector<vehicle::RoadPoint> candidate;
+  if (shown != nullptr) candidate = shown->roadPlot;
+  std::vector<vehicle::RoadPoint>& draftCurve = shown != nullptr ? candidate : analyzer.roadPlot;
   charts::Series drag{.Name = tr("Drag"), .Points = {}, .Color = {}, .Dashed = true, .Dotted = false, .Width = 0};
   charts::Series traction{.Name = tr("Traction"), .Points = {}, .Color = {}, .Dashed = true, .Dotted = false, .Width = 0};
   for (std::size_t j = 0; j < details.size(); ++j) {
@@ -27,18 +36,18 @@ std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std:
     std::vector<vehicle::RoadPoint> variant;
     const std::vector<vehicle::RoadPoint>* curve = nullptr;
     if (j == 0 && !edited.empty() && row.ID.starts_with(edited)) {
-      if (analyzer.roadPlot.empty()) {
+      if (draftCurve.empty()) {
         const vehicle::Document* paired = nullptr;
         pairedSlot slot;
-        if (std::as_const(editor.doc).Kind() == vehicle::Kind::ZRK) {
-          slot = editor.pairedEditorSlot(*this);
+        if (e.doc.Kind() == vehicle::Kind::ZRK) {
+          slot = analyzerPairedSlot(*this, e);
           paired = slot.doc;
         }
         // A failure leaves it empty: the next call tries again.
-        if (Result<std::vector<vehicle::RoadPoint>> r = analyzerRoadWithPair(editor.doc, paired, editor.row))
-          analyzer.roadPlot = std::move(*r);
+        if (Result<std::vector<vehicle::RoadPoint>> r = analyzerRoadWithPair(e.doc, paired, e.row))
+          draftCurve = std::move(*r);
       }
-      curve = &analyzer.roadPlot;
+      curve = &draftCurve;
     } else if (analyzerVariantID(edited, row.ID)) {
       variantDocuments v = analyzerVariant(row);
       if (v.status)

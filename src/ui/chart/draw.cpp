@@ -236,8 +236,10 @@ void UI::drawGuideAxisTags(engine::Canvas& screen, const Rect& area, const axisT
   }
 }
 
-void UI::drawGearOverlay(engine::Canvas& screen, charts::Surface& clipped, std::span<const charts::Series> gears,
+void UI::drawGearOverlay(engine::Canvas& screen, charts::Surface& painter, std::span<const charts::Series> gears,
                          const charts::Mapping& m, const engine::Face& f, const Rect& area) {
+  // The axis, its ticks and labels lie right of and above the plot area:
+  // drawn on the whole target, so only the steps are held to the area.
   const gearAxis axis = gearRange(gears);
   const int top = int(area.y0), bottom = int(area.y1), right = int(area.x1);
   const int H = bottom - top;
@@ -249,6 +251,7 @@ void UI::drawGearOverlay(engine::Canvas& screen, charts::Surface& clipped, std::
     screen.fillRect(right, gy, 4, 1, kGrid);
     labelRaw(screen, gearLabel(g), right + 7, gy - 6, 37, kInk, f);
   }
+  painter.PushClip(double(area.x0), double(top), double(right), double(bottom));
   for (const charts::Series& s : gears) {
     charts::Path path;
     for (std::size_t k = 1; k < s.Points.size(); ++k) {
@@ -262,8 +265,9 @@ void UI::drawGearOverlay(engine::Canvas& screen, charts::Surface& clipped, std::
       path.lift();  // every step is a sub-path of its own, without joins
       path.add(*cut);
     }
-    clipped.Stroke(path, gearCurveColor(s.Color.value_or(charts::Palette[0])), s.StrokeWidth());
+    painter.Stroke(path, gearCurveColor(s.Color.value_or(charts::Palette[0])), s.StrokeWidth());
   }
+  painter.PopClip();
 }
 
 void UI::drawChartWithGear(engine::Canvas& screen, const std::string& key, std::span<const chartGuide> guides,
@@ -342,8 +346,8 @@ void UI::drawChartWithGear(engine::Canvas& screen, const std::string& key, std::
   engine::ChartPainter painter(screen, tf);
   const bool mapped = finiteView(c.view);
   if (mapped) {
-    painter.PushClip(double(area.x0), double(area.y0), double(area.x1), double(area.y1));
     if (!gears.empty()) drawGearOverlay(screen, painter, gears, m, tf, area);
+    painter.PushClip(double(area.x0), double(area.y0), double(area.x1), double(area.y1));
     const charts::CurveRules rules{.clip = true,
                                    .clipLeft = double(area.x0),
                                    .clipTop = double(area.y0),

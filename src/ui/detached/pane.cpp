@@ -163,6 +163,9 @@ void UI::updateDetachedCharts() {
 
 void UI::refreshDetachedCharts() {
   std::set<pinFeedKey> used;
+  // What every chart but the curve monitor draws from: an open curve
+  // editor's candidate car on a copy, taken once per refresh; the interface
+  // itself when nothing is previewed.
   std::optional<chartPreview> preview;
   for (const auto& c : detached.windows) {
     if (c->window->closed.load()) continue;
@@ -174,42 +177,48 @@ void UI::refreshDetachedCharts() {
     std::string status;
     if (c->pin.kind == pinCurveMonitor) {
       if (auto [p, found] = curveMonitorPayload(c->pin.curve); found) payload = std::move(p);
-    } else if (c->pin.kind == pinDyno || c->pin.kind == pinRoad) {
-      // The analyzer's cars as the pane draws them now.
-      const std::vector<reports::Detail> details = analyzerDetails();
-      auto [plot, guides] =
-          c->pin.kind == pinRoad ? analyzerRoadPlot(details) : analyzerDynoPlot(details, c->pin.metric);
-      payload = chartPayload{};
-      payload.plot = std::move(plot);
-      payload.guides = std::move(guides);
-    } else if (c->pin.kind == pinComparison || c->pin.kind == pinAITopSpeed) {
-      const pinFeedKey key{c->pin.kind, c->pin.test};
-      pinnedFeed& feed = detached.feeds[key];
-      if (used.insert(key).second) {
-        // An open curve editor's candidate car runs from a copy, taken once per refresh.
-        if (!preview) preview = previewForCharts(*this);
-        const editorState* shown = preview->sources ? &preview->sources->editor : nullptr;
-        chartRunPlan plan = c->pin.kind == pinAITopSpeed ? pinnedAIPlan(shown) : pinnedComparisonPlan(c->pin.test, shown);
-        feed.update(ctx, std::move(plan), detached.tasks, comparison.simulate);
-      }
-      if (feed.running) {
-        status = "Calculating…";
-      } else if (feed.result.err) {
-        status = feed.result.err->message();
-      }
-      if (c->pin.kind == pinComparison && (status.empty() || !feed.result.runs.empty())) {
-        const std::vector<benchmark::Record> records = visiblePinnedRuns(feed.result.runs);
-        if (records.empty()) {
-          if (status.empty()) status = "No enabled curves";
-        } else {
-          const std::map<comparisonLineKey, Color> colors = comparisonLineColors(comparisonLines());
-          charts::Plot plot = comparisonPlot(records, colors, c->pin.metric);
-          payload = runChartPayload(comparisonGuides(records, c->pin.metric, colors), records, std::move(plot));
-          payload.runs = records;
-        }
-      } else if (c->pin.kind == pinAITopSpeed && (status.empty() || !feed.result.runs.empty())) {
+    } else {
+      if (!preview) preview = previewForCharts(*this);
+      const chartSources* shown = preview->sources ? &*preview->sources : nullptr;
+      if (!preview->status) {
+        // A candidate the model refuses: the chart keeps what it shows.
+        status = preview->status.error().message();
+      } else if (c->pin.kind == pinDyno || c->pin.kind == pinRoad) {
+        // The analyzer's cars as the pane would draw them.
+        const std::vector<reports::Detail> details = analyzerDetails(shown);
+        auto [plot, guides] =
+            c->pin.kind == pinRoad ? analyzerRoadPlot(details, shown) : analyzerDynoPlot(details, c->pin.metric);
         payload = chartPayload{};
-        payload.plot = analyzerAIPlot(feed.result.runs);
+        payload.plot = std::move(plot);
+        payload.guides = std::move(guides);
+      } else if (c->pin.kind == pinComparison || c->pin.kind == pinAITopSpeed) {
+        const pinFeedKey key{c->pin.kind, c->pin.test};
+        pinnedFeed& feed = detached.feeds[key];
+        if (used.insert(key).second) {
+          const editorState* editing = shown != nullptr ? &shown->editor : nullptr;
+          chartRunPlan plan =
+              c->pin.kind == pinAITopSpeed ? pinnedAIPlan(editing) : pinnedComparisonPlan(c->pin.test, editing);
+          feed.update(ctx, std::move(plan), detached.tasks, comparison.simulate);
+        }
+        if (feed.running) {
+          status = "Calculating…";
+        } else if (feed.result.err) {
+          status = feed.result.err->message();
+        }
+        if (c->pin.kind == pinComparison && (status.empty() || !feed.result.runs.empty())) {
+          const std::vector<benchmark::Record> records = visiblePinnedRuns(feed.result.runs);
+          if (records.empty()) {
+            if (status.empty()) status = "No enabled curves";
+          } else {
+            const std::map<comparisonLineKey, Color> colors = comparisonLineColors(comparisonLines());
+            charts::Plot plot = comparisonPlot(records, colors, c->pin.metric);
+            payload = runChartPayload(comparisonGuides(records, c->pin.metric, colors), records, std::move(plot));
+            payload.runs = records;
+          }
+        } else if (c->pin.kind == pinAITopSpeed && (status.empty() || !feed.result.runs.empty())) {
+          payload = chartPayload{};
+          payload.plot = analyzerAIPlot(feed.result.runs);
+        }
       }
     }
     if (payload.plot.Series.empty() && status.empty()) status = "No enabled curves";
@@ -224,14 +233,16 @@ void UI::refreshDetachedCharts() {
       c->dirty = true;
     }
   }
-  for (auto it = detached.feeds.begin(); it != detached.feeds.end();) {
-    if (used.contains(it->first)) {
-      ++it;
-      continue;
+  // A refused candidate updated no feed: none of them counts as unused.
+  if (!preview || preview->status)
+    for (auto it = detached.feeds.begin(); it != detached.feeds.end();) {
+      if (used.contains(it->first)) {
+        ++it;
+        continue;
+      }
+      it->second.cancel();
+      it = detached.feeds.erase(it);
     }
-    it->second.cancel();
-    it = detached.feeds.erase(it);
-  }
   detached.tasks.reap();
 }
 
@@ -276,14 +287,14 @@ void UI::syncDetachedWindows() {
 void UI::submitDetachedFrame(pinnedChart& c) {
   auto state = std::make_shared<plotRenderState>();
   state->data = c.data;
-  state->data.plot.Title = tr(c.data.plot.Title);
-  if (c.pin.kind == pinComparison) state->data.plot.Title = testLabel(c.pin.test) + " · " + state->data.plot.Title;
+  state->data.plot.Title = tr(c.data.plot.Title);  // the test label is the window title's, not the frame's
   state->points = chartPoints(c.pin.key);
   c.view.adopt(c.pin.key, chartExtentWithPoints(state->data.guides, state->points, state->data.plot));
   c.view.series = state->data.plot.Series;
   const displayedAxis x = displayAxis(c.data.plot.X), y = displayAxis(c.data.plot.Y);
-  state->xUnit = x.unit;
-  state->yUnit = y.unit;
+  // Translated as the main window's chart shows them.
+  state->xUnit = tr(x.unit);
+  state->yUnit = tr(y.unit);
   state->xScale = x.factor;
   state->yScale = y.factor;
   if (c.pin.kind == pinComparison || c.pin.kind == pinDyno || c.pin.kind == pinRoad) state->target = tr("Set target…");

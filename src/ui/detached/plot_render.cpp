@@ -161,7 +161,9 @@ class frame {
                              double(bottom - 5)};
     for (const charts::Series& s : st.data.gears)
       if (s.Color) curve(s, gearCurveColor(*s.Color), s.StrokeWidth(), gm);
-    const std::int64_t step = axis.step(int(bottom - top));
+    // Every step-th gear is labelled, the step growing with the gears per
+    // 16 rows of plot, so that labels 13 pixels high stay apart.
+    const std::int64_t step = (axis.hi - axis.lo) / std::max<std::int64_t>(1, (bottom - top) / 16) + 1;
     for (std::int64_t g = axis.lo; g <= axis.hi; g += step)
       r.text(L.area.x1 + 6, wholePixel(axis.y(double(g), int(top), int(bottom))) - 7, 42, gearLabel(g), kInk);
   }

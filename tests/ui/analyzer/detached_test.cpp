@@ -1,11 +1,17 @@
 // Pinned analyzer charts in windows of their own: the power, torque and
-// road charts follow the pane's cars, and the AI chart starts from the
-// runs the pane keeps instead of running them again.
+// road charts follow the pane's cars and an open curve editor's candidate,
+// and the AI chart starts from the runs the pane keeps instead of running
+// them again.
 #include "ui/analyzer/analysis.h"
 #include "ui/analyzer/fixture.h"
+#include "ui/curve/editor.h"
 #include "ui/detached/pane.h"
+#include "ui/editor/value_dialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace kelmor::ui {
 namespace {
@@ -46,6 +52,60 @@ TEST(AnalyzerPinned, DynoAndRoadWindowsFollowThePanesCars) {
     EXPECT_EQ(*w.data.plot.Series.front().Color, (Color{1, 2, 3, 255}));
     ui.detached.close();
   }
+}
+
+// The highest value of a chart line.
+double peak(const charts::Series& s) {
+  double top = 0;
+  for (const charts::XY& p : s.Points) top = std::max(top, p.Y);
+  return top;
+}
+
+TEST(AnalyzerPinned, DynoAndRoadWindowsShowTheCurveEditorsCandidate) {
+  AnalyzerCars c;
+  UI& ui = c.ui();
+  const std::string a = c.rows.at("a").ID;
+  ui.detachChart(chartPin{.kind = pinDyno, .metric = 1, .key = analyzerChartKey(a, 1), .test = {}, .curve = {}}, {});
+  ui.detachChart(chartPin{.kind = pinRoad, .metric = 0, .key = analyzerChartKey(a, 4), .test = {}, .curve = {}}, {});
+  ASSERT_EQ(ui.detached.windows.size(), 2u) << ui.status;
+  const pinnedChart &dyno = *ui.detached.windows[0], &road = *ui.detached.windows[1];
+  ui.refreshDetachedCharts();
+  ASSERT_FALSE(dyno.data.plot.Series.empty());
+  ASSERT_FALSE(road.data.plot.Series.empty());
+  const double torque = peak(dyno.data.plot.Series.front()), drive = peak(road.data.plot.Series.front());
+
+  // The torque curve doubled in the curve editor, not yet applied.
+  const std::vector<double> values = std::as_const(ui.editor.doc).TXT()->Get(10);
+  ui.editor.editParameterMode(ui, true, vehicle::Field{"10", "Torque curve", "Engine", values});
+  ASSERT_TRUE(ui.prompt && ui.prompt->curve());
+  const std::shared_ptr<prompt> editing = ui.prompt;
+  for (double& v : editing->curve()->values) v *= 2;
+  ui.refreshDetachedCharts();
+  EXPECT_GT(peak(dyno.data.plot.Series.front()), 1.8 * torque);
+  EXPECT_GT(peak(road.data.plot.Series.front()), 1.2 * drive);
+  EXPECT_EQ(dyno.status, "");
+  EXPECT_EQ(road.status, "");
+  EXPECT_FALSE(ui.editor.dirty);
+  EXPECT_EQ(std::as_const(ui.editor.doc).TXT()->Get(10), values);
+
+  // A value the model refuses: its error in both footers, the charts kept.
+  const charts::Plot shownDyno = dyno.data.plot;
+  editing->curve()->values[5] = 1e39;
+  const chartPreview refused = previewForCharts(ui);
+  ASSERT_FALSE(refused.status);
+  ui.refreshDetachedCharts();
+  EXPECT_EQ(dyno.status, refused.status.error().message());
+  EXPECT_EQ(road.status, refused.status.error().message());
+  EXPECT_EQ(names(dyno.data.plot), names(shownDyno));
+  EXPECT_EQ(peak(dyno.data.plot.Series.front()), peak(shownDyno.Series.front()));
+
+  // Cancel: the editor's own car again.
+  ui.prompt = editing->parent;
+  ui.refreshDetachedCharts();
+  EXPECT_DOUBLE_EQ(peak(dyno.data.plot.Series.front()), torque);
+  EXPECT_DOUBLE_EQ(peak(road.data.plot.Series.front()), drive);
+  EXPECT_EQ(dyno.status, "");
+  ui.detached.close();
 }
 
 TEST(AnalyzerPinned, TheAIWindowStartsFromTheKeptRuns) {

@@ -428,12 +428,75 @@ TEST(ChartFrame, RPMChartsCarryTheGearOverlay) {
   f.steps(1);
   const Rect area = f.ui.chart.area;
   EXPECT_EQ(area.x1, kX + kW - 47);
-  EXPECT_EQ(f.pixel(int(area.x1), int(area.y0) + 3), kGridColour);
   const gearAxis axis = gearRange(p.gears);
   EXPECT_EQ(axis, (gearAxis{0, 5}));
   const int row = pixelOf(axis.y(3, int(area.y0), int(area.y1)));
   const int column = pixelOf(f.mapping().x(6));  // gear 3 from 5 s to 7.5 s
   EXPECT_TRUE(near(f.pixel(column, row), gearCurveColor(charts::Palette[0]), 12));
+}
+
+// Whether a w by h box of a picture holds a pixel of text: ink, or its
+// anti-aliased edge well off white.
+bool inked(const engine::Image& im, int x, int y, int w, int h) {
+  for (const Color& c : crop(im, x, y, w, h))
+    if (c.r < 150 && c.g < 150) return true;
+  return false;
+}
+
+// The gear axis lies right of the plot area, outside the clip of the
+// curves: its ticks and gear labels in the frame and in the chart's PNG,
+// and the word "Gear" above it in the PNG (in the window the buttons'
+// row holds it).
+TEST(ChartFrame, TheGearAxisIsDrawnRightOfThePlotInTheFrameAndInThePNG) {
+  benchmark::Record r;
+  for (int k = 0; k <= 40; ++k) {
+    simulation::Point p;
+    p.Time = k * 0.25;
+    p.KMH = k * 5;
+    p.Gear = 1 + k / 10;  // 1 to 5
+    r.Run.Series.push_back(p);
+  }
+  charts::Plot rpm;
+  rpm.Title = "RPM vs time";
+  rpm.X = "Seconds";
+  rpm.Y = "RPM";
+  rpm.HideLegend = true;  // nothing above the plot but the title row
+  rpm.Series = {line("a", {{0, 1000}, {10, 7000}}, 2)};
+  Fixture f;
+  f.ui.project.ShowGear = true;
+  const chartPayload p = f.ui.runChartPayload({}, {r}, rpm);
+  ASSERT_EQ(p.gears.size(), 1u);
+  const gearAxis axis = gearRange(p.gears);
+  // Each labelled gear: a tick in the grid colour from the axis to the
+  // right, and its label 7 pixels right of the axis.
+  const auto expectAxis = [&](const engine::Image& im, const Rect& area, const char* where) {
+    const int top = int(area.y0), bottom = int(area.y1), right = int(area.x1);
+    const std::int64_t step = axis.step(bottom - top);
+    EXPECT_EQ(step, 1) << where;
+    for (std::int64_t g = axis.lo; g <= axis.hi; g += step) {
+      const int gy = pixelOf(axis.y(double(g), top, bottom));
+      EXPECT_EQ(im.colorAt(right + 2, gy), kGridColour) << where << " gear " << g;
+      EXPECT_TRUE(inked(im, right + 7, gy - 6, 37, 14)) << where << " gear " << g;
+    }
+  };
+
+  f.ui.payload = std::make_shared<const chartPayload>(p);
+  f.steps(1);
+  expectAxis(f.runner.frame(), f.ui.chart.area, "frame");
+
+  const std::string path = f.home.path() + "/rpm.png";
+  f.dialogs->answers.push_back(path);
+  f.ui.saveChartPNG("test/chart", p.guides, p.gears, p.plot, kW, kH);
+  f.settle();
+  ASSERT_FALSE(f.ui.failed) << f.ui.status;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Result<engine::Image> png = engine::Image::DecodePNG(bytes);
+  ASSERT_TRUE(png) << png.error().message();
+  const Rect area = layoutChart(0, 0, kW, kH, 0, 0, {}, true, false).area;
+  expectAxis(*png, area, "png");
+  EXPECT_TRUE(inked(*png, int(area.x1) + 4, int(area.y0) - 17, 40, 14));  // "Gear"
+  if (const char* out = std::getenv("KELMOR_GEAR_CHART_PNG")) std::ofstream(out, std::ios::binary) << bytes;
 }
 
 }  // namespace

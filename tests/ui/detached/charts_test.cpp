@@ -7,7 +7,9 @@
 #include "support/library_cars.h"
 #include "support/temp_dir.h"
 #include "ui/comparison/fixtures.h"
+#include "ui/curve/editor.h"
 #include "ui/detached/pane.h"
+#include "ui/editor/value_dialogs.h"
 #include "ui/ui.h"
 #include "ui/ui_harness.h"
 
@@ -129,6 +131,8 @@ TEST_F(Detached, AComparisonWindowIsTitledWithItsTest) {
   tick();
   ASSERT_EQ(port.windows().size(), 1u);
   EXPECT_EQ(port.window(port.windows()[0])->title, "0–100 km/h · Speed — kelmor");
+  // The test label is the window's; the title inside the frame is the chart's own.
+  EXPECT_EQ(chart().window->render.load()->data.plot.Title, "Speed");
 }
 
 TEST_F(Detached, TheLastWindowClosedStopsTheHostAndAFailedOneGivesTheNotice) {
@@ -198,6 +202,20 @@ TEST_F(Detached, PointsLanguageAndUnitRebuildTheFrame) {
   ASSERT_NE(c.window->render.load(), published);
   EXPECT_EQ(c.window->render.load()->yUnit, "m/s");
   EXPECT_DOUBLE_EQ(c.window->render.load()->yScale, 1 / 3.6);
+}
+
+TEST_F(Detached, AxisTitlesAreTranslatedAsInTheMainWindow) {
+  chartPayload p = speedChart();
+  p.plot.X = "Seconds";
+  p.plot.Y = "Force [N]";
+  pinnedChart& c = open("k/ru", p);
+  EXPECT_EQ(c.window->render.load()->xUnit, "Seconds");
+  ui.project.Language = "ru";
+  tick(16ms);
+  const auto state = c.window->render.load();
+  EXPECT_EQ(state->xUnit, tr(uiLanguage::russian, "Seconds"));
+  EXPECT_EQ(state->yUnit, tr(uiLanguage::russian, "Force [N]"));
+  EXPECT_NE(state->xUnit, "Seconds");
 }
 
 TEST_F(Detached, ANaNPointDoesNotAskForAFrameEveryRefresh) {
@@ -486,6 +504,41 @@ TEST_F(Feeds, TwoWindowsShareOneFeedAndTheLastClosedCancelsIt) {
   tick();
   EXPECT_TRUE(ui.detached.feeds.empty());
   EXPECT_TRUE(run.cancelled());
+}
+
+TEST_F(Feeds, ARefusedPreviewShowsItsErrorAndLeavesEveryFeedAsItWas) {
+  ui.detachChart(pin(), speedChart());
+  ui.detachChart(snapshotPin("k/snapshot"), speedChart());
+  tick();
+  ASSERT_EQ(ui.detached.windows.size(), 2u);
+  EXPECT_EQ(chart(0).data.runs.size(), 2u);
+  const std::string stamp = feed().stamp;
+
+  // A curve editor whose candidate the model refuses, and a changed plan.
+  const std::shared_ptr<curveEditor> e = ui.openCurveEditor(
+      nullptr, nullptr, [](const std::vector<double>&) { return Status{}; }, "10", "Torque", "Engine", {1, 2, 3});
+  e->preview = [](chartSources&, const std::vector<double>&) -> Status { return fail(Error("value out of range")); };
+  e->values[1] = 5;
+  ui.comparison.conditions.GradePercent = 5;
+  tick();
+  for (std::size_t i : {0u, 1u}) {
+    EXPECT_EQ(chart(i).status, "value out of range") << i;
+    EXPECT_EQ(chart(i).window->render.load()->footer, "value out of range") << i;
+  }
+  EXPECT_EQ(chart(0).data.runs.size(), 2u);  // the chart keeps what it showed
+  EXPECT_EQ(feed().starts, 0);
+  EXPECT_EQ(feed().stamp, stamp);
+
+  // Its window closed, the feed stays while the preview is refused...
+  event(chart(0), NativeEventKind::Close, {0, 0});
+  tick();
+  ASSERT_EQ(ui.detached.windows.size(), 1u);
+  EXPECT_EQ(ui.detached.feeds.size(), 1u);
+  // ...and goes at the first refresh that has a chart to draw from.
+  e->values = e->original;
+  tick();
+  EXPECT_TRUE(ui.detached.feeds.empty());
+  EXPECT_EQ(chart(0).status, "");
 }
 
 TEST_F(Feeds, ALaunchChangeRerunsTheFeed) {

@@ -3,6 +3,7 @@
 #include "ui/detached/plot_render.h"
 
 #include "engine/golden.h"
+#include "ui/chart/gear_overlay.h"
 #include "fonts/fixed_face.h"
 #include "ui/detached/plot_states.h"
 #include "ui/detached/plot_window.h"
@@ -155,6 +156,37 @@ TEST(PlotRender, PointsAndTagsLeaveHitsInOrder) {
   const Rect& xBox = b.layout.hits[3].box;
   EXPECT_EQ(xBox.y0, b.layout.area.y1 + 2);
   EXPECT_EQ(xBox.width(), 56);
+}
+
+TEST(PlotRender, GearLabelsAreSpacedByTheRangeOverSixteenPixelRows) {
+  // A plot area 36 pixels below the top and 73 above the bottom: 100 rows
+  // high in a frame 209 high. Step (high − low) / max(1, rows / 16) + 1.
+  const struct {
+    int frameHeight;
+    double low, high;
+    std::vector<std::int64_t> labelled;
+  } cases[] = {
+      {209, 0, 6, {0, 2, 4, 6}},        // 6 / 6 + 1 = 2, where 15-pixel spacing would label every gear
+      {209, -1, 5, {-1, 1, 3, 5}},      // R, 1, 3, 5
+      {409, 0, 6, {0, 1, 2, 3, 4, 5, 6}},  // 300 rows: 6 / 18 + 1 = 1
+  };
+  for (const auto& c : cases) {
+    plotRenderState st;  // no series and no guides: no legend
+    st.data.gears = {{"", {{0, c.low}, {5, c.high}, {10, 1}}, charts::Palette[0], false, false, 0}};
+    st.view.view = {0, 10, 0, 8000};
+    const plotBitmap b = draw(600, c.frameHeight, st);
+    const Rect& a = b.layout.area;
+    ASSERT_EQ(a.y0, 36);
+    const gearAxis axis = gearRange(st.data.gears);
+    for (std::int64_t g = axis.lo; g <= axis.hi; ++g) {
+      const std::int64_t gy = pixelOf(axis.y(double(g), int(a.y0), int(a.y1)));
+      int ink = 0;  // the label's rows, short of its neighbours' at 15 pixels or more
+      for (std::int64_t y = gy - 6; y < gy + 6; ++y)
+        for (std::int64_t x = a.x1 + 6; x < a.x1 + 48; ++x) ink += at(b, x, y) != white;
+      const bool want = std::find(c.labelled.begin(), c.labelled.end(), g) != c.labelled.end();
+      EXPECT_EQ(ink > 0, want) << c.frameHeight << " gear " << g;
+    }
+  }
 }
 
 TEST(PlotRender, ASinglePointIsADotOfRadius3) {
