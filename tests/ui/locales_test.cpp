@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,21 @@ TEST(Translate, RussianCoversTheGermanJapaneseKeysButValue) {
   EXPECT_FALSE(russianTable().contains("Value"));
   EXPECT_TRUE(germanJapaneseTable().contains(donationLabel()));
   EXPECT_TRUE(russianTable().contains(donationHint()));
+}
+
+// One German word for the redline wherever a text names it, and counts of
+// points that do not read as a score ("Punktzahl", "点数").
+TEST(Translate, GermanNamesTheRedlineOneWayAndCountsPointsAsPoints) {
+  for (const auto& [key, row] : germanJapaneseTable()) {
+    std::string lower(key);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("redline") != std::string::npos || lower.starts_with("km/h @ limit")) {
+      EXPECT_NE(row.de.find("Höchstdrehz"), std::string_view::npos) << key << ": " << row.de;
+    }
+    for (std::string_view other : {"Begrenzer", "Drehzahlgrenze", "Maximaldrehzahl", "rote Bereich", "Limit", "Punktzahl"})
+      EXPECT_EQ(row.de.find(other), std::string_view::npos) << key << ": " << row.de;
+    EXPECT_EQ(row.ja.find("点数"), std::string_view::npos) << key << ": " << row.ja;
+  }
 }
 
 // What the Comparison and Reports tabs show of the shared chart and report
