@@ -6,11 +6,17 @@
 //   - a translation whose printf verbs differ from its key's, or come in
 //     another order (it would fill its values wrongly),
 //   - a key of the German and Japanese table that Russian lacks ("Value"
-//     aside, which Russian leaves in English on purpose).
-// It reports without failing: interface texts of the code that a table does
-// not translate yet, and the expected screen texts that a
-// table lacks (screen_labels.txt for every table, screen_messages.txt for
-// Russian alone), with their counts.
+//     aside, which Russian leaves in English on purpose),
+//   - a text the interface code hands to a translating call (tr, label, the
+//     button, hint and prompt helpers) that a language has no entry for,
+//     however short it is and whatever it starts with; only the texts of
+//     kKeptInEnglish below may go without,
+//   - a German and Japanese row for a text that those languages read in
+//     English (kEnglishRussian below): no lookup ever reaches it.
+// It reports without failing: other texts of the interface code that look
+// like sentences or labels and that a table does not translate yet, and
+// the expected screen texts that a table lacks (screen_labels.txt for every
+// table, screen_messages.txt for Russian alone), with their counts.
 #include "ui/locales.h"
 
 #include <algorithm>
@@ -30,24 +36,57 @@ using kelmor::ui::localeTable;
 
 namespace {
 
-// A literal of the code, with whether it reaches a translating function.
+// How the code uses a literal, from the call or field that holds it.
+enum class use {
+  other,           // anything else: a key, a path, a format of a file, a text made up elsewhere
+  shown,           // handed to a translating call or field: must have an entry in every language
+  error,           // an error value's message: shown as it was made
+  data,            // a key of a file or a name shown as it is (kAsItIs)
+  englishRussian,  // read in English, or in Russian through the Russian table (kEnglishRussian)
+};
+
+// A literal of the code and how it is used.
 struct literal {
   std::string text;
   std::string where;  // file:line
-  bool shown = false;  // passed to a translating function or a prompt/option field
-  bool data = false;   // a key of a file or a name shown as it is (kAsItIs)
+  use how = use::other;
 };
 
-// Functions and record fields whose text is translated when drawn.
+// Functions and record fields of the interface whose text is translated
+// when drawn. Only the interface code calls them; elsewhere the same names
+// are other things (a result's status, a stream's message).
 const std::set<std::string> kTranslating = {
-    "tr",      "label",    "fitLabel", "buttonFace", "buttonHint", "hoverHelp", "info",     "message",
-    "ask",     "askForm",  "form",     "pick",       "pickMany",   "confirm",   "option",   "title",
-    "detail",  "action",   "aux",      "err",        "status",     "drawTooltip", "helpButton",
-    "kTabs",   "fillFormat"};
+    "tr",      "label",   "fitLabel", "buttonFace", "buttonHint", "hoverHelp", "info",        "message",
+    "ask",     "askForm", "form",     "pick",       "pickMany",   "confirm",   "option",      "title",
+    "detail",  "action",  "aux",      "status",     "drawTooltip", "helpButton", "kTabs",     "box"};
+
+// Calls and fields that hold an error: what they say is made at run time
+// and reaches the screen as it is.
+const std::set<std::string> kErrors = {"Error", "fail", "unexpected", "sentinel", "err"};
+
+// Calls that only fill a text: the text belongs to whatever holds the call.
+const std::set<std::string> kLookThrough = {"fillFormat", "string", "string_view"};
 
 // Calls and lists whose texts are never translated: the keys of the files
 // the program writes, and the language names, each shown in its own language.
 const std::set<std::string> kAsItIs = {"jsonField", "kLanguages"};
+
+// Lists of texts read in English, and in Russian through the Russian table,
+// but never in German or Japanese: the analyzer's view help.
+const std::set<std::string> kEnglishRussian = {"kAnalyzerHelp"};
+
+// Texts the interface hands to a translating call that stay in English on
+// purpose in one language, and why.
+struct keptInEnglish {
+  std::string_view language;
+  std::string_view text;
+  std::string_view why;
+};
+const std::vector<keptInEnglish> kKeptInEnglish = {
+    {"ru", "Value", "Russian keeps the English column name"},
+    {"de", "Drag to set any scale from 0.50× to 4.00×.", "the zoom slider's hint is Russian alone"},
+    {"ja", "Drag to set any scale from 0.50× to 4.00×.", "the zoom slider's hint is Russian alone"},
+};
 
 void appendUtf8(std::string& out, unsigned long c) {
   if (c < 0x80) {
@@ -68,26 +107,31 @@ void appendUtf8(std::string& out, unsigned long c) {
 }
 
 // The string literals of one C++ source, adjacent ones joined, escapes
-// undone; each marked when the nearest enclosing call (braces looked
-// through) or the field it is assigned to translates.
+// undone; each marked by what holds it: the field it is assigned to, while
+// no call has opened since, or else the nearest enclosing call, braces and
+// the calls that only fill a text looked through.
 std::vector<literal> literals(const std::string& src, const std::string& file) {
   std::vector<literal> out;
   std::vector<std::string> calls;  // open brackets: the call name, or "{" for a brace
   std::string lastWord, assignedTo;
+  std::size_t assignedAt = 0;  // open brackets when assignedTo was assigned
   int line = 1;
   bool joinable = false;  // only blanks and comments since the last literal
-  auto shownNow = [&] {
-    if (!assignedTo.empty() && kTranslating.contains(assignedTo)) return true;
-    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
-      if (*it == "{") continue;
-      return kTranslating.contains(*it);
-    }
-    return false;
-  };
-  auto dataNow = [&] {
+  // Only the interface translates; elsewhere its names are other things.
+  const bool interface = file.starts_with("src/ui/");
+  auto holder = [&]() -> std::string {
+    if (!assignedTo.empty() && calls.size() == assignedAt) return assignedTo;
     for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-      if (*it != "{") return kAsItIs.contains(*it);
-    return false;
+      if (*it != "{" && !it->empty() && !kLookThrough.contains(*it)) return *it;
+    return {};
+  };
+  auto useNow = [&] {
+    const std::string h = holder();
+    if (kAsItIs.contains(h)) return use::data;
+    if (kEnglishRussian.contains(h)) return use::englishRussian;
+    if (kErrors.contains(h)) return use::error;
+    if (interface && kTranslating.contains(h)) return use::shown;
+    return use::other;
   };
   for (std::size_t i = 0; i < src.size();) {
     const char c = src[i];
@@ -169,7 +213,7 @@ std::vector<literal> literals(const std::string& src, const std::string& file) {
       if (joinable && !out.empty()) {
         out.back().text += text;
       } else {
-        out.push_back({text, file + ":" + std::to_string(line), shownNow(), dataNow()});
+        out.push_back({text, file + ":" + std::to_string(line), useNow()});
       }
       joinable = true;
       continue;
@@ -186,15 +230,18 @@ std::vector<literal> literals(const std::string& src, const std::string& file) {
       calls.push_back(lastWord);
     } else if (c == '{') {
       // "option{...}" and "kTabs = {...}" name what the brace builds.
-      calls.push_back(kTranslating.contains(lastWord) || kAsItIs.contains(lastWord)
-                          ? lastWord
-                          : (assignedTo.empty() ? "{" : assignedTo));
+      const bool named = kTranslating.contains(lastWord) || kAsItIs.contains(lastWord) ||
+                         kEnglishRussian.contains(lastWord) || kErrors.contains(lastWord);
+      calls.push_back(named ? lastWord : (assignedTo.empty() ? "{" : assignedTo));
     } else if ((c == ')' || c == '}') && !calls.empty()) {
       calls.pop_back();
     }
-    if (c == '=' && i + 1 < src.size() && src[i + 1] != '=') {
+    // "==", "!=", "<=" and ">=" compare; only a lone "=" assigns.
+    const bool compares = i > 0 && std::string_view("=!<>").find(src[i - 1]) != std::string_view::npos;
+    if (c == '=' && !compares && i + 1 < src.size() && src[i + 1] != '=') {
       assignedTo = lastWord;
-    } else if (c == ';' || c == ')' || (c == '}' && calls.empty())) {
+      assignedAt = calls.size();
+    } else if (c == ';' || (c == ')' && calls.size() < assignedAt) || (c == '}' && calls.size() < assignedAt)) {
       assignedTo.clear();
     }
     if (c != '=' && c != '{') lastWord.clear();
@@ -244,20 +291,50 @@ bool looksLikeText(const std::string& t) {
   return std::any_of(t.begin(), t.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) || c == ' '; });
 }
 
-// An interface text of the code worth a translation: it has a letter and
-// is not a key, a file name or a format of the program's own files.
-bool wantsTranslation(const literal& l, const std::set<std::string>& helpTopics) {
+// Whether a text has a letter outside its printf verbs: one without ("%g×",
+// "✓  ", "   ·   %s: %.8g") reads the same in every language.
+bool hasWords(std::string_view t) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '%' && i + 1 < t.size()) {
+      std::size_t j = i + 1;
+      while (j < t.size() && std::string_view("-+ #0123456789.*").find(t[j]) != std::string_view::npos) ++j;
+      if (j < t.size() && std::string_view("diouxXeEfFgGsc%").find(t[j]) != std::string_view::npos) {
+        i = j;
+        continue;
+      }
+    }
+    if (std::isalpha(static_cast<unsigned char>(t[i]))) return true;
+  }
+  return false;
+}
+
+// The product texts of the translation loader itself ("QRX5 " of the
+// header), and the parameter help topics, keys of help.tsv read in English
+// or Russian: neither is looked up in the tables.
+bool notLookedUp(const literal& l, const std::set<std::string>& helpTopics) {
+  return l.where.starts_with("src/ui/locales.cpp:") || helpTopics.contains(l.text);
+}
+
+// A text the code hands to a translating call: it needs an entry in every
+// language, unless it is kept in English there.
+bool needsEntry(const literal& l, const std::set<std::string>& helpTopics) {
+  return l.how == use::shown && hasWords(l.text) && !notLookedUp(l, helpTopics);
+}
+
+// Another text of the interface code shaped like a sentence or a label: it
+// may reach the screen through a variable, so a missing entry is reported.
+bool looksShown(const literal& l, const std::set<std::string>& helpTopics) {
+  if ((l.how != use::other && l.how != use::error) || !l.where.starts_with("src/ui/")) return false;
+  if (!looksLikeText(l.text) || notLookedUp(l, helpTopics)) return false;
   const std::string& t = l.text;
-  if (l.data || helpTopics.contains(t)) return false;
-  // The product texts of the translation loader itself ("QRX5 " of the header).
-  if (l.where.starts_with("src/ui/locales.cpp:")) return false;
-  if (!l.shown && !(l.where.starts_with("src/ui/") && looksLikeText(t))) return false;
   const auto letters = std::count_if(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-  if (letters == 0) return false;
-  // A unit symbol ("N.m", "kW") reads as the English has it in every language.
-  if (letters < 3 && t.find(' ') == std::string::npos) return false;
-  // Lower-case texts are error messages put together at run time.
-  return std::isupper(static_cast<unsigned char>(t[0])) || t[0] == '%' || static_cast<unsigned char>(t[0]) >= 0x80;
+  return letters >= 3 || t.find(' ') != std::string::npos;
+}
+
+bool keptInEnglishIn(std::string_view language, std::string_view text) {
+  return std::any_of(kKeptInEnglish.begin(), kKeptInEnglish.end(), [&](const keptInEnglish& k) {
+    return k.language == language && k.text == text;
+  });
 }
 
 }  // namespace
@@ -346,24 +423,42 @@ int main(int argc, char** argv) {
     if (key != "Value" && !keys["ru"].contains(key)) fail(file + ": \"" + key + "\" has no Russian entry");
   }
 
-  // Reported only: what still shows in English.
   // Parameter help topics are keys of help.tsv, read in English or Russian.
   std::set<std::string> helpTopics;
   for (const auto& row : parseTable(readFile(tables / "help.tsv"), 2).rows) helpTopics.insert(row.key);
-  std::map<std::string, std::string> wanted;  // text -> where
-  for (const literal& l : code)
-    if (wantsTranslation(l, helpTopics)) wanted.emplace(l.text, l.where);
-  // Left in English on purpose: Russian keeps "Value", and the hint of the
-  // scale slider is Russian alone.
-  const std::set<std::pair<std::string, std::string>> onPurpose = {
-      {"ru", "Value"}, {"de", "Drag to set any scale from 0.50× to 4.00×."}, {"ja", "Drag to set any scale from 0.50× to 4.00×."}};
+
+  // Every text handed to a translating call has its entries.
+  std::map<std::string, std::string> needed, englishRussian, reported;  // text -> where
+  std::set<std::string> elsewhere;  // texts that some literal uses other than as an English-and-Russian text
+  for (const literal& l : code) {
+    if (needsEntry(l, helpTopics)) needed.emplace(l.text, l.where);
+    if (l.how == use::englishRussian)
+      englishRussian.emplace(l.text, l.where);
+    else
+      elsewhere.insert(l.text);
+    if (looksShown(l, helpTopics)) reported.emplace(l.text, l.where);
+  }
+  for (const std::string language : {"de", "ja", "ru"}) {
+    for (const auto& [text, where] : needed)
+      if (!keys[language].contains(text) && !keptInEnglishIn(language, text))
+        fail(where + ": \"" + text + "\" is translated when shown, but " + language + " has no entry");
+  }
+  for (const keptInEnglish& k : kKeptInEnglish)
+    std::cout << "kept in English in " << k.language << ": \"" << k.text << "\" (" << k.why << ")\n";
+  for (const auto& [text, where] : englishRussian) {
+    if (!keys["ru"].contains(text)) fail(where + ": \"" + text + "\" is shown in Russian, but ru has no entry");
+    if (!elsewhere.contains(text) && keys["de"].contains(text))
+      fail(keys["de"][text] + ": \"" + text + "\" is read in English in German and Japanese: no code reaches this row");
+  }
+
+  // Reported only: what may still show in English.
   for (const std::string language : {"de", "ja", "ru"}) {
     std::vector<std::string> missing;
-    for (const auto& [text, where] : wanted)
-      if (!keys[language].contains(text) && !onPurpose.contains({language, text}))
+    for (const auto& [text, where] : reported)
+      if (!needed.contains(text) && !keys[language].contains(text) && !keptInEnglishIn(language, text))
         missing.push_back(where + ": \"" + text + "\"");
     std::cout << language << ": " << keys[language].size() << " entries; " << missing.size()
-              << " interface texts of the code without one\n";
+              << " other interface texts of the code without one\n";
     for (const auto& m : missing) std::cout << "  " << language << " untranslated " << m << "\n";
   }
 

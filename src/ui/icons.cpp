@@ -32,8 +32,9 @@ void drawHistoryArrow(engine::Canvas& screen, int x, int y, bool undo, engine::C
 void UI::historyButton(engine::Canvas& screen, int x, int y, bool undo, std::function<void()> action) {
   const bool active = static_cast<bool>(action);
   buttonHint(screen, "", "", x, y, 33, false, std::move(action));
+  // The keys are named as the keyboard of the language names them ("Strg" in German).
   hoverHelp(x, y, 33, kButtonHeight,
-            undo ? tr("Undo") + " — Ctrl+Z" : tr("Redo") + " — Ctrl+Y / Ctrl+Shift+Z");
+            undo ? tr("Undo") + " — " + tr("Ctrl+Z") : tr("Redo") + " — " + tr("Ctrl+Y / Ctrl+Shift+Z"));
   drawHistoryArrow(screen, x, y, undo, active ? themeText : themeMuted);
 }
 

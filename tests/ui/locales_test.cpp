@@ -1,6 +1,8 @@
 #include "reports/report.h"
 #include "simulation/scenario.h"
 #include "ui/conditions/labels.h"
+#include "ui/speed.h"
+#include "ui/conditions/summary.h"
 #include "ui/editor/parameter_help.h"
 #include "replay/lap_run.h"
 #include "ui/locales.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,21 @@ TEST(Translate, RussianCoversTheGermanJapaneseKeysButValue) {
   EXPECT_TRUE(russianTable().contains(donationHint()));
 }
 
+// One German word for the redline wherever a text names it, and counts of
+// points that do not read as a score ("Punktzahl", "点数").
+TEST(Translate, GermanNamesTheRedlineOneWayAndCountsPointsAsPoints) {
+  for (const auto& [key, row] : germanJapaneseTable()) {
+    std::string lower(key);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("redline") != std::string::npos || lower.starts_with("km/h @ limit")) {
+      EXPECT_NE(row.de.find("Höchstdrehz"), std::string_view::npos) << key << ": " << row.de;
+    }
+    for (std::string_view other : {"Begrenzer", "Drehzahlgrenze", "Maximaldrehzahl", "rote Bereich", "Limit", "Punktzahl"})
+      EXPECT_EQ(row.de.find(other), std::string_view::npos) << key << ": " << row.de;
+    EXPECT_EQ(row.ja.find("点数"), std::string_view::npos) << key << ": " << row.ja;
+  }
+}
+
 // What the Comparison and Reports tabs show of the shared chart and report
 // code reads in every language: the charts' titles and time axis, the
 // mile tests' names and the report's layout.
@@ -138,6 +156,51 @@ TEST(Translate, ComparisonChartsTestsAndReportLayoutsReadInEveryLanguage) {
     for (std::string_view layout : layouts) EXPECT_NE(tr(c.language, layout), layout) << uiLanguageCode(c.language);
     const speedSettings speed{speedUnit::kilometresPerHour, c.language};
     EXPECT_EQ(testLabel(speed, simulation::Scenario{.ID = "1/4mile", .Meters = 402.336}), c.quarterMile);
+  }
+}
+
+// Units beside a number, on a button or an axis, and the short labels
+// around them, read in the language: Russian writes its own unit symbols,
+// German its own word for RPM and AI.
+TEST(Translate, UnitsAndShortLabelsReadInEveryLanguage) {
+  using simulation::Scenario;
+  const Scenario zeroTo100{.ID = "0-100", .ToKMH = 100}, metres400{.ID = "400m", .Meters = 400},
+      mph{.ID = "0-60mph", .ToKMH = 96.56064}, hill{.ID = "hill-400m", .Meters = 400, .Hill = true};
+  simulation::Conditions road;
+  road.Seconds = 90;
+  road.Material = 1;
+  const auto cases = [&](uiLanguage l) {
+    const speedSettings s{speedUnit::kilometresPerHour, l};
+    return std::vector<std::string>{testLabel(s, zeroTo100),
+                                    testLabel(s, metres400),
+                                    testLabel(s, mph),
+                                    testLabel(s, hill),
+                                    resultText(s, "s", 3, 8.299),
+                                    resultText(s, "km/h", 1, 180),
+                                    displayAxis(s, "km/h").unit,
+                                    conditionsSummary(l, road),
+                                    tr(l, "RPM"),
+                                    tr(l, "N"),
+                                    tr(l, "m"),
+                                    tr(l, "kW"),
+                                    tr(l, "AI"),
+                                    tr(l, "Ctrl+Z")};
+  };
+  const std::vector<std::pair<uiLanguage, std::vector<std::string>>> want = {
+      {uiLanguage::russian,
+       {"0–100 км/ч", "400 м", "0–60 миль/ч", "400 м в гору", "8.299 с", "180.0 км/ч", "км/ч",
+        "Уклон 0% · Асфальт (1) · Сухо · 90 с", "об/мин", "Н", "м", "кВт", "ИИ", "Ctrl+Z"}},
+      {uiLanguage::german,
+       {"0–100 km/h", "400 m", "0–60 mph", "400 m bergauf", "8.299 s", "180.0 km/h", "km/h",
+        "Steigung 0% · Asphalt (1) · Trocken · 90 s", "U/min", "N", "m", "kW", "KI", "Strg+Z"}},
+      {uiLanguage::japanese,
+       {"0–100 km/h", "400 m", "0–60 mph", "上り坂 400 m", "8.299 s", "180.0 km/h", "km/h",
+        "勾配 0% · アスファルト (1) · ドライ · 90 s", "RPM", "N", "m", "kW", "AI", "Ctrl+Z"}},
+  };
+  for (const auto& [language, texts] : want) {
+    const std::vector<std::string> got = cases(language);
+    ASSERT_EQ(got.size(), texts.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], texts[i]) << uiLanguageCode(language) << " case " << i;
   }
 }
 

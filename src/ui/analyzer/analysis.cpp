@@ -4,6 +4,7 @@
 #include "vehicle/library/read.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kelmor::ui {
@@ -18,24 +19,32 @@ std::string analyzerChartKey(std::string_view edited, std::int64_t view) {
   return "analyzer/" + std::string(edited) + "/" + std::to_string(view);
 }
 
+namespace {
+
+// The help of the Power, Torque, Road load and AI views. Russian readers
+// get these through the Russian table; German and Japanese readers read
+// them in English, so the German and Japanese table holds no row for them.
+constexpr std::array<std::string_view, 4> kAnalyzerHelp{{
+    "Power (kW) versus engine RPM. The peak shows maximum power, not maximum acceleration in every gear. The curves "
+    "are calculated from CARP torque, not measured at the wheels.",
+    "Torque (N·m) versus engine RPM. This is engine torque from the CARP or ZRK curve, before the transmission and "
+    "tires.",
+    "Road load shows force (N) versus road speed for the current draft. Tractive force: best manual gear at full "
+    "throttle. Drag: estimated aerodynamic and rolling resistance. Traction: estimated limit of tire grip on a dry, "
+    "level road. Available force is limited by traction; when it equals drag, acceleration is approximately zero.",
+    "AI results show acceleration for the selected driver profile and difficulty. Choose AI settings to change the "
+    "model or driver.",
+}};
+
+}  // namespace
+
 std::string_view analyzerHelpText(std::int64_t view) {
   switch (view) {
-    case analyzerPower:
-      return "Power (kW) versus engine RPM. The peak shows maximum power, not maximum acceleration in every gear. "
-             "The curves are calculated from CARP torque, not measured at the wheels.";
-    case analyzerTorque:
-      return "Torque (N·m) versus engine RPM. This is engine torque from the CARP or ZRK curve, before the "
-             "transmission and tires.";
-    case analyzerRoad:
-      return "Road load shows force (N) versus road speed for the current draft. Tractive force: best manual gear "
-             "at full throttle. Drag: estimated aerodynamic and rolling resistance. Traction: estimated limit of "
-             "tire grip on a dry, level road. Available force is limited by traction; when it equals drag, "
-             "acceleration is approximately zero.";
-    case analyzerAI:
-      return "AI results show acceleration for the selected driver profile and difficulty. Choose AI settings to "
-             "change the model or driver.";
-    default:
-      return {};
+    case analyzerPower: return kAnalyzerHelp[0];
+    case analyzerTorque: return kAnalyzerHelp[1];
+    case analyzerRoad: return kAnalyzerHelp[2];
+    case analyzerAI: return kAnalyzerHelp[3];
+    default: return {};
   }
 }
 

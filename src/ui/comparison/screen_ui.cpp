@@ -466,11 +466,21 @@ void UI::drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const s
   const std::string name = comparisonCardName(line);
   labelRaw(screen, line.row.Car, x + 175, T + 3, b - 57, themeText, small);
 
+  // A box's word in the small face, or, when its translation is too wide
+  // for that ("об/мин" in the RPM box), in the tiny one a little further
+  // left, on the same baseline.
+  const auto boxText = [&](std::string_view text, int tx, int ty, int tw, engine::Color ink) {
+    const std::string shown = tr(text);
+    if (small.width(displayText(shown, small)) <= tw)
+      labelRaw(screen, shown, tx, ty, tw, ink, small);
+    else
+      labelRaw(screen, shown, tx - 3, ty + small.ascentPixels() - tiny.ascentPixels(), tw + 4, ink, tiny);
+  };
   const auto box = [&](int bx, int bw, int inset, int textW, std::string_view text, bool on, std::string_view hint,
                        std::function<void()> act) {
     screen.fillRect(bx, T + 2, bw, 16, themeBorder);
     screen.fillRect(bx + 1, T + 3, bw - 2, 14, on ? themeAccent : themePanel);
-    label(screen, text, bx + inset, T + 2, textW, on ? themeBackground : themeAccent, small);
+    boxText(text, bx + inset, T + 2, textW, on ? themeBackground : themeAccent);
     addHit({bx, T + 2, bx + bw, T + 18}, std::move(act));
     hoverHelp(bx, T + 2, bw, 16, tr(hint));
   };
@@ -514,7 +524,7 @@ void UI::drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const s
   if (showToggle) {
     screen.fillRect(x + J + 26, T + 33, 63, 17, themeBorder);
     screen.fillRect(x + J + 27, T + 34, 61, 15, themePanel);
-    labelRaw(screen, toggle.first, x + J + 30, T + 33, 55, themeAccent, small);
+    boxText(toggle.first, x + J + 30, T + 33, 55, themeAccent);
     addHit({x + J + 26, T + 33, x + J + 89, T + 50}, toggle.second);
     hoverHelp(x + J + 26, T + 33, 63, 17, tr("Switch this card's gearbox."));
   }

@@ -413,6 +413,9 @@ TEST(AnalyzerPane, HelpIsEnglishExceptInRussian) {
         EXPECT_NE(ui.prompt->details()->message.find("\xd0"), std::string::npos);  // Cyrillic
       } else {
         EXPECT_EQ(ui.prompt->details()->message, v.english) << language;
+        // The prompt translates its message when drawn: German and Japanese
+        // readers still see the English text.
+        EXPECT_EQ(ui.tr(ui.prompt->details()->message), v.english) << language;
       }
     }
   }

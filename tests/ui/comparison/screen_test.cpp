@@ -196,6 +196,28 @@ TEST(ComparisonScreenFrame, TheRPMBoxLabelSitsWhereTheCardPutsIt) {
   EXPECT_EQ(differ, 0);
 }
 
+// The RPM box of a manual card is 40 pixels wide: a translation too wide
+// for the small face ("об/мин") is drawn in the tiny one from further left,
+// whole, where the English "RPM" keeps the small face at its place.
+TEST(ComparisonScreenFrame, TheRPMBoxFitsItsTranslation) {
+  for (const auto& [language, tiny] : {std::pair{"", false}, std::pair{"ja", false}, std::pair{"de", true}, std::pair{"ru", true}}) {
+    std::vector<benchmark::Record> records = ComparisonScreen::cars(1);
+    records[0].Job.Strategy.Mode = std::string(simulation::ModeManualOptimized);
+    ComparisonScreen t(records);
+    t.ui.project.Language = language;
+    t.steps(2);
+    const int J = 257, T = kPageY + 149, bx = kPageX + J + 69;
+    ASSERT_TRUE(t.clickable(bx + 3, T + 5)) << language;
+    const engine::Color fill = t.pixel(bx + 1, T + 3);
+    int left = bx + 39;  // the first column of the fill with ink on it
+    for (int px = bx + 1; px < bx + 39 && left == bx + 39; ++px)
+      for (int py = T + 3; py < T + 17; ++py)
+        if (t.pixel(px, py) != fill) left = px;
+    EXPECT_EQ(left < bx + 5, tiny) << language << ": ink from " << left - bx;
+    EXPECT_LT(left, bx + 39) << language;
+  }
+}
+
 TEST(ComparisonScreenFrame, TheVariantsButtonOnlyWhileTheEditorHasAConfiguration) {
   ComparisonScreen t(ComparisonScreen::cars(2));
   t.steps(2);
