@@ -64,7 +64,6 @@ std::uint64_t SdlNativeWindows::create(const std::string& title, Size client) {
 void SdlNativeWindows::destroy(std::uint64_t window) {
   const auto it = windows_.find(window);
   if (it == windows_.end()) return;
-  if (it->second.captured) SDL_CaptureMouse(SDL_FALSE);
   SDL_DestroyWindow(it->second.sdl);
   windows_.erase(it);
   std::erase_if(events_, [&](const NativeEvent& e) { return e.window == window; });
@@ -143,7 +142,12 @@ void SdlNativeWindows::invalidate(std::uint64_t window) {
 bool SdlNativeWindows::capture(std::uint64_t window, bool hold) {
   Window* w = find(window);
   if (!w) return false;
-  if (hold != w->captured) SDL_CaptureMouse(hold ? SDL_TRUE : SDL_FALSE);
+  // No SDL_CaptureMouse here: SDL grabs the mouse for the window with the
+  // keyboard focus, whichever window asks, and a chart window is shown
+  // without taking the focus from the main window, so the grab would send
+  // the chart's own drag there and its press or release would be lost.
+  // SDL's automatic capture while a button is down, and the implicit grab
+  // of the press, keep a drag's events with the window that was pressed.
   const bool released = !hold && w->captured;
   w->captured = hold;
   return released;
