@@ -266,8 +266,9 @@ class UI : public engine::Game {
   // The one way a setting changes: `change` edits the project, which is then
   // saved; a failed save puts the whole project back as it was and returns
   // the error for the caller to show. An empty change saves what is there.
+  // Without a settings file the change is kept in memory for the run.
   Status changeProject(const std::function<void(workspace::Project&)>& change);
-  Status saveSelection();                       // the chosen IDs as the selection; nothing without a settings file
+  Status saveSelection();                       // the chosen IDs as the selection (changeProject)
 
   // --- frame loop (frame.cpp) --------------------------------------------------
   void gotoTab(int i);                          // tab and scroll; History refreshes its listing
