@@ -494,7 +494,9 @@ class UI : public engine::Game {
   // history/page.cpp
   void drawHistory(engine::Canvas& screen, int x, int y, int width);
   Status refreshHistory();                      // prunes and lists the history folder
-  Result<std::string> saveHistory(const std::vector<benchmark::Record>& records);  // new session ID
+  // Saves a new session pruned to the limit, then refreshes a shown History
+  // tab; a saved session's ID comes back also when the refresh fails.
+  benchmark::Saved saveHistory(const std::vector<benchmark::Record>& records);
   void collectHistoryRun();                     // takes a finished history re-run batch
   // conditions/tests_ui.cpp: test names, the test picker, custom tests
   std::string testLabel(const simulation::Scenario& test) const;  // short display name of a test

@@ -94,7 +94,7 @@ TEST(SettingsUI, HistoryLimitDeletesTheOldestAtOnce) {
   benchmark::Record r;
   r.Job.Input.Row.Car = "Aster";
   r.Run.Status = "ok";
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->saveHistory({r}));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->saveHistory({r}).status);
   ASSERT_TRUE(w.ui->refreshHistory());
   ASSERT_EQ(w.ui->history.entries.size(), 5u);
 
