@@ -99,7 +99,7 @@ void UI::drawBrowser(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& 
   if (!b.path) b.path = newEdit("");
   box(screen, b.path, x + 16, 114, width - 145, true, "Path…", [] {});
   buttonHint(screen, "Go", "", x + width - 122, 114, 105, false, [this, p] { browserSubmit(p, false); });
-  buttonHint(screen, "Parent folder", "", x + 16, 152, 118, false, [this, p] {
+  buttonHint(screen, "Parent folder", "", x + 16, 152, 118, false, [p] {
     fileBrowser& fb = *p->browser();
     if (fb.dir.empty()) return;
     if (Status s = fb.enter(*p, parentFolder(fb.dir)); !s) p->err = s.error().message();

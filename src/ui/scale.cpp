@@ -56,10 +56,7 @@ engine::Point UI::cursor() const {
 void UI::setUIZoom(double value) {
   const double v = clampZoom(value);
   if (v == storedZoom()) return;
-  // Without a settings file the zoom still changes for this session.
-  if (projectFile.empty()) {
-    project.UIScale = v;
-  } else if (Status saved = changeProject([v](workspace::Project& p) { p.UIScale = v; }); !saved) {
+  if (Status saved = changeProject([v](workspace::Project& p) { p.UIScale = v; }); !saved) {
     err(saved.error());
     return;
   }

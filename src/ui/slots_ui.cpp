@@ -136,7 +136,8 @@ void UI::newSlot(int level, vehicle::Kind kind) {
   for (const library::Row& s : slots) rows.push_back(option{tr("Copy") + " " + s.Source.Name(), s.Source.Display(library.scanRoot)});
   rows.push_back(option{"External file…", "Select a CARP file or an entry from CAR.VIV."});
   pick(fillFormat(tr("Create %s"), {dest.Source.Name()}), "Choose the source for this slot.", std::move(rows),
-       [this, kind, pair, slots, dest](std::int64_t i) -> Status {
+       // Bindings are copied by name: clang before 16 cannot capture them.
+       [this, kind, pair = pair, slots, dest = dest](std::int64_t i) -> Status {
          if (i == 0 && kind == vehicle::Kind::TXT) return createSlot(TRY(vehicle::EmptyLegacy()), dest);
          if (i == 0) {
            const vehicle::Document chassis = TRY(slotDocument(pair));

@@ -125,7 +125,7 @@ bool UI::updateColumns() {
                                           project.TableWidths);
   resizeColumn = drag ? std::make_shared<columnDrag>(*drag) : nullptr;
   // The drag has already put its width into the project, as the table shows it.
-  if (r == columnResize::Released && !projectFile.empty())
+  if (r == columnResize::Released)
     if (Status s = changeProject(nullptr); !s) err(s.error());
   return r != columnResize::None;
 }

@@ -78,6 +78,12 @@ Status UI::projectSave() {
 }
 
 Status UI::changeProject(const std::function<void(workspace::Project&)>& change) {
+  // Without a per-user folder a setting still changes, for this run only,
+  // rather than being refused every time it is touched.
+  if (projectFile.empty()) {
+    if (change) change(project);
+    return {};
+  }
   workspace::Project before = project;
   if (change) change(project);
   if (Status s = projectSave(); !s) {
@@ -88,7 +94,6 @@ Status UI::changeProject(const std::function<void(workspace::Project&)>& change)
 }
 
 Status UI::saveSelection() {
-  if (projectFile.empty()) return {};  // nowhere to keep it: this session only
   return changeProject([this](workspace::Project& p) { p.Active = selectedIDs(); });
 }
 

@@ -268,8 +268,9 @@ class UI : public engine::Game {
   // The one way a setting changes: `change` edits the project, which is then
   // saved; a failed save puts the whole project back as it was and returns
   // the error for the caller to show. An empty change saves what is there.
+  // Without a settings file the change is kept in memory for the run.
   Status changeProject(const std::function<void(workspace::Project&)>& change);
-  Status saveSelection();                       // the chosen IDs as the selection; nothing without a settings file
+  Status saveSelection();                       // the chosen IDs as the selection (changeProject)
 
   // --- frame loop (frame.cpp) --------------------------------------------------
   void gotoTab(int i);                          // tab and scroll; History refreshes its listing
@@ -495,7 +496,9 @@ class UI : public engine::Game {
   // history/page.cpp
   void drawHistory(engine::Canvas& screen, int x, int y, int width);
   Status refreshHistory();                      // prunes and lists the history folder
-  Result<std::string> saveHistory(const std::vector<benchmark::Record>& records);  // new session ID
+  // Saves a new session pruned to the limit, then refreshes a shown History
+  // tab; a saved session's ID comes back also when the refresh fails.
+  benchmark::Saved saveHistory(const std::vector<benchmark::Record>& records);
   void collectHistoryRun();                     // takes a finished history re-run batch
   // conditions/tests_ui.cpp: test names, the test picker, custom tests
   std::string testLabel(const simulation::Scenario& test) const;  // short display name of a test

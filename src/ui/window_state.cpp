@@ -28,13 +28,17 @@ bool restorable(const windowRect& r, const platform::WindowPlacement& placement)
          placement.OnMonitor(platform::DesktopRect{r.Left, r.Top, r.Right, r.Bottom});
 }
 
+Result<windowState> readWindowState(const std::string& path) {
+  windowState read;
+  TRY(readJsonFileLenient(path, read));
+  return read;
+}
+
 void windowSession::prepare(const std::string& file, engine::Host& host) {
   path = file;
-  // A file that does not decode cleanly (a value out of range, a wrong
-  // type) is ignored as a whole rather than half applied; unknown keys and
-  // a missing file simply leave the defaults.
-  windowState read;
-  saved = readJsonFileLenient(path, read) ? read : windowState{};
+  // A file that cannot be read is ignored as a whole rather than half
+  // applied; a missing one simply leaves the defaults.
+  saved = readWindowState(path).value_or(windowState{});
   state = saved;
   host.setClosingHandled(true);
 }

@@ -48,6 +48,11 @@ Status readJsonRecord(const JsonIn& in, windowRect& r);
 void writeJson(JsonWriter& w, const windowState& s);
 Status readJsonRecord(const JsonIn& in, windowState& s);
 
+// The placement saved in window.json. Unknown keys are passed over; a file
+// that does not decode cleanly (a value out of range, a wrong type) gives
+// its error and is used as a whole or not at all.
+Result<windowState> readWindowState(const std::string& path);
+
 // Whether a saved rectangle may be applied: on a monitor, 400 … 16000 wide
 // and 300 … 16000 high.
 bool restorable(const windowRect& r, const platform::WindowPlacement& placement);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <latch>
@@ -93,7 +94,7 @@ TEST(SettingsUI, HistoryLimitDeletesTheOldestAtOnce) {
   benchmark::Record r;
   r.Job.Input.Row.Car = "Aster";
   r.Run.Status = "ok";
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->saveHistory({r}));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->saveHistory({r}).status);
   ASSERT_TRUE(w.ui->refreshHistory());
   ASSERT_EQ(w.ui->history.entries.size(), 5u);
 
@@ -133,16 +134,25 @@ TEST(SettingsUI, AutomaticSearchWaitsForTheRunningOperation) {
   EXPECT_NE(w.projectText(), "");
 }
 
-// Every setting of the tab goes through the one save that puts the project
-// back when it cannot be written: the error is shown and nothing changed.
-TEST(SettingsUI, AFailedSaveLeavesEverySettingAsItWas) {
-  struct Case {
-    const char* name;
-    std::function<void(UI&)> change;
-    std::function<std::string(const UI&)> value;
-    bool inPrompt;  // the error shows in the still open prompt, else in the status line
-  };
-  const Case cases[] = {
+// A setting as the user changes it, and how to read it back.
+struct settingChange {
+  const char* name;
+  std::function<void(UI&)> change;
+  std::function<std::string(const UI&)> value;
+  bool inPrompt;  // an error shows in the still open prompt, else in the status line
+};
+
+// The settings of the tab, and the preview paint of a library row.
+std::vector<settingChange> settingChanges() {
+  return {
+      {"preview paint",
+       [](UI& ui) {
+         library::Row row;
+         row.VehicleID = "aster";
+         ui.pickPaint(row);
+         choose(ui, 3);
+       },
+       [](const UI& ui) { return std::to_string(ui.previewPaint("aster")); }, true},
       {"interface language", [](UI& ui) {
          ui.chooseInterfaceLanguage();
          choose(ui, 2);
@@ -177,7 +187,12 @@ TEST(SettingsUI, AFailedSaveLeavesEverySettingAsItWas) {
       {"zoom", [](UI& ui) { ui.setUIZoom(2); }, [](const UI& ui) { return std::to_string(ui.project.UIScale); },
        false},
   };
-  for (const Case& c : cases) {
+}
+
+// Every setting goes through the one save that puts the project back when
+// it cannot be written: the error is shown and nothing changed.
+TEST(SettingsUI, AFailedSaveLeavesEverySettingAsItWas) {
+  for (const settingChange& c : settingChanges()) {
     SCOPED_TRACE(c.name);
     Window w;
     w.ui->project.Folder = "/cars";
@@ -193,6 +208,25 @@ TEST(SettingsUI, AFailedSaveLeavesEverySettingAsItWas) {
     } else {
       EXPECT_TRUE(w.ui->failed);
     }
+  }
+}
+
+// Without a per-user folder there is no settings file: every setting still
+// changes, for this run only, and nothing is refused or written.
+TEST(SettingsUI, WithoutASettingsFileEverySettingChangesForTheRun) {
+  for (const settingChange& c : settingChanges()) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    w.ui->project.Folder = "/cars";
+    w.ui->project.GameFolder = "/game";
+    w.ui->projectFile.clear();
+    const std::string before = c.value(*w.ui);
+    c.change(*w.ui);
+    EXPECT_NE(c.value(*w.ui), before);
+    EXPECT_FALSE(w.ui->prompt) << w.ui->prompt->err;
+    EXPECT_FALSE(w.ui->failed) << w.ui->status;
+    w.settle();
+    EXPECT_TRUE(std::filesystem::is_empty(w.home.Path()));
   }
 }
 

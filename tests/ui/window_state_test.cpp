@@ -58,6 +58,32 @@ TEST_F(Session, TooSmallOrOffscreenOnlyMaximizes) {
   }
 }
 
+// The reader alone: unknown keys are passed over, anything else that does
+// not decode is refused with its reason.
+TEST_F(Session, ReadingTheFileTakesItWholeOrSaysWhyNot) {
+  const struct {
+    const char* name;
+    const char* text;  // null: no file
+    bool reads;
+  } cases[] = {
+      {"a saved file", R"({"normal": {"Left": 1, "Top": 2, "Right": 803, "Bottom": 604}, "maximized": true})", true},
+      {"an unknown key", R"({"normal": {"Left": 1, "Top": 2, "Right": 803, "Bottom": 604}, "maximized": true, "x": 1})",
+       true},
+      {"out of range", R"({"normal": {"Left": 1, "Top": 2, "Right": 99999999999, "Bottom": 604}})", false},
+      {"a wrong type", R"({"normal": {"Left": "1"}})", false},
+      {"not JSON", "window", false},
+      {"no file", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(path);
+    if (c.text) dir.Write("kelmor/window.json", c.text);
+    const Result<windowState> read = readWindowState(path);
+    ASSERT_EQ(bool(read), c.reads) << c.name;
+    if (read) EXPECT_EQ(*read, (windowState{{1, 2, 803, 604}, true})) << c.name;
+    else EXPECT_NE(read.error().message(), "") << c.name;
+  }
+}
+
 TEST_F(Session, OutOfRangeFileIsIgnored) {
   dir.Write("kelmor/window.json", R"({"normal": {"Left": 100, "Top": 100, "Right": 99999999999, "Bottom": 1180}, "maximized": true})");
   session.prepare(path, host);

@@ -12,18 +12,12 @@ namespace kelmor::ui {
 namespace {
 
 // Puts the list under the key (none for an empty list) and saves the
-// project; a failed save puts back what was there. Without a project file
-// the points live for this session only.
+// project; a failed save puts back what was there.
 Status applyPoints(UI& ui, const std::string& key, const std::vector<workspace::ChartPoint>& list) {
-  const auto put = [&](workspace::Project& p) {
+  return ui.changeProject([&](workspace::Project& p) {
     if (list.empty()) p.ChartPoints.erase(key);
     else p.ChartPoints[key] = list;
-  };
-  if (ui.projectFile.empty()) {
-    put(ui.project);
-    return {};
-  }
-  return ui.changeProject(put);
+  });
 }
 
 std::vector<option> choiceOptions(std::span<const pointChoice> rows) {

@@ -236,9 +236,9 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int w) {
     if (!comparison.results.empty() && !history.folder.Folder.empty()) {
       buttonHint(screen, "Save runs", "Save all current comparison runs to History. Open them again with Load history….",
                  R - 102, y2, 102, false, [this] {
-                   Result<std::string> name = saveHistory(comparison.results);
-                   if (!name) err(name.error());
-                   else message(tr("Saved runs") + " · " + *name);
+                   const benchmark::Saved saved = saveHistory(comparison.results);
+                   if (!saved.status) err(saved.status.error());
+                   else message(tr("Saved runs") + " · " + saved.id);
                  });
       s = w - 656;
     }

@@ -26,7 +26,7 @@ void UI::pickTestList(std::string title, std::vector<simulation::Scenario> selec
   for (const simulation::Scenario& t : rows.tests) items.push_back({testLabel(t), testDescription(t, conditions)});
   auto tests = std::make_shared<const std::vector<simulation::Scenario>>(std::move(rows.tests));
   pickMany(std::move(title), "Tick the tests to run, then apply.", std::move(items), std::move(rows.ticks), 0,
-           [this, tests, allowEmpty, apply = std::move(apply)](const std::vector<std::int64_t>& ticked) -> Status {
+           [tests, allowEmpty, apply = std::move(apply)](const std::vector<std::int64_t>& ticked) -> Status {
              Result<std::vector<simulation::Scenario>> chosen = pickedTests(*tests, ticked, allowEmpty);
              if (!chosen) return fail(chosen.error());
              return apply ? apply(std::move(*chosen)) : Status{};

@@ -320,14 +320,9 @@ void UI::storeDetachedPositions(bool force) {
     (*next)[c->pin.key] = *place;
   }
   if (!next) return;
-  std::map<std::string, workspace::DetachedChartWindow> old = std::move(project.DetachedCharts);
-  project.DetachedCharts = std::move(*next);
   detached.lastSave = t;
-  if (projectFile.empty()) return;
-  if (Status s = projectSave(); !s) {
-    project.DetachedCharts = std::move(old);
+  if (Status s = changeProject([&next](workspace::Project& p) { p.DetachedCharts = std::move(*next); }); !s)
     err(s.error());
-  }
 }
 
 }  // namespace kelmor::ui

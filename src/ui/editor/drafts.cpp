@@ -76,8 +76,9 @@ void editorPage::convertDraft(UI& ui) {
     TRY(converted.status);
     vehicle::Document before = TRY(current.Clone());
     const auto [target, known] = ui.slotAt(row.Level, toCARP ? vehicle::Kind::TXT : vehicle::Kind::ZRK);
-    auto open = [this, &ui, result = std::move(converted.document), before = std::move(before), target,
-                 known]() -> Status {
+    // Bindings are copied by name: clang before 16 cannot capture them.
+    auto open = [this, &ui, result = std::move(converted.document), before = std::move(before), target = target,
+                 known = known]() -> Status {
       std::function<void()> done = ui.trackEditor("Convert configuration");
       ui.keepDraft();
       if (!known) draftSlots[target.ID] = target;

@@ -29,14 +29,11 @@ pairedSlot savedPairedSlot(const library::Row& edited, bool found, library::Row 
   cache = pairedSlotCache{};
   cache.key = key;
   if (!found) {
-    // A loose ZRK file beside a CARP text the library has not scanned.
-    Result<library::Source> located = library::PairedLegacy(edited.Source.Path, edited.Source.Entry);
-    if (!located) {
-      cache.row = std::move(slot);
-      cache.err = located.error();
-      return fromCache(cache);
-    }
-    slot.Source = std::move(*located);
+    // A loose ZRK file beside a CARP text the library has not scanned. When
+    // none is found the would-be file is read all the same: its error names
+    // the file the user is missing.
+    if (Result<library::Source> located = library::PairedLegacy(edited.Source.Path, edited.Source.Entry))
+      slot.Source = std::move(*located);
   }
   library::Loaded loaded = library::Load(slot.Source.Path, slot.Source.Entry);
   if (loaded.status) {

@@ -40,7 +40,8 @@ pairedSlot pairedEditorSlot(const library::Row& edited, const library::Row& slot
 // The saved paired text through the cache: a key already cached gives the
 // cached outcome, failure included; otherwise the text is located (next to
 // the edited file, case-insensitively, when the library does not know the
-// slot), loaded and cached.
+// slot), loaded and cached. A text that cannot be located gives the load
+// error of the would-be slot.
 pairedSlot savedPairedSlot(const library::Row& edited, bool found, library::Row slot, pairedSlotCache& cache);
 
 }  // namespace kelmor::ui

@@ -278,13 +278,7 @@ const std::vector<vehicle::Field>& editorPage::visibleFields(UI& ui, const std::
 
 Status editorPage::setParameterGrouping(UI& ui, bool byParameter) {
   if (ui.project.ParametersByField == byParameter) return {};
-  if (ui.projectFile.empty()) {
-    // Nowhere to keep it: the choice lasts for this run of the program
-    // instead of being refused every time.
-    ui.project.ParametersByField = byParameter;
-  } else {
-    TRY(ui.changeProject([byParameter](workspace::Project& p) { p.ParametersByField = byParameter; }));
-  }
+  TRY(ui.changeProject([byParameter](workspace::Project& p) { p.ParametersByField = byParameter; }));
   ui.scroll = 0;
   openGroups.clear();
   return {};

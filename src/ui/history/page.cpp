@@ -22,11 +22,11 @@ Status UI::refreshHistory() {
   return {};
 }
 
-Result<std::string> UI::saveHistory(const std::vector<benchmark::Record>& records) {
+benchmark::Saved UI::saveHistory(const std::vector<benchmark::Record>& records) {
   benchmark::Saved saved = history.folder.SaveLimited(records, project.HistoryLimit);
-  if (!saved.status) return fail(saved.status.error());
-  if (tab == tabHistory) TRY(refreshHistory());
-  return saved.id;
+  // The session is on disk even when the listing cannot be read again.
+  if (saved.status && tab == tabHistory) saved.status = refreshHistory();
+  return saved;
 }
 
 void UI::collectHistoryRun() {
@@ -36,12 +36,12 @@ void UI::collectHistoryRun() {
   clearOpenedRace();
   results = records;
   if (history.folder.Folder.empty()) return;
-  Result<std::string> id = saveHistory(results);
-  if (!id) {
-    err(id.error());
+  const benchmark::Saved saved = saveHistory(results);
+  if (!saved.status) {
+    err(saved.status.error());
     return;
   }
-  message(fillFormat(tr("%d tests completed · %s"), {std::to_string(records.size()), *id}));
+  message(fillFormat(tr("%d tests completed · %s"), {std::to_string(records.size()), saved.id}));
 }
 
 }  // namespace kelmor::ui

@@ -130,7 +130,7 @@ Status UI::applyReportFormats(std::vector<std::string> formats) {
   if (records.empty() && !draftAdds && !diagnostics) return fail("select report contents with available data");
 
   // The chosen formats are a preference: a project that cannot be saved
-  // (no per-user folder, a read-only home) must not keep the report from
+  // (a read-only home) must not keep the report from
   // being written, so the export goes on and says so afterwards.
   std::optional<Error> notStored;
   if (Status s = changeProject([&formats](workspace::Project& p) { p.ReportFormats = formats; }); !s)

@@ -91,7 +91,8 @@ TEST(ShiftForm, SharedFormFromTheExampleThenStoredWithTheSetupAndCleared) {
 
 TEST(ShiftForm, AFailedSaveRestoresTheMapsTheDriverAndTheMode) {
   shiftsHarness t;
-  t.ui.projectFile.clear();  // nowhere to save
+  t.dir.Write("blocked", "a file where the folder should be");
+  t.ui.projectFile = t.dir.path("blocked/project.json");  // cannot be saved
   t.ui.project.ManualShifts = {{"0-100", ShiftSchedule("6000")}};
   t.ui.project.CarManualShifts = {{"0-100", {{"b", ShiftSchedule("5000")}}}};
   const workspace::Project before = t.ui.project;
@@ -102,7 +103,7 @@ TEST(ShiftForm, AFailedSaveRestoresTheMapsTheDriverAndTheMode) {
     type(form, {"", "", "", "", ""});  // cleared: would also reset the driver and the mode
     t.ui.submit();
     EXPECT_EQ(t.ui.prompt, form);
-    EXPECT_EQ(form->err, "no workspace path");
+    EXPECT_NE(form->err, "");
     EXPECT_EQ(t.ui.project.ManualShifts, before.ManualShifts);
     EXPECT_EQ(t.ui.project.CarManualShifts, before.CarManualShifts);
     EXPECT_EQ(t.ui.comparisonSetup(t.ui.comparison), setupBefore);

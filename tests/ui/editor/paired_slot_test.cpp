@@ -102,16 +102,18 @@ TEST(PairedSlot, AFailureIsCachedUntilTheKeyChanges) {
   EXPECT_NE(pairedEditorSlot(edited, slot, true, nullptr, cache).doc, nullptr);
 }
 
+// A paired text that cannot be located (none, or two spellings that cannot
+// be told apart) is the would-be file, missing: its load error is the one
+// given and cached.
 TEST(PairedSlot, AWouldBeSlotIsFoundBesideALooseZrk) {
   const struct {
     std::initializer_list<const char*> files;
     const char* found;  // the file read, or empty when it fails
-    const char* error;  // the start of the error
   } cases[] = {
-      {{"CARP.TXT"}, "CARP.TXT", ""},
-      {{"carp.txt", "CARP.TXT"}, "carp.txt", ""},
-      {{"Carp.txt", "CARP.TXT"}, "", "ambiguous same-level chassis carp.txt in "},
-      {{}, "", "same-level chassis carp.txt not found in "},
+      {{"CARP.TXT"}, "CARP.TXT"},
+      {{"carp.txt", "CARP.TXT"}, "carp.txt"},
+      {{"Carp.txt", "CARP.TXT"}, ""},
+      {{}, ""},
   };
   for (const auto& c : cases) {
     PairedFolder f(c.files);
@@ -128,7 +130,11 @@ TEST(PairedSlot, AWouldBeSlotIsFoundBesideALooseZrk) {
     } else {
       EXPECT_EQ(got.doc, nullptr);
       ASSERT_TRUE(got.err);
-      EXPECT_TRUE(got.err->message().starts_with(c.error)) << got.err->message();
+      EXPECT_EQ(got.err->message(), "open " + wouldBe.Source.Path + ": no such file or directory");
+      EXPECT_EQ(got.row.Source.Path, wouldBe.Source.Path);
+      EXPECT_EQ(cache.key, wouldBe.ID + "/");
+      ASSERT_TRUE(cache.err);
+      EXPECT_EQ(cache.err->message(), got.err->message());
     }
   }
 }

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -339,6 +342,42 @@ TEST(HistoryPage, RerunSavesTheRecordsAsANewSession) {
   ASSERT_EQ(ids.size(), 1u);
   EXPECT_EQ(t.ui.status, "2 tests completed · " + ids[0]);
   EXPECT_FALSE(t.ui.failed);
+}
+
+// File access checked as an ordinary user while it lives, so that folder
+// permissions bind in a run as root too; only this thread is affected.
+struct filesAsOrdinaryUser {
+  const bool root = ::geteuid() == 0;
+  filesAsOrdinaryUser() {
+    if (root) (void)::setfsuid(65534);
+  }
+  ~filesAsOrdinaryUser() {
+    if (root) (void)::setfsuid(0);
+  }
+};
+
+TEST(HistoryPage, ASavedSessionKeepsItsIDWhenTheListingCannotBeReadAgain) {
+  HistoryTab t;
+  const std::string folder = t.ui.history.folder.Folder;
+  writeSession(folder, cars(1), 1700000000);
+  t.show();
+  ASSERT_EQ(t.ui.history.entries.size(), 1u);
+  // A folder that takes new files but cannot be listed.
+  namespace fs = std::filesystem;
+  fs::permissions(t.dir.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                              fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
+  benchmark::Saved saved;
+  {
+    filesAsOrdinaryUser user;
+    saved = t.ui.saveHistory(cars(2));
+  }
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_FALSE(saved.status);
+  EXPECT_NE(saved.status.error().message().find(folder), std::string::npos) << saved.status.error().message();
+  ASSERT_TRUE(benchmark::ValidHistoryID(saved.id)) << saved.id;
+  EXPECT_TRUE(fs::exists(t.ui.history.folder.path(saved.id)));
+  EXPECT_EQ(t.ui.history.entries.size(), 1u);  // the last good listing stays
 }
 
 TEST(HistoryPage, BaselineIsACopyOfTheOpenRecords) {

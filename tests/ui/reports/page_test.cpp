@@ -227,7 +227,8 @@ TEST(ReportsExport, ExportTimeErrorsGoToTheStatusLine) {
 
 TEST(ReportsExport, AFormatsPreferenceThatCannotBeSavedDoesNotStopTheExport) {
   ReportsTab t;
-  t.w.ui->projectFile.clear();  // no per-user folder
+  std::ofstream(t.w.home.path("blocked")) << "a file where the folder should be";
+  t.w.ui->projectFile = t.w.home.path("blocked/project.json");  // a home that cannot be written
   t.w.ui->results = {testing::lapRun("A", 12)};
   t.w.dialogs->answers = {t.out.path("r.json")};
   t.applyFormats({"json"});
