@@ -27,7 +27,7 @@ void UI::drawSettings(engine::Canvas& screen, int x, int y, int width) {
   buttonHint(screen, "Report language", "", x, y + 43, 160, false, [this] { chooseReportLanguage(); });
   labelRaw(screen, std::string(languageName(reports.options.Language)), vx, y + 47, vw, themeText, face);
 
-  buttonHint(screen, "Scan folder…", "", x, y + 86, 160, false, [this] { chooseFolder(); });
+  buttonHint(screen, "Scan folder…", "", x, y + 86, 160, false, [this] { library.chooseFolder(*this); });
   buttonHint(screen, "Automatic search", "", x + 168, y + 86, 155, project.Folder.empty() && project.GameFolder.empty(),
              [this] { automaticSearch(); });
   const std::string& folder = !project.Folder.empty()       ? project.Folder
@@ -89,7 +89,7 @@ void UI::automaticSearch() {
     err(s.error());
     return;
   }
-  autoScan();
+  library.autoScan(*this);
 }
 
 void UI::editHistoryLimit() {
@@ -103,14 +103,9 @@ void UI::editHistoryLimit() {
       });
 }
 
-void UI::chooseFolder() {
-  browse("Select QRX5 folder or library of CAR.VIV archives", false, true, "", "",
-         [this](std::string folder) { scanCatalog(folder, true, false); });
-}
-
 void UI::chooseGameFolder() {
   browse("Select the QRX5 game folder", false, true, "", "",
-         [this](std::string folder) { scanCatalog(folder, true, true); });
+         [this](std::string folder) { library.scanCatalog(*this, folder, true, true); });
   if (!project.GameFolder.empty() && prompt && prompt->browser())
     (void)prompt->browser()->enter(*prompt, project.GameFolder);  // a folder that cannot be listed is no matter
 }
@@ -123,7 +118,7 @@ void UI::chooseColumns() {
   pickMany("Library columns", "Car, class and source are always shown.", std::move(rows), std::move(ticks), 0,
            [this](const std::vector<std::int64_t>& ticked) -> Status {
              TRY(changeProject([&ticked](workspace::Project& p) { p.Columns = columnsOf(ticked); }));
-             resetLibraryView();
+             library.resetLibraryView();
              return {};
            });
 }

@@ -18,8 +18,8 @@
 //                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
-//     - services of the screens, by page (library/, editor/, comparison/, reports/, history/,
-//                                  settings_ui.cpp, save_dialog_ui.cpp, replay/, chart/, detached/)
+//     - services of the screens, by page (editor/, comparison/, reports/, history/,
+//                                  settings_ui.cpp, replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - settings tab               (settings_ui.cpp)
@@ -381,27 +381,6 @@ class UI : public engine::Game {
   void drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S);
 
   // --- services of the screens, by page -----------------------------------------
-  // library/scan.cpp, library/page.cpp, library/avatars_ui.cpp
-  void scanCatalog(const std::string& folder, bool save, bool game);  // scan as the background operation
-  void scanConfiguredFolder();                  // the project's car folder, else game folder, else autoScan
-  void autoScan();                              // the working folder, then the program's own
-  void insertRows(const std::vector<library::Row>& rows);  // replace by configuration ID or append
-  std::vector<std::string> selectedIDs() const; // chosen IDs, sorted
-  void resetLibraryView();                      // drops the cached library view and pictures
-  void drawLibrary(engine::Canvas& screen, int x, int y, int width);
-  void openPath(const std::string& path);       // reads a car file into the library and the editor
-  void load(const library::Row& r);             // opens a configuration in the editor, parking the open draft
-  const libraryViewCache& libraryGroups();      // the vehicles shown, rebuilt when the view's key changed
-  std::int64_t libraryVisibleRows(int y) const; // vehicle lines of the page at origin y
-  void askLibraryFilter();                      // "Filter…"
-  void openLibraryRow(const library::Row& r);   // a click on a vehicle's line: open it, or only show the editor
-  void showScanDiagnostics();                   // "Scan errors (n)"
-  bool drawVehicleImage(engine::Canvas& screen, int x, int y, int width, int height, bool top,
-                        const library::Row& row);  // the row's preview picture; false while there is none
-  void drawAvatar(engine::Canvas& screen, int x, int y, int width, int height, const library::Row& row);  // or the silhouette
-  void pickPaint(const library::Row& row);      // the paint chooser of the row's vehicle
-  int previewPaint(const std::string& vehicleID) const;  // its paint, 0 for the stock paint
-  Status storePreviewPaint(const std::string& vehicleID, int paint);  // saved; put back when the save fails
   // editor/page.cpp
   void drawEditor(engine::Canvas& screen, int x, int y, int width);
   void copyParameterValues(engine::Point at);   // Ctrl+C over an editor parameter row
@@ -528,9 +507,6 @@ class UI : public engine::Game {
   void clearOpenedRace();                       // comparison view and replay back to the start
   // settings_ui.cpp
   void drawSettings(engine::Canvas& screen, int x, int y, int width);
-  void chooseFolder();                          // "Scan folder…"
-  // save_dialog_ui.cpp
-  void openFile();                              // "Open file…"
   // replay/pane.cpp, chart/pane.cpp, detached/pane.cpp
   bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
   bool replayLive() const;                      // the replay is shown and takes input

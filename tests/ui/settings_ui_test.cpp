@@ -149,10 +149,10 @@ std::vector<settingChange> settingChanges() {
        [](UI& ui) {
          library::Row row;
          row.VehicleID = "aster";
-         ui.pickPaint(row);
+         ui.library.pickPaint(ui, row);
          choose(ui, 3);
        },
-       [](const UI& ui) { return std::to_string(ui.previewPaint("aster")); }, true},
+       [](const UI& ui) { return std::to_string(ui.library.previewPaint(ui, "aster")); }, true},
       {"interface language", [](UI& ui) {
          ui.chooseInterfaceLanguage();
          choose(ui, 2);

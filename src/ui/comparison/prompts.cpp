@@ -338,7 +338,7 @@ void UI::openComparisonCARP(const std::string& path, std::string title, std::fun
     if (!rows) return {{}, rows.error()};
     if (rows->empty()) return {{}, Error(fmt::format("no CARP files in {}", path))};
     return {[this, rows = std::move(*rows), title, apply] {
-      insertRows(rows);
+      library.insertRows(rows);
       if (rows.size() == 1) {
         if (Status s = apply(rows.front()); !s) err(s.error());
         return;

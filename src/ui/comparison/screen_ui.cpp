@@ -162,7 +162,8 @@ void UI::compareReferenceFile(bool save) {
          return {};
        });
   prompt->pick()->portraits = [this, rows](std::int64_t i, engine::Canvas& screen, int x, int y) {
-    if (i >= 0 && std::size_t(i) < rows->size()) drawAvatar(screen, x, y, 53, 28, (*rows)[std::size_t(i)]);
+    if (i >= 0 && std::size_t(i) < rows->size())
+      library.drawAvatar(*this, screen, x, y, 53, 28, (*rows)[std::size_t(i)]);
   };
 }
 
