@@ -19,10 +19,10 @@
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
 //     - services of the screens, by page (editor/, comparison/, reports/, history/,
-//                                  settings_ui.cpp, replay/, chart/, detached/)
+//                                  settings/choices.cpp, replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
-//     - settings tab               (settings_ui.cpp)
+//     - settings tab               (settings/choices.cpp)
 //     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
 //     - track picker               (track_picker_ui.cpp)
 //     - configuration slots        (slots_ui.cpp)
@@ -37,7 +37,7 @@
 //   comparison/page.h  comparisonPage  comparison  Comparison tab; its undo part is comparisonState
 //   reports/page.h     reportsPage     reports     Reports tab
 //   history/page.h     historyPage     history     History tab
-//   settings/page.h    settingsPage    settings    Settings tab (settings_ui.cpp draws it)
+//   settings/page.h    settingsPage    settings    Settings tab (settings/choices.cpp draws it)
 //   analyzer/pane.h    analyzerPane    analyzer    the editor's Analyzer; its undo part is analyzerState
 //   fitting/pane.h     fittingPane     fitting     tuning panel and AI-table fit
 //   replay/pane.h      replayPane      replay      the comparison's test replay
@@ -622,7 +622,7 @@ class UI : public engine::Game {
   std::string replayMode(const simulation::Strategy& s) const;  // a driver's display label
   void showRunDetails(const benchmark::Record& r);  // the "Details" prompt of a run
 
-  // --- settings tab (settings_ui.cpp) ----------------------------------------------
+  // --- settings tab (settings/choices.cpp) ----------------------------------------------
   void chooseInterfaceLanguage();               // the interface-language list
   void chooseReportLanguage();                  // the report-language list (also the Reports tab's)
   void chooseSpeedUnit();                       // km/h or m/s

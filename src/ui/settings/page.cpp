@@ -1,4 +1,4 @@
-// The Settings tab as the frame calls it; the tab itself is settings_ui.cpp.
+// The Settings tab as the frame calls it; the tab itself is settings/choices.cpp.
 #include "ui/settings/page.h"
 
 #include "ui/ui.h"
