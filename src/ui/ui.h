@@ -19,10 +19,9 @@
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
 //     - services of the screens, by page (editor/, comparison/, reports/, history/,
-//                                  settings/choices.cpp, replay/, chart/, detached/)
+//                                  replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
-//     - settings tab               (settings/choices.cpp)
 //     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
 //     - track picker               (track_picker_ui.cpp)
 //     - configuration slots        (slots_ui.cpp)
@@ -37,7 +36,7 @@
 //   comparison/page.h  comparisonPage  comparison  Comparison tab; its undo part is comparisonState
 //   reports/page.h     reportsPage     reports     Reports tab
 //   history/page.h     historyPage     history     History tab
-//   settings/page.h    settingsPage    settings    Settings tab (settings/choices.cpp draws it)
+//   settings/page.h    settingsPage    settings    Settings tab
 //   analyzer/pane.h    analyzerPane    analyzer    the editor's Analyzer; its undo part is analyzerState
 //   fitting/pane.h     fittingPane     fitting     tuning panel and AI-table fit
 //   replay/pane.h      replayPane      replay      the comparison's test replay
@@ -343,7 +342,6 @@ class UI : public engine::Game {
   double storedZoom() const;                    // the effective stored zoom
   std::pair<double, double> viewportCursor() const;  // window pixels
   void setUIZoom(double value);                 // stores a zoom of 0.5 … 4; undone when the save fails
-  void drawScaleSettings(engine::Canvas& screen, int x, int y, int width);  // the Settings tab's zoom controls
   void cancelDrags();                           // every drag in progress
   // icons.cpp
   void drawReorderButtons(engine::Canvas& screen, int x, int y, std::function<void()> up, std::function<void()> down);
@@ -505,8 +503,6 @@ class UI : public engine::Game {
   void useResultsAsBaseline();                  // "Use as baseline"
   void clearBaseline();                         // "Clear baseline"
   void clearOpenedRace();                       // comparison view and replay back to the start
-  // settings_ui.cpp
-  void drawSettings(engine::Canvas& screen, int x, int y, int width);
   // replay/pane.cpp, chart/pane.cpp, detached/pane.cpp
   bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
   bool replayLive() const;                      // the replay is shown and takes input
@@ -621,15 +617,6 @@ class UI : public engine::Game {
   std::vector<benchmark::Record> orderComparisonRecords(const std::vector<benchmark::Record>& records) const;
   std::string replayMode(const simulation::Strategy& s) const;  // a driver's display label
   void showRunDetails(const benchmark::Record& r);  // the "Details" prompt of a run
-
-  // --- settings tab (settings/choices.cpp) ----------------------------------------------
-  void chooseInterfaceLanguage();               // the interface-language list
-  void chooseReportLanguage();                  // the report-language list (also the Reports tab's)
-  void chooseSpeedUnit();                       // km/h or m/s
-  void editHistoryLimit();                      // the history-limit prompt
-  void automaticSearch();                       // forgets both folders and searches again
-  void chooseColumns();                         // the library's optional columns
-  void chooseGameFolder();                      // "Game folder…"
 
   // --- file dialogs and the in-window browser (save_dialog_ui.cpp, browser_ui.cpp) --
   void chooseFile(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);

@@ -58,7 +58,7 @@ void libraryPage::drawLibrary(UI& ui, engine::Canvas& screen, int x, int y, int 
                   filter.clear();
                   ui.scroll = 0;
                 });
-  ui.buttonHint(screen, "Columns…", "", x + 221, y, 100, false, [&ui] { ui.chooseColumns(); });
+  ui.buttonHint(screen, "Columns…", "", x + 221, y, 100, false, [&ui] { ui.settings.chooseColumns(ui); });
   ui.buttonHint(screen, "Rescan", "", x + 328, y, 110, false, [this, &ui] { scanConfiguredFolder(ui); });
 
   const libraryViewCache& shown = libraryGroups(ui);

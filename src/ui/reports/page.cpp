@@ -67,7 +67,7 @@ void UI::drawReports(engine::Canvas& screen, int x, int y, int W) {
 
   buttonHint(screen, "Export report…", "", x, y + 53, 131, true, [this] { exportReport(); });
   buttonHint(screen, "Title…", "", x + 138, y + 53, 85, false, [this] { editReportTitle(); });
-  buttonHint(screen, "Report language", "", x + 230, y + 53, 142, false, [this] { chooseReportLanguage(); });
+  buttonHint(screen, "Report language", "", x + 230, y + 53, 142, false, [this] { settings.chooseReportLanguage(*this); });
   buttonHint(screen, "Vehicles in report", "", x + 379, y + 53, 147, false, [this] { showReportVehicles(); });
   buttonHint(screen, "Settings JSON…", "", x + 533, y + 53, 139, false, [this] { loadReportSettings(); });
 
