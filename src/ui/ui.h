@@ -18,7 +18,7 @@
 //                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
-//     - services of the screens, by page (editor/, comparison/, reports/, history/,
+//     - services of the screens, by page (editor/, comparison/, history/,
 //                                  replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
@@ -451,25 +451,6 @@ class UI : public engine::Game {
   chartGuide targetGuide(std::int64_t index, bool top, std::string name, double value, const benchmark::Record& r,
                          const reference::Metric& metric);  // red, dashed, opens the target's form
   void compareReferenceFile(bool save);         // "Save ref…" or "Load ref…" of a compared vehicle
-  // reports/page.cpp
-  void drawReports(engine::Canvas& screen, int x, int y, int width);
-  // reports/: the Reports tab, its export and the data exports
-  std::optional<library::Row> reportDraftRow() const;  // the editor's row as the report names it, or none
-  std::optional<reports::Detail> reportDraft() const;  // its detail with the draft's hash, or none
-  std::vector<const benchmark::Record*> reportRecordRefs() const;  // the records a report takes, by the switches
-  std::vector<library::Row> reportVehicles() const;  // one row per vehicle the report names
-  std::vector<reportSwitch> reportSwitches() const;  // the content rows in display order
-  void flipReportSwitch(reportSwitch::kind k);  // a click on a content row
-  void editReportTitle();                       // "Title…"
-  void showReportVehicles();                    // "Vehicles in report"
-  void loadReportSettings();                    // "Settings JSON…": options replaced whole, or kept on error
-  void exportReport();                          // the format prompt, the save dialog, the export
-  Status applyReportFormats(std::vector<std::string> formats);  // the prompt's Apply; errors keep it open
-  void startReportExport(std::string folder, std::string base, reportJob job);  // the background export
-  void exportRuns(std::string title, std::vector<benchmark::Record> records);  // runs as CSV or JSON
-  void exportAnalyzer(std::vector<reports::Detail> details);  // the analyzer's cars as CSV or JSON
-  void exportDataset(std::string title, std::vector<option> choices, std::vector<std::string> kinds,
-                     std::shared_ptr<const reports::ReportData> data);  // the kind picker, then saveData
   // history/page.cpp
   void drawHistory(engine::Canvas& screen, int x, int y, int width);
   Status refreshHistory();                      // prunes and lists the history folder

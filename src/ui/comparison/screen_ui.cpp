@@ -329,7 +329,7 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
       for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
       chooseTestReference(*runs, indexes);
     };
-    exportAction = [this, runs] { exportRuns("Current comparison test and setup", *runs); };
+    exportAction = [this, runs] { reports.exportRuns(*this, "Current comparison test and setup", *runs); };
   }
   const std::string_view views[] = {"Graph", "Table", "Points"};
   for (int i = 0; i < 3; ++i)
