@@ -18,8 +18,7 @@
 //                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
-//     - services of the screens, by page (editor/, comparison/, history/,
-//                                  replay/, chart/, detached/)
+//     - services of the screens, by page (editor/, comparison/, replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
@@ -451,13 +450,6 @@ class UI : public engine::Game {
   chartGuide targetGuide(std::int64_t index, bool top, std::string name, double value, const benchmark::Record& r,
                          const reference::Metric& metric);  // red, dashed, opens the target's form
   void compareReferenceFile(bool save);         // "Save ref…" or "Load ref…" of a compared vehicle
-  // history/page.cpp
-  void drawHistory(engine::Canvas& screen, int x, int y, int width);
-  Status refreshHistory();                      // prunes and lists the history folder
-  // Saves a new session pruned to the limit, then refreshes a shown History
-  // tab; a saved session's ID comes back also when the refresh fails.
-  benchmark::Saved saveHistory(const std::vector<benchmark::Record>& records);
-  void collectHistoryRun();                     // takes a finished history re-run batch
   // conditions/tests_ui.cpp: test names, the test picker, custom tests
   std::string testLabel(const simulation::Scenario& test) const;  // short display name of a test
   std::string conditionsSummary(const simulation::Conditions& c) const;  // one line of conditions
@@ -475,15 +467,6 @@ class UI : public engine::Game {
   void editManualShiftsFor(const simulation::Scenario& test, const library::Row& row);  // an empty row: shared
   Status storeManualShifts(const simulation::Scenario& test, const library::Row& row,
                            const simulation::ShiftSchedule& schedule);  // empty removes; all put back on a failed save
-  // history/draw.cpp, history/actions.cpp
-  void openHistory(const benchmark::HistoryEntry& entry);  // restored or recalculated as the background operation
-  void historyInfo(const benchmark::HistoryEntry& entry);  // the session's cars and runs in a list
-  void renameHistory(const benchmark::HistoryEntry& entry);  // "Rename…"
-  void deleteHistory(const benchmark::HistoryEntry& entry);  // "Delete…"
-  void rerunHistory();                          // "Rerun opened": the open records as a new batch
-  void useResultsAsBaseline();                  // "Use as baseline"
-  void clearBaseline();                         // "Clear baseline"
-  void clearOpenedRace();                       // comparison view and replay back to the start
   // replay/pane.cpp, chart/pane.cpp, detached/pane.cpp
   bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
   bool replayLive() const;                      // the replay is shown and takes input

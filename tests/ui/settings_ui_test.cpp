@@ -94,8 +94,8 @@ TEST(SettingsUI, HistoryLimitDeletesTheOldestAtOnce) {
   benchmark::Record r;
   r.Job.Input.Row.Car = "Aster";
   r.Run.Status = "ok";
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->saveHistory({r}).status);
-  ASSERT_TRUE(w.ui->refreshHistory());
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->history.saveHistory(*w.ui, {r}).status);
+  ASSERT_TRUE(w.ui->history.refreshHistory(*w.ui));
   ASSERT_EQ(w.ui->history.entries.size(), 5u);
 
   for (std::string_view bad : {"-1", "five"}) {

@@ -400,7 +400,7 @@ void UI::choosePlotColor(Color current, bool offerAuto, std::function<void(Color
 }
 
 void UI::pickComparisonHistory() {
-  if (Status s = refreshHistory(); !s) {
+  if (Status s = history.refreshHistory(*this); !s) {
     err(s.error());
     return;
   }
@@ -411,7 +411,7 @@ void UI::pickComparisonHistory() {
   pick("Load test results", "Choose a history session. Your editor draft stays open.", std::move(items),
        [this, entries](std::int64_t i) -> Status {
          if (i < 0 || std::size_t(i) >= entries->size()) return {};
-         openHistory((*entries)[std::size_t(i)]);
+         history.openHistory(*this, (*entries)[std::size_t(i)]);
          return {};
        });
 }

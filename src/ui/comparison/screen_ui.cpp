@@ -237,7 +237,7 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int w) {
     if (!comparison.results.empty() && !history.folder.Folder.empty()) {
       buttonHint(screen, "Save runs", "Save all current comparison runs to History. Open them again with Load history….",
                  R - 102, y2, 102, false, [this] {
-                   const benchmark::Saved saved = saveHistory(comparison.results);
+                   const benchmark::Saved saved = history.saveHistory(*this, comparison.results);
                    if (!saved.status) err(saved.status.error());
                    else message(tr("Saved runs") + " · " + saved.id);
                  });

@@ -66,7 +66,7 @@ void settingsPage::editHistoryLimit(UI& ui) {
            Result<int> n = parseHistoryLimit(text);
            if (!n) return tl::unexpected(Error(ui.tr(kHistoryLimitError)));
            TRY(ui.changeProject([n = *n](workspace::Project& p) { p.HistoryLimit = n; }));
-           if (Status s = ui.refreshHistory(); !s) ui.err(s.error());
+           if (Status s = ui.history.refreshHistory(ui); !s) ui.err(s.error());
            return {};
          });
 }
