@@ -42,7 +42,7 @@ void BM_AnalyzerFrame17Cars(gb::State& state) {
     }
     rows.push_back(r->front());
   }
-  u.insertRows(rows);
+  u.library.insertRows(rows);
   kelmor::vehicle::Document doc = *u.slotDocument(rows[0]);
   u.setEditor(doc, doc, rows[0].Hash, false, rows[0]);
   (void)doc.Apply("0", {77});

@@ -137,7 +137,7 @@ void BM_LibraryFrame18Pictures(gb::State& state) {
     return img;
   });
   u.project.Columns = {"Files", "kW", "N·m", "Mass kg", "Gears", "RPM", "Status"};
-  u.insertRows(catalogue());
+  u.library.insertRows(catalogue());
   runner.Step(u);
   // Frames until every shown line has its picture.
   for (int i = 0; i < 5000; ++i) {

@@ -100,11 +100,11 @@ void UI::Draw(engine::Canvas& screen) {
   labelRaw(screen, headerSubtitle(), 187, 23, 300, ec(themeMuted), small);
 
   // 4: header buttons; undo and redo wait for a running operation.
-  buttonHint(screen, "Open file…", "", w - 246, 17, 105, false, [this] { openFile(); });
+  buttonHint(screen, "Open file…", "", w - 246, 17, 105, false, [this] { library.openFile(*this); });
   const bool idle = !stop;
   historyButton(screen, w - 378, 17, true, idle && !actions.empty() ? std::function<void()>([this] { historyAction(true); }) : nullptr);
   historyButton(screen, w - 338, 17, false, idle && !undone.empty() ? std::function<void()>([this] { historyAction(false); }) : nullptr);
-  buttonHint(screen, "Scan folder…", "", w - 132, 17, 114, true, [this] { chooseFolder(); });
+  buttonHint(screen, "Scan folder…", "", w - 132, 17, 114, true, [this] { library.chooseFolder(*this); });
 
   // 5: the tab strip.
   for (int i = 0; i < int(kTabs.size()); ++i) {

@@ -11,8 +11,6 @@
 
 namespace kelmor::ui {
 
-inline constexpr std::string_view kCarFileFilter = "CAR.VIV, CARP TXT/ZRK|*.viv;*.txt;*.zrk|All files|*.*";
-
 void UI::chooseFile(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept) {
   if (save) chooseSavePath(std::move(suggestion), std::move(filter), std::move(accept));
   else chooseOpenPath(std::move(filter), std::move(accept));
@@ -41,10 +39,6 @@ void UI::chooseSaveFile(std::string suggestion, std::string filter, std::string 
                      return {};
                    });
                  });
-}
-
-void UI::openFile() {
-  chooseOpenPath(std::string(kCarFileFilter), [this](std::string path) { openPath(path); });
 }
 
 void UI::nativeDialog(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept) {

@@ -1,13 +1,11 @@
 // Interface zoom: the engine's Layout and DrawFinalScreen, the logical
-// cursor every widget reads, the zoom keys, the pan scrollbars and the zoom
-// controls of the Settings tab.
+// cursor every widget reads, the zoom keys and the pan scrollbars. The
+// Settings tab draws the zoom controls (settings/page.cpp).
 #include "ui/ui.h"
 
-#include "base/number.h"
 #include "ui/theme.h"
 
 #include <algorithm>
-#include <cmath>
 #include <fmt/format.h>
 
 namespace kelmor::ui {
@@ -147,25 +145,6 @@ bool UI::updateUIScale() {
   }
   if (!in.buttonHeld(engine::MouseButton::Left)) viewport.dragAxis = 0;
   return true;
-}
-
-void UI::drawScaleSettings(engine::Canvas& screen, int x, int y, int width) {
-  const double z = viewport.sliderDrag ? viewport.sliderValue : storedZoom();
-  label(screen, "Interface scale", x, y, 170, themeText, face);
-  label(screen, formatFixed(z, 2) + "×", x + 177, y + 3, 85, themeAccent, small);
-  const int n = std::min(width - 14, 430);
-  viewport.slider = Rect{x, y + 28, x + n, y + 50};
-  if (n > 0) screen.fillRect(x, y + 37, n, 4, themeBorder);
-  screen.fillRect(x - 4 + static_cast<int>(std::trunc((z - kMinZoom) / (kMaxZoom - kMinZoom) * n)), y + 30, 9, 18,
-                  themeAccent);
-  hoverHelp(x, y + 28, n, 22, "Drag to set any scale from 0.50× to 4.00×.");
-  int i = 0;
-  for (double preset : kZoomPresets) {
-    buttonHint(screen, formatNumber(preset) + "×", "", x + 65 * i, y + 54, 61, preset == z,
-               [this, preset] { setUIZoom(preset); });
-    ++i;
-  }
-  label(screen, "Ctrl +/-: scale · Ctrl+0: reset · Scrollbars or Ctrl+arrows: pan", x, y + 92, width, themeMuted, small);
 }
 
 }  // namespace kelmor::ui

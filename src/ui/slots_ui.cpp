@@ -197,7 +197,7 @@ void UI::slotOptions(const library::Row& r) {
                          : option{"Delete slot…", "Remove this CARP from the archive or folder."});
   if (!r.Issue.empty()) rows.push_back(option{"CARP diagnostics", r.Issue});
   pick(r.Source.Name(), "Slot actions", std::move(rows), [this, r, unsaved](std::int64_t i) -> Status {
-    if (i == 0) load(r);
+    if (i == 0) library.load(*this, r);
     else if (i == 1) confirmDeleteSlot(unsaved, r);
     else info("CARP diagnostics", sourceText(r) + "\n\n" + r.Issue);
     return {};
@@ -277,7 +277,7 @@ void UI::saveEditorSlot(vehicle::Document d, std::string hash, library::Row r) {
     if (!rows)
       return {[this, old, saved = *saved, r, before] { trackSlot("Save slot", old, saved, r, before); }, rows.error()};
     return {[this, old, saved = *saved, r, before, d, rows = std::move(*rows)] {
-              insertRows(rows);
+              library.insertRows(rows);
               editor.pairedCache = {};
               editor.draftSlots.erase(r.ID);
               const std::string savedHash = vehicle::Hash(saved);
@@ -356,7 +356,7 @@ void UI::saveDraft(bool archive) {
 void UI::savedDraft(const library::Row& source, const vehicle::Document& d, const std::string& path,
                     const std::string& entry, const std::vector<library::Row>& rows,
                     const std::optional<Error>& listing) {
-  insertRows(rows);
+  library.insertRows(rows);
   // The file is written either way: a listing that failed afterwards is a
   // warning, and the new car still moves onto the file it now lives in.
   const std::string saved = listing ? fillFormat(tr("Saved %s · %s"), {path, listing->message()})
@@ -430,7 +430,7 @@ void UI::removeSlot(const library::Row& r) {
   if (auto it = std::find_if(library.cat.Rows.begin(), library.cat.Rows.end(), [&](const library::Row& x) { return x.ID == id; });
       it != library.cat.Rows.end())
     library.cat.Rows.erase(it);
-  resetLibraryView();
+  library.resetLibraryView();
   std::erase_if(analyzer.saved, [&](const reports::Detail& d) { return d.Row.ID == id; });
   analyzer.road.erase(id);
   analyzer.colors.erase(id);
@@ -450,7 +450,7 @@ void UI::removeSlot(const library::Row& r) {
     editor.original = {};
     analyzer.roadPlot.clear();
     const std::vector<library::Row> left = carSlots();
-    if (!left.empty()) load(firstEditorRow(left));
+    if (!left.empty()) library.load(*this, firstEditorRow(left));
   }
   if (comparisonChanged) recalculateComparison(false);
   message(fillFormat(tr("Removed %s"), {r.Source.Name()}));

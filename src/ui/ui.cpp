@@ -94,7 +94,7 @@ Status UI::changeProject(const std::function<void(workspace::Project&)>& change)
 }
 
 Status UI::saveSelection() {
-  return changeProject([this](workspace::Project& p) { p.Active = selectedIDs(); });
+  return changeProject([this](workspace::Project& p) { p.Active = library.selectedIDs(); });
 }
 
 Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPorts ports) {
@@ -145,7 +145,7 @@ Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPor
   }
   ui->initProject();
   if (!ui->project.ReportLang.empty()) ui->reports.options.Language = ui->project.ReportLang;
-  ui->scanConfiguredFolder();
+  ui->library.scanConfiguredFolder(*ui);
 
   host.setTitle(windowTitle());
   host.setSize({kWindowW, kWindowH});

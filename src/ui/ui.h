@@ -18,11 +18,9 @@
 //                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
-//     - services of the screens, by page (library/, editor/, comparison/, reports/, history/,
-//                                  settings_ui.cpp, save_dialog_ui.cpp, replay/, chart/, detached/)
+//     - services of the screens, by page (editor/, comparison/, replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
-//     - settings tab               (settings_ui.cpp)
 //     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
 //     - track picker               (track_picker_ui.cpp)
 //     - configuration slots        (slots_ui.cpp)
@@ -37,7 +35,7 @@
 //   comparison/page.h  comparisonPage  comparison  Comparison tab; its undo part is comparisonState
 //   reports/page.h     reportsPage     reports     Reports tab
 //   history/page.h     historyPage     history     History tab
-//   settings/page.h    settingsPage    settings    Settings tab (settings_ui.cpp draws it)
+//   settings/page.h    settingsPage    settings    Settings tab
 //   analyzer/pane.h    analyzerPane    analyzer    the editor's Analyzer; its undo part is analyzerState
 //   fitting/pane.h     fittingPane     fitting     tuning panel and AI-table fit
 //   replay/pane.h      replayPane      replay      the comparison's test replay
@@ -343,7 +341,6 @@ class UI : public engine::Game {
   double storedZoom() const;                    // the effective stored zoom
   std::pair<double, double> viewportCursor() const;  // window pixels
   void setUIZoom(double value);                 // stores a zoom of 0.5 … 4; undone when the save fails
-  void drawScaleSettings(engine::Canvas& screen, int x, int y, int width);  // the Settings tab's zoom controls
   void cancelDrags();                           // every drag in progress
   // icons.cpp
   void drawReorderButtons(engine::Canvas& screen, int x, int y, std::function<void()> up, std::function<void()> down);
@@ -381,27 +378,6 @@ class UI : public engine::Game {
   void drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S);
 
   // --- services of the screens, by page -----------------------------------------
-  // library/scan.cpp, library/page.cpp, library/avatars_ui.cpp
-  void scanCatalog(const std::string& folder, bool save, bool game);  // scan as the background operation
-  void scanConfiguredFolder();                  // the project's car folder, else game folder, else autoScan
-  void autoScan();                              // the working folder, then the program's own
-  void insertRows(const std::vector<library::Row>& rows);  // replace by configuration ID or append
-  std::vector<std::string> selectedIDs() const; // chosen IDs, sorted
-  void resetLibraryView();                      // drops the cached library view and pictures
-  void drawLibrary(engine::Canvas& screen, int x, int y, int width);
-  void openPath(const std::string& path);       // reads a car file into the library and the editor
-  void load(const library::Row& r);             // opens a configuration in the editor, parking the open draft
-  const libraryViewCache& libraryGroups();      // the vehicles shown, rebuilt when the view's key changed
-  std::int64_t libraryVisibleRows(int y) const; // vehicle lines of the page at origin y
-  void askLibraryFilter();                      // "Filter…"
-  void openLibraryRow(const library::Row& r);   // a click on a vehicle's line: open it, or only show the editor
-  void showScanDiagnostics();                   // "Scan errors (n)"
-  bool drawVehicleImage(engine::Canvas& screen, int x, int y, int width, int height, bool top,
-                        const library::Row& row);  // the row's preview picture; false while there is none
-  void drawAvatar(engine::Canvas& screen, int x, int y, int width, int height, const library::Row& row);  // or the silhouette
-  void pickPaint(const library::Row& row);      // the paint chooser of the row's vehicle
-  int previewPaint(const std::string& vehicleID) const;  // its paint, 0 for the stock paint
-  Status storePreviewPaint(const std::string& vehicleID, int paint);  // saved; put back when the save fails
   // editor/page.cpp
   void drawEditor(engine::Canvas& screen, int x, int y, int width);
   void copyParameterValues(engine::Point at);   // Ctrl+C over an editor parameter row
@@ -474,32 +450,6 @@ class UI : public engine::Game {
   chartGuide targetGuide(std::int64_t index, bool top, std::string name, double value, const benchmark::Record& r,
                          const reference::Metric& metric);  // red, dashed, opens the target's form
   void compareReferenceFile(bool save);         // "Save ref…" or "Load ref…" of a compared vehicle
-  // reports/page.cpp
-  void drawReports(engine::Canvas& screen, int x, int y, int width);
-  // reports/: the Reports tab, its export and the data exports
-  std::optional<library::Row> reportDraftRow() const;  // the editor's row as the report names it, or none
-  std::optional<reports::Detail> reportDraft() const;  // its detail with the draft's hash, or none
-  std::vector<const benchmark::Record*> reportRecordRefs() const;  // the records a report takes, by the switches
-  std::vector<library::Row> reportVehicles() const;  // one row per vehicle the report names
-  std::vector<reportSwitch> reportSwitches() const;  // the content rows in display order
-  void flipReportSwitch(reportSwitch::kind k);  // a click on a content row
-  void editReportTitle();                       // "Title…"
-  void showReportVehicles();                    // "Vehicles in report"
-  void loadReportSettings();                    // "Settings JSON…": options replaced whole, or kept on error
-  void exportReport();                          // the format prompt, the save dialog, the export
-  Status applyReportFormats(std::vector<std::string> formats);  // the prompt's Apply; errors keep it open
-  void startReportExport(std::string folder, std::string base, reportJob job);  // the background export
-  void exportRuns(std::string title, std::vector<benchmark::Record> records);  // runs as CSV or JSON
-  void exportAnalyzer(std::vector<reports::Detail> details);  // the analyzer's cars as CSV or JSON
-  void exportDataset(std::string title, std::vector<option> choices, std::vector<std::string> kinds,
-                     std::shared_ptr<const reports::ReportData> data);  // the kind picker, then saveData
-  // history/page.cpp
-  void drawHistory(engine::Canvas& screen, int x, int y, int width);
-  Status refreshHistory();                      // prunes and lists the history folder
-  // Saves a new session pruned to the limit, then refreshes a shown History
-  // tab; a saved session's ID comes back also when the refresh fails.
-  benchmark::Saved saveHistory(const std::vector<benchmark::Record>& records);
-  void collectHistoryRun();                     // takes a finished history re-run batch
   // conditions/tests_ui.cpp: test names, the test picker, custom tests
   std::string testLabel(const simulation::Scenario& test) const;  // short display name of a test
   std::string conditionsSummary(const simulation::Conditions& c) const;  // one line of conditions
@@ -517,20 +467,6 @@ class UI : public engine::Game {
   void editManualShiftsFor(const simulation::Scenario& test, const library::Row& row);  // an empty row: shared
   Status storeManualShifts(const simulation::Scenario& test, const library::Row& row,
                            const simulation::ShiftSchedule& schedule);  // empty removes; all put back on a failed save
-  // history/draw.cpp, history/actions.cpp
-  void openHistory(const benchmark::HistoryEntry& entry);  // restored or recalculated as the background operation
-  void historyInfo(const benchmark::HistoryEntry& entry);  // the session's cars and runs in a list
-  void renameHistory(const benchmark::HistoryEntry& entry);  // "Rename…"
-  void deleteHistory(const benchmark::HistoryEntry& entry);  // "Delete…"
-  void rerunHistory();                          // "Rerun opened": the open records as a new batch
-  void useResultsAsBaseline();                  // "Use as baseline"
-  void clearBaseline();                         // "Clear baseline"
-  void clearOpenedRace();                       // comparison view and replay back to the start
-  // settings_ui.cpp
-  void drawSettings(engine::Canvas& screen, int x, int y, int width);
-  void chooseFolder();                          // "Scan folder…"
-  // save_dialog_ui.cpp
-  void openFile();                              // "Open file…"
   // replay/pane.cpp, chart/pane.cpp, detached/pane.cpp
   bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
   bool replayLive() const;                      // the replay is shown and takes input
@@ -645,15 +581,6 @@ class UI : public engine::Game {
   std::vector<benchmark::Record> orderComparisonRecords(const std::vector<benchmark::Record>& records) const;
   std::string replayMode(const simulation::Strategy& s) const;  // a driver's display label
   void showRunDetails(const benchmark::Record& r);  // the "Details" prompt of a run
-
-  // --- settings tab (settings_ui.cpp) ----------------------------------------------
-  void chooseInterfaceLanguage();               // the interface-language list
-  void chooseReportLanguage();                  // the report-language list (also the Reports tab's)
-  void chooseSpeedUnit();                       // km/h or m/s
-  void editHistoryLimit();                      // the history-limit prompt
-  void automaticSearch();                       // forgets both folders and searches again
-  void chooseColumns();                         // the library's optional columns
-  void chooseGameFolder();                      // "Game folder…"
 
   // --- file dialogs and the in-window browser (save_dialog_ui.cpp, browser_ui.cpp) --
   void chooseFile(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);

@@ -106,7 +106,7 @@ void UI::trackSlot(std::string title, std::optional<std::string> oldRaw, std::op
     if (Status s = restoreSlotContent(slot, undo, oldRaw, newRaw); !s) return s;
     const slotState& st = undo ? before : after;
     library.cat.Rows = restoreRow(std::move(library.cat.Rows), slot.ID, st.index, st.row);
-    resetLibraryView();
+    library.resetLibraryView();
     comparison.rows = restoreRow(std::move(comparison.rows), slot.ID, st.comparisonIndex, st.comparisonRow);
     comparison.extraCards = st.comparisonCards;
     const bool wasChosen = library.chosen.contains(slot.ID);

@@ -101,7 +101,7 @@ TEST(Languages, NoButtonLabelIsCutWithAVehicleOpen) {
       w.settle();
       w.ui->project.Language = std::string(language);
       w.runner.setSize(size);
-      w.ui->insertRows(rows);
+      w.ui->library.insertRows(rows);
       w.ui->history.folder.Folder = history;
       for (const library::Row& row : rows) {
         Result<vehicle::Document> d = w.ui->slotDocument(row);
@@ -133,7 +133,7 @@ TEST(Languages, FinishedScanReadsInTheLanguage) {
     Window w;
     w.settle();
     w.ui->project.Language = std::string(language);
-    w.ui->scanCatalog(game.root(), false, true);
+    w.ui->library.scanCatalog(*w.ui, game.root(), false, true);
     EXPECT_EQ(w.ui->status, fillFormat(tr(uiLanguageOf(language), "Scanning %s"), {game.root()}));
     w.settle();
     const std::string want = fillFormat(tr(uiLanguageOf(language), "%d configurations · %d scan errors"), {"0", "0"});
@@ -154,7 +154,7 @@ TEST(Languages, FinishedScanOfCarsReadsInRussian) {
   Window w;
   w.settle();
   w.ui->project.Language = "ru";
-  w.ui->scanCatalog(game.root(), false, true);
+  w.ui->library.scanCatalog(*w.ui, game.root(), false, true);
   w.settle();
   const std::string rows = std::to_string(w.ui->library.cat.Rows.size());
   EXPECT_NE(rows, "0");

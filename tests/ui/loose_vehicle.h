@@ -35,7 +35,7 @@ struct LooseVehicle {
       }
       rows.insert(rows.end(), r->begin(), r->end());
     }
-    w.ui->insertRows(rows);
+    w.ui->library.insertRows(rows);
     if (!rows.empty()) open(rows.front());
   }
   void open(const library::Row& r) {

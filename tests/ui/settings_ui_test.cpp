@@ -64,19 +64,19 @@ TEST(SettingsUI, InterfaceLanguageFromTheTabToTheFile) {
 
 TEST(SettingsUI, ReportLanguageSpeedUnitAndColumns) {
   Window w;
-  w.ui->chooseReportLanguage();
+  w.ui->settings.chooseReportLanguage(*w.ui);
   choose(*w.ui, 3);
   EXPECT_EQ(w.ui->reports.options.Language, "ja");
   EXPECT_EQ(w.ui->project.ReportLang, "ja");
 
-  w.ui->chooseSpeedUnit();
+  w.ui->settings.chooseSpeedUnit(*w.ui);
   EXPECT_EQ(w.ui->prompt->pick()->currentItem, 1);
   choose(*w.ui, 1);
   EXPECT_EQ(w.ui->project.SpeedUnit, "m/s");
   EXPECT_EQ(w.ui->speedText(1, 100), "27.8 m/s");
 
   w.ui->project.Columns = {"Gears", "Speed", "Gears"};
-  w.ui->chooseColumns();
+  w.ui->settings.chooseColumns(*w.ui);
   ASSERT_TRUE(w.ui->prompt->pick()->checked);
   EXPECT_TRUE((*w.ui->prompt->pick()->checked)[4]);
   choose(*w.ui, 6);  // Status
@@ -94,12 +94,12 @@ TEST(SettingsUI, HistoryLimitDeletesTheOldestAtOnce) {
   benchmark::Record r;
   r.Job.Input.Row.Car = "Aster";
   r.Run.Status = "ok";
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->saveHistory({r}).status);
-  ASSERT_TRUE(w.ui->refreshHistory());
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(w.ui->history.saveHistory(*w.ui, {r}).status);
+  ASSERT_TRUE(w.ui->history.refreshHistory(*w.ui));
   ASSERT_EQ(w.ui->history.entries.size(), 5u);
 
   for (std::string_view bad : {"-1", "five"}) {
-    w.ui->editHistoryLimit();
+    w.ui->settings.editHistoryLimit(*w.ui);
     typeInto(w.ui->prompt, bad);
     w.ui->submit();
     ASSERT_TRUE(w.ui->prompt);
@@ -122,13 +122,13 @@ TEST(SettingsUI, AutomaticSearchWaitsForTheRunningOperation) {
     release.wait();
     return {};
   });
-  w.ui->automaticSearch();
+  w.ui->settings.automaticSearch(*w.ui);
   EXPECT_EQ(w.ui->project.Folder, "/cars");
   EXPECT_EQ(w.projectText(), "");
   release.count_down();
   w.settle();
 
-  w.ui->automaticSearch();
+  w.ui->settings.automaticSearch(*w.ui);
   EXPECT_EQ(w.ui->project.Folder, "");
   EXPECT_EQ(w.ui->status, "No game folders found. Choose a scan folder.");
   EXPECT_NE(w.projectText(), "");
@@ -149,40 +149,40 @@ std::vector<settingChange> settingChanges() {
        [](UI& ui) {
          library::Row row;
          row.VehicleID = "aster";
-         ui.pickPaint(row);
+         ui.library.pickPaint(ui, row);
          choose(ui, 3);
        },
-       [](const UI& ui) { return std::to_string(ui.previewPaint("aster")); }, true},
+       [](const UI& ui) { return std::to_string(ui.library.previewPaint(ui, "aster")); }, true},
       {"interface language", [](UI& ui) {
-         ui.chooseInterfaceLanguage();
+         ui.settings.chooseInterfaceLanguage(ui);
          choose(ui, 2);
        },
        [](const UI& ui) { return ui.project.Language; }, true},
       {"report language", [](UI& ui) {
-         ui.chooseReportLanguage();
+         ui.settings.chooseReportLanguage(ui);
          choose(ui, 3);
        },
        [](const UI& ui) { return ui.project.ReportLang + "/" + ui.reports.options.Language; }, true},
       {"speed unit", [](UI& ui) {
-         ui.chooseSpeedUnit();
+         ui.settings.chooseSpeedUnit(ui);
          choose(ui, 1);
        },
        [](const UI& ui) { return ui.project.SpeedUnit; }, true},
       {"columns",
        [](UI& ui) {
-         ui.chooseColumns();
+         ui.settings.chooseColumns(ui);
          choose(ui, 0);
          ui.submit();
        },
        [](const UI& ui) { return std::to_string(ui.project.Columns.size()); }, true},
       {"history limit",
        [](UI& ui) {
-         ui.editHistoryLimit();
+         ui.settings.editHistoryLimit(ui);
          typeInto(ui.prompt, "4");
          ui.submit();
        },
        [](const UI& ui) { return std::to_string(ui.project.HistoryLimit); }, true},
-      {"automatic search", [](UI& ui) { ui.automaticSearch(); },
+      {"automatic search", [](UI& ui) { ui.settings.automaticSearch(ui); },
        [](const UI& ui) { return ui.project.Folder + "|" + ui.project.GameFolder; }, false},
       {"zoom", [](UI& ui) { ui.setUIZoom(2); }, [](const UI& ui) { return std::to_string(ui.project.UIScale); },
        false},

@@ -158,7 +158,7 @@ TEST(Shell, SelectionIsKeptAndSavedBack) {
   Shell s;
   std::ofstream(s.home.path("project.json")) << R"({"schema": 1, "selection": ["zz", "aa"]})";
   s.startUp();
-  EXPECT_EQ(s.ui->selectedIDs(), (std::vector<std::string>{"aa", "zz"}));  // no scan finds them: kept
+  EXPECT_EQ(s.ui->library.selectedIDs(), (std::vector<std::string>{"aa", "zz"}));  // no scan finds them: kept
   s.ui->library.chosen["mm"] = true;
   s.ui->library.chosen["aa"] = false;
   // A setting saved meanwhile leaves the stored selection alone...

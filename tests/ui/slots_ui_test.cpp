@@ -37,7 +37,7 @@ struct Vehicle {
       ADD_FAILURE() << "inspect";
       return;
     }
-    w.ui->insertRows(*rows);
+    w.ui->library.insertRows(*rows);
     w.ui->editor.row = rows->front();
     w.ui->editor.baseHash = rows->front().Hash;  // as opening it in the editor leaves it
   }
@@ -220,7 +220,7 @@ TEST(SlotsUI, ClosingDuringASaveLeavesNoTemporaryFile) {
     Window w;
     auto rows = library::Inspect(dir.path("carp.txt"));
     ASSERT_TRUE(rows && !rows->empty());
-    w.ui->insertRows(*rows);
+    w.ui->library.insertRows(*rows);
     w.ui->editor.row = rows->front();
     w.ui->editor.baseHash = rows->front().Hash;
     w.ui->editor.doc = *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().set(0, "1500").text());
@@ -279,7 +279,7 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   v.dir.Write("carp.zrk", testsupport::CarpCarZrkTwin());
   auto rows = library::Inspect(v.dir.path("carp.zrk"));
   ASSERT_TRUE(rows && rows->size() == 1u);
-  ui.insertRows(*rows);
+  ui.library.insertRows(*rows);
   const library::Row txt = ui.slotAt(0, vehicle::Kind::TXT).first;
   const library::Row zrk = rows->front();
   const std::string zrkBefore = fileText(v.dir.path("carp.zrk"));

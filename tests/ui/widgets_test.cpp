@@ -160,7 +160,7 @@ TEST(Zoom, SaveFailureUndoesTheChange) {
 struct ScaleGame : UI {
   void Draw(engine::Canvas& screen) override {
     UI::Draw(screen);
-    drawScaleSettings(screen, 204, 122, 600);
+    settings.drawScaleSettings(*this, screen, 204, 122, 600);
   }
 };
 

@@ -29,7 +29,7 @@ void UI::drawAnalyzer(engine::Canvas& screen, int x, int y, int w) {
     details = analyzerDetails();
   }
   std::function<void()> exportAction;
-  if (!details.empty()) exportAction = [this, details] { exportAnalyzer(details); };
+  if (!details.empty()) exportAction = [this, details] { reports.exportAnalyzer(*this, details); };
   buttonHint(screen, "Add car…", "", x, y, 115, true, [this] { addAnalyzerCar(); });
   buttonHint(screen, "Export data…", "", x + 122, y, 113, false, std::move(exportAction));
   buttonHint(screen, "Load ref…", "", x + 242, y, 95, false, [this] { analyzerReferenceFile(false); });

@@ -338,7 +338,7 @@ void UI::openComparisonCARP(const std::string& path, std::string title, std::fun
     if (!rows) return {{}, rows.error()};
     if (rows->empty()) return {{}, Error(fmt::format("no CARP files in {}", path))};
     return {[this, rows = std::move(*rows), title, apply] {
-      insertRows(rows);
+      library.insertRows(rows);
       if (rows.size() == 1) {
         if (Status s = apply(rows.front()); !s) err(s.error());
         return;
@@ -400,7 +400,7 @@ void UI::choosePlotColor(Color current, bool offerAuto, std::function<void(Color
 }
 
 void UI::pickComparisonHistory() {
-  if (Status s = refreshHistory(); !s) {
+  if (Status s = history.refreshHistory(*this); !s) {
     err(s.error());
     return;
   }
@@ -411,7 +411,7 @@ void UI::pickComparisonHistory() {
   pick("Load test results", "Choose a history session. Your editor draft stays open.", std::move(items),
        [this, entries](std::int64_t i) -> Status {
          if (i < 0 || std::size_t(i) >= entries->size()) return {};
-         openHistory((*entries)[std::size_t(i)]);
+         history.openHistory(*this, (*entries)[std::size_t(i)]);
          return {};
        });
 }

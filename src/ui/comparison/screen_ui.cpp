@@ -162,7 +162,8 @@ void UI::compareReferenceFile(bool save) {
          return {};
        });
   prompt->pick()->portraits = [this, rows](std::int64_t i, engine::Canvas& screen, int x, int y) {
-    if (i >= 0 && std::size_t(i) < rows->size()) drawAvatar(screen, x, y, 53, 28, (*rows)[std::size_t(i)]);
+    if (i >= 0 && std::size_t(i) < rows->size())
+      library.drawAvatar(*this, screen, x, y, 53, 28, (*rows)[std::size_t(i)]);
   };
 }
 
@@ -236,7 +237,7 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int w) {
     if (!comparison.results.empty() && !history.folder.Folder.empty()) {
       buttonHint(screen, "Save runs", "Save all current comparison runs to History. Open them again with Load history….",
                  R - 102, y2, 102, false, [this] {
-                   const benchmark::Saved saved = saveHistory(comparison.results);
+                   const benchmark::Saved saved = history.saveHistory(*this, comparison.results);
                    if (!saved.status) err(saved.status.error());
                    else message(tr("Saved runs") + " · " + saved.id);
                  });
@@ -328,7 +329,7 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
       for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
       chooseTestReference(*runs, indexes);
     };
-    exportAction = [this, runs] { exportRuns("Current comparison test and setup", *runs); };
+    exportAction = [this, runs] { reports.exportRuns(*this, "Current comparison test and setup", *runs); };
   }
   const std::string_view views[] = {"Graph", "Table", "Points"};
   for (int i = 0; i < 3; ++i)

@@ -27,7 +27,7 @@ namespace kelmor::ui {
 void editorPage::chooseEditorCar(UI& ui) {
   pickVehicleFirst(ui, "Choose vehicle", ui.library.cat.Rows, "", [this, &ui](vehicleGroup g) -> Status {
     // The vehicle already open keeps its draft: only another one is loaded.
-    if (row.ID.empty() || g.row.VehicleID != row.VehicleID) ui.load(g.row);
+    if (row.ID.empty() || g.row.VehicleID != row.VehicleID) ui.library.load(ui, g.row);
     return {};
   });
 }
@@ -44,7 +44,7 @@ void editorPage::pickVehicleFirst(UI& ui, std::string title, const std::vector<l
           });
   ui.prompt->pick()->portraits = [&ui, groups](std::int64_t i, engine::Canvas& screen, int x, int y) {
     if (i < 0 || i >= static_cast<std::int64_t>(groups->size())) return;
-    ui.drawAvatar(screen, x, y, 53, 28, (*groups)[static_cast<std::size_t>(i)].row);
+    ui.library.drawAvatar(ui, screen, x, y, 53, 28, (*groups)[static_cast<std::size_t>(i)].row);
   };
 }
 
@@ -81,9 +81,9 @@ int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w
   if (row.VehicleID.empty()) return y + 73;
 
   const int px = x + w - 116, py = y + 2;
-  ui.drawAvatar(screen, px, py, 116, 58, row);
+  ui.library.drawAvatar(ui, screen, px, py, 116, 58, row);
   ui.hoverHelp(px, py, 116, 58, ui.tr("Preview paint"));
-  ui.addHit(engine::Rect{px, py, px + 116, py + 58}, [&ui, r = row] { ui.pickPaint(r); });
+  ui.addHit(engine::Rect{px, py, px + 116, py + 58}, [&ui, r = row] { ui.library.pickPaint(ui, r); });
 
   // One cell per format (0 CARP text, 1 ZRK) and level; the open row wins its own cell.
   std::array<std::array<std::optional<library::Row>, 4>, 2> grid;
@@ -133,7 +133,7 @@ int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w
           g -= 40;
         }
       }
-      ui.buttonHint(screen, text, "", D + 72, yr, g, isOpen, [&ui, r] { ui.load(r); });
+      ui.buttonHint(screen, text, "", D + 72, yr, g, isOpen, [&ui, r] { ui.library.load(ui, r); });
       ui.buttonHint(screen, "...", "Slot actions", D + cw + 38, yr, 29, false, [&ui, r] { ui.slotOptions(r); });
     }
   }
@@ -152,7 +152,7 @@ int editorPage::slotOverrideCount(const library::Row& r) const {
 
 void editorPage::openSlotOverrides(UI& ui, const library::Row& r) {
   if (r.ID != row.ID) {
-    ui.load(r);
+    ui.library.load(ui, r);
     if (row.ID != r.ID) return;  // the load failed and said why
     overridesOnly = true;
   } else {

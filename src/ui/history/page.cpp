@@ -8,40 +8,40 @@
 namespace kelmor::ui {
 
 void historyPage::enter(UI& ui) {
-  if (Status st = ui.refreshHistory(); !st) ui.err(st.error());
+  if (Status st = refreshHistory(ui); !st) ui.err(st.error());
 }
 
-void historyPage::collect(UI& ui) { ui.collectHistoryRun(); }
+void historyPage::collect(UI& ui) { collectHistoryRun(ui); }
 
-void historyPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) { ui.drawHistory(screen, x, y, width); }
+void historyPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) { drawHistory(ui, screen, x, y, width); }
 
-Status UI::refreshHistory() {
-  TRY(history.folder.Prune(project.HistoryLimit));
+Status historyPage::refreshHistory(UI& ui) {
+  TRY(folder.Prune(ui.project.HistoryLimit));
   // A listing that fails leaves the last good one on screen.
-  history.entries = TRY(history.folder.Entries());
+  entries = TRY(folder.Entries());
   return {};
 }
 
-benchmark::Saved UI::saveHistory(const std::vector<benchmark::Record>& records) {
-  benchmark::Saved saved = history.folder.SaveLimited(records, project.HistoryLimit);
+benchmark::Saved historyPage::saveHistory(UI& ui, const std::vector<benchmark::Record>& records) {
+  benchmark::Saved saved = folder.SaveLimited(records, ui.project.HistoryLimit);
   // The session is on disk even when the listing cannot be read again.
-  if (saved.status && tab == tabHistory) saved.status = refreshHistory();
+  if (saved.status && ui.tab == tabHistory) saved.status = refreshHistory(ui);
   return saved;
 }
 
-void UI::collectHistoryRun() {
-  if (!history.queue || !history.queue->Done().closed()) return;
-  std::vector<benchmark::Record> records = std::move(*history.queue).Results();
-  history.queue.reset();
-  clearOpenedRace();
-  results = records;
-  if (history.folder.Folder.empty()) return;
-  const benchmark::Saved saved = saveHistory(results);
+void historyPage::collectHistoryRun(UI& ui) {
+  if (!queue || !queue->Done().closed()) return;
+  std::vector<benchmark::Record> records = std::move(*queue).Results();
+  queue.reset();
+  clearOpenedRace(ui);
+  ui.results = records;
+  if (folder.Folder.empty()) return;
+  const benchmark::Saved saved = saveHistory(ui, ui.results);
   if (!saved.status) {
-    err(saved.status.error());
+    ui.err(saved.status.error());
     return;
   }
-  message(fillFormat(tr("%d tests completed · %s"), {std::to_string(records.size()), saved.id}));
+  ui.message(fillFormat(ui.tr("%d tests completed · %s"), {std::to_string(records.size()), saved.id}));
 }
 
 }  // namespace kelmor::ui

@@ -3,9 +3,10 @@
 // folder), a car file opened from the header, the rows they merge into the
 // catalog, and a configuration loaded into the editor with the open draft
 // parked.
-#include "ui/ui.h"
+#include "ui/library/page.h"
 
 #include "ui/locales.h"
+#include "ui/ui.h"
 
 #include "base/path.h"
 #include "ui/library/open_rows.h"
@@ -15,22 +16,28 @@
 #include <algorithm>
 
 namespace kelmor::ui {
+namespace {
 
-void UI::scanCatalog(const std::string& folder, bool save, bool game) {
-  message(fillFormat(tr("Scanning %s"), {folder}));
-  start([this, folder, save, game](const Context& c) -> workResult {
+constexpr std::string_view kCarFileFilter = "CAR.VIV, CARP TXT/ZRK|*.viv;*.txt;*.zrk|All files|*.*";
+
+}  // namespace
+
+void libraryPage::scanCatalog(UI& ui, const std::string& folder, bool save, bool game) {
+  ui.message(fillFormat(ui.tr("Scanning %s"), {folder}));
+  ui.start([this, &ui, folder, save, game](const Context& c) -> workResult {
     library::ScanResult r = game ? library::ScanGame(c, folder) : library::Scan(c, folder);
     if (!r.status) return {nullptr, r.status.error()};
     // Everything below runs on the engine thread, in Update.
-    return {[this, folder, save, game, catalog = std::move(r.catalog)]() mutable {
+    return {[this, &ui, folder, save, game, catalog = std::move(r.catalog)]() mutable {
               std::size_t rows = catalog.Rows.size(), problems = catalog.Diagnostics.size();
-              library.cat = std::move(catalog);
-              library.scanRoot = folder;
+              cat = std::move(catalog);
+              scanRoot = folder;
               resetLibraryView();
-              if (tab == tabLibrary) scroll = 0;
-              message(fillFormat(tr("%d configurations · %d scan errors"), {std::to_string(rows), std::to_string(problems)}));
+              if (ui.tab == tabLibrary) ui.scroll = 0;
+              ui.message(fillFormat(ui.tr("%d configurations · %d scan errors"),
+                                    {std::to_string(rows), std::to_string(problems)}));
               if (!save) return;
-              Status st = changeProject([&](workspace::Project& p) {
+              Status st = ui.changeProject([&](workspace::Project& p) {
                 if (game) {
                   p.GameFolder = folder;
                   p.Folder.clear();
@@ -38,99 +45,108 @@ void UI::scanCatalog(const std::string& folder, bool save, bool game) {
                   p.Folder = folder;
                 }
               });
-              if (!st) err(st.error());
+              if (!st) ui.err(st.error());
             },
             std::nullopt};
   });
 }
 
-void UI::scanConfiguredFolder() {
-  if (!project.Folder.empty()) {
-    scanCatalog(project.Folder, false, false);
-  } else if (!project.GameFolder.empty()) {
-    scanCatalog(project.GameFolder, false, true);
+void libraryPage::scanConfiguredFolder(UI& ui) {
+  if (!ui.project.Folder.empty()) {
+    scanCatalog(ui, ui.project.Folder, false, false);
+  } else if (!ui.project.GameFolder.empty()) {
+    scanCatalog(ui, ui.project.GameFolder, false, true);
   } else {
-    autoScan();
+    autoScan(ui);
   }
 }
 
-void UI::autoScan() {
-  std::string programFolder = programPath.empty() ? std::string() : pathDir(programPath);
-  for (const std::string& dir : {workingFolder, programFolder}) {
+void libraryPage::autoScan(UI& ui) {
+  std::string programFolder = ui.programPath.empty() ? std::string() : pathDir(ui.programPath);
+  for (const std::string& dir : {ui.workingFolder, programFolder}) {
     if (dir.empty() || dir == ".") continue;
     if (!library::GameCarFolders(dir).empty()) {
-      scanCatalog(dir, false, true);
+      scanCatalog(ui, dir, false, true);
       return;
     }
   }
-  library.cat = {};
-  library.scanRoot.clear();
+  cat = {};
+  scanRoot.clear();
   resetLibraryView();
-  message("No game folders found. Choose a scan folder.");
+  ui.message("No game folders found. Choose a scan folder.");
 }
 
-void UI::insertRows(const std::vector<library::Row>& rows) {
+void libraryPage::chooseFolder(UI& ui) {
+  ui.browse("Select QRX5 folder or library of CAR.VIV archives", false, true, "", "",
+            [this, &ui](std::string folder) { scanCatalog(ui, folder, true, false); });
+}
+
+void libraryPage::openFile(UI& ui) {
+  ui.chooseOpenPath(std::string(kCarFileFilter), [this, &ui](std::string path) { openPath(ui, path); });
+}
+
+void libraryPage::insertRows(const std::vector<library::Row>& rows) {
   for (const library::Row& r : rows) {
-    auto same = std::find_if(library.cat.Rows.begin(), library.cat.Rows.end(), [&](const library::Row& o) { return o.ID == r.ID; });
-    if (same != library.cat.Rows.end()) {
+    auto same = std::find_if(cat.Rows.begin(), cat.Rows.end(), [&](const library::Row& o) { return o.ID == r.ID; });
+    if (same != cat.Rows.end()) {
       *same = r;
     } else {
-      library.cat.Rows.push_back(r);
+      cat.Rows.push_back(r);
     }
   }
   resetLibraryView();
 }
 
-void UI::openPath(const std::string& path) {
-  start([this, path](const Context&) -> workResult {
+void libraryPage::openPath(UI& ui, const std::string& path) {
+  ui.start([this, &ui, path](const Context&) -> workResult {
     Result<openedFile> opened = openedRows(path);
     if (!opened) return {nullptr, opened.error()};
-    return {[this, opened = std::move(*opened)] {
+    return {[this, &ui, opened = std::move(*opened)] {
               insertRows(opened.rows);
-              load(opened.open);
+              load(ui, opened.open);
             },
             std::nullopt};
   });
 }
 
-void UI::load(const library::Row& r) {
-  if (!editor.row.ID.empty() && r.ID == editor.row.ID) {
-    gotoTab(tabEditor);
+void libraryPage::load(UI& ui, const library::Row& r) {
+  if (!ui.editor.row.ID.empty() && r.ID == ui.editor.row.ID) {
+    ui.gotoTab(tabEditor);
     return;
   }
-  if (auto parked = editor.drafts.find(r.ID); parked != editor.drafts.end()) {
+  if (auto parked = ui.editor.drafts.find(r.ID); parked != ui.editor.drafts.end()) {
     const editorDraft d = parked->second;  // the draft stays parked
-    keepDraft();
-    setEditor(d.doc, d.original, d.hash, true, r);
+    ui.keepDraft();
+    ui.setEditor(d.doc, d.original, d.hash, true, r);
     return;
   }
   library::Loaded loaded = library::Load(r.Source.Path, r.Source.Entry);
   if (!loaded.status) {
-    info("CARP diagnostics", r.Source.String() + "\n\n" + loaded.status.error().message());
+    ui.info("CARP diagnostics", r.Source.String() + "\n\n" + loaded.status.error().message());
     return;
   }
   Result<vehicle::Document> asOpened = vehicle::Parse(r.Kind, loaded.bytes);
   if (!asOpened) {
-    err(asOpened.error());
+    ui.err(asOpened.error());
     return;
   }
   // The open draft is parked only once the new configuration is in hand,
   // so a configuration that cannot be read leaves the editor as it was.
-  keepDraft();
-  setEditor(std::move(loaded.document), std::move(*asOpened), vehicle::Hash(loaded.bytes), false, r);
+  ui.keepDraft();
+  ui.setEditor(std::move(loaded.document), std::move(*asOpened), vehicle::Hash(loaded.bytes), false, r);
 }
 
-std::vector<std::string> UI::selectedIDs() const {
+std::vector<std::string> libraryPage::selectedIDs() const {
   std::vector<std::string> out;
-  for (const auto& [id, on] : library.chosen) {
+  for (const auto& [id, on] : chosen) {
     if (on) out.push_back(id);
   }
   return out;  // the map keeps them sorted
 }
 
-void UI::resetLibraryView() {
-  library.view = {};
-  if (library.avatars) library.avatars->reset();
+void libraryPage::resetLibraryView() {
+  view = {};
+  if (avatars) avatars->reset();
 }
 
 }  // namespace kelmor::ui

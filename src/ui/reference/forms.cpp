@@ -130,7 +130,8 @@ void UI::chooseTestReference(const std::vector<benchmark::Record>& records, cons
          return {};
        });
   prompt->pick()->portraits = [this, offered](std::int64_t i, engine::Canvas& screen, int x, int y) {
-    if (i >= 0 && i < std::int64_t(offered->size())) drawAvatar(screen, x, y, 53, 28, (*offered)[std::size_t(i)].Job.Input.Row);
+    if (i >= 0 && i < std::int64_t(offered->size()))
+      library.drawAvatar(*this, screen, x, y, 53, 28, (*offered)[std::size_t(i)].Job.Input.Row);
   };
 }
 

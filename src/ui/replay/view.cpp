@@ -131,7 +131,8 @@ void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
     // The car's top view comes from the picture cache, which never waits:
     // until its picture is rendered, or when it cannot be, the car is its
     // line's block.
-    if (!pictures || !drawVehicleImage(screen, X - k / 2, bottom - 32, 50, 28, true, lane.record.Job.Input.Row)) {
+    if (!pictures ||
+        !library.drawVehicleImage(*this, screen, X - k / 2, bottom - 32, 50, 28, true, lane.record.Job.Input.Row)) {
       const auto colour = colors.find(recordLineKey(lane.record));
       screen.fillRect(X - 6, bottom - 24, 12, 13, colour != colors.end() ? colour->second : themeAccent);
     }

@@ -2,6 +2,8 @@
 // format prompt, the save dialog and the report built and written as the
 // background operation from copies, so later changes in the tab do not
 // reach a running export.
+#include "ui/reports/page.h"
+
 #include "base/path.h"
 #include "base/text.h"
 #include "reports/avatars.h"
@@ -29,118 +31,120 @@ bool hasAny(const std::vector<std::string>& formats, std::initializer_list<std::
 
 }  // namespace
 
-std::optional<library::Row> UI::reportDraftRow() const {
-  if (editor.row.ID.empty() || (reports.omit & kOmitEditor) || reports.withComparison) return std::nullopt;
-  library::Row row = editor.row;
-  if (editor.dirty) {
+std::optional<library::Row> reportsPage::reportDraftRow(const UI& ui) const {
+  if (ui.editor.row.ID.empty() || (omit & kOmitEditor) || withComparison) return std::nullopt;
+  library::Row row = ui.editor.row;
+  if (ui.editor.dirty) {
     row.ID += "#draft";
     row.Car += " (draft)";
   }
   return row;
 }
 
-std::optional<reports::Detail> UI::reportDraft() const {
-  std::optional<library::Row> row = reportDraftRow();
+std::optional<reports::Detail> reportsPage::reportDraft(const UI& ui) const {
+  std::optional<library::Row> row = reportDraftRow(ui);
   if (!row) return std::nullopt;
-  if (editor.dirty) {
-    if (Result<std::string> bytes = editor.doc.Bytes()) row->Hash = vehicle::Hash(*bytes);
+  if (ui.editor.dirty) {
+    if (Result<std::string> bytes = ui.editor.doc.Bytes()) row->Hash = vehicle::Hash(*bytes);
   }
-  Result<reports::Detail> d = analyzerDetail(editor.doc, std::move(*row));
+  Result<reports::Detail> d = analyzerDetail(ui.editor.doc, std::move(*row));
   if (!d) return std::nullopt;
   return std::move(*d);
 }
 
-std::vector<const benchmark::Record*> UI::reportRecordRefs() const {
+std::vector<const benchmark::Record*> reportsPage::reportRecordRefs(const UI& ui) const {
   std::vector<const benchmark::Record*> out;
-  const bool latest = !(reports.omit & kOmitLatest);
-  if (reports.withComparison) {
+  const bool latest = !(omit & kOmitLatest);
+  if (withComparison) {
     if (latest)
-      for (const benchmark::Record& r : comparison.results) out.push_back(&r);
+      for (const benchmark::Record& r : ui.comparison.results) out.push_back(&r);
     return out;
   }
   if (latest)
-    for (const benchmark::Record& r : results) out.push_back(&r);
-  if (reports.omit & kWithBaseline)
-    for (const benchmark::Record& r : baseline) out.push_back(&r);
+    for (const benchmark::Record& r : ui.results) out.push_back(&r);
+  if (omit & kWithBaseline)
+    for (const benchmark::Record& r : ui.baseline) out.push_back(&r);
   return out;
 }
 
-std::vector<library::Row> UI::reportVehicles() const {
+std::vector<library::Row> reportsPage::reportVehicles(const UI& ui) const {
   std::vector<library::Row> rows;
-  for (const benchmark::Record* r : reportRecordRefs()) rows.push_back(r->Job.Input.Row);
-  if (std::optional<library::Row> draft = reportDraftRow()) rows.push_back(std::move(*draft));
+  for (const benchmark::Record* r : reportRecordRefs(ui)) rows.push_back(r->Job.Input.Row);
+  if (std::optional<library::Row> draft = reportDraftRow(ui)) rows.push_back(std::move(*draft));
   return reports::VehicleRoster(rows);
 }
 
-void UI::editReportTitle() {
-  ask("Report title", "Used in PDF, HTML and Typst", reports.options.Title, [this](std::string answer) -> Status {
+void reportsPage::editReportTitle(UI& ui) {
+  ui.ask("Report title", "Used in PDF, HTML and Typst", options.Title, [this](std::string answer) -> Status {
     const std::string title(trimSpace(answer));
     if (title.empty()) return fail("enter a title");
-    reports.options.Title = title;
+    options.Title = title;
     return {};
   });
 }
 
-void UI::showReportVehicles() {
-  const std::vector<library::Row> rows = reportVehicles();
+void reportsPage::showReportVehicles(UI& ui) {
+  const std::vector<library::Row> rows = reportVehicles(ui);
   std::vector<option> items;
-  for (const library::Row& r : rows) items.push_back(option{r.Car, r.Source.Display(library.scanRoot)});
-  pick("Vehicles in report", "These vehicles will be listed at the start of the report.", std::move(items),
-       [this, rows](std::int64_t i) -> Status {
-         if (i < 0 || i >= std::int64_t(rows.size())) return {};
-         info("Details", rows[std::size_t(i)].Source.String());
-         return {};
-       });
+  for (const library::Row& r : rows) items.push_back(option{r.Car, r.Source.Display(ui.library.scanRoot)});
+  ui.pick("Vehicles in report", "These vehicles will be listed at the start of the report.", std::move(items),
+          [&ui, rows](std::int64_t i) -> Status {
+            if (i < 0 || i >= std::int64_t(rows.size())) return {};
+            ui.info("Details", rows[std::size_t(i)].Source.String());
+            return {};
+          });
 }
 
-void UI::loadReportSettings() {
-  chooseOpenPath("JSON document|*.json|All files|*.*", [this](std::string path) {
+void reportsPage::loadReportSettings(UI& ui) {
+  ui.chooseOpenPath("JSON document|*.json|All files|*.*", [this, &ui](std::string path) {
     // Keys the file leaves out keep their defaults; a failed read keeps
     // the options the tab had.
     reports::Options read = reports::DefaultOptions();
     if (Status s = workspace::ReadJSON(path, read); !s) {
-      err(s.error());
+      ui.err(s.error());
       return;
     }
-    reports.options = std::move(read);
+    options = std::move(read);
   });
 }
 
-void UI::exportReport() {
+void reportsPage::exportReport(UI& ui) {
   std::vector<option> items;
   for (const reportFormat& f : kReportFormats) items.push_back(option{std::string(f.title), std::string(f.detail)});
   std::map<std::int64_t, bool> ticks;
-  for (std::int64_t i : reportFormatTicks(project.ReportFormats)) ticks[i] = true;
-  pickMany("Export formats", "Choose formats for the selected report contents.", std::move(items), std::move(ticks), 0,
-           [this](const std::vector<std::int64_t>& ticked) -> Status { return applyReportFormats(reportFormatsOf(ticked)); });
+  for (std::int64_t i : reportFormatTicks(ui.project.ReportFormats)) ticks[i] = true;
+  ui.pickMany("Export formats", "Choose formats for the selected report contents.", std::move(items), std::move(ticks),
+              0, [this, &ui](const std::vector<std::int64_t>& ticked) -> Status {
+                return applyReportFormats(ui, reportFormatsOf(ticked));
+              });
 }
 
-Status UI::applyReportFormats(std::vector<std::string> formats) {
+Status reportsPage::applyReportFormats(UI& ui, std::vector<std::string> formats) {
   if (formats.empty()) return fail("choose at least one export format");
-  const reports::Options opts = reports.options;
+  const reports::Options opts = options;
   const bool pictures = hasAny(formats, {"svg", "png"});
   if (pictures && opts.NoCharts) return fail("enable Charts to export SVG or PNG");
 
   std::vector<benchmark::Record> records;
-  for (const benchmark::Record* r : reportRecordRefs()) records.push_back(*r);
-  std::optional<reports::Detail> draft = reportDraft();
-  const bool refs = !(reports.omit & kOmitRefs);
+  for (const benchmark::Record* r : reportRecordRefs(ui)) records.push_back(*r);
+  std::optional<reports::Detail> draft = reportDraft(ui);
+  const bool refs = !(omit & kOmitRefs);
   const bool draftAdds = draft && !(opts.NoSpecs && opts.NoCharts && !refs && !opts.VehicleAvatars);
-  const bool diagnostics = !opts.NoDiagnostics && !library.cat.Diagnostics.empty();
+  const bool diagnostics = !opts.NoDiagnostics && !ui.library.cat.Diagnostics.empty();
   if (records.empty() && !draftAdds && !diagnostics) return fail("select report contents with available data");
 
   // The chosen formats are a preference: a project that cannot be saved
   // (a read-only home) must not keep the report from
   // being written, so the export goes on and says so afterwards.
   std::optional<Error> notStored;
-  if (Status s = changeProject([&formats](workspace::Project& p) { p.ReportFormats = formats; }); !s)
+  if (Status s = ui.changeProject([&formats](workspace::Project& p) { p.ReportFormats = formats; }); !s)
     notStored = s.error();
 
   std::vector<std::pair<std::string, reference::Profile>> profiles;
   if (refs) {
     auto take = [&](const std::string& vehicleID) {
-      auto found = project.References.find(vehicleID);
-      if (found == project.References.end()) return;
+      auto found = ui.project.References.find(vehicleID);
+      if (found == ui.project.References.end()) return;
       for (const auto& p : profiles)
         if (p.first == vehicleID) return;
       profiles.emplace_back(vehicleID, found->second);
@@ -150,27 +154,27 @@ Status UI::applyReportFormats(std::vector<std::string> formats) {
   }
 
   const std::string primary = primaryReportFormat(formats);
-  reportJob job{std::move(records), library.cat.Diagnostics, opts, std::move(draft), std::move(profiles),
+  reportJob job{std::move(records), ui.library.cat.Diagnostics, opts, std::move(draft), std::move(profiles),
                 std::move(formats), std::move(notStored)};
-  chooseSavePath("report." + primary, extensionFilter(primary),
-                 [this, primary, job = std::move(job)](std::string path) mutable {
-                   startReportExport(reportFolder(path), reportBaseName(path, primary), std::move(job));
-                 });
+  ui.chooseSavePath("report." + primary, extensionFilter(primary),
+                    [this, &ui, primary, job = std::move(job)](std::string path) mutable {
+                      startReportExport(ui, reportFolder(path), reportBaseName(path, primary), std::move(job));
+                    });
   return {};
 }
 
-void UI::startReportExport(std::string folder, std::string base, reportJob job) {
+void reportsPage::startReportExport(UI& ui, std::string folder, std::string base, reportJob job) {
   const std::string target = joinPath(folder, base);
-  start([this, folder, base, target, job = std::move(job)](const Context& ctx) -> workResult {
+  ui.start([&ui, folder, base, target, job = std::move(job)](const Context& ctx) -> workResult {
     Result<reports::ReportData> built = buildReport(job);
     if (!built) return {nullptr, built.error()};
     if (Status s = reports::Export(ctx, folder, job.formats, *built, "", "", {}, base); !s) return {nullptr, s.error()};
-    return {[this, target, warning = job.notStored] {
+    return {[&ui, target, warning = job.notStored] {
               if (!warning) {
-                message(fillFormat(tr("Exported %s"), {target}));
+                ui.message(fillFormat(ui.tr("Exported %s"), {target}));
                 return;
               }
-              err(warning->wrap(fillFormat(tr("Exported %s · formats not remembered"), {target})));
+              ui.err(warning->wrap(fillFormat(ui.tr("Exported %s · formats not remembered"), {target})));
             },
             std::nullopt};
   });

@@ -40,7 +40,7 @@ struct AnalyzerCars {
       }
       r->front().VehicleID = "vehicle-" + name;
       rows[name] = r->front();
-      w.ui->insertRows(*r);
+      w.ui->library.insertRows(*r);
     }
     open("a");
     w.ui->setupComparison();

@@ -138,7 +138,7 @@ TEST(EditorSaveDraft, AnArchiveCopyCarriesTheDraftAsItsEntry) {
   auto rows = library::Inspect(dir.path("CAR.VIV"));
   ASSERT_TRUE(rows && rows->size() == 1u) << (rows ? "" : rows.error().message());
   UI& ui = *w.ui;
-  ui.insertRows(*rows);
+  ui.library.insertRows(*rows);
   vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, CarpCar().set(10, kFlat).text());
   ui.setEditor(*d.Clone(), *d.Clone(), rows->front().Hash, true, rows->front());
   w.dialogs->answers = {dir.path("tuned")};
@@ -239,7 +239,7 @@ TEST(EditorSaveDraft, AWriteThatFailsHalfWayKeepsTheOldArchive) {
   UI& ui = *w.ui;
   auto rows = library::Inspect(archive);
   ASSERT_TRUE(rows && rows->size() == 1u);
-  ui.insertRows(*rows);
+  ui.library.insertRows(*rows);
   vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, CarpCar().text());
   vehicle::Document edited = *d.Clone();
   ASSERT_TRUE(edited.Apply("10", std::vector<double>(21, 200)));

@@ -63,7 +63,7 @@ struct Vehicle {
       }
       rows.insert(rows.end(), r->begin(), r->end());
     }
-    w.ui->insertRows(rows);
+    w.ui->library.insertRows(rows);
     for (const library::Row& r : rows)
       if (r.Source.Name() == open) openRow(r);
   }
@@ -668,7 +668,7 @@ TEST(EditorDrafts, ConvertOntoAnExistingSlotAsksAndParksTheDraft) {
   EXPECT_EQ(ui.actions.back().title, "Convert configuration");
   // The CARP draft was parked, and opening its slot again resumes it.
   EXPECT_TRUE(ui.editor.drafts.contains(txt.ID));
-  ui.load(txt);
+  ui.library.load(ui, txt);
   EXPECT_EQ(ui.editor.row.ID, txt.ID);
   EXPECT_TRUE(ui.editor.dirty);
 }

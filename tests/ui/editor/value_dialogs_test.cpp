@@ -47,7 +47,7 @@ struct Vehicle {
       }
       rows.insert(rows.end(), found->begin(), found->end());
     }
-    w.ui->insertRows(rows);
+    w.ui->library.insertRows(rows);
     for (const library::Row& r : rows) {
       if (r.Source.Name() != open) continue;
       Result<vehicle::Document> d = w.ui->slotDocument(r);

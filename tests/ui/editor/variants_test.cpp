@@ -37,7 +37,7 @@ struct Cars {
         continue;
       }
       rows[name] = r->front();
-      w.ui->insertRows(*r);
+      w.ui->library.insertRows(*r);
     }
     open("a/carp.txt");
   }

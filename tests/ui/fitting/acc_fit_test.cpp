@@ -115,7 +115,7 @@ struct FitScreen {
   FitScreen() {
     dir.Write("carp.txt", CarpCar().text());
     row = library::Inspect(dir.path("carp.txt"))->front();
-    w.ui->insertRows({row});
+    w.ui->library.insertRows({row});
     Result<vehicle::Document> d = w.ui->slotDocument(row);
     if (!d) ADD_FAILURE() << d.error().message();
     else w.ui->setEditor(*d, *d, row.Hash, false, row);

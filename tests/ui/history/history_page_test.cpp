@@ -207,7 +207,7 @@ TEST(HistoryPage, InfoListsCarsAndRunsWithTheLaunchOnlyWhereItActs) {
   }
   const std::string id = writeSession(t.ui.history.folder.Folder, records, 1700000000);
   t.show();
-  t.ui.historyInfo(t.ui.history.entries.at(0));
+  t.ui.history.historyInfo(t.ui, t.ui.history.entries.at(0));
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Snapshot info · Snapshot");
   EXPECT_EQ(t.ui.prompt->detail, historyDate(t.ui.history.entries.at(0)) + " · 4 Tests");
@@ -239,7 +239,7 @@ TEST(HistoryPage, RenamingToTheSameNameWritesNothing) {
   const std::string bytes = testsupport::readFile(file);
   const auto stamp = std::filesystem::last_write_time(file);
   t.show();
-  t.ui.renameHistory(t.ui.history.entries.at(0));
+  t.ui.history.renameHistory(t.ui, t.ui.history.entries.at(0));
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Rename snapshot");
   t.ui.prompt->input(0)->text = toRunes("  Same  ");
@@ -250,7 +250,7 @@ TEST(HistoryPage, RenamingToTheSameNameWritesNothing) {
   EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
   ASSERT_EQ(t.ui.history.entries.size(), 1u);
 
-  t.ui.renameHistory(t.ui.history.entries.at(0));
+  t.ui.history.renameHistory(t.ui, t.ui.history.entries.at(0));
   t.ui.prompt->input(0)->text = toRunes("Race day");
   t.ui.submit();
   EXPECT_FALSE(t.ui.prompt);
@@ -267,7 +267,7 @@ TEST(HistoryPage, BrokenSessionsGiveTheirMessages) {
   ASSERT_EQ(t.ui.history.entries.size(), 2u);
 
   // An unreadable session: its info says why.
-  t.ui.historyInfo(t.ui.history.entries.at(1));
+  t.ui.history.historyInfo(t.ui, t.ui.history.entries.at(1));
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Details");
   EXPECT_FALSE(t.ui.prompt->details()->message.empty());
@@ -276,9 +276,9 @@ TEST(HistoryPage, BrokenSessionsGiveTheirMessages) {
   // An ID that is not one: every operation refuses it.
   benchmark::HistoryEntry invalid = t.ui.history.entries.at(0);
   invalid.ID = "../project";
-  t.ui.historyInfo(invalid);
+  t.ui.history.historyInfo(t.ui, invalid);
   EXPECT_EQ(t.ui.prompt->details()->message, "invalid history ID");
-  t.ui.deleteHistory(invalid);
+  t.ui.history.deleteHistory(t.ui, invalid);
   t.ui.submit();
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->err, "invalid history ID");
@@ -287,7 +287,7 @@ TEST(HistoryPage, BrokenSessionsGiveTheirMessages) {
   // A folder gone since it was listed: opening fails with the reason and
   // changes nothing.
   std::filesystem::remove_all(folder);
-  t.ui.openHistory(t.ui.history.entries.at(0));
+  t.ui.history.openHistory(t.ui, t.ui.history.entries.at(0));
   t.settle();
   EXPECT_TRUE(t.ui.failed);
   EXPECT_NE(t.ui.status.find(good), std::string::npos) << t.ui.status;
@@ -303,7 +303,7 @@ TEST(HistoryPage, DeletingRemovesTheFileAndTheRow) {
   HistoryTab t;
   const std::string id = writeSession(t.ui.history.folder.Folder, cars(1), 1700000000);
   t.show();
-  t.ui.deleteHistory(t.ui.history.entries.at(0));
+  t.ui.history.deleteHistory(t.ui, t.ui.history.entries.at(0));
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Delete history session");
   EXPECT_EQ(t.ui.prompt->detail, "Snapshot · " + historyDate(t.ui.history.entries.at(0)));
@@ -319,21 +319,21 @@ TEST(HistoryPage, RerunSavesTheRecordsAsANewSession) {
   t.show();
   // Nothing open, or an operation running: nothing happens.
   t.ui.status = "before";
-  t.ui.rerunHistory();
+  t.ui.history.rerunHistory(t.ui);
   EXPECT_FALSE(t.ui.history.queue);
   t.ui.results = cars(2);
   for (benchmark::Record& r : t.ui.results) r.Job.Input.Issue = "no car data here";
   t.ui.work.emplace();
-  t.ui.rerunHistory();
+  t.ui.history.rerunHistory(t.ui);
   EXPECT_FALSE(t.ui.history.queue);
   t.ui.work.reset();
   EXPECT_EQ(t.ui.status, "before");
 
-  t.ui.rerunHistory();
+  t.ui.history.rerunHistory(t.ui);
   ASSERT_TRUE(t.ui.history.queue);
   EXPECT_EQ(t.ui.tab, tabComparison);
   const auto running = t.ui.history.queue;
-  t.ui.rerunHistory();  // one re-run at a time
+  t.ui.history.rerunHistory(t.ui);  // one re-run at a time
   EXPECT_EQ(t.ui.history.queue, running);
   t.settle();
   ASSERT_EQ(t.ui.results.size(), 2u);
@@ -370,7 +370,7 @@ TEST(HistoryPage, ASavedSessionKeepsItsIDWhenTheListingCannotBeReadAgain) {
   benchmark::Saved saved;
   {
     filesAsOrdinaryUser user;
-    saved = t.ui.saveHistory(cars(2));
+    saved = t.ui.history.saveHistory(t.ui, cars(2));
   }
   fs::permissions(folder, fs::perms::owner_all);
   ASSERT_FALSE(saved.status);
@@ -384,13 +384,13 @@ TEST(HistoryPage, BaselineIsACopyOfTheOpenRecords) {
   HistoryTab t;
   t.ui.results = cars(2);
   t.ui.comparison.lines[1] = true;
-  t.ui.useResultsAsBaseline();
+  t.ui.history.useResultsAsBaseline(t.ui);
   ASSERT_EQ(t.ui.baseline.size(), 2u);
   EXPECT_EQ(t.ui.baseline[0].Job.Input.Row.Car, "Car 1 (baseline)");
   EXPECT_EQ(t.ui.results[0].Job.Input.Row.Car, "Car 1");
   EXPECT_EQ(t.ui.status, "Baseline: 2 tests");
   EXPECT_TRUE(t.ui.comparison.lines.empty());
-  t.ui.clearBaseline();
+  t.ui.history.clearBaseline(t.ui);
   EXPECT_TRUE(t.ui.baseline.empty());
   EXPECT_EQ(t.ui.status, "Baseline cleared");
 }

@@ -68,7 +68,7 @@ struct Page {
     ASSERT_FALSE(ui->busy());
   }
   void scan(const std::string& folder, bool save, bool game) {
-    ui->scanCatalog(folder, save, game);
+    ui->library.scanCatalog(*ui, folder, save, game);
     settle();
   }
   bool clickable(int x, int y) const {
@@ -152,7 +152,7 @@ TEST(LibraryPage, FailedScansKeepTheCatalogue) {
     Page p;
     p.scan(game.root(), false, true);
     ASSERT_EQ(p.ui->library.cat.Rows.size(), 14u);
-    p.ui->scanCatalog(c.folder, true, c.game);
+    p.ui->library.scanCatalog(*p.ui, c.folder, true, c.game);
     EXPECT_EQ(p.ui->status, "Scanning " + c.folder) << c.name;
     if (c.cancel) p.ui->stop();
     p.settle();
@@ -187,7 +187,7 @@ TEST(LibraryPage, UnreadableArchivesAreReportedAndKeepTheCatalogue) {
   p.ui->prompt = nullptr;
 
   // Opened on its own, the archive fails and the catalogue stays.
-  p.ui->openPath(game.path("data/cars/broken/CAR.VIV"));
+  p.ui->library.openPath(*p.ui, game.path("data/cars/broken/CAR.VIV"));
   p.settle();
   EXPECT_TRUE(p.ui->failed);
   EXPECT_EQ(p.ui->library.cat.Rows.size(), 14u);
@@ -199,7 +199,7 @@ TEST(LibraryPage, UnreadableArchivesAreReportedAndKeepTheCatalogue) {
     release.wait();
     return {};
   });
-  p.ui->scanCatalog(game.root(), true, true);
+  p.ui->library.scanCatalog(*p.ui, game.root(), true, true);
   EXPECT_EQ(p.ui->status, "another operation is active");
   EXPECT_TRUE(p.ui->failed);
   release.count_down();
@@ -213,7 +213,7 @@ TEST(LibraryPage, OpeningALooseFileBringsItsSiblings) {
   t.file("car/carp2.txt", library::carpText());
   t.file("car/CARP1.ZRK", library::zrkText());
   Page p;
-  p.ui->openPath(t.path("car/carp2.txt"));
+  p.ui->library.openPath(*p.ui, t.path("car/carp2.txt"));
   p.settle();
   ASSERT_FALSE(p.ui->failed) << p.ui->status;
   std::vector<std::string> names;
@@ -224,7 +224,7 @@ TEST(LibraryPage, OpeningALooseFileBringsItsSiblings) {
   EXPECT_EQ(p.ui->status, t.path("car/carp2.txt"));
 
   // Opening it again replaces the rows in place.
-  p.ui->openPath(t.path("car/carp.txt"));
+  p.ui->library.openPath(*p.ui, t.path("car/carp.txt"));
   p.settle();
   EXPECT_EQ(p.ui->library.cat.Rows.size(), 3u);
   EXPECT_EQ(p.ui->editor.row.Source.Path, t.path("car/carp.txt"));
@@ -249,17 +249,17 @@ TEST(LibraryPage, LoadingParksTheDraftAndReportsUnreadableConfigurations) {
   p.ui->editor.dirty = true;
   const std::string edited = *p.ui->editor.doc.Bytes();
   const library::Row second = p.ui->library.view.groups[1].row;
-  p.ui->load(second);
+  p.ui->library.load(*p.ui, second);
   EXPECT_EQ(p.ui->editor.row.ID, second.ID);
   EXPECT_FALSE(p.ui->editor.dirty);
   ASSERT_EQ(p.ui->editor.drafts.count(first.ID), 1u);
-  p.ui->load(first);
+  p.ui->library.load(*p.ui, first);
   EXPECT_TRUE(p.ui->editor.dirty);
   EXPECT_EQ(*p.ui->editor.doc.Bytes(), edited);
 
   // The open configuration again: only the tab changes.
   p.ui->gotoTab(tabLibrary);
-  p.ui->load(first);
+  p.ui->library.load(*p.ui, first);
   EXPECT_EQ(p.ui->tab, tabEditor);
   EXPECT_TRUE(p.ui->editor.dirty);
 
@@ -296,11 +296,11 @@ std::vector<library::Row> vehicles(int n) {
 
 TEST(LibraryPage, LinesBandsAndTheOpenVehicle) {
   Page p;
-  p.ui->insertRows(vehicles(25));
+  p.ui->library.insertRows(vehicles(25));
   p.ui->editor.row = p.ui->library.cat.Rows[3];
   p.step();
   // (790 - 122 - 176) / 27 = 18 lines, one every 27 pixels from y + 116.
-  EXPECT_EQ(p.ui->libraryVisibleRows(kY), 18);
+  EXPECT_EQ(p.ui->library.libraryVisibleRows(*p.ui, kY), 18);
   for (int i = 0; i < 18; ++i) EXPECT_TRUE(p.clickable(kX + 600, rowTop(i) + 25)) << i;
   EXPECT_FALSE(p.clickable(kX + 600, rowTop(17) + 26));
   EXPECT_FALSE(p.clickable(kX + 600, rowTop(18) + 5));
@@ -333,7 +333,7 @@ TEST(LibraryPage, ColumnPagesFollowTheWindowWidth) {
   Page p;
   p.runner.setSize({960, 640});  // the smallest window
   p.ui->project.Columns = {"Files", "kW", "N·m", "Mass kg", "Gears", "RPM", "Status"};
-  p.ui->insertRows(vehicles(3));
+  p.ui->library.insertRows(vehicles(3));
   const auto buttons = [&](int W) {
     return std::pair{p.clickable(kX + W - 92 + 5, kY + 55 + 5), p.clickable(kX + W - 46 + 5, kY + 55 + 5)};
   };
@@ -356,7 +356,7 @@ TEST(LibraryPage, ColumnPagesFollowTheWindowWidth) {
 
 TEST(LibraryPage, FilterPromptAndClear) {
   Page p;
-  p.ui->insertRows(vehicles(5));
+  p.ui->library.insertRows(vehicles(5));
   p.step();
   EXPECT_FALSE(p.clickable(kX + 105 + 50, kY + 10));  // "Clear filter" without a filter
   p.click(kX + 40, kY + 10);
@@ -382,7 +382,7 @@ TEST(LibraryPage, PicturesReplaceTheSilhouetteAndTakeTheChosenPaint) {
   for (int i = 0; i < 2000 && !drawn; ++i) {
     p.step();
     engine::Canvas scratch(engine::Image(48, 24));
-    drawn = p.ui->drawVehicleImage(scratch, 0, 0, 48, 24, false, hatch);
+    drawn = p.ui->library.drawVehicleImage(*p.ui, scratch, 0, 0, 48, 24, false, hatch);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   ASSERT_TRUE(drawn);
@@ -392,20 +392,20 @@ TEST(LibraryPage, PicturesReplaceTheSilhouetteAndTakeTheChosenPaint) {
 
   // The paint prompt: the same paint records nothing, another is saved with an undo step.
   const std::size_t steps = p.ui->actions.size();
-  p.ui->pickPaint(hatch);
+  p.ui->library.pickPaint(*p.ui, hatch);
   ASSERT_TRUE(p.ui->prompt);
   EXPECT_EQ(p.ui->prompt->title, "Preview paint");
   EXPECT_EQ(p.ui->prompt->pick()->currentItem, 1);
   ASSERT_EQ(p.ui->prompt->pick()->items.size(), 9u);
   p.choose(0);
   EXPECT_EQ(p.ui->actions.size(), steps);
-  p.ui->pickPaint(hatch);
+  p.ui->library.pickPaint(*p.ui, hatch);
   p.choose(2);
   EXPECT_EQ(p.ui->project.Paint.at(hatch.VehicleID), 2);
   ASSERT_EQ(p.ui->actions.size(), steps + 1);
   EXPECT_EQ(p.ui->actions.back().title, "Preview paint");
   EXPECT_EQ(workspace::ReadProject(p.ui->projectFile)->Paint.at(hatch.VehicleID), 2);
-  p.ui->pickPaint(hatch);
+  p.ui->library.pickPaint(*p.ui, hatch);
   EXPECT_EQ(p.ui->prompt->pick()->currentItem, 3);
   p.choose(0);  // "Stock paint" removes the entry
   EXPECT_EQ(p.ui->project.Paint.count(hatch.VehicleID), 0u);
@@ -415,7 +415,7 @@ TEST(LibraryPage, PicturesReplaceTheSilhouetteAndTakeTheChosenPaint) {
   // A save that fails keeps the prompt open with the error and the old paint.
   std::filesystem::remove(p.ui->projectFile);
   std::filesystem::create_directory(p.ui->projectFile);
-  p.ui->pickPaint(hatch);
+  p.ui->library.pickPaint(*p.ui, hatch);
   const std::shared_ptr<ui::prompt> paint = p.ui->prompt;
   p.ui->rowClick(paint, 5);
   EXPECT_EQ(p.ui->prompt, paint);

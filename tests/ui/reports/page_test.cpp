@@ -63,7 +63,7 @@ struct ReportsTab {
   }
   // Opens the format prompt, ticks exactly `formats` and applies it.
   void applyFormats(const std::vector<std::string>& formats) {
-    w.ui->exportReport();
+    w.ui->reports.exportReport(*w.ui);
     ASSERT_TRUE(w.ui->prompt && w.ui->prompt->pick()->checked);
     w.ui->prompt->pick()->checked->clear();
     for (std::size_t i = 0; i < kReportFormats.size(); ++i)
@@ -125,24 +125,24 @@ TEST(ReportsPage, NineRowsFlipTheirSwitchesAndComparisonModeShowsSeven) {
   t.frame();
   rows = t.rows();
   ASSERT_EQ(rows.size(), 7u);
-  const std::vector<reportSwitch> s = t.w.ui->reportSwitches();
+  const std::vector<reportSwitch> s = t.w.ui->reports.reportSwitches(*t.w.ui);
   EXPECT_EQ(s[0].title, "Comparison results");
   EXPECT_EQ(s[0].detail, "1 runs from Comparison");
   EXPECT_EQ(s[1].title, "Specifications");
-  EXPECT_EQ(t.w.ui->reportVehicles().size(), 1u);
+  EXPECT_EQ(t.w.ui->reports.reportVehicles(*t.w.ui).size(), 1u);
   t.click(rows[0]);
-  EXPECT_TRUE(t.w.ui->reportVehicles().empty());
+  EXPECT_TRUE(t.w.ui->reports.reportVehicles(*t.w.ui).empty());
 }
 
 TEST(ReportsPage, TheDraftIsAVehicleOfItsOwn) {
   ReportsTab t;
   t.openDraft();
   t.frame();
-  std::vector<library::Row> v = t.w.ui->reportVehicles();
+  std::vector<library::Row> v = t.w.ui->reports.reportVehicles(*t.w.ui);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_EQ(v[0].Car, "Draft Car (draft)");
-  EXPECT_EQ(t.w.ui->reportSwitches()[2].detail, "Draft Car / carp.txt (draft)");
-  std::optional<reports::Detail> d = t.w.ui->reportDraft();
+  EXPECT_EQ(t.w.ui->reports.reportSwitches(*t.w.ui)[2].detail, "Draft Car / carp.txt (draft)");
+  std::optional<reports::Detail> d = t.w.ui->reports.reportDraft(*t.w.ui);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->Row.ID, t.w.ui->editor.row.ID + "#draft");
   EXPECT_EQ(d->Dyno.size(), 401u);
@@ -155,8 +155,8 @@ TEST(ReportsPage, TheDraftIsAVehicleOfItsOwn) {
   ASSERT_EQ(rep->Vehicles.size(), 2u);
   EXPECT_EQ(rep->Vehicles[1].Car, "Draft Car (draft)");
   t.w.ui->reports.omit = kOmitEditor;
-  EXPECT_FALSE(t.w.ui->reportDraft());
-  EXPECT_TRUE(t.w.ui->reportVehicles().empty());
+  EXPECT_FALSE(t.w.ui->reports.reportDraft(*t.w.ui));
+  EXPECT_TRUE(t.w.ui->reports.reportVehicles(*t.w.ui).empty());
 }
 
 TEST(ReportsExport, RefusalsKeepThePromptOpen) {
@@ -247,12 +247,12 @@ TEST(ReportsSettings, AnUnknownKeyIsRefusedAndTheOptionsKept) {
   std::ofstream(bad) << R"({"title":"X","colour":1})";
   std::ofstream(good) << R"({"title":"From file","precision":2})";
   t.w.dialogs->answers = {bad};
-  t.w.ui->loadReportSettings();
+  t.w.ui->reports.loadReportSettings(*t.w.ui);
   t.w.settle();
   EXPECT_TRUE(t.w.ui->failed);
   EXPECT_EQ(t.w.ui->reports.options.Title, "Mine");
   t.w.dialogs->answers = {good};
-  t.w.ui->loadReportSettings();
+  t.w.ui->reports.loadReportSettings(*t.w.ui);
   t.w.settle();
   EXPECT_EQ(t.w.ui->reports.options.Title, "From file");
   EXPECT_EQ(t.w.ui->reports.options.Precision, 2);
@@ -262,7 +262,7 @@ TEST(ReportsSettings, AnUnknownKeyIsRefusedAndTheOptionsKept) {
 TEST(ReportsData, SaveDataAppliesTheExtensionThenAsksBeforeReplacing) {
   ReportsTab t;
   auto runs = [&] {
-    t.w.ui->exportRuns("Current comparison test and setup", {testing::lapRun("A", 12)});
+    t.w.ui->reports.exportRuns(*t.w.ui, "Current comparison test and setup", {testing::lapRun("A", 12)});
     ASSERT_TRUE(t.w.ui->prompt);
     EXPECT_EQ(t.w.ui->prompt->pick()->items.size(), 3u);
     const std::shared_ptr<ui::prompt> open = t.w.ui->prompt;
@@ -295,10 +295,10 @@ TEST(ReportsData, SaveDataAppliesTheExtensionThenAsksBeforeReplacing) {
 TEST(ReportsData, AnalyzerJSONIsNamedByItsTitle) {
   ReportsTab t;
   t.openDraft();
-  std::optional<reports::Detail> d = t.w.ui->reportDraft();
+  std::optional<reports::Detail> d = t.w.ui->reports.reportDraft(*t.w.ui);
   ASSERT_TRUE(d);
   t.w.dialogs->answers = {t.out.path("analyzer.json")};
-  t.w.ui->exportAnalyzer({*d});
+  t.w.ui->reports.exportAnalyzer(*t.w.ui, {*d});
   ASSERT_TRUE(t.w.ui->prompt);
   const std::shared_ptr<ui::prompt> open = t.w.ui->prompt;
   t.w.ui->rowClick(open, 2);
