@@ -43,8 +43,8 @@ void BM_AnalyzerFrame17Cars(gb::State& state) {
     rows.push_back(r->front());
   }
   u.insertRows(rows);
-  kelmor::vehicle::Document doc = *u.slotDocument(rows[0]);
-  u.setEditor(doc, doc, rows[0].Hash, false, rows[0]);
+  kelmor::vehicle::Document doc = *u.editor.slotDocument(rows[0]);
+  u.editor.setEditor(u, doc, doc, rows[0].Hash, false, rows[0]);
   (void)doc.Apply("0", {77});
   u.editor.replaceDraft(u, "Edit", std::move(doc));  // a draft beside its saved state
   u.setupComparison();

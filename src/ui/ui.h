@@ -18,14 +18,13 @@
 //                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
-//     - services of the screens, by page (library/, editor/, comparison/, reports/, history/,
+//     - services of the screens, by page (library/, comparison/, reports/, history/,
 //                                  settings_ui.cpp, save_dialog_ui.cpp, replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - settings tab               (settings_ui.cpp)
 //     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
 //     - track picker               (track_picker_ui.cpp)
-//     - configuration slots        (slots_ui.cpp)
 //   [SECTION] Entry points
 //
 // Pages and panes. Every tab's page and every pane with state of its own is
@@ -402,9 +401,6 @@ class UI : public engine::Game {
   void pickPaint(const library::Row& row);      // the paint chooser of the row's vehicle
   int previewPaint(const std::string& vehicleID) const;  // its paint, 0 for the stock paint
   Status storePreviewPaint(const std::string& vehicleID, int paint);  // saved; put back when the save fails
-  // editor/page.cpp
-  void drawEditor(engine::Canvas& screen, int x, int y, int width);
-  void copyParameterValues(engine::Point at);   // Ctrl+C over an editor parameter row
   // comparison/page.cpp
   void drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width);
   void pollComparison();                        // takes a finished comparison run
@@ -610,15 +606,9 @@ class UI : public engine::Game {
 
   // --- undo history and snapshots (undo_ui.cpp) ----------------------------------
   void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept
-  editorState takeEditorState() const;          // the editor with its drafts and unsaved slots
-  void restoreEditor(const editorState& s);     // installs copies and shows the Vehicle Editor
-  std::function<void()> trackEditor(std::string title);  // call before a change, run the result after it
   analyzerState takeAnalyzerState() const;      // the analyzer's lines and their settings
   void restoreAnalyzer(const analyzerState& s);
   std::function<void()> trackAnalyzer(std::string title);
-  slotState takeSlotState(const std::string& id) const;  // before a slot file change
-  void trackSlot(std::string title, std::optional<std::string> oldRaw, std::optional<std::string> newRaw,
-                 library::Row slot, slotState before);  // a slot file change already made
   comparisonState comparisonSnapshot() const;   // the comparison model without run-time members
   std::function<void()> trackComparison(std::string title);
 
@@ -677,37 +667,6 @@ class UI : public engine::Game {
   std::vector<tracklibrary::Track> installedTracks() const;  // game folder, else the first folder with tracks
   void chooseTrackFRD(std::shared_ptr<ui::prompt> parent, std::string current,
                       std::function<Status(std::string)> accept);  // track list, then its FRD files
-
-  // --- configuration slots (slots_ui.cpp) -----------------------------------------------
-  std::vector<library::Row> carSlots() const;   // the open vehicle's slots, unsaved ones too, by level
-  std::pair<library::Row, bool> slotAt(int level, vehicle::Kind kind) const;  // the saved slot, or its new row
-  Result<vehicle::Document> slotDocument(const library::Row& r) const;  // a private copy, edits included
-  void keepDraft();                             // the open configuration's edits into drafts
-  void setEditor(vehicle::Document d, vehicle::Document orig, std::string hash, bool isDirty, library::Row r);
-  Status askConversionGears(std::string title, const vehicle::Document& d,
-                            std::function<Status(int manual, int automatic)> next);  // the gear-count form
-  void newSlot(int level, vehicle::Kind kind);    // starts creating an unsaved slot
-  Status createSlot(const vehicle::Document& d, const library::Row& dest);  // the unsaved slot, open in the editor
-  Status copyIntoSlot(const vehicle::Document& d, const library::Row& dest);  // converting when the kinds differ
-  void copyExternal(const std::string& path, const library::Row& dest);  // a chosen CAR.VIV or CARP file
-  void slotOptions(const library::Row& r);      // the action list of a slot
-  bool hasPairedDraft() const;                  // the open ZRK's TXT slot has unsaved edits
-  void saveCurrent();                           // the editor's "Save"
-  void saveActiveSlot();                        // the open configuration into its own slot
-  void saveEditorSlot(vehicle::Document d, std::string hash, library::Row r);  // as the background operation
-  void saveAs();                                // the editor's "Save As…": a single file or an archive copy
-  void saveDraft(bool archive);                 // the open document to a new file chosen in the save dialog
-  // editor/variants.cpp: the open configuration's session snapshots
-  carpVariant liveVariant(const editorState* shown = nullptr) const;  // the draft as a variant; err set when its bytes fail
-  void chooseVariants();                        // the "CARP variants…" menu of the comparison and the analyzer
-  Status captureVariant(const std::string& id, std::string_view name);  // a snapshot of the draft under id
-  void refreshVariants();                       // the comparison follows the changed variants
-  variantDocuments analyzerVariant(const library::Row& r) const;  // a saved or snapshot variant as documents
-  void savedDraft(const library::Row& source, const vehicle::Document& d, const std::string& path,
-                  const std::string& entry, const std::vector<library::Row>& rows,
-                  const std::optional<Error>& listing);  // a written copy: listed rows in, the new car rebound
-  void confirmDeleteSlot(bool draft, library::Row r);  // asks, then discards or deletes
-  void removeSlot(const library::Row& r);       // the slot out of every list of the interface
 
   // --- the editor's Analyzer pane (analyzer/) ----------------------------------------
   // The edited configuration, its variants, the other cars; the edited one

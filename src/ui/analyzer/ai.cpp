@@ -63,7 +63,7 @@ void UI::startAnalyzerAI(const std::vector<library::Row>& rows, const std::vecto
                          std::string key) {
   // Everything the task reads is copied here: it never looks at the record.
   std::map<std::string, carpVariant> variants;
-  if (!editor.row.ID.empty()) variants[editor.row.ID] = liveVariant();
+  if (!editor.row.ID.empty()) variants[editor.row.ID] = editor.liveVariant(*this);
   for (carpVariant& v : comparisonVariants())
     if (!v.raw.empty()) variants[v.row.ID] = std::move(v);
   start([this, rows, drivers, variants = std::move(variants), conditions = comparison.conditions,

@@ -35,7 +35,7 @@ void UI::drawAnalyzer(engine::Canvas& screen, int x, int y, int w) {
   buttonHint(screen, "Load ref…", "", x + 242, y, 95, false, [this] { analyzerReferenceFile(false); });
   buttonHint(screen, "Save ref…", "", x + 344, y, 95, false, [this] { analyzerReferenceFile(true); });
   buttonHint(screen, "About graph", "", x + 446, y, 105, false, [this] { analyzerHelp(); });
-  buttonHint(screen, "CARP variants…", "", x + 558, y, 137, false, [this] { chooseVariants(); });
+  buttonHint(screen, "CARP variants…", "", x + 558, y, 137, false, [this] { editor.chooseVariants(*this); });
   // A cancelled roster load stays cancelled until its cars change or the
   // user asks for it here.
   if (!analyzer.rosterCancelled.empty())
@@ -86,7 +86,7 @@ void UI::drawAnalyzer(engine::Canvas& screen, int x, int y, int w) {
   const std::map<std::string, Color> colors = analyzerLineColors(details);
   const std::int64_t count = std::int64_t(details.size());
   const std::int64_t n = analyzerVisibleRows(h, y);
-  const bool dirty = editor.dirty || hasPairedDraft();
+  const bool dirty = editor.dirty || editor.hasPairedDraft(*this);
   const auto entry = [&](std::int64_t j, int b) {
     const reports::Detail& d = details[std::size_t(j)];
     screen.fillRect(x, b, 188, 43, kEntryFill);

@@ -68,7 +68,7 @@ std::optional<reports::Detail> analyzedOnce(std::map<std::string, analyzedDocume
 }  // namespace
 
 pairedSlot analyzerPairedSlot(UI& ui, const editorState& e) {
-  const auto [slot, found] = ui.slotAt(e.row.Level, vehicle::Kind::TXT);
+  const auto [slot, found] = ui.editor.slotAt(ui, e.row.Level, vehicle::Kind::TXT);
   const auto parked = e.drafts.find(slot.ID);
   return pairedEditorSlot(e.row, slot, found, parked == e.drafts.end() ? nullptr : &parked->second,
                           ui.editor.pairedCache);
@@ -82,7 +82,7 @@ std::vector<reports::Detail> UI::analyzerDetails(const chartSources* shown) {
   if (!edited.empty()) {
     library::Row copy = e.row;
     const bool zrk = doc.Kind() == vehicle::Kind::ZRK;
-    const bool pairedDraft = zrk && e.drafts.contains(slotAt(e.row.Level, vehicle::Kind::TXT).first.ID);
+    const bool pairedDraft = zrk && e.drafts.contains(editor.slotAt(*this, e.row.Level, vehicle::Kind::TXT).first.ID);
     if (e.dirty || pairedDraft) {
       copy.Car = draftCarName(tr("Draft CARP"), copy.Car);
       if (shown != nullptr) {
@@ -118,7 +118,7 @@ std::vector<reports::Detail> UI::analyzerDetails(const chartSources* shown) {
   for (const library::Row& row : comparisonRows()) {
     if (row.ID == edited) continue;
     if (analyzerVariantID(edited, row.ID)) {
-      variantDocuments v = analyzerVariant(row);
+      variantDocuments v = editor.analyzerVariant(*this, row);
       if (v.status) {
         library::Row r = row;
         if (v.chassis)
@@ -230,7 +230,7 @@ void UI::analyzerAction(const library::Row& row) {
     } else if (i == 2) {
       // The saved state and the snapshots belong to the variant chooser.
       if (analyzerVariantID(editor.row.ID, id)) {
-        chooseVariants();
+        editor.chooseVariants(*this);
         return {};
       }
       return removeComparisonRow(row);

@@ -49,7 +49,7 @@ std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std:
       }
       curve = &draftCurve;
     } else if (analyzerVariantID(edited, row.ID)) {
-      variantDocuments v = analyzerVariant(row);
+      variantDocuments v = editor.analyzerVariant(*this, row);
       if (v.status)
         if (Result<std::vector<vehicle::RoadPoint>> r =
                 analyzerRoadWithPair(v.doc, v.chassis ? &*v.chassis : nullptr, row))

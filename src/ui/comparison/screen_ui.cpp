@@ -204,7 +204,7 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int w) {
   buttonHint(screen, "Save ref…", "Export targets entered via Test target… or imported via Load ref… to JSON.",
              x + 479, y, 111, false, [this] { compareReferenceFile(true); });
   if (!editor.row.ID.empty())
-    buttonHint(screen, "CARP variants…", "", x + 596, y, 139, false, [this] { chooseVariants(); });
+    buttonHint(screen, "CARP variants…", "", x + 596, y, 139, false, [this] { editor.chooseVariants(*this); });
   buttonHint(screen, "Report", "", R - 111, y, 111, true, [this] {
     reports.withComparison = true;
     gotoTab(tabReports);
@@ -432,7 +432,7 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
 std::string UI::comparisonCardName(const comparisonLine& line) const {
   std::string name = entryName(line.row);
   if (comparison.useEditor && !editor.row.ID.empty() && line.row.ID == editor.row.ID) {
-    if (editor.dirty || hasPairedDraft()) name += "*";
+    if (editor.dirty || editor.hasPairedDraft(*this)) name += "*";
     name += " · " + tr("Current");
   }
   return name;

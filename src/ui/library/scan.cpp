@@ -100,8 +100,8 @@ void UI::load(const library::Row& r) {
   }
   if (auto parked = editor.drafts.find(r.ID); parked != editor.drafts.end()) {
     const editorDraft d = parked->second;  // the draft stays parked
-    keepDraft();
-    setEditor(d.doc, d.original, d.hash, true, r);
+    editor.keepDraft();
+    editor.setEditor(*this, d.doc, d.original, d.hash, true, r);
     return;
   }
   library::Loaded loaded = library::Load(r.Source.Path, r.Source.Entry);
@@ -116,8 +116,8 @@ void UI::load(const library::Row& r) {
   }
   // The open draft is parked only once the new configuration is in hand,
   // so a configuration that cannot be read leaves the editor as it was.
-  keepDraft();
-  setEditor(std::move(loaded.document), std::move(*asOpened), vehicle::Hash(loaded.bytes), false, r);
+  editor.keepDraft();
+  editor.setEditor(*this, std::move(loaded.document), std::move(*asOpened), vehicle::Hash(loaded.bytes), false, r);
 }
 
 std::vector<std::string> UI::selectedIDs() const {

@@ -48,9 +48,9 @@ struct AnalyzerCars {
   UI& ui() { return *w.ui; }
   void open(const std::string& name) {
     const library::Row& r = rows.at(name);
-    Result<vehicle::Document> d = w.ui->slotDocument(r);
+    Result<vehicle::Document> d = w.ui->editor.slotDocument(r);
     ASSERT_TRUE(d) << d.error().message();
-    w.ui->setEditor(*d, *d, r.Hash, false, r);
+    w.ui->editor.setEditor(*w.ui, *d, *d, r.Hash, false, r);
   }
   void compare(const std::string& name) { w.ui->comparison.rows.push_back(rows.at(name)); }
   void edit(double serial) {

@@ -53,7 +53,7 @@ TEST(AnalyzerPane, DetailsListTheDraftItsVariantsThenTheCachedCars) {
   UI& ui = c.ui();
   const std::string a = c.rows.at("a").ID, b = c.rows.at("b").ID;
   c.edit(1234);
-  ASSERT_TRUE(ui.captureVariant(a, "Light"));
+  ASSERT_TRUE(ui.editor.captureVariant(ui, a, "Light"));
   c.compare("b");
   c.loadRoster();
 
