@@ -589,17 +589,11 @@ class UI : public engine::Game {
   void editAICARPFields();                      // the AI car-data fields of the edited configuration
   void openAIField(const vehicle::Field& f);    // a chosen AI field in the editor's field editor
   // reference/forms.cpp
-  Status storeReference(const std::string& vehicleID, reference::Profile profile);  // saved; undo step "Edit reference"
-  Status putReference(const std::string& vehicleID, const std::optional<reference::Profile>& profile);  // saved or put back
-  void editReferenceCurve(const library::Row& row);  // the torque curve form
-  void editReferenceTarget(std::int64_t index, const library::Row& row, const reference::Metric& metric);  // −1: new
-  void chooseTestReference(const std::vector<benchmark::Record>& records, const std::vector<std::size_t>& indexes);
   void analyzerTarget();                        // "Graph target…" for the edited configuration and view
   void analyzerTargetForKind(std::int64_t kind, const library::Row& row);  // 0 power, 1 torque, 4 road force
   void analyzerPeakTarget(std::int64_t kind, const library::Row& row);  // the peak target form
   void pickAnalyzerReferenceCar(std::string title, std::function<void(library::Row)> action);
   void analyzerReferenceFile(bool save);        // "Save ref…" or "Load ref…"
-  void analyzerReferenceFileFor(bool save, const library::Row& row);  // the row's vehicle's reference file
   std::vector<chartGuide> addDynoReference(charts::Plot& plot, bool power, const library::Row& row);  // curve appended; its peak guide
   chartGuide targetGuide(std::int64_t index, bool horizontal, std::string name, double value, const library::Row& row,
                          const reference::Metric& metric);  // a stored target's guide, its tag opening its form

@@ -6,6 +6,7 @@
 #include "ui/comparison/pickers.h"
 #include "ui/comparison/screen.h"
 #include "ui/locales.h"
+#include "ui/reference/forms.h"
 #include "ui/reference/targets.h"
 #include "ui/theme.h"
 #include "ui/ui.h"
@@ -71,7 +72,7 @@ chartGuide UI::targetGuide(std::int64_t index, bool top, std::string name, doubl
   g.target = true;
   auto target = std::make_shared<chartTarget>(chartTarget{.row = r.Job.Input.Row, .index = index, .metric = metric});
   g.reference = target;
-  g.edit = [this, target] { editReferenceTarget(target->index, target->row, target->metric); };
+  g.edit = [this, target] { editReferenceTarget(*this, target->index, target->row, target->metric); };
   return g;
 }
 
@@ -157,7 +158,7 @@ void UI::compareReferenceFile(bool save) {
              if (Status s = writeReferenceFile(path, profile); !s) err(s.error());
            });
          } else {
-           analyzerReferenceFileFor(false, row);
+           analyzerReferenceFileFor(*this, false, row);
          }
          return {};
        });
@@ -326,7 +327,7 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
     targetAction = [this, runs] {
       std::vector<std::size_t> indexes(runs->size());
       for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
-      chooseTestReference(*runs, indexes);
+      chooseTestReference(*this, *runs, indexes);
     };
     exportAction = [this, runs] { exportRuns("Current comparison test and setup", *runs); };
   }

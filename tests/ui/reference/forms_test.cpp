@@ -2,6 +2,7 @@
 // with undo, the torque curve form, the target forms, the test-target
 // picker, the analyzer's graph targets and the reference profile files.
 #include "support/read_file.h"
+#include "ui/reference/forms.h"
 #include "ui/reference/targets.h"
 #include "ui/ui_window.h"
 #include "workspace/project.h"
@@ -56,11 +57,11 @@ TEST(ReferenceForms, StoreSavesAndUndoes) {
   reference::Profile first;
   first.Model = "Golf";
   first.Metrics.push_back(metric("power", 100, "kW"));
-  ASSERT_TRUE(w.ui->storeReference("golf", first));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", first));
   EXPECT_EQ(stored(w), first);
   reference::Profile second = first;
   second.Metrics[0].Value = 120;
-  ASSERT_TRUE(w.ui->storeReference("golf", second));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", second));
   ASSERT_EQ(w.ui->actions.size(), 2u);
   EXPECT_EQ(w.ui->actions.back().title, "Edit reference");
 
@@ -73,10 +74,10 @@ TEST(ReferenceForms, StoreSavesAndUndoes) {
   EXPECT_EQ(w.ui->project.References.at("golf"), first);
 
   blockSave(w);
-  Status s = w.ui->storeReference("golf", second);
+  Status s = storeReference(*w.ui, "golf", second);
   EXPECT_FALSE(s);
   EXPECT_EQ(w.ui->project.References.at("golf"), first);
-  s = w.ui->storeReference("other", second);
+  s = storeReference(*w.ui, "other", second);
   EXPECT_FALSE(s);
   EXPECT_FALSE(w.ui->project.References.contains("other"));
   EXPECT_EQ(w.ui->actions.size(), 1u);
@@ -87,7 +88,7 @@ TEST(ReferenceForms, TorqueCurveForm) {
   reference::Profile p;
   p.TorqueCurve = {{3000, 250}};
   w.ui->project.References["golf"] = p;
-  w.ui->editReferenceCurve(golf());
+  editReferenceCurve(*w.ui, golf());
   std::shared_ptr<ui::prompt> f = w.ui->prompt;
   ASSERT_TRUE(f && f->form());
   EXPECT_EQ(f->title, "Reference torque curve");
@@ -120,13 +121,13 @@ TEST(ReferenceForms, TorqueCurveForm) {
   EXPECT_EQ(stored(w)->TorqueCurve, want);
 
   // Clearing every row removes the curve.
-  w.ui->editReferenceCurve(golf());
+  editReferenceCurve(*w.ui, golf());
   f = w.ui->prompt;
   for (std::int64_t i = 0; i < f->form()->spec->count; ++i) setField(f, i, " ");
   w.ui->submit();
   EXPECT_TRUE(w.ui->project.References.at("golf").TorqueCurve.empty());
 
-  w.ui->editReferenceCurve(golf());
+  editReferenceCurve(*w.ui, golf());
   f = w.ui->prompt;
   setField(f, 0, "6000");
   setField(f, 1, "1");
@@ -141,7 +142,7 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   Window w;
   reference::Metric m = metric("0-100", 0, "s");
   m.Test = simulation::Scenario{.ID = "0-100", .ToKMH = 100};
-  w.ui->editReferenceTarget(-1, golf(), m);
+  editReferenceTarget(*w.ui, -1, golf(), m);
   std::shared_ptr<ui::prompt> f = w.ui->prompt;
   ASSERT_TRUE(f);
   EXPECT_EQ(f->title, "0-100 · Golf");
@@ -165,7 +166,7 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   auto parent = std::make_shared<ui::prompt>();
   parent->title = "parent";
   w.ui->prompt = parent;
-  w.ui->editReferenceTarget(0, golf(), made);
+  editReferenceTarget(*w.ui, 0, golf(), made);
   f = w.ui->prompt;
   EXPECT_EQ(f->form()->spec->field(0).second, "6.5");
   EXPECT_EQ(f->aux, "Delete target");
@@ -173,7 +174,7 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   w.ui->submit();
   EXPECT_EQ(w.ui->project.References.at("golf").Metrics[0].Value, 7);
 
-  w.ui->editReferenceTarget(0, golf(), w.ui->project.References.at("golf").Metrics[0]);
+  editReferenceTarget(*w.ui, 0, golf(), w.ui->project.References.at("golf").Metrics[0]);
   f = w.ui->prompt;
   w.ui->prompt->parent = parent;
   f->auxAction();
@@ -181,7 +182,7 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   EXPECT_TRUE(w.ui->project.References.at("golf").Metrics.empty());
 
   // A guide made before that delete names a target that is gone.
-  w.ui->editReferenceTarget(0, golf(), made);
+  editReferenceTarget(*w.ui, 0, golf(), made);
   f = w.ui->prompt;
   f->auxAction();
   EXPECT_EQ(w.ui->prompt, f);
@@ -218,7 +219,7 @@ TEST(ReferenceForms, ChooseTestReference) {
   const simulation::Scenario top{.ID = "top-speed", .Top = true};
   const std::vector<benchmark::Record> records{run(golf(), sprint, "ai", 3000), run(polo, sprint, "auto", 3000),
                                                run(golf(), top, "auto", 0), run(nobody, sprint, "auto", 0)};
-  w.ui->chooseTestReference(records, {1, 0, 2, 3});
+  chooseTestReference(*w.ui, records, {1, 0, 2, 3});
   std::shared_ptr<ui::prompt> list = w.ui->prompt;
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "Reference target");
@@ -252,8 +253,8 @@ TEST(ReferenceForms, ChooseTestReference) {
   speed.Material = 0;
   speed.Weather = 0;
   p.Metrics.push_back(speed);
-  ASSERT_TRUE(w.ui->storeReference("golf", p));
-  w.ui->chooseTestReference(records, {2});
+  ASSERT_TRUE(storeReference(*w.ui, "golf", p));
+  chooseTestReference(*w.ui, records, {2});
   w.ui->rowClick(w.ui->prompt, 0);
   f = w.ui->prompt;
   EXPECT_EQ(f->title, "vmax · Golf");
@@ -261,7 +262,7 @@ TEST(ReferenceForms, ChooseTestReference) {
   EXPECT_EQ(f->aux, "Delete target");
 
   // A player's standing start keeps its launch RPM.
-  w.ui->chooseTestReference(records, {1});
+  chooseTestReference(*w.ui, records, {1});
   w.ui->rowClick(w.ui->prompt, 0);
   setField(w.ui->prompt, 0, "8");
   w.ui->submit();
@@ -359,7 +360,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   reference::Profile p;
   p.Model = "Golf";
   p.TorqueCurve = {{2000, 250}};
-  ASSERT_TRUE(w.ui->storeReference("golf", p));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", p));
   const std::string dir = w.working.path("refs.old");
   std::filesystem::create_directories(dir);
   w.dialogs->answers = {dir + "/golf"};
@@ -375,7 +376,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   // and a refusal leaves the file alone.
   reference::Profile changed = p;
   changed.TorqueCurve[0].Nm = 300;
-  ASSERT_TRUE(w.ui->storeReference("golf", changed));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", changed));
   w.dialogs->answers = {dir + "/golf"};
   w.ui->analyzerReferenceFile(true);
   w.settle();
@@ -417,7 +418,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   library::Row polo = golf();
   polo.VehicleID = "polo";
   w.dialogs->answers = {dir + "/good.json"};
-  w.ui->analyzerReferenceFileFor(false, polo);
+  analyzerReferenceFileFor(*w.ui, false, polo);
   w.settle();
   EXPECT_TRUE(w.ui->project.References.contains("polo"));
   w.ui->historyAction(true);
@@ -497,7 +498,7 @@ TEST(ReferenceForms, ComparisonFilesCarryAProfileFromOneComparedVehicleToAnother
   p.Year = 2004;
   p.Metrics = {metric("power", 110, "kW")};
   p.TorqueCurve = {{2000, 250}, {4000, 230}};
-  ASSERT_TRUE(w.ui->storeReference("golf", p));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", p));
 
   w.ui->compareReferenceFile(true);
   ASSERT_TRUE(w.ui->prompt);
