@@ -49,7 +49,7 @@ void BM_AnalyzerFrame17Cars(gb::State& state) {
   u.editor.replaceDraft(u, "Edit", std::move(doc));  // a draft beside its saved state
   u.setupComparison();
   for (std::size_t i = 1; i < rows.size(); ++i) u.comparison.rows.push_back(rows[i]);
-  u.loadAnalyzerRoster();
+  u.analyzer.loadAnalyzerRoster(u);
   for (int i = 0; i < 5000 && u.busy(); ++i) {
     (void)win.runner.Step(u);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -64,7 +64,7 @@ void BM_AnalyzerFrame17Cars(gb::State& state) {
   for (auto _ : state) {
     u.hits.clear();
     u.listScrollbars.clear();
-    u.drawAnalyzer(canvas, 204, 122, 1016);
+    u.analyzer.drawAnalyzer(u, canvas, 204, 122, 1016);
     gb::DoNotOptimize(u.hits.size());
   }
   state.SetLabel(state.range(0) == 4 ? "Road load" : state.range(0) == 1 ? "Torque" : "Power");

@@ -123,8 +123,6 @@ class WebOpener;
 
 namespace kelmor::ui {
 
-struct chartSources;  // what live charts read, copied for a preview (editor/value_dialogs.h)
-
 using Clock = std::chrono::steady_clock;
 
 //-----------------------------------------------------------------------------
@@ -588,21 +586,9 @@ class UI : public engine::Game {
   void editAIDriver(std::function<void()> then);  // the driver form: comparison's AI, then `then`
   void editAICARPFields();                      // the AI car-data fields of the edited configuration
   void openAIField(const vehicle::Field& f);    // a chosen AI field in the editor's field editor
-  // reference/forms.cpp
-  void analyzerTarget();                        // "Graph target…" for the edited configuration and view
-  void analyzerTargetForKind(std::int64_t kind, const library::Row& row);  // 0 power, 1 torque, 4 road force
-  void analyzerPeakTarget(std::int64_t kind, const library::Row& row);  // the peak target form
-  void pickAnalyzerReferenceCar(std::string title, std::function<void(library::Row)> action);
-  void analyzerReferenceFile(bool save);        // "Save ref…" or "Load ref…"
-  std::vector<chartGuide> addDynoReference(charts::Plot& plot, bool power, const library::Row& row);  // curve appended; its peak guide
-  chartGuide targetGuide(std::int64_t index, bool horizontal, std::string name, double value, const library::Row& row,
-                         const reference::Metric& metric);  // a stored target's guide, its tag opening its form
 
   // --- undo history and snapshots (undo_ui.cpp) ----------------------------------
   void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept
-  analyzerState takeAnalyzerState() const;      // the analyzer's lines and their settings
-  void restoreAnalyzer(const analyzerState& s);
-  std::function<void()> trackAnalyzer(std::string title);
   comparisonState comparisonSnapshot() const;   // the comparison model without run-time members
   std::function<void()> trackComparison(std::string title);
 
@@ -661,27 +647,6 @@ class UI : public engine::Game {
   std::vector<tracklibrary::Track> installedTracks() const;  // game folder, else the first folder with tracks
   void chooseTrackFRD(std::shared_ptr<ui::prompt> parent, std::string current,
                       std::function<Status(std::string)> accept);  // track list, then its FRD files
-
-  // --- the editor's Analyzer pane (analyzer/) ----------------------------------------
-  // The edited configuration, its variants, the other cars; the edited one
-  // from `shown` when given (a preview's copy), from the editor otherwise.
-  std::vector<reports::Detail> analyzerDetails(const chartSources* shown = nullptr);
-  void loadAnalyzerRoster();                    // background analysis of compared cars without a current detail
-  void addAnalyzerCar();                        // "Add car…"
-  void analyzerAction(const library::Row& row);  // an entry's "..." dialog: colour, width, remove
-  std::map<std::string, Color> analyzerLineColors(const std::vector<reports::Detail>& details);  // by configuration ID
-  std::pair<charts::Plot, std::vector<chartGuide>> analyzerDynoPlot(const std::vector<reports::Detail>& details,
-                                                                    std::int64_t kind);  // 0 power, 1 torque
-  void analyzerHelp();                          // "About graph"
-  void drawAnalyzer(engine::Canvas& screen, int x, int y, int width);  // down to the window's bottom
-  std::pair<charts::Plot, std::vector<chartGuide>> analyzerRoadPlot(const std::vector<reports::Detail>& details,
-                                                                    const chartSources* shown = nullptr);
-  void drawAnalyzerRoad(engine::Canvas& screen, const std::vector<reports::Detail>& details, int x, int y, int w, int h);
-  void drawAnalyzerAI(engine::Canvas& screen, int x, int y, int width);  // the AI view; starts its run set
-  analyzerAIInputs currentAnalyzerAI();         // the rows, drivers and key of the AI view's run set now
-  void startAnalyzerAI(const std::vector<library::Row>& rows, const std::vector<simulation::Strategy>& drivers,
-                       std::string key);          // the run set as the background operation
-  charts::Plot analyzerAIPlot(const std::vector<benchmark::Record>& records);  // acceleration by speed
 };
 
 //-----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// The undo history on the interface record, and the snapshots of the
-// analyzer and the comparison model; the editor and a slot file take theirs
-// on the editor's record.
+// The undo history on the interface record, and the comparison model's
+// snapshots; the editor, the analyzer and a slot file take theirs on their
+// own records.
 #include "ui/ui.h"
 
 #include "ui/undo.h"
@@ -29,25 +29,6 @@ bool UI::undoKeys() {
     case undoShortcut::Redo: historyAction(false); return true;
   }
   return false;
-}
-
-// --- analyzer -----------------------------------------------------------------
-
-analyzerState UI::takeAnalyzerState() const { return analyzer.state(); }
-
-void UI::restoreAnalyzer(const analyzerState& s) { analyzer.state() = s; }
-
-std::function<void()> UI::trackAnalyzer(std::string title) {
-  return [this, title = std::move(title), before = takeAnalyzerState()] {
-    analyzerState after = takeAnalyzerState();
-    if (before == after) return;
-    remember(title, [this, before, after](bool undo) -> Status {
-      restoreAnalyzer(undo ? before : after);
-      editor.pane = 1;
-      gotoTab(tabEditor);
-      return {};
-    });
-  };
 }
 
 // --- comparison ---------------------------------------------------------------

@@ -144,7 +144,9 @@ void UI::addDetachedTarget(pinnedChart& c) {
     chooseTestReference(*this, feed->second.result.runs, indexes);
   } else if (c.pin.kind == pinDyno || c.pin.kind == pinRoad) {
     const std::int64_t kind = c.pin.kind == pinRoad ? 4 : c.pin.metric;
-    pickAnalyzerReferenceCar("Graph target…", [this, kind](library::Row row) { analyzerTargetForKind(kind, row); });
+    analyzer.pickAnalyzerReferenceCar(*this, "Graph target…", [this, kind](library::Row row) {
+      analyzer.analyzerTargetForKind(*this, kind, row);
+    });
   }
 }
 

@@ -1,6 +1,8 @@
 // The Vehicle Editor tab: the open configuration with its draft, the drafts
 // parked for other configurations and the unsaved slots (the part an undo
-// step copies, `editorState`), and how the editor shows them.
+// step copies, `editorState`), how the editor shows them, and what it does
+// with them: the configuration slots of the open vehicle, session
+// snapshots, whole-draft operations and its undo steps.
 #pragma once
 
 #include "base/error.h"

@@ -471,7 +471,7 @@ void editorPage::removeSlot(UI& ui, const library::Row& r) {
 slotState editorPage::takeSlotState(const UI& ui, const std::string& id) const {
   slotState s;
   s.editor = takeEditorState();
-  s.analyzer = ui.takeAnalyzerState();
+  s.analyzer = ui.analyzer.takeAnalyzerState();
   s.comparisonCards = ui.comparison.extraCards;
   auto c = ui.library.chosen.find(id);
   s.selected = c != ui.library.chosen.end() && c->second;
@@ -510,7 +510,7 @@ void editorPage::trackSlot(UI& ui, std::string title, std::optional<std::string>
     // stays chosen here and goes with the next save of the selection.
     if (wasChosen != st.selected) (void)ui.saveSelection();
     restoreEditor(ui, st.editor);
-    ui.restoreAnalyzer(st.analyzer);
+    ui.analyzer.restoreAnalyzer(st.analyzer);
     if (ui.comparison.active) ui.recalculateComparison(false);
     return {};
   });

@@ -1,7 +1,7 @@
-// The forms and pick lists of the reference data of real cars: storing a
-// vehicle's profile with undo, the torque curve form, the target forms, the
-// test-target picker, the analyzer's graph targets and the reference
-// profile files. Their rules live in targets.cpp.
+// The forms and pick lists of the reference data of real cars that several
+// screens open: storing a vehicle's profile with undo, the torque curve
+// form, the target forms, the test-target picker and a vehicle's reference
+// profile file. Their rules live in targets.cpp.
 #include "ui/reference/forms.h"
 
 #include "ui/reference/targets.h"
@@ -10,9 +10,7 @@
 #include "ui/ui.h"
 #include "ui/comparison/pickers.h"
 
-#include <algorithm>
 #include <memory>
-#include <set>
 
 namespace kelmor::ui {
 
@@ -135,102 +133,6 @@ void chooseTestReference(UI& ui, const std::vector<benchmark::Record>& records, 
     if (i >= 0 && i < std::int64_t(offered->size()))
       ui.drawAvatar(screen, x, y, 53, 28, (*offered)[std::size_t(i)].Job.Input.Row);
   };
-}
-
-chartGuide UI::targetGuide(std::int64_t index, bool horizontal, std::string name, double value, const library::Row& row,
-                           const reference::Metric& metric) {
-  chartGuide g;
-  g.value = value;
-  g.horizontal = horizontal;
-  g.name = std::move(name);
-  g.color = kReferenceColor;
-  g.dashed = true;
-  g.dotted = false;
-  g.target = true;
-  g.reference = std::make_shared<const chartTarget>(chartTarget{row, index, metric});
-  g.edit = [this, index, row, metric] { editReferenceTarget(*this, index, row, metric); };
-  return g;
-}
-
-std::vector<chartGuide> UI::addDynoReference(charts::Plot& plot, bool power, const library::Row& row) {
-  const auto it = project.References.find(row.VehicleID);
-  if (it == project.References.end()) return {};
-  const reference::Profile& profile = it->second;
-  if (std::optional<charts::Series> curve = dynoReferenceSeries(profile, power, tr("Reference curve") + " · " + row.Car))
-    plot.Series.push_back(std::move(*curve));
-  const std::optional<std::size_t> peak = dynoPeakTarget(profile, power);
-  if (!peak) return {};
-  const reference::Metric& m = profile.Metrics[*peak];
-  return {targetGuide(std::int64_t(*peak), true, dynoTargetName(tr("Target"), m.Value, plot.Y, row.Car), m.Value, row,
-                      m)};
-}
-
-void UI::analyzerTarget() { analyzerTargetForKind(analyzer.plotKind, editor.row); }
-
-void UI::analyzerTargetForKind(std::int64_t kind, const library::Row& row) {
-  if (kind == 4) {
-    analyzerPeakTarget(4, row);
-    return;
-  }
-  if (kind != 0 && kind != 1) return;
-  pick(tr("Graph target…") + " · " + row.Car, "Choose which values to show on this graph.",
-       {{"Peak value", "Target for the selected quantity."},
-        {"Torque curve points", "Enter pairs of RPM and engine torque (also used for power)."}},
-       [this, kind, row](std::int64_t i) -> Status {
-         if (i == 0) analyzerPeakTarget(kind, row);
-         else if (i == 1) editReferenceCurve(*this, row);
-         return {};
-       });
-}
-
-void UI::analyzerPeakTarget(std::int64_t kind, const library::Row& row) {
-  const peakQuantity q = peakQuantityOf(kind);
-  const reference::Profile profile = editedReference(project.References, row);
-  std::string value, source;
-  if (std::optional<std::size_t> i = peakTargetIndex(profile, q)) {
-    value = referenceFieldText(profile.Metrics[*i].Value);
-    source = profile.Metrics[*i].Source;
-  }
-  askForm(tr("Graph target…") + " · " + row.Car, "Leave the target blank to remove it.",
-          {{fillFormat(tr("Target (%s)"), {q.unit}), value}, {"Source", source}},
-          [this, q, row, profile](const std::vector<std::string>& values) -> Status {
-            reference::Profile next = profile;
-            next.Metrics = TRY(peakTargetMetrics(profile.Metrics, q, values.at(0), values.at(1)));
-            return storeReference(*this, row.VehicleID, std::move(next));
-          });
-}
-
-void UI::pickAnalyzerReferenceCar(std::string title, std::function<void(library::Row)> action) {
-  // Every compared configuration once, the edited one first: a vehicle is
-  // offered with as many files as the comparison holds of it, and stands
-  // for itself through the configuration the editor would open.
-  std::vector<library::Row> candidates;
-  std::set<std::string> ids;
-  if (!editor.row.ID.empty()) {
-    candidates.push_back(editor.row);
-    ids.insert(editor.row.ID);
-  }
-  for (const library::Row& r : comparisonRows())
-    if (ids.insert(r.ID).second) candidates.push_back(r);
-  // Without any car there is no vehicle whose data could be meant; an
-  // empty row would file it under no vehicle at all.
-  if (candidates.empty()) return;
-  const bool edited = !editor.row.ID.empty() &&
-                      std::all_of(candidates.begin(), candidates.end(),
-                                  [&](const library::Row& r) { return r.VehicleID == editor.row.VehicleID; });
-  if (edited) {
-    if (action) action(editor.row);
-    return;
-  }
-  editor.pickVehicleFirst(*this, std::move(title), candidates, "", [action](vehicleGroup g) -> Status {
-    if (action) action(std::move(g.row));
-    return {};
-  });
-}
-
-void UI::analyzerReferenceFile(bool save) {
-  pickAnalyzerReferenceCar(save ? "Save ref…" : "Load ref…",
-                           [this, save](library::Row row) { analyzerReferenceFileFor(*this, save, row); });
 }
 
 void analyzerReferenceFileFor(UI& ui, bool save, const library::Row& row) {

@@ -60,7 +60,7 @@ struct AnalyzerCars {
   }
   // The roster load started and its result applied.
   void loadRoster() {
-    w.ui->loadAnalyzerRoster();
+    w.ui->analyzer.loadAnalyzerRoster(*w.ui);
     w.settle();
   }
   std::vector<std::string> ids(const std::vector<reports::Detail>& details) const {

@@ -273,13 +273,13 @@ TEST(ReferenceForms, DynoReferenceCurveAndPeakGuide) {
   Window w;
   charts::Plot plot;
   plot.Y = "Power (kW)";
-  EXPECT_TRUE(w.ui->addDynoReference(plot, true, golf()).empty());  // no profile: nothing
+  EXPECT_TRUE(w.ui->analyzer.addDynoReference(*w.ui, plot, true, golf()).empty());  // no profile: nothing
   EXPECT_TRUE(plot.Series.empty());
 
   reference::Profile p;
   p.TorqueCurve = {{3000, 300}, {6000, 400}};
   w.ui->project.References["golf"] = p;
-  EXPECT_TRUE(w.ui->addDynoReference(plot, true, golf()).empty());  // a curve, no peak target
+  EXPECT_TRUE(w.ui->analyzer.addDynoReference(*w.ui, plot, true, golf()).empty());  // a curve, no peak target
   ASSERT_EQ(plot.Series.size(), 1u);
   EXPECT_EQ(plot.Series[0].Name, "Reference curve · Golf");
   EXPECT_NEAR(plot.Series[0].Points[1].Y, 80 * std::numbers::pi, 1e-9);
@@ -287,7 +287,7 @@ TEST(ReferenceForms, DynoReferenceCurveAndPeakGuide) {
   p.Metrics = {metric("torque", 350, "N.m"), metric("power", 123.456, "kW")};
   w.ui->project.References["golf"] = p;
   plot.Series.clear();
-  std::vector<chartGuide> guides = w.ui->addDynoReference(plot, true, golf());
+  std::vector<chartGuide> guides = w.ui->analyzer.addDynoReference(*w.ui, plot, true, golf());
   ASSERT_EQ(guides.size(), 1u);
   const chartGuide& g = guides[0];
   EXPECT_EQ(g.name, "Target 123 Power (kW) · Golf");
@@ -306,7 +306,7 @@ TEST(ReferenceForms, DynoReferenceCurveAndPeakGuide) {
 
   charts::Plot torque;
   torque.Y = "Torque (N·m)";
-  guides = w.ui->addDynoReference(torque, false, golf());
+  guides = w.ui->analyzer.addDynoReference(*w.ui, torque, false, golf());
   ASSERT_EQ(guides.size(), 1u);
   EXPECT_EQ(guides[0].reference->index, 0);
   EXPECT_EQ(torque.Series[0].Points[1].Y, 400);
@@ -316,7 +316,7 @@ TEST(ReferenceForms, AnalyzerGraphTargets) {
   Window w;
   w.ui->editor.row = golf();
   w.ui->analyzer.plotKind = 1;
-  w.ui->analyzerTarget();
+  w.ui->analyzer.analyzerTarget(*w.ui);
   std::shared_ptr<ui::prompt> list = w.ui->prompt;
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "Graph target… · Golf");
@@ -333,14 +333,14 @@ TEST(ReferenceForms, AnalyzerGraphTargets) {
   EXPECT_EQ(ms[0].Name, "torque");
   EXPECT_EQ(ms[0].Value, 320);
 
-  w.ui->analyzerTargetForKind(4, golf());  // road force: the form at once
+  w.ui->analyzer.analyzerTargetForKind(*w.ui, 4, golf());  // road force: the form at once
   f = w.ui->prompt;
   EXPECT_EQ(f->form()->spec->field(0).first, "Target (N)");
   w.ui->prompt = nullptr;
-  w.ui->analyzerTargetForKind(2, golf());
+  w.ui->analyzer.analyzerTargetForKind(*w.ui, 2, golf());
   EXPECT_FALSE(w.ui->prompt);
 
-  w.ui->analyzerPeakTarget(1, golf());
+  w.ui->analyzer.analyzerPeakTarget(*w.ui, 1, golf());
   f = w.ui->prompt;
   EXPECT_EQ(f->form()->spec->field(0).second, "320");
   setField(f, 0, "");
@@ -351,7 +351,7 @@ TEST(ReferenceForms, AnalyzerGraphTargets) {
 TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   Window w;
   w.ui->editor.row = golf();
-  w.ui->analyzerReferenceFile(true);  // nothing stored yet
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, true);  // nothing stored yet
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Details");
   EXPECT_EQ(w.ui->prompt->details()->message, "This vehicle has no reference data yet.");
@@ -364,7 +364,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   const std::string dir = w.working.path("refs.old");
   std::filesystem::create_directories(dir);
   w.dialogs->answers = {dir + "/golf"};
-  w.ui->analyzerReferenceFile(true);
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, true);
   w.settle();
   ASSERT_EQ(w.dialogs->requests.size(), 1u);
   EXPECT_EQ(w.dialogs->requests[0].suggestion, "reference.json");
@@ -378,7 +378,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   changed.TorqueCurve[0].Nm = 300;
   ASSERT_TRUE(storeReference(*w.ui, "golf", changed));
   w.dialogs->answers = {dir + "/golf"};
-  w.ui->analyzerReferenceFile(true);
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, true);
   w.settle();
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Replace existing file?");
@@ -386,7 +386,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   w.ui->prompt = nullptr;  // Escape
   EXPECT_EQ(*readReferenceFile(dir + "/golf.json"), p);
   w.dialogs->answers = {dir + "/golf"};
-  w.ui->analyzerReferenceFile(true);
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, true);
   w.settle();
   w.ui->submit();
   EXPECT_EQ(*readReferenceFile(dir + "/golf.json"), changed);
@@ -398,7 +398,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   for (const char* name : {"/bad.json", "/two.json"}) {
     w.ui->failed = false;
     w.dialogs->answers = {dir + name};
-    w.ui->analyzerReferenceFile(false);
+    w.ui->analyzer.analyzerReferenceFile(*w.ui, false);
     w.settle();
     EXPECT_TRUE(w.ui->failed) << name;
     EXPECT_EQ(w.ui->project.References.at("golf"), changed);
@@ -409,7 +409,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   // and for a vehicle that had none, removes it.
   std::ofstream(dir + "/good.json") << R"({"make":"Maker","model":"X","metrics":[]})";
   w.dialogs->answers = {dir + "/good.json"};
-  w.ui->analyzerReferenceFile(false);
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, false);
   w.settle();
   EXPECT_EQ(w.ui->project.References.at("golf").Make, "Maker");
   w.ui->historyAction(true);
@@ -447,7 +447,7 @@ TEST(ReferenceForms, TheCarIsChosenAmongTheEditedAndComparedVehicles) {
   std::optional<library::Row> got;
   const auto action = [&](library::Row r) { got = std::move(r); };
 
-  w.ui->pickAnalyzerReferenceCar("Load ref…", action);
+  w.ui->analyzer.pickAnalyzerReferenceCar(*w.ui, "Load ref…", action);
   ASSERT_TRUE(w.ui->prompt);
   const std::shared_ptr<ui::prompt> list = w.ui->prompt;
   EXPECT_EQ(list->title, "Load ref…");
@@ -467,7 +467,7 @@ TEST(ReferenceForms, TheCarIsChosenAmongTheEditedAndComparedVehicles) {
   w.ui->comparison.rows = {golf1};
   w.ui->prompt = nullptr;
   got.reset();
-  w.ui->pickAnalyzerReferenceCar("Load ref…", action);
+  w.ui->analyzer.pickAnalyzerReferenceCar(*w.ui, "Load ref…", action);
   EXPECT_FALSE(w.ui->prompt);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->ID, "golf-0");
@@ -476,7 +476,7 @@ TEST(ReferenceForms, TheCarIsChosenAmongTheEditedAndComparedVehicles) {
   w.ui->editor.row = {};
   w.ui->comparison.rows.clear();
   got.reset();
-  w.ui->pickAnalyzerReferenceCar("Load ref…", action);
+  w.ui->analyzer.pickAnalyzerReferenceCar(*w.ui, "Load ref…", action);
   EXPECT_FALSE(w.ui->prompt);
   EXPECT_FALSE(got);
 }
