@@ -6,7 +6,7 @@
 #include "support/zrk_twin.h"
 #include "ui/modal.h"
 #include "ui/ui.h"
-#include "ui_window.h"
+#include "ui/ui_window.h"
 #include "vehicle/library/scan.h"
 #include "vehicle/templates.h"
 
