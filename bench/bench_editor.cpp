@@ -73,7 +73,7 @@ void BM_ParametersPane(gb::State& state) {
   row.Kind = vehicle::Kind::TXT;
   row.Source = {win.working.path("carp.txt"), ""};
   const vehicle::Document doc = draft(static_cast<std::size_t>(state.range(0)));
-  u.setEditor(doc, doc, "", false, row);
+  u.editor.setEditor(u, doc, doc, "", false, row);
   for (const char* g : {"Identity / mass", "Engine", "Transmission", "Manual transmission", "Automatic transmission",
                         "Limits", "Drive / brakes", "Chassis / assists", "AI"})
     u.editor.openGroups.insert(g);

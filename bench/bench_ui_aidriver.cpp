@@ -6,6 +6,7 @@
 #include "engine/headless.h"
 #include "support/temp_dir.h"
 #include "ui/fake_ports.h"
+#include "ui/reference/forms.h"
 #include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
@@ -50,7 +51,7 @@ void BM_TorqueCurveFormFrame(gb::State& state) {
     kelmor::library::Row row;
     row.VehicleID = "v";
     row.Car = "Car";
-    u.editReferenceCurve(row);
+    editReferenceCurve(u, row);
   });
 }
 BENCHMARK(BM_TorqueCurveFormFrame)->Unit(gb::kMillisecond);

@@ -43,13 +43,13 @@ void BM_AnalyzerFrame17Cars(gb::State& state) {
     rows.push_back(r->front());
   }
   u.library.insertRows(rows);
-  kelmor::vehicle::Document doc = *u.slotDocument(rows[0]);
-  u.setEditor(doc, doc, rows[0].Hash, false, rows[0]);
+  kelmor::vehicle::Document doc = *u.editor.slotDocument(rows[0]);
+  u.editor.setEditor(u, doc, doc, rows[0].Hash, false, rows[0]);
   (void)doc.Apply("0", {77});
   u.editor.replaceDraft(u, "Edit", std::move(doc));  // a draft beside its saved state
   u.setupComparison();
   for (std::size_t i = 1; i < rows.size(); ++i) u.comparison.rows.push_back(rows[i]);
-  u.loadAnalyzerRoster();
+  u.analyzer.loadAnalyzerRoster(u);
   for (int i = 0; i < 5000 && u.busy(); ++i) {
     (void)win.runner.Step(u);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -64,7 +64,7 @@ void BM_AnalyzerFrame17Cars(gb::State& state) {
   for (auto _ : state) {
     u.hits.clear();
     u.listScrollbars.clear();
-    u.drawAnalyzer(canvas, 204, 122, 1016);
+    u.analyzer.drawAnalyzer(u, canvas, 204, 122, 1016);
     gb::DoNotOptimize(u.hits.size());
   }
   state.SetLabel(state.range(0) == 4 ? "Road load" : state.range(0) == 1 ? "Torque" : "Power");

@@ -33,7 +33,7 @@ void withResult(gb::State& state, Body body) {
   kelmor::library::Row row;
   row.ID = "bench";
   row.Car = "Bench";
-  u.setEditor(d, d, "", false, row);
+  u.editor.setEditor(u, d, d, "", false, row);
   auto r = std::make_shared<kelmor::optimization::Result>();
   r->Candidate = d;
   r->Before = 2;

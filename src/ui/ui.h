@@ -18,12 +18,11 @@
 //                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
-//     - services of the screens, by page (editor/, comparison/, replay/, chart/, detached/)
+//     - services of the screens, by page (comparison/, replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
 //     - track picker               (track_picker_ui.cpp)
-//     - configuration slots        (slots_ui.cpp)
 //   [SECTION] Entry points
 //
 // Pages and panes. Every tab's page and every pane with state of its own is
@@ -121,8 +120,6 @@ class WebOpener;
 }  // namespace kelmor::platform
 
 namespace kelmor::ui {
-
-struct chartSources;  // what live charts read, copied for a preview (editor/value_dialogs.h)
 
 using Clock = std::chrono::steady_clock;
 
@@ -378,9 +375,6 @@ class UI : public engine::Game {
   void drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S);
 
   // --- services of the screens, by page -----------------------------------------
-  // editor/page.cpp
-  void drawEditor(engine::Canvas& screen, int x, int y, int width);
-  void copyParameterValues(engine::Point at);   // Ctrl+C over an editor parameter row
   // comparison/page.cpp
   void drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width);
   void pollComparison();                        // takes a finished comparison run
@@ -528,33 +522,9 @@ class UI : public engine::Game {
   void editAIDriver(std::function<void()> then);  // the driver form: comparison's AI, then `then`
   void editAICARPFields();                      // the AI car-data fields of the edited configuration
   void openAIField(const vehicle::Field& f);    // a chosen AI field in the editor's field editor
-  // reference/forms.cpp
-  Status storeReference(const std::string& vehicleID, reference::Profile profile);  // saved; undo step "Edit reference"
-  Status putReference(const std::string& vehicleID, const std::optional<reference::Profile>& profile);  // saved or put back
-  void editReferenceCurve(const library::Row& row);  // the torque curve form
-  void editReferenceTarget(std::int64_t index, const library::Row& row, const reference::Metric& metric);  // −1: new
-  void chooseTestReference(const std::vector<benchmark::Record>& records, const std::vector<std::size_t>& indexes);
-  void analyzerTarget();                        // "Graph target…" for the edited configuration and view
-  void analyzerTargetForKind(std::int64_t kind, const library::Row& row);  // 0 power, 1 torque, 4 road force
-  void analyzerPeakTarget(std::int64_t kind, const library::Row& row);  // the peak target form
-  void pickAnalyzerReferenceCar(std::string title, std::function<void(library::Row)> action);
-  void analyzerReferenceFile(bool save);        // "Save ref…" or "Load ref…"
-  void analyzerReferenceFileFor(bool save, const library::Row& row);  // the row's vehicle's reference file
-  std::vector<chartGuide> addDynoReference(charts::Plot& plot, bool power, const library::Row& row);  // curve appended; its peak guide
-  chartGuide targetGuide(std::int64_t index, bool horizontal, std::string name, double value, const library::Row& row,
-                         const reference::Metric& metric);  // a stored target's guide, its tag opening its form
 
   // --- undo history and snapshots (undo_ui.cpp) ----------------------------------
   void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept
-  editorState takeEditorState() const;          // the editor with its drafts and unsaved slots
-  void restoreEditor(const editorState& s);     // installs copies and shows the Vehicle Editor
-  std::function<void()> trackEditor(std::string title);  // call before a change, run the result after it
-  analyzerState takeAnalyzerState() const;      // the analyzer's lines and their settings
-  void restoreAnalyzer(const analyzerState& s);
-  std::function<void()> trackAnalyzer(std::string title);
-  slotState takeSlotState(const std::string& id) const;  // before a slot file change
-  void trackSlot(std::string title, std::optional<std::string> oldRaw, std::optional<std::string> newRaw,
-                 library::Row slot, slotState before);  // a slot file change already made
   comparisonState comparisonSnapshot() const;   // the comparison model without run-time members
   std::function<void()> trackComparison(std::string title);
 
@@ -604,58 +574,6 @@ class UI : public engine::Game {
   std::vector<tracklibrary::Track> installedTracks() const;  // game folder, else the first folder with tracks
   void chooseTrackFRD(std::shared_ptr<ui::prompt> parent, std::string current,
                       std::function<Status(std::string)> accept);  // track list, then its FRD files
-
-  // --- configuration slots (slots_ui.cpp) -----------------------------------------------
-  std::vector<library::Row> carSlots() const;   // the open vehicle's slots, unsaved ones too, by level
-  std::pair<library::Row, bool> slotAt(int level, vehicle::Kind kind) const;  // the saved slot, or its new row
-  Result<vehicle::Document> slotDocument(const library::Row& r) const;  // a private copy, edits included
-  void keepDraft();                             // the open configuration's edits into drafts
-  void setEditor(vehicle::Document d, vehicle::Document orig, std::string hash, bool isDirty, library::Row r);
-  Status askConversionGears(std::string title, const vehicle::Document& d,
-                            std::function<Status(int manual, int automatic)> next);  // the gear-count form
-  void newSlot(int level, vehicle::Kind kind);    // starts creating an unsaved slot
-  Status createSlot(const vehicle::Document& d, const library::Row& dest);  // the unsaved slot, open in the editor
-  Status copyIntoSlot(const vehicle::Document& d, const library::Row& dest);  // converting when the kinds differ
-  void copyExternal(const std::string& path, const library::Row& dest);  // a chosen CAR.VIV or CARP file
-  void slotOptions(const library::Row& r);      // the action list of a slot
-  bool hasPairedDraft() const;                  // the open ZRK's TXT slot has unsaved edits
-  void saveCurrent();                           // the editor's "Save"
-  void saveActiveSlot();                        // the open configuration into its own slot
-  void saveEditorSlot(vehicle::Document d, std::string hash, library::Row r);  // as the background operation
-  void saveAs();                                // the editor's "Save As…": a single file or an archive copy
-  void saveDraft(bool archive);                 // the open document to a new file chosen in the save dialog
-  // editor/variants.cpp: the open configuration's session snapshots
-  carpVariant liveVariant(const editorState* shown = nullptr) const;  // the draft as a variant; err set when its bytes fail
-  void chooseVariants();                        // the "CARP variants…" menu of the comparison and the analyzer
-  Status captureVariant(const std::string& id, std::string_view name);  // a snapshot of the draft under id
-  void refreshVariants();                       // the comparison follows the changed variants
-  variantDocuments analyzerVariant(const library::Row& r) const;  // a saved or snapshot variant as documents
-  void savedDraft(const library::Row& source, const vehicle::Document& d, const std::string& path,
-                  const std::string& entry, const std::vector<library::Row>& rows,
-                  const std::optional<Error>& listing);  // a written copy: listed rows in, the new car rebound
-  void confirmDeleteSlot(bool draft, library::Row r);  // asks, then discards or deletes
-  void removeSlot(const library::Row& r);       // the slot out of every list of the interface
-
-  // --- the editor's Analyzer pane (analyzer/) ----------------------------------------
-  // The edited configuration, its variants, the other cars; the edited one
-  // from `shown` when given (a preview's copy), from the editor otherwise.
-  std::vector<reports::Detail> analyzerDetails(const chartSources* shown = nullptr);
-  void loadAnalyzerRoster();                    // background analysis of compared cars without a current detail
-  void addAnalyzerCar();                        // "Add car…"
-  void analyzerAction(const library::Row& row);  // an entry's "..." dialog: colour, width, remove
-  std::map<std::string, Color> analyzerLineColors(const std::vector<reports::Detail>& details);  // by configuration ID
-  std::pair<charts::Plot, std::vector<chartGuide>> analyzerDynoPlot(const std::vector<reports::Detail>& details,
-                                                                    std::int64_t kind);  // 0 power, 1 torque
-  void analyzerHelp();                          // "About graph"
-  void drawAnalyzer(engine::Canvas& screen, int x, int y, int width);  // down to the window's bottom
-  std::pair<charts::Plot, std::vector<chartGuide>> analyzerRoadPlot(const std::vector<reports::Detail>& details,
-                                                                    const chartSources* shown = nullptr);
-  void drawAnalyzerRoad(engine::Canvas& screen, const std::vector<reports::Detail>& details, int x, int y, int w, int h);
-  void drawAnalyzerAI(engine::Canvas& screen, int x, int y, int width);  // the AI view; starts its run set
-  analyzerAIInputs currentAnalyzerAI();         // the rows, drivers and key of the AI view's run set now
-  void startAnalyzerAI(const std::vector<library::Row>& rows, const std::vector<simulation::Strategy>& drivers,
-                       std::string key);          // the run set as the background operation
-  charts::Plot analyzerAIPlot(const std::vector<benchmark::Record>& records);  // acceleration by speed
 };
 
 //-----------------------------------------------------------------------------

@@ -104,9 +104,9 @@ TEST(Languages, NoButtonLabelIsCutWithAVehicleOpen) {
       w.ui->library.insertRows(rows);
       w.ui->history.folder.Folder = history;
       for (const library::Row& row : rows) {
-        Result<vehicle::Document> d = w.ui->slotDocument(row);
+        Result<vehicle::Document> d = w.ui->editor.slotDocument(row);
         ASSERT_TRUE(d) << d.error().message();
-        w.ui->setEditor(*d, *d, row.Hash, false, row);
+        w.ui->editor.setEditor(*w.ui, *d, *d, row.Hash, false, row);
         for (std::int64_t pane = 0; pane < 3; ++pane) {
           w.ui->editor.pane = pane;
           for (int tab = 0; tab < int(kTabs.size()); ++tab) {

@@ -39,9 +39,9 @@ struct LooseVehicle {
     if (!rows.empty()) open(rows.front());
   }
   void open(const library::Row& r) {
-    Result<vehicle::Document> d = w.ui->slotDocument(r);
+    Result<vehicle::Document> d = w.ui->editor.slotDocument(r);
     ASSERT_TRUE(d) << d.error().message();
-    w.ui->setEditor(*d, *d, r.Hash, false, r);
+    w.ui->editor.setEditor(*w.ui, *d, *d, r.Hash, false, r);
   }
   // The configuration of the file or archive entry of that name; the first without one.
   const library::Row& named(const std::string& name) const {

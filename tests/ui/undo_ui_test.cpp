@@ -95,7 +95,7 @@ TEST(UndoKeys, RefusedWhileBusy) {
 
 TEST(UndoSnapshots, EditorStepsRecordOnlyChanges) {
   Window w;
-  std::function<void()> done = w.ui->trackEditor("Nothing");
+  std::function<void()> done = w.ui->editor.trackEditor(*w.ui, "Nothing");
   done();
   EXPECT_TRUE(w.ui->actions.empty());
 
@@ -103,7 +103,7 @@ TEST(UndoSnapshots, EditorStepsRecordOnlyChanges) {
   open.ID = "one";
   open.Car = "Aster";
   w.ui->editor.row = open;
-  done = w.ui->trackEditor("Create slot");
+  done = w.ui->editor.trackEditor(*w.ui, "Create slot");
   library::Row slot = open;
   slot.ID = "two";
   w.ui->editor.draftSlots["two"] = slot;
@@ -149,7 +149,7 @@ TEST(UndoSnapshots, DeleteSlotIsUndoneOnDiskAndInTheLists) {
   cars.Write("carp.txt", bytes);
 
   // The deletion as the slot operations make it: snapshot, file, interface.
-  const slotState before = w.ui->takeSlotState("slot");
+  const slotState before = w.ui->editor.takeSlotState(*w.ui, "slot");
   EXPECT_EQ(before.index, 1);
   EXPECT_EQ(before.comparisonIndex, 0);
   ASSERT_TRUE(library::DeleteSlot(slot.Source, vehicle::Hash(bytes)));
@@ -158,7 +158,7 @@ TEST(UndoSnapshots, DeleteSlotIsUndoneOnDiskAndInTheLists) {
   w.ui->comparison.rows.clear();
   w.ui->comparison.extraCards.clear();
   w.ui->library.chosen.erase("slot");
-  w.ui->trackSlot("Delete slot", bytes, std::nullopt, slot, before);
+  w.ui->editor.trackSlot(*w.ui, "Delete slot", bytes, std::nullopt, slot, before);
 
   // Another program creates the file again: undo fails and changes nothing.
   cars.Write("carp.txt", "other\n");

@@ -43,7 +43,7 @@ void UI::editAICARPFields() {
   const vehicle::Document* paired = nullptr;
   pairedSlot slot;
   if (doc.ZRK()) {
-    auto [row, found] = slotAt(editor.row.Level, vehicle::Kind::TXT);
+    auto [row, found] = editor.slotAt(*this, editor.row.Level, vehicle::Kind::TXT);
     auto draft = editor.drafts.find(row.ID);
     slot = pairedEditorSlot(editor.row, row, found, draft == editor.drafts.end() ? nullptr : &draft->second,
                             editor.pairedCache);

@@ -17,62 +17,64 @@
 
 namespace kelmor::ui {
 
-analyzerAIInputs UI::currentAnalyzerAI() {
+analyzerAIInputs analyzerPane::currentAnalyzerAI(UI& ui) {
   analyzerAIInputs in;
-  in.drivers = analyzerAIDrivers(comparison.aiPairs, comparison.ai);
-  in.rows = comparisonRows();
+  in.drivers = analyzerAIDrivers(ui.comparison.aiPairs, ui.comparison.ai);
+  in.rows = ui.comparisonRows();
   in.rows.resize(std::min(in.rows.size(), analyzerAIRowLimit(in.drivers.size())));
-  in.key = analyzerAIKey(editorComparisonStamp(), in.rows, in.drivers, comparison.conditions);
+  in.key = analyzerAIKey(ui.editorComparisonStamp(), in.rows, in.drivers, ui.comparison.conditions);
   return in;
 }
 
-void UI::drawAnalyzerAI(engine::Canvas& screen, int x, int y, int w) {
-  auto [rows, drivers, key] = currentAnalyzerAI();
+void analyzerPane::drawAnalyzerAI(UI& ui, engine::Canvas& screen, int x, int y, int w) {
+  auto [rows, drivers, key] = currentAnalyzerAI(ui);
 
-  labelRaw(screen, fillFormat(tr("%d AI driver pairs · TXT stock / ZRK drivetrain"), {std::to_string(drivers.size())}),
-           x, y, w - 155, themeMuted, small);
-  buttonHint(screen, "AI settings", "", x + w - 145, y - 5, 145, false, [this] { editAISettings(nullptr); });
+  ui.labelRaw(screen,
+              fillFormat(ui.tr("%d AI driver pairs · TXT stock / ZRK drivetrain"), {std::to_string(drivers.size())}),
+              x, y, w - 155, themeMuted, ui.small);
+  ui.buttonHint(screen, "AI settings", "", x + w - 145, y - 5, 145, false, [&ui] { ui.editAISettings(nullptr); });
 
-  analyzer.aiNotice.clear();
-  if (key == analyzer.ai.key) {
+  aiNotice.clear();
+  if (key == ai.key) {
     chartPayload payload;
-    payload.plot = analyzerAIPlot(analyzer.ai.runs);
+    payload.plot = analyzerAIPlot(ui, ai.runs);
     if (payload.plot.Series.empty()) {
-      analyzer.aiNotice = "No usable AI runs for the current configurations.";
-      label(screen, analyzer.aiNotice, x, y + 35, w, themeMuted, small);
+      aiNotice = "No usable AI runs for the current configurations.";
+      ui.label(screen, aiNotice, x, y + 35, w, themeMuted, ui.small);
       return;
     }
-    drawPinnedChart(screen, x, y + 35, w, h - y - 70, payload,
-                    chartPin{.kind = pinAITopSpeed, .metric = 0,
-                             .key = analyzerChartKey(editor.row.ID, analyzer.plotKind), .test = {}, .curve = {}});
+    ui.drawPinnedChart(screen, x, y + 35, w, ui.h - y - 70, payload,
+                       chartPin{.kind = pinAITopSpeed, .metric = 0,
+                                .key = analyzerChartKey(ui.editor.row.ID, plotKind), .test = {}, .curve = {}});
     return;
   }
-  if (key == analyzer.ai.cancelled) {
-    analyzer.aiNotice = "The AI runs were cancelled.";
-    label(screen, analyzer.aiNotice, x, y + 35, w, themeMuted, small);
-    buttonHint(screen, "Run AI again", "", x, y + 59, 150, false, [this] { analyzer.ai.cancelled.clear(); });
+  if (key == ai.cancelled) {
+    aiNotice = "The AI runs were cancelled.";
+    ui.label(screen, aiNotice, x, y + 35, w, themeMuted, ui.small);
+    ui.buttonHint(screen, "Run AI again", "", x, y + 59, 150, false, [this] { ai.cancelled.clear(); });
     return;
   }
   // The start waits while another operation runs or a dialog is open.
-  if (!busy() && !prompt) startAnalyzerAI(rows, drivers, std::move(key));
-  analyzer.aiNotice = "Calculating…";
-  label(screen, analyzer.aiNotice, x, y + 35, w, themeMuted, small);
+  if (!ui.busy() && !ui.prompt) startAnalyzerAI(ui, rows, drivers, std::move(key));
+  aiNotice = "Calculating…";
+  ui.label(screen, aiNotice, x, y + 35, w, themeMuted, ui.small);
 }
 
-void UI::startAnalyzerAI(const std::vector<library::Row>& rows, const std::vector<simulation::Strategy>& drivers,
-                         std::string key) {
+void analyzerPane::startAnalyzerAI(UI& ui, const std::vector<library::Row>& rows,
+                                   const std::vector<simulation::Strategy>& drivers, std::string key) {
   // Everything the task reads is copied here: it never looks at the record.
   std::map<std::string, carpVariant> variants;
-  if (!editor.row.ID.empty()) variants[editor.row.ID] = liveVariant();
-  for (carpVariant& v : comparisonVariants())
+  if (!ui.editor.row.ID.empty()) variants[ui.editor.row.ID] = ui.editor.liveVariant(ui);
+  for (carpVariant& v : ui.comparisonVariants())
     if (!v.raw.empty()) variants[v.row.ID] = std::move(v);
-  start([this, rows, drivers, variants = std::move(variants), conditions = comparison.conditions,
-         folder = cache.Folder, simulate = comparison.simulate, key = std::move(key)](const Context& ctx) -> workResult {
+  ui.start([this, rows, drivers, variants = std::move(variants), conditions = ui.comparison.conditions,
+            folder = ui.cache.Folder, simulate = ui.comparison.simulate,
+            key = std::move(key)](const Context& ctx) -> workResult {
     std::vector<benchmark::Record> records;
     records.reserve(rows.size() * drivers.size());
     const simulation::Scenario test{.ID = "top-speed", .Top = true};
     for (const library::Row& row : rows) {
-      if (ctx.cancelled()) return {[this, key] { analyzer.ai.cancelled = key; }, ctx.err().error()};
+      if (ctx.cancelled()) return {[this, key] { ai.cancelled = key; }, ctx.err().error()};
       benchmark::Input input;
       if (auto v = variants.find(row.ID); v == variants.end()) {
         input = benchmark::Prepare(row, conditions);
@@ -92,18 +94,18 @@ void UI::startAnalyzerAI(const std::vector<library::Row>& rows, const std::vecto
               // Runs cut short by a cancel are not the answer for these
               // inputs: keeping them would show a cancelled set as finished.
               if (anyCancelled(records)) {
-                analyzer.ai.cancelled = key;
+                ai.cancelled = key;
                 return;
               }
-              analyzer.ai.key = key;
-              analyzer.ai.runs = std::move(records);
-              analyzer.ai.cancelled.clear();
+              ai.key = key;
+              ai.runs = std::move(records);
+              ai.cancelled.clear();
             },
             failure};
   });
 }
 
-charts::Plot UI::analyzerAIPlot(const std::vector<benchmark::Record>& records) {
+charts::Plot analyzerPane::analyzerAIPlot(UI& ui, const std::vector<benchmark::Record>& records) {
   charts::Plot plot;
   plot.Title = "AI acceleration by speed";
   plot.X = "km/h";
@@ -114,11 +116,11 @@ charts::Plot UI::analyzerAIPlot(const std::vector<benchmark::Record>& records) {
     keys.push_back(comparisonLine{.row = r.Job.Input.Row, .driver = r.Job.Strategy, .card = r.Job.Card}.key());
   // The car's analyzer colour, else the line's own, else (for a
   // non-AI driver) the comparison's colour of the car, else automatic.
-  const std::vector<Color> colors = analyzer.aiAutoColors.assign(keys, [this](const comparisonLineKey& k) -> Color {
-    if (auto it = analyzer.colors.find(k.id); it != analyzer.colors.end() && it->second.a != 0) return it->second;
-    if (const Color c = lineStyle(comparison.lineStyles, k).color; c.a != 0) return c;
+  const std::vector<Color> assigned = aiAutoColors.assign(keys, [this, &ui](const comparisonLineKey& k) -> Color {
+    if (auto it = colors.find(k.id); it != colors.end() && it->second.a != 0) return it->second;
+    if (const Color c = lineStyle(ui.comparison.lineStyles, k).color; c.a != 0) return c;
     if (k.driver.Mode == simulation::ModeAI || k.driver.Mode == simulation::ModeAIManual) return kNoColor;
-    if (auto it = comparison.colors.find(k.id); it != comparison.colors.end()) return it->second;
+    if (auto it = ui.comparison.colors.find(k.id); it != ui.comparison.colors.end()) return it->second;
     return kNoColor;
   });
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -127,10 +129,10 @@ charts::Plot UI::analyzerAIPlot(const std::vector<benchmark::Record>& records) {
     charts::Series s;
     s.Points = analyzerAIPoints(r);
     if (s.Points.empty()) continue;
-    s.Name = aiSummary(r.Job.Strategy, language()) + " / " + runLabel(r);
-    s.Color = colors[i];
-    auto w = analyzer.widths.find(r.Job.Input.Row.ID);
-    s.Width = w == analyzer.widths.end() ? 0.0f : w->second;
+    s.Name = aiSummary(r.Job.Strategy, ui.language()) + " / " + runLabel(r);
+    s.Color = assigned[i];
+    auto w = widths.find(r.Job.Input.Row.ID);
+    s.Width = w == widths.end() ? 0.0f : w->second;
     plot.Series.push_back(std::move(s));
   }
   return plot;

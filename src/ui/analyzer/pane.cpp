@@ -68,23 +68,23 @@ std::optional<reports::Detail> analyzedOnce(std::map<std::string, analyzedDocume
 }  // namespace
 
 pairedSlot analyzerPairedSlot(UI& ui, const editorState& e) {
-  const auto [slot, found] = ui.slotAt(e.row.Level, vehicle::Kind::TXT);
+  const auto [slot, found] = ui.editor.slotAt(ui, e.row.Level, vehicle::Kind::TXT);
   const auto parked = e.drafts.find(slot.ID);
   return pairedEditorSlot(e.row, slot, found, parked == e.drafts.end() ? nullptr : &parked->second,
                           ui.editor.pairedCache);
 }
 
-std::vector<reports::Detail> UI::analyzerDetails(const chartSources* shown) {
+std::vector<reports::Detail> analyzerPane::analyzerDetails(UI& ui, const chartSources* shown) {
   std::vector<reports::Detail> out;
-  const editorState& e = shown != nullptr ? shown->editor : editor.state();
+  const editorState& e = shown != nullptr ? shown->editor : ui.editor.state();
   const vehicle::Document& doc = e.doc;
   const std::string edited = e.row.ID;
   if (!edited.empty()) {
     library::Row copy = e.row;
     const bool zrk = doc.Kind() == vehicle::Kind::ZRK;
-    const bool pairedDraft = zrk && e.drafts.contains(slotAt(e.row.Level, vehicle::Kind::TXT).first.ID);
+    const bool pairedDraft = zrk && e.drafts.contains(ui.editor.slotAt(ui, e.row.Level, vehicle::Kind::TXT).first.ID);
     if (e.dirty || pairedDraft) {
-      copy.Car = draftCarName(tr("Draft CARP"), copy.Car);
+      copy.Car = draftCarName(ui.tr("Draft CARP"), copy.Car);
       if (shown != nullptr) {
         // A preview's candidate is new at every refresh: nothing to keep.
         Result<std::string> bytes = doc.Bytes();
@@ -92,16 +92,16 @@ std::vector<reports::Detail> UI::analyzerDetails(const chartSources* shown) {
       } else {
         // Hashing the draft's bytes every frame would cost more than the
         // analysis: the hash is kept per document revision.
-        if (const std::uint64_t rev = doc.Revision(); analyzer.draftHashRevision != rev) {
+        if (const std::uint64_t rev = doc.Revision(); draftHashRevision != rev) {
           Result<std::string> bytes = doc.Bytes();
-          analyzer.draftHash = bytes ? vehicle::Hash(*bytes) : std::string();
-          analyzer.draftHashRevision = rev;
+          draftHash = bytes ? vehicle::Hash(*bytes) : std::string();
+          draftHashRevision = rev;
         }
-        if (!analyzer.draftHash.empty()) copy.Hash = analyzer.draftHash;
+        if (!draftHash.empty()) copy.Hash = draftHash;
       }
     }
     if (zrk) {
-      const pairedSlot paired = analyzerPairedSlot(*this, e);
+      const pairedSlot paired = analyzerPairedSlot(ui, e);
       if (paired.doc)
         if (std::optional<double> mass = singleRecord(*paired.doc, 2)) copy.Specs = vehicle::Specs{.MassKg = *mass};
     }
@@ -111,19 +111,19 @@ std::vector<reports::Detail> UI::analyzerDetails(const chartSources* shown) {
     if (shown != nullptr) {
       if (Result<reports::Detail> r = analyzerDetail(doc, std::move(copy))) d = std::move(*r);
     } else {
-      d = analyzedOnce(analyzer.analyses, doc, std::move(copy));
+      d = analyzedOnce(analyses, doc, std::move(copy));
     }
     if (d) out.push_back(std::move(*d));
   }
-  for (const library::Row& row : comparisonRows()) {
+  for (const library::Row& row : ui.comparisonRows()) {
     if (row.ID == edited) continue;
     if (analyzerVariantID(edited, row.ID)) {
-      variantDocuments v = analyzerVariant(row);
+      variantDocuments v = ui.editor.analyzerVariant(ui, row);
       if (v.status) {
         library::Row r = row;
         if (v.chassis)
           if (std::optional<double> mass = singleRecord(*v.chassis, 2)) r.Specs = vehicle::Specs{.MassKg = *mass};
-        if (std::optional<reports::Detail> d = analyzedOnce(analyzer.analyses, v.doc, std::move(r))) {
+        if (std::optional<reports::Detail> d = analyzedOnce(analyses, v.doc, std::move(r))) {
           out.push_back(std::move(*d));
           continue;
         }
@@ -131,42 +131,42 @@ std::vector<reports::Detail> UI::analyzerDetails(const chartSources* shown) {
       out.push_back(bareDetail(row));
       continue;
     }
-    auto cached = std::find_if(analyzer.saved.begin(), analyzer.saved.end(), [&](const reports::Detail& d) {
+    auto cached = std::find_if(saved.begin(), saved.end(), [&](const reports::Detail& d) {
       return d.Row.ID == row.ID && d.Row.Hash == row.Hash;
     });
-    out.push_back(cached == analyzer.saved.end() ? bareDetail(row) : *cached);
+    out.push_back(cached == saved.end() ? bareDetail(row) : *cached);
   }
   // Analyses of configurations no longer listed go.
-  std::erase_if(analyzer.analyses, [&](const auto& e) {
+  std::erase_if(analyses, [&](const auto& e) {
     return std::none_of(out.begin(), out.end(), [&](const reports::Detail& d) { return d.Row.ID == e.first; });
   });
   return out;
 }
 
-void UI::loadAnalyzerRoster() {
-  if (busy() || prompt) return;
+void analyzerPane::loadAnalyzerRoster(UI& ui) {
+  if (ui.busy() || ui.prompt) return;
   std::map<std::string, std::string> hashes;
-  for (const reports::Detail& d : analyzer.saved) hashes[d.Row.ID] = d.Row.Hash;
-  const std::string edited = editor.row.ID;
+  for (const reports::Detail& d : saved) hashes[d.Row.ID] = d.Row.Hash;
+  const std::string edited = ui.editor.row.ID;
   std::vector<library::Row> missing;
-  for (const library::Row& row : comparisonRows()) {
+  for (const library::Row& row : ui.comparisonRows()) {
     if (row.ID == edited || analyzerVariantID(edited, row.ID)) continue;
     auto it = hashes.find(row.ID);
     if (it == hashes.end() || it->second != row.Hash) missing.push_back(row);
   }
   if (missing.empty()) {
-    analyzer.rosterCancelled.clear();
+    rosterCancelled.clear();
     return;
   }
   std::string key = rosterKey(missing);
-  if (key == analyzer.rosterCancelled) return;  // cancelled by the user: waits for a change or "Load cars again"
-  start([this, missing = std::move(missing), key = std::move(key),
-         analyze = analyzer.analyzeCar](const Context& ctx) -> workResult {
+  if (key == rosterCancelled) return;  // cancelled by the user: waits for a change or "Load cars again"
+  ui.start([this, missing = std::move(missing), key = std::move(key),
+            analyze = analyzeCar](const Context& ctx) -> workResult {
     std::vector<reports::Detail> details;
     std::map<std::string, std::vector<vehicle::RoadPoint>> curves;
     for (const library::Row& row : missing) {
       if (ctx.cancelled())
-        return {[this, key] { analyzer.rosterCancelled = key; }, ctx.err().error()};
+        return {[this, key] { rosterCancelled = key; }, ctx.err().error()};
       auto [detail, curve] = analyze ? analyze(row) : analyzeRosterCar(row);
       if (!curve.empty()) curves[row.ID] = std::move(curve);
       details.push_back(std::move(detail));
@@ -175,86 +175,86 @@ void UI::loadAnalyzerRoster() {
     return {[this, details = std::move(details), curves = std::move(curves)]() mutable {
               for (reports::Detail& d : details) {
                 const std::string id = d.Row.ID;
-                std::erase_if(analyzer.saved, [&](const reports::Detail& s) { return s.Row.ID == id; });
+                std::erase_if(saved, [&](const reports::Detail& s) { return s.Row.ID == id; });
                 auto curve = curves.find(id);
-                analyzer.road[id] = curve == curves.end() ? std::vector<vehicle::RoadPoint>{} : std::move(curve->second);
-                analyzer.saved.push_back(std::move(d));
+                road[id] = curve == curves.end() ? std::vector<vehicle::RoadPoint>{} : std::move(curve->second);
+                saved.push_back(std::move(d));
               }
-              analyzer.rosterCancelled.clear();
+              rosterCancelled.clear();
             },
             std::nullopt};
   });
 }
 
-void UI::addAnalyzerCar() {
-  setupComparison();
-  chooseComparisonCARP("Add car…", [this](library::Row row) -> Status {
-    for (const library::Row& r : comparisonRows())
+void analyzerPane::addAnalyzerCar(UI& ui) {
+  ui.setupComparison();
+  ui.chooseComparisonCARP("Add car…", [&ui](library::Row row) -> Status {
+    for (const library::Row& r : ui.comparisonRows())
       if (r.ID == row.ID) return fail(Error("this configuration is already in the comparison"));
-    std::function<void()> done = trackComparison("Add car");
-    comparison.rows.push_back(std::move(row));
-    recalculateComparison(false);
+    std::function<void()> done = ui.trackComparison("Add car");
+    ui.comparison.rows.push_back(std::move(row));
+    ui.recalculateComparison(false);
     done();
     return {};
   });
 }
 
-void UI::analyzerAction(const library::Row& row) {
+void analyzerPane::analyzerAction(UI& ui, const library::Row& row) {
   std::vector<option> items{{"Line color", "Choose the curve color."},
                             {"Line width…", "Choose the thickness of this line."}};
-  if (row.ID != editor.row.ID) items.push_back({"Remove", "Remove this configuration from the Analyzer."});
-  pick(row.Car, "Analyzer series", std::move(items), [this, row](std::int64_t i) -> Status {
+  if (row.ID != ui.editor.row.ID) items.push_back({"Remove", "Remove this configuration from the Analyzer."});
+  ui.pick(row.Car, "Analyzer series", std::move(items), [this, &ui, row](std::int64_t i) -> Status {
     const std::string id = row.ID;
     if (i == 0) {
-      auto it = analyzer.colors.find(id);
-      choosePlotColor(it == analyzer.colors.end() ? kNoColor : it->second, true, [this, id](Color c) {
-        std::function<void()> done = trackAnalyzer("Line color");
+      auto it = colors.find(id);
+      ui.choosePlotColor(it == colors.end() ? kNoColor : it->second, true, [this, &ui, id](Color c) {
+        std::function<void()> done = trackAnalyzer(ui, "Line color");
         if (c.a == 0)
-          analyzer.colors.erase(id);
+          colors.erase(id);
         else
-          analyzer.colors[id] = c;
+          colors[id] = c;
         done();
       });
     } else if (i == 1) {
-      auto it = analyzer.widths.find(id);
-      chooseLineWidth(
-          [this, id](float width) {
-            std::function<void()> done = trackAnalyzer("Line width…");
+      auto it = widths.find(id);
+      ui.chooseLineWidth(
+          [this, &ui, id](float width) {
+            std::function<void()> done = trackAnalyzer(ui, "Line width…");
             if (width == 0)
-              analyzer.widths.erase(id);
+              widths.erase(id);
             else
-              analyzer.widths[id] = width;
+              widths[id] = width;
             done();
           },
-          it == analyzer.widths.end() ? 0.0f : it->second);
+          it == widths.end() ? 0.0f : it->second);
     } else if (i == 2) {
       // The saved state and the snapshots belong to the variant chooser.
-      if (analyzerVariantID(editor.row.ID, id)) {
-        chooseVariants();
+      if (analyzerVariantID(ui.editor.row.ID, id)) {
+        ui.editor.chooseVariants(ui);
         return {};
       }
-      return removeComparisonRow(row);
+      return ui.removeComparisonRow(row);
     }
     return {};
   });
 }
 
-std::map<std::string, Color> UI::analyzerLineColors(const std::vector<reports::Detail>& details) {
+std::map<std::string, Color> analyzerPane::analyzerLineColors(const std::vector<reports::Detail>& details) {
   std::vector<std::string> ids;
   ids.reserve(details.size());
   for (const reports::Detail& d : details) ids.push_back(d.Row.ID);
-  const std::vector<Color> colors = analyzer.autoColors.assign(ids, [this](const std::string& id) {
-    auto it = analyzer.colors.find(id);
-    return it == analyzer.colors.end() ? kNoColor : it->second;
+  const std::vector<Color> assigned = autoColors.assign(ids, [this](const std::string& id) {
+    auto it = colors.find(id);
+    return it == colors.end() ? kNoColor : it->second;
   });
   std::map<std::string, Color> out;
-  for (std::size_t i = 0; i < ids.size(); ++i) out.emplace(ids[i], colors[i]);
+  for (std::size_t i = 0; i < ids.size(); ++i) out.emplace(ids[i], assigned[i]);
   return out;
 }
 
-std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerDynoPlot(const std::vector<reports::Detail>& details,
-                                                                      std::int64_t kind) {
-  const std::map<std::string, Color> colors = analyzerLineColors(details);
+std::pair<charts::Plot, std::vector<chartGuide>> analyzerPane::analyzerDynoPlot(
+    UI& ui, const std::vector<reports::Detail>& details, std::int64_t kind) {
+  const std::map<std::string, Color> lineColors = analyzerLineColors(details);
   std::vector<reports::Detail> kept;
   for (const reports::Detail& d : details) {
     if (kept.size() >= kAnalyzerDynoLines) break;
@@ -266,27 +266,46 @@ std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerDynoPlot(const std:
   charts::Plot plot = std::move(plots[std::size_t(kind)]);
   for (std::size_t j = 0; j < plot.Series.size() && j < kept.size(); ++j) {
     const std::string& id = kept[j].Row.ID;
-    if (auto c = colors.find(id); c != colors.end()) plot.Series[j].Color = c->second;
-    auto w = analyzer.widths.find(id);
-    plot.Series[j].Width = w == analyzer.widths.end() ? 0.0f : w->second;
+    if (auto c = lineColors.find(id); c != lineColors.end()) plot.Series[j].Color = c->second;
+    auto w = widths.find(id);
+    plot.Series[j].Width = w == widths.end() ? 0.0f : w->second;
   }
   std::vector<chartGuide> guides;
   std::set<std::string> vehicles;
   for (const reports::Detail& d : kept) {
     if (!vehicles.insert(d.Row.VehicleID).second) continue;
-    for (chartGuide& g : addDynoReference(plot, kind == analyzerPower, d.Row)) guides.push_back(std::move(g));
+    for (chartGuide& g : addDynoReference(ui, plot, kind == analyzerPower, d.Row)) guides.push_back(std::move(g));
   }
   return {std::move(plot), std::move(guides)};
 }
 
-void UI::analyzerHelp() {
-  if (analyzer.plotKind == analyzerManual || analyzer.plotKind == analyzerAutomatic) {
-    gearTableHelp();
+void analyzerPane::analyzerHelp(UI& ui) {
+  if (plotKind == analyzerManual || plotKind == analyzerAutomatic) {
+    ui.gearTableHelp();
     return;
   }
   // Russian readers get the Russian text; every other language the English.
-  const std::string_view text = analyzerHelpText(analyzer.plotKind);
-  info("Details", language() == uiLanguage::russian ? tr(text) : std::string(text));
+  const std::string_view text = analyzerHelpText(plotKind);
+  ui.info("Details", ui.language() == uiLanguage::russian ? ui.tr(text) : std::string(text));
+}
+
+// --- undo steps -----------------------------------------------------------------
+
+analyzerState analyzerPane::takeAnalyzerState() const { return state(); }
+
+void analyzerPane::restoreAnalyzer(const analyzerState& s) { state() = s; }
+
+std::function<void()> analyzerPane::trackAnalyzer(UI& ui, std::string title) {
+  return [this, &ui, title = std::move(title), before = takeAnalyzerState()] {
+    analyzerState after = takeAnalyzerState();
+    if (before == after) return;
+    ui.remember(title, [this, &ui, before, after](bool undo) -> Status {
+      restoreAnalyzer(undo ? before : after);
+      ui.editor.pane = 1;
+      ui.gotoTab(tabEditor);
+      return {};
+    });
+  };
 }
 
 }  // namespace kelmor::ui

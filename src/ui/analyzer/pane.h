@@ -1,15 +1,22 @@
 // The Vehicle Editor's Analyzer pane: the lines of other configurations
 // with their road load, colours and widths (the part an undo step copies,
-// `analyzerState`), and the plot it shows.
+// `analyzerState`), the plot it shows, and what it does: its details and
+// charts, the AI view, and the reference forms of its charts.
 #pragma once
 
 #include "benchmark/record.h"
+#include "charts/chart.h"
+#include "reference/profile.h"
 #include "reports/report.h"
+#include "simulation/strategy.h"
+#include "ui/analyzer/analysis.h"
 #include "ui/analyzer/saved_file.h"
+#include "ui/chart/payload.h"
 #include "ui/comparison/page.h"
 #include "ui/page.h"
 #include "ui/plot_colors.h"
 #include "vehicle/engine.h"
+#include "vehicle/library/row.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +29,9 @@
 namespace kelmor::ui {
 
 class UI;
-struct editorState;  // editor/page.h
-struct pairedSlot;   // editor/paired_slot.h
+struct editorState;   // editor/page.h
+struct pairedSlot;    // editor/paired_slot.h
+struct chartSources;  // what live charts read, copied for a preview (editor/value_dialogs.h)
 
 // The CARP text travelling with the ZRK configuration that `e` holds open
 // (the editor's own state or a preview's copy of it): its parked draft in
@@ -79,6 +87,50 @@ struct analyzerPane : analyzerState, page {
   const analyzerState& state() const { return *this; }
 
   void draw(UI& ui, engine::Canvas& screen, int x, int y, int width) override;  // drawAnalyzer
+
+  // --- details, roster, line settings, dyno chart, help, undo (analyzer/pane.cpp) ---
+  // The edited configuration, its variants, the other cars; the edited one
+  // from `shown` when given (a preview's copy), from the editor otherwise
+  // (also the detached charts).
+  std::vector<reports::Detail> analyzerDetails(UI& ui, const chartSources* shown = nullptr);
+  void loadAnalyzerRoster(UI& ui);              // background analysis of compared cars without a current detail
+  void addAnalyzerCar(UI& ui);                  // "Add car…"
+  void analyzerAction(UI& ui, const library::Row& row);  // an entry's "..." dialog: colour, width, remove
+  std::map<std::string, Color> analyzerLineColors(const std::vector<reports::Detail>& details);  // by configuration ID
+  std::pair<charts::Plot, std::vector<chartGuide>> analyzerDynoPlot(UI& ui, const std::vector<reports::Detail>& details,
+                                                                    std::int64_t kind);  // 0 power, 1 torque (also detached)
+  void analyzerHelp(UI& ui);                    // "About graph"
+  analyzerState takeAnalyzerState() const;      // the analyzer's lines and their settings
+  void restoreAnalyzer(const analyzerState& s);  // installs a copy
+  std::function<void()> trackAnalyzer(UI& ui, std::string title);  // call before a change, run the result after it
+  // --- the pane (analyzer/draw.cpp) ---------------------------------------------------
+  void drawAnalyzer(UI& ui, engine::Canvas& screen, int x, int y, int width);  // down to the window's bottom
+  // --- the Road load view (analyzer/road.cpp) ---------------------------------------
+  // Drive forces, the first car's drag and traction, road-force targets
+  // (also the detached road-load chart).
+  std::pair<charts::Plot, std::vector<chartGuide>> analyzerRoadPlot(UI& ui, const std::vector<reports::Detail>& details,
+                                                                    const chartSources* shown = nullptr);
+  void drawAnalyzerRoad(UI& ui, engine::Canvas& screen, const std::vector<reports::Detail>& details, int x, int y,
+                        int w, int h);  // that chart with its detach button
+  // --- the AI view (analyzer/ai.cpp) --------------------------------------------------
+  void drawAnalyzerAI(UI& ui, engine::Canvas& screen, int x, int y, int width);  // the AI view; starts its run set
+  analyzerAIInputs currentAnalyzerAI(UI& ui);   // the rows, drivers and key of its run set now (also detached)
+  void startAnalyzerAI(UI& ui, const std::vector<library::Row>& rows, const std::vector<simulation::Strategy>& drivers,
+                       std::string key);        // the run set as the background operation
+  charts::Plot analyzerAIPlot(UI& ui, const std::vector<benchmark::Record>& records);  // acceleration by speed (also detached)
+  // --- reference data of the charts (analyzer/reference.cpp); the detached
+  // dyno and road-load charts open the same forms ------------------------------------
+  void analyzerTarget(UI& ui);                  // "Graph target…" for the edited configuration and view
+  void analyzerTargetForKind(UI& ui, std::int64_t kind, const library::Row& row);  // 0 power, 1 torque, 4 road force
+  void analyzerPeakTarget(UI& ui, std::int64_t kind, const library::Row& row);  // the peak target form
+  void pickAnalyzerReferenceCar(UI& ui, std::string title,
+                                std::function<void(library::Row)> action);  // the edited car's vehicle, else a picker
+  void analyzerReferenceFile(UI& ui, bool save);  // "Save ref…" or "Load ref…"
+  std::vector<chartGuide> addDynoReference(UI& ui, charts::Plot& plot, bool power,
+                                           const library::Row& row);  // curve appended; its peak guide
+  chartGuide targetGuide(UI& ui, std::int64_t index, bool horizontal, std::string name, double value,
+                         const library::Row& row,
+                         const reference::Metric& metric);  // a stored target's guide, its tag opening its form
 };
 
 }  // namespace kelmor::ui

@@ -15,22 +15,23 @@
 
 namespace kelmor::ui {
 
-std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std::vector<reports::Detail>& details,
-                                                                       const chartSources* shown) {
+std::pair<charts::Plot, std::vector<chartGuide>> analyzerPane::analyzerRoadPlot(
+    UI& ui, const std::vector<reports::Detail>& details, const chartSources* shown) {
   charts::Plot plot;
   plot.Title = "Road load · manual gears · idealized dry surface";
   plot.X = "km/h";
   plot.Y = "Force [N]";
-  const std::map<std::string, Color> colors = analyzerLineColors(details);
-  const editorState& e = shown != nullptr ? shown->editor : editor.state();
+  const std::map<std::string, Color> lineColors = analyzerLineColors(details);
+  const editorState& e = shown != nullptr ? shown->editor : ui.editor.state();
   const std::string edited = e.row.ID;
   // A preview's copy brings its own curve (emptied when the candidate
   // differs); the draft's is kept in the pane until the draft changes.
   std::vector<vehicle::RoadPoint> candidate;
   if (shown != nullptr) candidate = shown->roadPlot;
-  std::vector<vehicle::RoadPoint>& draftCurve = shown != nullptr ? candidate : analyzer.roadPlot;
-  charts::Series drag{.Name = tr("Drag"), .Points = {}, .Color = {}, .Dashed = true, .Dotted = false, .Width = 0};
-  charts::Series traction{.Name = tr("Traction"), .Points = {}, .Color = {}, .Dashed = true, .Dotted = false, .Width = 0};
+  std::vector<vehicle::RoadPoint>& draftCurve = shown != nullptr ? candidate : roadPlot;
+  charts::Series drag{.Name = ui.tr("Drag"), .Points = {}, .Color = {}, .Dashed = true, .Dotted = false, .Width = 0};
+  charts::Series traction{.Name = ui.tr("Traction"), .Points = {}, .Color = {}, .Dashed = true, .Dotted = false,
+                          .Width = 0};
   for (std::size_t j = 0; j < details.size(); ++j) {
     const library::Row& row = details[j].Row;
     std::vector<vehicle::RoadPoint> variant;
@@ -40,7 +41,7 @@ std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std:
         const vehicle::Document* paired = nullptr;
         pairedSlot slot;
         if (e.doc.Kind() == vehicle::Kind::ZRK) {
-          slot = analyzerPairedSlot(*this, e);
+          slot = analyzerPairedSlot(ui, e);
           paired = slot.doc;
         }
         // A failure leaves it empty: the next call tries again.
@@ -49,21 +50,21 @@ std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std:
       }
       curve = &draftCurve;
     } else if (analyzerVariantID(edited, row.ID)) {
-      variantDocuments v = analyzerVariant(row);
+      variantDocuments v = ui.editor.analyzerVariant(ui, row);
       if (v.status)
         if (Result<std::vector<vehicle::RoadPoint>> r =
                 analyzerRoadWithPair(v.doc, v.chassis ? &*v.chassis : nullptr, row))
           variant = std::move(*r);
       curve = &variant;
-    } else if (auto it = analyzer.road.find(row.ID); it != analyzer.road.end()) {
+    } else if (auto it = road.find(row.ID); it != road.end()) {
       curve = &it->second;
     }
     if (curve == nullptr) continue;
     charts::Series drive;
-    drive.Name = row.Car + " / " + row.Source.Name() + " · " + tr("Drive");
-    if (auto c = colors.find(row.ID); c != colors.end()) drive.Color = c->second;
-    auto w = analyzer.widths.find(row.ID);
-    drive.Width = w == analyzer.widths.end() ? 0.0f : w->second;
+    drive.Name = row.Car + " / " + row.Source.Name() + " · " + ui.tr("Drive");
+    if (auto c = lineColors.find(row.ID); c != lineColors.end()) drive.Color = c->second;
+    auto w = widths.find(row.ID);
+    drive.Width = w == widths.end() ? 0.0f : w->second;
     for (const vehicle::RoadPoint& p : *curve) drive.Points.push_back({p.KMH, p.DriveN});
     if (j == 0)
       for (const vehicle::RoadPoint& p : *curve) {
@@ -75,7 +76,7 @@ std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std:
   if (!drag.Points.empty()) {
     // Two colours no car line has: the first free ones of the sequence.
     std::vector<Color> used;
-    for (const auto& [id, c] : colors) used.push_back(c);
+    for (const auto& [id, c] : lineColors) used.push_back(c);
     const auto isUsed = [&](const Color& c) { return std::find(used.begin(), used.end(), c) != used.end(); };
     std::uint32_t at = 0;
     Color c = autoPlotColor(at);
@@ -93,30 +94,30 @@ std::pair<charts::Plot, std::vector<chartGuide>> UI::analyzerRoadPlot(const std:
   std::set<std::string> vehicles;
   for (const reports::Detail& d : details) {
     if (!vehicles.insert(d.Row.VehicleID).second) continue;
-    auto profile = project.References.find(d.Row.VehicleID);
-    if (profile == project.References.end()) continue;
+    auto profile = ui.project.References.find(d.Row.VehicleID);
+    if (profile == ui.project.References.end()) continue;
     const std::vector<reference::Metric>& metrics = profile->second.Metrics;
     for (std::size_t i = 0; i < metrics.size(); ++i) {
       const reference::Metric& m = metrics[i];
       if (m.Name != "road-force" || m.Unit != "N" || m.Test || !std::isfinite(m.Value) || m.Value < 0) continue;
-      guides.push_back(
-          targetGuide(std::int64_t(i), true, dynoTargetName(tr("Target"), m.Value, "N", d.Row.Car), m.Value, d.Row, m));
+      guides.push_back(targetGuide(ui, std::int64_t(i), true, dynoTargetName(ui.tr("Target"), m.Value, "N", d.Row.Car),
+                                   m.Value, d.Row, m));
       break;
     }
   }
   return {std::move(plot), std::move(guides)};
 }
 
-void UI::drawAnalyzerRoad(engine::Canvas& screen, const std::vector<reports::Detail>& details, int x, int y, int w,
-                          int h) {
-  auto [plot, guides] = analyzerRoadPlot(details);
+void analyzerPane::drawAnalyzerRoad(UI& ui, engine::Canvas& screen, const std::vector<reports::Detail>& details, int x,
+                                    int y, int w, int h) {
+  auto [plot, guides] = analyzerRoadPlot(ui, details);
   if (plot.Series.empty()) return;
   auto payload = std::make_shared<chartPayload>();
   payload->plot = std::move(plot);
   payload->guides = std::move(guides);
-  drawPinnedChart(screen, x, y, w, h, std::move(payload),
-                  chartPin{.kind = pinRoad, .metric = 0, .key = analyzerChartKey(editor.row.ID, analyzer.plotKind),
-                           .test = {}, .curve = {}});
+  ui.drawPinnedChart(screen, x, y, w, h, std::move(payload),
+                     chartPin{.kind = pinRoad, .metric = 0, .key = analyzerChartKey(ui.editor.row.ID, plotKind),
+                              .test = {}, .curve = {}});
 }
 
 }  // namespace kelmor::ui

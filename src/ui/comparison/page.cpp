@@ -26,7 +26,7 @@ std::vector<carpVariant> UI::comparisonVariants() const {
   if (editor.row.ID.empty()) return out;
   // The saved file stands beside a draft that differs from it; it carries
   // no bytes and runs from its file.
-  if (!editor.baseHash.empty() && (editor.dirty || hasPairedDraft()) &&
+  if (!editor.baseHash.empty() && (editor.dirty || editor.hasPairedDraft(*this)) &&
       !editor.hideSavedVariants.contains(editor.row.ID)) {
     carpVariant saved{.row = editor.row, .raw = {}, .chassis = {}, .err = {}};
     saved.row.ID += "#saved";
@@ -42,7 +42,7 @@ comparisonEditor UI::comparisonEditorOf() const {
   comparisonEditor e;
   e.row = editor.row;
   if (!e.open()) return e;
-  e.unsaved = editor.dirty || hasPairedDraft();
+  e.unsaved = editor.dirty || editor.hasPairedDraft(*this);
   e.draftLabel = tr("Draft CARP");
   for (carpVariant& v : comparisonVariants()) e.variants.push_back(std::move(v.row));
   return e;
@@ -58,9 +58,9 @@ chartRunSource UI::comparisonRunSource(const editorState* shown) const {
                                             .chassis = std::move(v.chassis), .err = std::move(v.err)});
   const editorState& e = shown != nullptr ? *shown : editor.state();
   const bool pairedDraft =
-      e.doc.Kind() == vehicle::Kind::ZRK && e.drafts.contains(slotAt(e.row.Level, vehicle::Kind::TXT).first.ID);
+      e.doc.Kind() == vehicle::Kind::ZRK && e.drafts.contains(editor.slotAt(*this, e.row.Level, vehicle::Kind::TXT).first.ID);
   if (!e.row.ID.empty() && (e.dirty || pairedDraft)) {
-    carpVariant live = liveVariant(&e);
+    carpVariant live = editor.liveVariant(*this, &e);
     src.live = runVariant{.row = std::move(live.row), .raw = std::move(live.raw), .chassis = std::move(live.chassis),
                           .err = std::move(live.err)};
   }
@@ -77,9 +77,9 @@ std::string UI::editorComparisonStamp() {
   in.dirty = editor.dirty;
   in.baseHash = editor.baseHash;
   in.doc = &editor.doc;
-  if (hasPairedDraft()) {
+  if (editor.hasPairedDraft(*this)) {
     in.pairedDirty = true;
-    in.paired = &editor.drafts.at(slotAt(editor.row.Level, vehicle::Kind::TXT).first.ID).doc;
+    in.paired = &editor.drafts.at(editor.slotAt(*this, editor.row.Level, vehicle::Kind::TXT).first.ID).doc;
   }
   return comparison.stamps.stamp(in);
 }

@@ -6,6 +6,7 @@
 #include "ui/comparison/pickers.h"
 #include "ui/comparison/screen.h"
 #include "ui/locales.h"
+#include "ui/reference/forms.h"
 #include "ui/reference/targets.h"
 #include "ui/theme.h"
 #include "ui/ui.h"
@@ -71,7 +72,7 @@ chartGuide UI::targetGuide(std::int64_t index, bool top, std::string name, doubl
   g.target = true;
   auto target = std::make_shared<chartTarget>(chartTarget{.row = r.Job.Input.Row, .index = index, .metric = metric});
   g.reference = target;
-  g.edit = [this, target] { editReferenceTarget(target->index, target->row, target->metric); };
+  g.edit = [this, target] { editReferenceTarget(*this, target->index, target->row, target->metric); };
   return g;
 }
 
@@ -157,7 +158,7 @@ void UI::compareReferenceFile(bool save) {
              if (Status s = writeReferenceFile(path, profile); !s) err(s.error());
            });
          } else {
-           analyzerReferenceFileFor(false, row);
+           analyzerReferenceFileFor(*this, false, row);
          }
          return {};
        });
@@ -205,7 +206,7 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int w) {
   buttonHint(screen, "Save ref…", "Export targets entered via Test target… or imported via Load ref… to JSON.",
              x + 479, y, 111, false, [this] { compareReferenceFile(true); });
   if (!editor.row.ID.empty())
-    buttonHint(screen, "CARP variants…", "", x + 596, y, 139, false, [this] { chooseVariants(); });
+    buttonHint(screen, "CARP variants…", "", x + 596, y, 139, false, [this] { editor.chooseVariants(*this); });
   buttonHint(screen, "Report", "", R - 111, y, 111, true, [this] {
     reports.withComparison = true;
     gotoTab(tabReports);
@@ -327,7 +328,7 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
     targetAction = [this, runs] {
       std::vector<std::size_t> indexes(runs->size());
       for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
-      chooseTestReference(*runs, indexes);
+      chooseTestReference(*this, *runs, indexes);
     };
     exportAction = [this, runs] { reports.exportRuns(*this, "Current comparison test and setup", *runs); };
   }
@@ -433,7 +434,7 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
 std::string UI::comparisonCardName(const comparisonLine& line) const {
   std::string name = entryName(line.row);
   if (comparison.useEditor && !editor.row.ID.empty() && line.row.ID == editor.row.ID) {
-    if (editor.dirty || hasPairedDraft()) name += "*";
+    if (editor.dirty || editor.hasPairedDraft(*this)) name += "*";
     name += " · " + tr("Current");
   }
   return name;

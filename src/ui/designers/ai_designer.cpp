@@ -114,7 +114,7 @@ void showAIDesign(UI& ui, const std::string& stamp, const simulation::Strategy& 
             // The dialog may stay open while the draft is undone or edited; a
             // design of an older draft must not silently replace the newer one.
             if (ui.editorComparisonStamp() != stamp) return fail(Error(std::string(kDraftChanged)));
-            std::function<void()> done = ui.trackEditor("AI calibration…");
+            std::function<void()> done = ui.editor.trackEditor(ui, "AI calibration…");
             ui.editor.doc = result->CARP;
             ui.editor.dirty = true;
             ui.analyzer.roadPlot.clear();

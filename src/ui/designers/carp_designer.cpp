@@ -100,10 +100,10 @@ void editorPage::showCARPDesign(UI& ui, bool scratch, const library::Row& newRow
     // The dialog may stay open while the draft is undone or edited; a
     // design of an older draft must not silently replace the newer one.
     if (!scratch && ui.editorComparisonStamp() != stamp) return fail(Error(std::string(kDraftChanged)));
-    std::function<void()> done = ui.trackEditor("Build CARP");
+    std::function<void()> done = trackEditor(ui, "Build CARP");
     if (scratch) {
-      ui.keepDraft();
-      ui.setEditor(result->CARP, vehicle::Document{}, "", true, newRow);
+      keepDraft();
+      setEditor(ui, result->CARP, vehicle::Document{}, "", true, newRow);
     } else {
       doc = result->CARP;
       dirty = true;

@@ -72,7 +72,7 @@ void UI::seedPinnedFeed(const chartPin& pin) {
     plan = pinnedComparisonPlan(pin.test);
   } else if (pin.kind == pinAITopSpeed) {
     // The analyzer's kept runs, while they still answer its current inputs.
-    if (analyzer.ai.key.empty() || analyzer.ai.key != currentAnalyzerAI().key) return;
+    if (analyzer.ai.key.empty() || analyzer.ai.key != analyzer.currentAnalyzerAI(*this).key) return;
     runs = analyzer.ai.runs;
     plan = pinnedAIPlan();
   } else {

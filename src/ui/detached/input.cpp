@@ -3,6 +3,7 @@
 // frame last drawn. Dialogs a click asks for open in the main window.
 #include "ui/detached/pane.h"
 
+#include "ui/reference/forms.h"
 #include "ui/ui.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ bool UI::editAxisHit(pinnedChart& c, Point p, const plotLayout& layout) {
       const auto prof = project.References.find(t->row.VehicleID);
       if (prof != project.References.end() && t->index >= 0 &&
           std::size_t(t->index) < prof->second.Metrics.size() && prof->second.Metrics[std::size_t(t->index)] == t->metric)
-        editFromDetached([this, t] { editReferenceTarget(t->index, t->row, t->metric); });
+        editFromDetached([this, t] { editReferenceTarget(*this, t->index, t->row, t->metric); });
     } else if (it->point >= 0) {
       editFromDetached([this, key = c.pin.key, i = it->point] { editGraphPoint(key, i); });
     }
@@ -140,10 +141,12 @@ void UI::addDetachedTarget(pinnedChart& c) {
     if (feed == detached.feeds.end() || feed->second.result.runs.empty()) return;
     std::vector<std::size_t> indexes(feed->second.result.runs.size());
     for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
-    chooseTestReference(feed->second.result.runs, indexes);
+    chooseTestReference(*this, feed->second.result.runs, indexes);
   } else if (c.pin.kind == pinDyno || c.pin.kind == pinRoad) {
     const std::int64_t kind = c.pin.kind == pinRoad ? 4 : c.pin.metric;
-    pickAnalyzerReferenceCar("Graph target…", [this, kind](library::Row row) { analyzerTargetForKind(kind, row); });
+    analyzer.pickAnalyzerReferenceCar(*this, "Graph target…", [this, kind](library::Row row) {
+      analyzer.analyzerTargetForKind(*this, kind, row);
+    });
   }
 }
 

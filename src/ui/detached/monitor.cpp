@@ -75,7 +75,7 @@ std::pair<chartPayload, bool> UI::curveMonitorPayload(const curveMonitor& m) {
   };
   std::optional<std::vector<double>> values;
   if (m.paired || m.override) {
-    const auto [slot, found] = slotAt(editor.row.Level, vehicle::Kind::TXT);
+    const auto [slot, found] = editor.slotAt(*this, editor.row.Level, vehicle::Kind::TXT);
     const auto draft = editor.drafts.find(slot.ID);
     const pairedSlot paired = pairedEditorSlot(editor.row, slot, found,
                                                draft == editor.drafts.end() ? nullptr : &draft->second, editor.pairedCache);

@@ -185,9 +185,10 @@ void UI::refreshDetachedCharts() {
         status = preview->status.error().message();
       } else if (c->pin.kind == pinDyno || c->pin.kind == pinRoad) {
         // The analyzer's cars as the pane would draw them.
-        const std::vector<reports::Detail> details = analyzerDetails(shown);
+        const std::vector<reports::Detail> details = analyzer.analyzerDetails(*this, shown);
         auto [plot, guides] =
-            c->pin.kind == pinRoad ? analyzerRoadPlot(details, shown) : analyzerDynoPlot(details, c->pin.metric);
+            c->pin.kind == pinRoad ? analyzer.analyzerRoadPlot(*this, details, shown)
+                                   : analyzer.analyzerDynoPlot(*this, details, c->pin.metric);
         payload = chartPayload{};
         payload.plot = std::move(plot);
         payload.guides = std::move(guides);
@@ -217,7 +218,7 @@ void UI::refreshDetachedCharts() {
           }
         } else if (c->pin.kind == pinAITopSpeed && (status.empty() || !feed.result.runs.empty())) {
           payload = chartPayload{};
-          payload.plot = analyzerAIPlot(feed.result.runs);
+          payload.plot = analyzer.analyzerAIPlot(*this, feed.result.runs);
         }
       }
     }

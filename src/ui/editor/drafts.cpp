@@ -69,20 +69,20 @@ void editorPage::convertDraft(UI& ui) {
   } else {
     donor = draft;
   }
-  Status asked = ui.askConversionGears("Convert the draft", donor, [this, &ui, toCARP, donor](int manual, int automatic) -> Status {
+  Status asked = askConversionGears(ui, "Convert the draft", donor, [this, &ui, toCARP, donor](int manual, int automatic) -> Status {
     const vehicle::Document& current = doc;
     vehicle::ValidatedDocument converted = toCARP ? vehicle::ToLegacyGears(current, donor, manual, automatic)
                                                   : vehicle::ToExtendedGears(current, manual, automatic);
     TRY(converted.status);
     vehicle::Document before = TRY(current.Clone());
-    const auto [target, known] = ui.slotAt(row.Level, toCARP ? vehicle::Kind::TXT : vehicle::Kind::ZRK);
+    const auto [target, known] = slotAt(ui, row.Level, toCARP ? vehicle::Kind::TXT : vehicle::Kind::ZRK);
     // Bindings are copied by name: clang before 16 cannot capture them.
     auto open = [this, &ui, result = std::move(converted.document), before = std::move(before), target = target,
                  known = known]() -> Status {
-      std::function<void()> done = ui.trackEditor("Convert configuration");
-      ui.keepDraft();
+      std::function<void()> done = trackEditor(ui, "Convert configuration");
+      keepDraft();
       if (!known) draftSlots[target.ID] = target;
-      ui.setEditor(result, before, known ? target.Hash : "", true, target);
+      setEditor(ui, result, before, known ? target.Hash : "", true, target);
       done();
       ui.message("Converted draft · use Save or Save As");
       return {};

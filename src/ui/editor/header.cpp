@@ -68,8 +68,8 @@ Status editorPage::pickCarpFirst(UI& ui, const vehicleGroup& group, std::string 
 int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w) {
   const bool open = !row.ID.empty();
   std::function<void()> save, saveAs;
-  if (open && (dirty || ui.hasPairedDraft())) save = [&ui] { ui.saveCurrent(); };
-  if (open) saveAs = [&ui] { ui.saveAs(); };
+  if (open && (dirty || hasPairedDraft(ui))) save = [this, &ui] { saveCurrent(ui); };
+  if (open) saveAs = [this, &ui] { this->saveAs(ui); };
   ui.buttonHint(screen, "Choose vehicle", "", x, y, 136, true, [this, &ui] { chooseEditorCar(ui); });
   ui.buttonHint(screen, "Save", "", x + 143, y, 100, false, std::move(save));
   ui.buttonHint(screen, "Save As…", "", x + 250, y, 120, false, std::move(saveAs));
@@ -91,7 +91,7 @@ int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w
     if (r.Level < 0 || r.Level > 3) return;
     grid[r.Kind == vehicle::Kind::ZRK ? 1 : 0][static_cast<std::size_t>(r.Level)] = r;
   };
-  for (const library::Row& r : ui.carSlots())
+  for (const library::Row& r : carSlots(ui))
     if (r.VehicleID == row.VehicleID) place(r);
   place(row);
 
@@ -110,7 +110,7 @@ int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w
       const std::optional<library::Row>& cell = grid[static_cast<std::size_t>(line)][static_cast<std::size_t>(k)];
       if (!cell) {
         ui.buttonHint(screen, "+", fillFormat(ui.tr("Create %s"), {file}), D + 72, yr, cw - 5, false,
-                      [&ui, k, kind] { ui.newSlot(k, kind); });
+                      [this, &ui, k, kind] { newSlot(ui, k, kind); });
         continue;
       }
       const library::Row& r = *cell;
@@ -134,7 +134,7 @@ int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w
         }
       }
       ui.buttonHint(screen, text, "", D + 72, yr, g, isOpen, [&ui, r] { ui.library.load(ui, r); });
-      ui.buttonHint(screen, "...", "Slot actions", D + cw + 38, yr, 29, false, [&ui, r] { ui.slotOptions(r); });
+      ui.buttonHint(screen, "...", "Slot actions", D + cw + 38, yr, 29, false, [this, &ui, r] { slotOptions(ui, r); });
     }
   }
   return y + 164;

@@ -1,6 +1,8 @@
 // The Vehicle Editor tab: the open configuration with its draft, the drafts
 // parked for other configurations and the unsaved slots (the part an undo
-// step copies, `editorState`), and how the editor shows them.
+// step copies, `editorState`), how the editor shows them, and what it does
+// with them: the configuration slots of the open vehicle, session
+// snapshots, whole-draft operations and its undo steps.
 #pragma once
 
 #include "base/error.h"
@@ -21,9 +23,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kelmor::ui {
+
+struct slotState;  // an undo step's copy of a slot file change (snapshots.h)
 
 struct editorDraft {                    // an unsaved draft of one configuration
   vehicle::Document doc;                // document with the edits
@@ -82,7 +87,15 @@ struct editorPage : editorState, page {
 
   void keys(UI& ui, engine::Point at) override;  // Ctrl+C over a parameter row
   void clear(UI& ui) override;
-  void draw(UI& ui, engine::Canvas& screen, int x, int y, int width) override;
+  void draw(UI& ui, engine::Canvas& screen, int x, int y, int width) override;  // drawEditor
+
+  // --- the frame's Ctrl+C and the editor's undo steps (editor/page.cpp) -----------
+  void copyParameterValues(UI& ui, engine::Point at);  // Ctrl+C over an editor parameter row
+  editorState takeEditorState() const;          // the editor with its drafts and unsaved slots
+  void restoreEditor(UI& ui, const editorState& s);  // installs copies and shows the Vehicle Editor
+  // Call before a change, run the result after it (also the designers, the
+  // tuning panel and the AI-table fit).
+  std::function<void()> trackEditor(UI& ui, std::string title);
 
   // --- entry and pickers (editor/header.cpp) ---------------------------------------
   void chooseEditorCar(UI& ui);                 // "Choose vehicle"
@@ -117,8 +130,45 @@ struct editorPage : editorState, page {
   void convertDraft(UI& ui);                    // "Convert…": the draft of the other format's slot
   void blendDraft(UI& ui);                      // "Blend torque…"
   Result<library::Source> donor() const;        // the CARP text that goes with the open configuration
-  // --- session snapshots (editor/variants.cpp) --------------------------------------
+  // --- session snapshots (editor/variants.cpp): the comparison lists them too ---------
   void rebindNewCARPVariants(const library::Row& saved);  // the new car's snapshots onto its saved row
+  // The draft as a variant; err set when its bytes fail (also the comparison).
+  carpVariant liveVariant(const UI& ui, const editorState* shown = nullptr) const;
+  void chooseVariants(UI& ui);                  // the "CARP variants…" menu of the comparison and the analyzer
+  Status captureVariant(UI& ui, const std::string& id, std::string_view name);  // a snapshot of the draft under id
+  void refreshVariants(UI& ui);                 // the comparison follows the changed variants
+  // A saved or snapshot variant as documents (the analyzer's lines).
+  variantDocuments analyzerVariant(const UI& ui, const library::Row& r) const;
+  // --- configuration slots of the open vehicle (editor/slots.cpp) ---------------------
+  std::vector<library::Row> carSlots(const UI& ui) const;  // the open vehicle's slots, unsaved ones too, by level
+  // The saved slot, or its new row (also the analyzer, the comparison, the AI
+  // dialogs and the curve monitor).
+  std::pair<library::Row, bool> slotAt(const UI& ui, int level, vehicle::Kind kind) const;
+  Result<vehicle::Document> slotDocument(const library::Row& r) const;  // a private copy, edits included
+  void keepDraft();                             // the open configuration's edits into drafts
+  void setEditor(UI& ui, vehicle::Document d, vehicle::Document orig, std::string hash, bool isDirty,
+                 library::Row r);               // opens a document (also the library's load and the designer)
+  Status askConversionGears(UI& ui, std::string title, const vehicle::Document& d,
+                            std::function<Status(int manual, int automatic)> next);  // the gear-count form
+  void newSlot(UI& ui, int level, vehicle::Kind kind);  // starts creating an unsaved slot
+  Status createSlot(UI& ui, const vehicle::Document& d, const library::Row& dest);  // the unsaved slot, open in the editor
+  Status copyIntoSlot(UI& ui, const vehicle::Document& d, const library::Row& dest);  // converting when the kinds differ
+  void copyExternal(UI& ui, const std::string& path, const library::Row& dest);  // a chosen CAR.VIV or CARP file
+  void slotOptions(UI& ui, const library::Row& r);  // the action list of a slot
+  bool hasPairedDraft(const UI& ui) const;      // the open ZRK's TXT slot has unsaved edits (also the comparison)
+  void saveCurrent(UI& ui);                     // the editor's "Save" (also the tuning panel)
+  void saveActiveSlot(UI& ui);                  // the open configuration into its own slot
+  void saveEditorSlot(UI& ui, vehicle::Document d, std::string hash, library::Row r);  // as the background operation
+  void saveAs(UI& ui);                          // the editor's "Save As…": a single file or an archive copy
+  void saveDraft(UI& ui, bool archive);         // the open document to a new file chosen in the save dialog
+  void savedDraft(UI& ui, const library::Row& source, const vehicle::Document& d, const std::string& path,
+                  const std::string& entry, const std::vector<library::Row>& rows,
+                  const std::optional<Error>& listing);  // a written copy: listed rows in, the new car rebound
+  void confirmDeleteSlot(UI& ui, bool draft, library::Row r);  // asks, then discards or deletes
+  void removeSlot(UI& ui, const library::Row& r);  // the slot out of every list of the interface
+  slotState takeSlotState(const UI& ui, const std::string& id) const;  // before a slot file change
+  void trackSlot(UI& ui, std::string title, std::optional<std::string> oldRaw, std::optional<std::string> newRaw,
+                 library::Row slot, slotState before);  // a slot file change already made
   // --- what the editor's buttons open (editor/value_dialogs.cpp, torque_interval.cpp,
   // curve_picker.cpp; designers/carp_designer.cpp; tuning/designer.cpp) -----------
   // `f` lies in the list the page keeps, so copy what outlives the call.

@@ -31,7 +31,7 @@ struct pairedSlot {
 };
 
 // The paired TXT of the edited configuration. `slot` is the slot row of
-// its level's CARP text and whether the library has it (the shell's slotAt);
+// its level's CARP text and whether the library has it (the editor's slotAt);
 // `draft` is the parked draft under that slot's ID, or null. A draft wins
 // and leaves the cache alone; otherwise the saved text comes through the
 // cache.

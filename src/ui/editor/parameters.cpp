@@ -25,8 +25,6 @@
 
 namespace kelmor::ui {
 
-void UI::drawEditor(engine::Canvas& screen, int x, int y, int width) { editor.drawEditor(*this, screen, x, y, width); }
-
 void editorPage::drawEditor(UI& ui, engine::Canvas& screen, int x, int y, int w) {
   const int y0 = editorHeader(ui, screen, x, y, w);
   if (std::as_const(doc).IsEmpty()) {
@@ -257,7 +255,7 @@ void editorPage::editShownField(UI& ui, const std::string& key, bool graph) {
 // ---------------------------------------------------------------------------------
 
 pairedSlot editorPage::pairedEditorSlot(UI& ui) {
-  const auto [slot, found] = ui.slotAt(row.Level, vehicle::Kind::TXT);
+  const auto [slot, found] = slotAt(ui, row.Level, vehicle::Kind::TXT);
   const auto parked = drafts.find(slot.ID);
   return kelmor::ui::pairedEditorSlot(row, slot, found, parked == drafts.end() ? nullptr : &parked->second,
                                       pairedCache);
@@ -302,7 +300,7 @@ void editorPage::chooseGearboxCopy(UI& ui) {
 }
 
 void editorPage::replaceDraft(UI& ui, std::string title, vehicle::Document changed) {
-  std::function<void()> done = ui.trackEditor(std::move(title));
+  std::function<void()> done = trackEditor(ui, std::move(title));
   doc = std::move(changed);
   dirty = true;
   ui.analyzer.roadPlot.clear();
@@ -355,10 +353,10 @@ void editorPage::savePairedTXT(UI& ui) {
     ui.err(paired.err ? *paired.err : Error("paired TXT not found"));
     return;
   }
-  ui.saveEditorSlot(*paired.doc, paired.row.Hash, paired.row);
+  saveEditorSlot(ui, *paired.doc, paired.row.Hash, paired.row);
 }
 
-bool editorPage::pairedDirty(UI& ui) const { return ui.hasPairedDraft(); }
+bool editorPage::pairedDirty(UI& ui) const { return hasPairedDraft(ui); }
 
 Status editorPage::clearZRKOverride(UI& ui, const std::string& record) {
   if (!overriddenField(doc, record)) return {};

@@ -111,7 +111,7 @@ Status commitFieldEdit(UI& ui, const fieldEdit& e, const std::vector<double>& va
     ui.editor.replaceDraft(ui, "Edit parameter", std::move(changed));
     return {};
   }
-  std::function<void()> done = ui.trackEditor("Edit parameter");
+  std::function<void()> done = ui.editor.trackEditor(ui, "Edit parameter");
   ui.editor.drafts[e.pairedRow.ID] = editorDraft{std::move(changed), e.pairedOriginal, e.pairedRow.Hash};
   ui.analyzer.roadPlot.clear();
   done();

@@ -37,9 +37,9 @@ void editorPage::rebindNewCARPVariants(const library::Row& saved) {
   drafts.erase(std::string(kNewCARPID));
 }
 
-carpVariant UI::liveVariant(const editorState* shown) const {
+carpVariant editorPage::liveVariant(const UI& ui, const editorState* shown) const {
   // A live preview hands in its copy of the editor; the row is the same.
-  const editorState& e = shown != nullptr ? *shown : editor.state();
+  const editorState& e = shown != nullptr ? *shown : state();
   carpVariant live{.row = e.row, .raw = {}, .chassis = {}, .err = {}};
   Result<std::string> raw = e.doc.Bytes();
   if (!raw) {
@@ -49,11 +49,11 @@ carpVariant UI::liveVariant(const editorState* shown) const {
   live.raw = std::move(*raw);
   if (e.doc.Kind() != vehicle::Kind::ZRK) return live;
   // The CARP text a ZRK draft runs with: its parked draft, else the saved file.
-  const auto [slot, found] = slotAt(e.row.Level, vehicle::Kind::TXT);
+  const auto [slot, found] = slotAt(ui, e.row.Level, vehicle::Kind::TXT);
   auto draft = e.drafts.find(slot.ID);
   pairedSlotCache scratch;
   const pairedSlot paired =
-      pairedEditorSlot(e.row, slot, found, draft == e.drafts.end() ? nullptr : &draft->second, scratch);
+      kelmor::ui::pairedEditorSlot(e.row, slot, found, draft == e.drafts.end() ? nullptr : &draft->second, scratch);
   if (!paired.doc) {
     live.err = paired.err ? paired.err->message() : "paired CARP text not found";
     live.raw.clear();
@@ -66,85 +66,85 @@ carpVariant UI::liveVariant(const editorState* shown) const {
   return live;
 }
 
-Status UI::captureVariant(const std::string& id, std::string_view text) {
+Status editorPage::captureVariant(UI& ui, const std::string& id, std::string_view text) {
   const std::string name(trimSpace(text));
   if (name.empty() || runeCount(name) > kSnapshotNameMax)
-    return tl::unexpected(Error(tr("Enter a snapshot name (1–80 characters).")));
-  carpVariant v = liveVariant();
+    return tl::unexpected(Error(ui.tr("Enter a snapshot name (1–80 characters).")));
+  carpVariant v = liveVariant(ui);
   if (!v.err.empty()) return tl::unexpected(Error(v.err));
-  ++editor.carpSnapshotSeq;
-  v.row.ID = id + "#snapshot" + std::to_string(editor.carpSnapshotSeq);
+  ++carpSnapshotSeq;
+  v.row.ID = id + "#snapshot" + std::to_string(carpSnapshotSeq);
   v.row.Car = name;
-  editor.carpSnapshots[id].push_back(std::move(v));
-  refreshVariants();
+  carpSnapshots[id].push_back(std::move(v));
+  refreshVariants(ui);
   return {};
 }
 
-void UI::refreshVariants() {
-  comparison.clearVisible();
-  if (!comparison.active) return;
-  comparison.useEditor = true;
-  recalculateComparison(false);
+void editorPage::refreshVariants(UI& ui) {
+  ui.comparison.clearVisible();
+  if (!ui.comparison.active) return;
+  ui.comparison.useEditor = true;
+  ui.recalculateComparison(false);
 }
 
-void UI::chooseVariants() {
-  const std::string id = editor.row.ID;
+void editorPage::chooseVariants(UI& ui) {
+  const std::string id = row.ID;
   if (id.empty()) return;
   const std::vector<carpVariant> snapshots =
-      editor.carpSnapshots.contains(id) ? editor.carpSnapshots.at(id) : std::vector<carpVariant>{};
+      carpSnapshots.contains(id) ? carpSnapshots.at(id) : std::vector<carpVariant>{};
   std::vector<option> items{{"Capture draft…", "Keep a named copy of the current settings for this session."}};
-  const bool savedOption = !editor.baseHash.empty();
+  const bool savedOption = !baseHash.empty();
   if (savedOption)
-    items.push_back(option{editor.hideSavedVariants.contains(id) ? "Show saved CARP" : "Hide saved CARP",
+    items.push_back(option{hideSavedVariants.contains(id) ? "Show saved CARP" : "Hide saved CARP",
                            "Compare the file on disk with the current draft."});
   for (const carpVariant& v : snapshots) items.push_back(option{v.row.Car, "Remove this snapshot…"});
-  pick("CARP variants…", "Saved CARP, draft and named snapshots are shared between both screens.", std::move(items),
-       [this, id, snapshots, savedOption](std::int64_t i) -> Status {
-         if (i == 0) {
-           ask("Capture draft…", "The snapshot keeps these CARP settings even if you edit or save again.",
-               fillFormat(tr("Snapshot %d"), {std::to_string(editor.carpSnapshotSeq + 1)}),
-               [this, id](std::string text) -> Status { return captureVariant(id, text); });
-           return {};
-         }
-         if (savedOption && i == 1) {
-           if (!editor.hideSavedVariants.erase(id)) editor.hideSavedVariants.insert(id);
-           refreshVariants();
-           return {};
-         }
-         const std::int64_t k = i - 1 - (savedOption ? 1 : 0);
-         if (k < 0 || k >= static_cast<std::int64_t>(snapshots.size())) return {};
-         const carpVariant chosen = snapshots[static_cast<std::size_t>(k)];
-         confirm("Remove this snapshot…", chosen.row.Car, "Remove", [this, id, chosen]() -> Status {
-           if (auto it = editor.carpSnapshots.find(id); it != editor.carpSnapshots.end())
-             std::erase_if(it->second, [&](const carpVariant& v) { return v.row.ID == chosen.row.ID; });
-           refreshVariants();
-           return {};
-         });
-         return {};
-       });
+  ui.pick("CARP variants…", "Saved CARP, draft and named snapshots are shared between both screens.", std::move(items),
+          [this, &ui, id, snapshots, savedOption](std::int64_t i) -> Status {
+            if (i == 0) {
+              ui.ask("Capture draft…", "The snapshot keeps these CARP settings even if you edit or save again.",
+                     fillFormat(ui.tr("Snapshot %d"), {std::to_string(carpSnapshotSeq + 1)}),
+                     [this, &ui, id](std::string text) -> Status { return captureVariant(ui, id, text); });
+              return {};
+            }
+            if (savedOption && i == 1) {
+              if (!hideSavedVariants.erase(id)) hideSavedVariants.insert(id);
+              refreshVariants(ui);
+              return {};
+            }
+            const std::int64_t k = i - 1 - (savedOption ? 1 : 0);
+            if (k < 0 || k >= static_cast<std::int64_t>(snapshots.size())) return {};
+            const carpVariant chosen = snapshots[static_cast<std::size_t>(k)];
+            ui.confirm("Remove this snapshot…", chosen.row.Car, "Remove", [this, &ui, id, chosen]() -> Status {
+              if (auto it = carpSnapshots.find(id); it != carpSnapshots.end())
+                std::erase_if(it->second, [&](const carpVariant& v) { return v.row.ID == chosen.row.ID; });
+              refreshVariants(ui);
+              return {};
+            });
+            return {};
+          });
 }
 
-variantDocuments UI::analyzerVariant(const library::Row& r) const {
+variantDocuments editorPage::analyzerVariant(const UI& ui, const library::Row& r) const {
   variantDocuments out;
-  if (r.ID == editor.row.ID + "#saved") {
+  if (r.ID == row.ID + "#saved") {
     // Asked for every frame: the file is read again only when it changes.
-    savedFile saved = analyzer.savedFiles.load(r.Source, r.Kind == vehicle::Kind::ZRK);
+    savedFile saved = ui.analyzer.savedFiles.load(r.Source, r.Kind == vehicle::Kind::ZRK);
     out.status = std::move(saved.status);
     if (!out.status) return out;
     out.doc = std::move(saved.doc);
     out.chassis = std::move(saved.chassis);
     return out;
   }
-  auto list = editor.carpSnapshots.find(editor.row.ID);
-  if (list != editor.carpSnapshots.end())
+  auto list = carpSnapshots.find(row.ID);
+  if (list != carpSnapshots.end())
     for (const carpVariant& v : list->second) {
       if (v.row.ID != r.ID) continue;
-      Result<vehicle::Document> doc = vehicle::Parse(r.Kind, v.raw);
-      if (!doc) {
-        out.status = tl::unexpected(doc.error());
+      Result<vehicle::Document> parsed = vehicle::Parse(r.Kind, v.raw);
+      if (!parsed) {
+        out.status = tl::unexpected(parsed.error());
         return out;
       }
-      out.doc = std::move(*doc);
+      out.doc = std::move(*parsed);
       if (!v.chassis.empty()) {
         Result<vehicle::Document> chassis = vehicle::Parse(vehicle::Kind::TXT, v.chassis);
         if (!chassis) {

@@ -49,7 +49,7 @@ Status chooseACCReference(UI& ui) {
   auto rows = std::make_shared<std::vector<library::Row>>();
   rows->push_back(d->row);
   std::optional<library::Row> zrk;
-  for (const library::Row& r : ui.carSlots())
+  for (const library::Row& r : ui.editor.carSlots(ui))
     if (r.Level == d->row.Level && r.Kind == vehicle::Kind::ZRK) {
       zrk = r;
       break;
@@ -69,7 +69,7 @@ Status chooseACCReference(UI& ui) {
               return {};
             }
             const library::Row& r = (*rows)[static_cast<std::size_t>(i)];
-            auto reference = r.ID == d->row.ID ? shared(d->doc) : shared(TRY(ui.slotDocument(r)));
+            auto reference = r.ID == d->row.ID ? shared(d->doc) : shared(TRY(ui.editor.slotDocument(r)));
             // A ZRK reference drives on the destination's chassis as it is now.
             if (reference->ZRK() != nullptr) chooseACCTests(ui, reference, shared(d->doc), d->row.Source, d, r);
             else chooseACCTests(ui, reference, nullptr, {}, d, r);
@@ -251,7 +251,7 @@ Status applyACCFit(UI& ui) {
     return {};
   }
   if (ui.editorComparisonStamp() != f->stamp) return fail(Error(std::string(kDraftChanged)));
-  std::function<void()> done = ui.trackEditor("Fit TXT AI to manual engine…");
+  std::function<void()> done = ui.editor.trackEditor(ui, "Fit TXT AI to manual engine…");
   const vehicle::Document& fitted = f->report.Result.CARP;
   if (f->destination.ID == ui.editor.row.ID) {
     ui.editor.doc = fitted;

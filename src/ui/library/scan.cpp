@@ -116,8 +116,8 @@ void libraryPage::load(UI& ui, const library::Row& r) {
   }
   if (auto parked = ui.editor.drafts.find(r.ID); parked != ui.editor.drafts.end()) {
     const editorDraft d = parked->second;  // the draft stays parked
-    ui.keepDraft();
-    ui.setEditor(d.doc, d.original, d.hash, true, r);
+    ui.editor.keepDraft();
+    ui.editor.setEditor(ui, d.doc, d.original, d.hash, true, r);
     return;
   }
   library::Loaded loaded = library::Load(r.Source.Path, r.Source.Entry);
@@ -132,8 +132,8 @@ void libraryPage::load(UI& ui, const library::Row& r) {
   }
   // The open draft is parked only once the new configuration is in hand,
   // so a configuration that cannot be read leaves the editor as it was.
-  ui.keepDraft();
-  ui.setEditor(std::move(loaded.document), std::move(*asOpened), vehicle::Hash(loaded.bytes), false, r);
+  ui.editor.keepDraft();
+  ui.editor.setEditor(ui, std::move(loaded.document), std::move(*asOpened), vehicle::Hash(loaded.bytes), false, r);
 }
 
 std::vector<std::string> libraryPage::selectedIDs() const {

@@ -163,7 +163,7 @@ void applyFitCandidate(UI& ui) {
     ui.err(candidate.error());
     return;
   }
-  std::function<void()> done = ui.trackEditor("Apply tuning");
+  std::function<void()> done = ui.editor.trackEditor(ui, "Apply tuning");
   ui.editor.dirty = ui.fitting.hash != ui.editor.baseHash;
   ui.editor.doc = std::move(*candidate);
   ui.analyzer.roadPlot.clear();
@@ -173,7 +173,7 @@ void applyFitCandidate(UI& ui) {
 
 void saveFitCandidate(UI& ui) {
   if (fitDraftState(ui) == 1) applyFitCandidate(ui);
-  if (fitDraftState(ui) == 2 && ui.editor.dirty) ui.saveCurrent();
+  if (fitDraftState(ui) == 2 && ui.editor.dirty) ui.editor.saveCurrent(ui);
 }
 
 namespace {

@@ -41,7 +41,7 @@ void drawView(UI& ui) {
   engine::Image image(ui.w, ui.h);
   engine::Canvas canvas(image);
   ui.hits.clear();
-  ui.drawAnalyzerAI(canvas, X, Y, W);
+  ui.analyzer.drawAnalyzerAI(ui, canvas, X, Y, W);
 }
 
 simulation::Strategy aiDriver(int difficulty, int profile = 0) {
@@ -198,10 +198,10 @@ TEST(AnalyzerAI, ColoursFollowTheCarThenTheLineThenTheSequence) {
   const std::vector<benchmark::Record> records = {runOf(a, one), runOf(a, two), runOf(b, one), runOf(b, two, 1)};
   const auto colours = [&] {
     std::vector<Color> out;
-    for (const charts::Series& s : ui.analyzerAIPlot(records).Series) out.push_back(*s.Color);
+    for (const charts::Series& s : ui.analyzer.analyzerAIPlot(ui, records).Series) out.push_back(*s.Color);
     return out;
   };
-  charts::Plot plot = ui.analyzerAIPlot(records);
+  charts::Plot plot = ui.analyzer.analyzerAIPlot(ui, records);
   EXPECT_EQ(plot.Title, "AI acceleration by speed");
   EXPECT_EQ(plot.X, "km/h");
   EXPECT_EQ(plot.Y, "m/s²");
@@ -221,7 +221,7 @@ TEST(AnalyzerAI, ColoursFollowTheCarThenTheLineThenTheSequence) {
   EXPECT_EQ(got[0], red);
   EXPECT_EQ(got[1], red);
   EXPECT_EQ(got[2], green);
-  EXPECT_EQ(ui.analyzerAIPlot(records).Series[2].Width, 6.0f);
+  EXPECT_EQ(ui.analyzer.analyzerAIPlot(ui, records).Series[2].Width, 6.0f);
 
   // The car's colour wins over the line's own.
   ui.comparison.lineStyles[comparisonLine{.row = a, .driver = one, .card = 0}.key()].color = green;

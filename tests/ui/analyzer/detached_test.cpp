@@ -120,13 +120,13 @@ TEST(AnalyzerPinned, TheAIWindowStartsFromTheKeptRuns) {
   };
   engine::Image image(ui.w, ui.h);
   engine::Canvas canvas(image);
-  ui.drawAnalyzerAI(canvas, 204, 237, 1016);
+  ui.analyzer.drawAnalyzerAI(ui, canvas, 204, 237, 1016);
   c.w.settle();
-  ASSERT_EQ(ui.analyzer.ai.key, ui.currentAnalyzerAI().key);
+  ASSERT_EQ(ui.analyzer.ai.key, ui.analyzer.currentAnalyzerAI(ui).key);
   ASSERT_EQ(ui.analyzer.ai.runs.size(), 1u);
 
   chartPayload first;
-  first.plot = ui.analyzerAIPlot(ui.analyzer.ai.runs);
+  first.plot = ui.analyzer.analyzerAIPlot(ui, ui.analyzer.ai.runs);
   const chartPin pin{.kind = pinAITopSpeed, .metric = 0, .key = analyzerChartKey(c.rows.at("a").ID, 5), .test = {}, .curve = {}};
   ui.detachChart(pin, first);
   ASSERT_EQ(ui.detached.windows.size(), 1u) << ui.status;

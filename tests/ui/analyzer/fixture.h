@@ -48,9 +48,9 @@ struct AnalyzerCars {
   UI& ui() { return *w.ui; }
   void open(const std::string& name) {
     const library::Row& r = rows.at(name);
-    Result<vehicle::Document> d = w.ui->slotDocument(r);
+    Result<vehicle::Document> d = w.ui->editor.slotDocument(r);
     ASSERT_TRUE(d) << d.error().message();
-    w.ui->setEditor(*d, *d, r.Hash, false, r);
+    w.ui->editor.setEditor(*w.ui, *d, *d, r.Hash, false, r);
   }
   void compare(const std::string& name) { w.ui->comparison.rows.push_back(rows.at(name)); }
   void edit(double serial) {
@@ -60,7 +60,7 @@ struct AnalyzerCars {
   }
   // The roster load started and its result applied.
   void loadRoster() {
-    w.ui->loadAnalyzerRoster();
+    w.ui->analyzer.loadAnalyzerRoster(*w.ui);
     w.settle();
   }
   std::vector<std::string> ids(const std::vector<reports::Detail>& details) const {

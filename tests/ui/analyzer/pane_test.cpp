@@ -28,7 +28,7 @@ void drawPane(UI& ui) {
   engine::Canvas canvas(image);
   ui.hits.clear();
   ui.listScrollbars.clear();
-  ui.drawAnalyzer(canvas, X, Y, W);
+  ui.analyzer.drawAnalyzer(ui, canvas, X, Y, W);
 }
 
 bool clickable(const UI& ui, int x, int y) {
@@ -53,11 +53,11 @@ TEST(AnalyzerPane, DetailsListTheDraftItsVariantsThenTheCachedCars) {
   UI& ui = c.ui();
   const std::string a = c.rows.at("a").ID, b = c.rows.at("b").ID;
   c.edit(1234);
-  ASSERT_TRUE(ui.captureVariant(a, "Light"));
+  ASSERT_TRUE(ui.editor.captureVariant(ui, a, "Light"));
   c.compare("b");
   c.loadRoster();
 
-  std::vector<reports::Detail> d = ui.analyzerDetails();
+  std::vector<reports::Detail> d = ui.analyzer.analyzerDetails(ui);
   ASSERT_EQ(c.ids(d), (std::vector<std::string>{a, a + "#saved", a + "#snapshot1", b}));
   EXPECT_EQ(d[0].Row.Car, "Draft CARP* · " + c.rows.at("a").Car);
   EXPECT_EQ(d[0].Row.Hash, vehicle::Hash(*ui.editor.doc.Bytes()));
@@ -77,21 +77,21 @@ TEST(AnalyzerPane, TheSavedStateIsReadOncePerFileState) {
   UI& ui = c.ui();
   c.edit(1234);
   const std::int64_t before = ui.analyzer.savedFiles.reads();
-  for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(ui.analyzerDetails().size(), 2u);
+  for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(ui.analyzer.analyzerDetails(ui).size(), 2u);
   EXPECT_EQ(ui.analyzer.savedFiles.reads(), before + 1);
-  const double torque = ui.analyzerDetails()[1].Dyno[100].TorqueNm;
+  const double torque = ui.analyzer.analyzerDetails(ui)[1].Dyno[100].TorqueNm;
 
   c.dir.Write("a/carp.txt", testsupport::CarpCar().set(10, "50,60,70,80,90,100,110,120,130,140,150,160,170,180,190,200,"
                                                            "210,220,230,240,250").text());
-  const std::vector<reports::Detail> d = ui.analyzerDetails();
+  const std::vector<reports::Detail> d = ui.analyzer.analyzerDetails(ui);
   EXPECT_EQ(ui.analyzer.savedFiles.reads(), before + 2);
   EXPECT_NE(d[1].Dyno[100].TorqueNm, torque);
 
   std::filesystem::remove(c.dir.path("a/carp.txt"));
-  const std::vector<reports::Detail> gone = ui.analyzerDetails();
+  const std::vector<reports::Detail> gone = ui.analyzer.analyzerDetails(ui);
   ASSERT_EQ(gone.size(), 2u);
   EXPECT_TRUE(gone[1].Dyno.empty());  // the saved state draws no lines
-  ui.analyzerDetails();
+  ui.analyzer.analyzerDetails(ui);
   EXPECT_EQ(ui.analyzer.savedFiles.reads(), before + 3);
 }
 
@@ -108,7 +108,7 @@ TEST(AnalyzerPane, TheRosterCachesByIDAndHashFailuresIncluded) {
   c.loadRoster();
 
   ASSERT_EQ(ui.analyzer.saved.size(), 2u);
-  std::vector<reports::Detail> d = ui.analyzerDetails();
+  std::vector<reports::Detail> d = ui.analyzer.analyzerDetails(ui);
   ASSERT_EQ(c.ids(d), (std::vector<std::string>{c.rows.at("a").ID, c.rows.at("b").ID, "vanished"}));
   EXPECT_EQ(d[1].Dyno.size(), 401u);
   EXPECT_TRUE(d[2].Dyno.empty());
@@ -116,16 +116,16 @@ TEST(AnalyzerPane, TheRosterCachesByIDAndHashFailuresIncluded) {
   EXPECT_FALSE(ui.analyzer.road.at(c.rows.at("b").ID).empty());
   EXPECT_TRUE(ui.analyzer.road.at("vanished").empty());
 
-  ui.loadAnalyzerRoster();
+  ui.analyzer.loadAnalyzerRoster(ui);
   EXPECT_FALSE(ui.busy());  // nothing missing: the bare car is not tried again
 
   ui.comparison.rows.front().Hash = "changed";
-  d = ui.analyzerDetails();
+  d = ui.analyzer.analyzerDetails(ui);
   EXPECT_TRUE(d[1].Dyno.empty());  // the cached detail belongs to the old content
-  ui.loadAnalyzerRoster();
+  ui.analyzer.loadAnalyzerRoster(ui);
   EXPECT_TRUE(ui.busy());
   c.w.settle();
-  d = ui.analyzerDetails();
+  d = ui.analyzer.analyzerDetails(ui);
   EXPECT_EQ(d[1].Row.Hash, "changed");
   EXPECT_EQ(d[1].Dyno.size(), 401u);
   EXPECT_EQ(ui.analyzer.saved.size(), 2u);  // replaced, not added
@@ -147,7 +147,7 @@ TEST(AnalyzerPane, ACancelledRosterLoadStaysCancelled) {
     d.Row = row;
     return std::pair{d, std::vector<vehicle::RoadPoint>{}};
   };
-  ui.loadAnalyzerRoster();
+  ui.analyzer.loadAnalyzerRoster(ui);
   ASSERT_TRUE(ui.busy());
   while (entered == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ui.stop();  // the status bar's Cancel
@@ -157,7 +157,7 @@ TEST(AnalyzerPane, ACancelledRosterLoadStaysCancelled) {
   EXPECT_TRUE(ui.analyzer.saved.empty());
   EXPECT_EQ(entered, 1);
 
-  ui.loadAnalyzerRoster();
+  ui.analyzer.loadAnalyzerRoster(ui);
   EXPECT_FALSE(ui.busy());
   drawPane(ui);
   EXPECT_FALSE(ui.busy());
@@ -167,7 +167,7 @@ TEST(AnalyzerPane, ACancelledRosterLoadStaysCancelled) {
   ui.analyzer.analyzeCar = nullptr;
   for (const hit& h : ui.hits)
     if (h.r.contains({X + 710, Y + 10})) h.action();
-  ui.loadAnalyzerRoster();
+  ui.analyzer.loadAnalyzerRoster(ui);
   ASSERT_TRUE(ui.busy());
   c.w.settle();
   EXPECT_EQ(ui.analyzer.saved.size(), 2u);
@@ -179,10 +179,10 @@ TEST(AnalyzerPane, ACancelledRosterLoadStartsAgainWhenTheCarsChange) {
   UI& ui = c.ui();
   c.compare("b");
   ui.analyzer.rosterCancelled = c.rows.at("b").ID + " " + c.rows.at("b").Hash + "/";
-  ui.loadAnalyzerRoster();
+  ui.analyzer.loadAnalyzerRoster(ui);
   EXPECT_FALSE(ui.busy());
   c.compare("c");
-  ui.loadAnalyzerRoster();
+  ui.analyzer.loadAnalyzerRoster(ui);
   EXPECT_TRUE(ui.busy());
   c.w.settle();
 }
@@ -191,7 +191,7 @@ TEST(AnalyzerPane, AddingACarAlreadyComparedChangesNothing) {
   AnalyzerCars c;
   UI& ui = c.ui();
   c.compare("b");
-  ui.addAnalyzerCar();
+  ui.analyzer.addAnalyzerCar(ui);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Add car…");
   // The picker lists vehicles first: go to b's vehicle, then its one configuration.
@@ -217,25 +217,25 @@ TEST(AnalyzerPane, ColoursAndWidthsAreOverridesThatAutoAndZeroRemove) {
   c.loadRoster();
   const library::Row b = c.rows.at("b");
   const auto act = [&](std::int64_t option) {
-    ui.analyzerAction(b);
+    ui.analyzer.analyzerAction(ui, b);
     ASSERT_TRUE(ui.prompt);
     EXPECT_EQ(ui.prompt->detail, "Analyzer series");
     ui.rowClick(std::shared_ptr<prompt>(ui.prompt), option);
   };
-  const std::map<std::string, Color> automatic = ui.analyzerLineColors(ui.analyzerDetails());
+  const std::map<std::string, Color> automatic = ui.analyzer.analyzerLineColors(ui.analyzer.analyzerDetails(ui));
 
   act(0);
   ui.rowClick(std::shared_ptr<prompt>(ui.prompt), 1);  // the palette's first colour
   ASSERT_TRUE(ui.analyzer.colors.contains(b.ID));
   EXPECT_EQ(ui.analyzer.colors.at(b.ID), kLinePalette[0].color);
   EXPECT_EQ(ui.actions.back().title, "Line color");
-  EXPECT_EQ(ui.analyzerLineColors(ui.analyzerDetails()).at(b.ID), kLinePalette[0].color);
+  EXPECT_EQ(ui.analyzer.analyzerLineColors(ui.analyzer.analyzerDetails(ui)).at(b.ID), kLinePalette[0].color);
 
   act(0);
   ui.rowClick(std::shared_ptr<prompt>(ui.prompt), 0);  // "Auto"
   EXPECT_FALSE(ui.analyzer.colors.contains(b.ID));
   // Back in the automatic sequence, beside the edited configuration's colour.
-  const std::map<std::string, Color> back = ui.analyzerLineColors(ui.analyzerDetails());
+  const std::map<std::string, Color> back = ui.analyzer.analyzerLineColors(ui.analyzer.analyzerDetails(ui));
   EXPECT_NE(back.at(b.ID), back.at(c.rows.at("a").ID));
   EXPECT_TRUE(back.at(b.ID) == autoPlotColor(0) || back.at(b.ID) == autoPlotColor(1));
   EXPECT_EQ(automatic.at(b.ID), autoPlotColor(1));
@@ -250,7 +250,7 @@ TEST(AnalyzerPane, ColoursAndWidthsAreOverridesThatAutoAndZeroRemove) {
   width(U"5");
   EXPECT_EQ(ui.analyzer.widths.at(b.ID), 5.0f);
   EXPECT_EQ(ui.actions.back().title, "Line width…");
-  auto [plot, guides] = ui.analyzerDynoPlot(ui.analyzerDetails(), 0);
+  auto [plot, guides] = ui.analyzer.analyzerDynoPlot(ui, ui.analyzer.analyzerDetails(ui), 0);
   ASSERT_EQ(plot.Series.size(), 2u);
   EXPECT_EQ(plot.Series[1].Width, 5.0f);
   EXPECT_EQ(plot.Series[0].Width, 0.0f);
@@ -266,17 +266,17 @@ TEST(AnalyzerPane, RemovingAVariantOpensTheVariantChooser) {
   AnalyzerCars c;
   UI& ui = c.ui();
   c.edit(1234);
-  const std::vector<reports::Detail> d = ui.analyzerDetails();
+  const std::vector<reports::Detail> d = ui.analyzer.analyzerDetails(ui);
   ASSERT_EQ(d.size(), 2u);
-  ui.analyzerAction(d[1].Row);
+  ui.analyzer.analyzerAction(ui, d[1].Row);
   ASSERT_EQ(ui.prompt->pick()->items.size(), 3u);
   ui.rowClick(std::shared_ptr<prompt>(ui.prompt), 2);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "CARP variants…");
-  EXPECT_EQ(ui.analyzerDetails().size(), 2u);
+  EXPECT_EQ(ui.analyzer.analyzerDetails(ui).size(), 2u);
 
   ui.prompt.reset();
-  ui.analyzerAction(d[0].Row);  // the edited configuration cannot be removed
+  ui.analyzer.analyzerAction(ui, d[0].Row);  // the edited configuration cannot be removed
   EXPECT_EQ(ui.prompt->pick()->items.size(), 2u);
 }
 
@@ -286,15 +286,15 @@ TEST(AnalyzerPane, TheDynoChartDrawsSixteenCarsAndListsAll) {
   for (const auto& [name, row] : c.rows)
     if (name != "a") c.compare(name);
   c.loadRoster();
-  const std::vector<reports::Detail> d = ui.analyzerDetails();
+  const std::vector<reports::Detail> d = ui.analyzer.analyzerDetails(ui);
   ASSERT_EQ(d.size(), 17u);
   for (std::int64_t kind : {0, 1}) {
-    auto [plot, guides] = ui.analyzerDynoPlot(d, kind);
+    auto [plot, guides] = ui.analyzer.analyzerDynoPlot(ui, d, kind);
     ASSERT_EQ(plot.Series.size(), 16u);
     EXPECT_EQ(plot.Title, kind == 0 ? "Power vs RPM" : "Torque vs RPM");
     EXPECT_EQ(plot.Series[15].Name, d[15].Row.Car + " · carp.txt");
   }
-  EXPECT_TRUE(ui.analyzerDynoPlot(d, 2).first.Series.empty());
+  EXPECT_TRUE(ui.analyzer.analyzerDynoPlot(ui, d, 2).first.Series.empty());
 }
 
 // Visible rows: max(1, (h − y − 149) / 47); the first entry never scrolls
@@ -370,7 +370,7 @@ TEST(AnalyzerPane, AnInvalidDraftHidesTheListAndTheCharts) {
   // The message in red on the first line of the content.
   engine::Image image(ui.w, ui.h);
   engine::Canvas canvas(image);
-  ui.drawAnalyzer(canvas, X, Y, W);
+  ui.analyzer.drawAnalyzer(ui, canvas, X, Y, W);
   bool red = false;
   for (int x = X; x < X + 300 && !red; ++x)
     for (int y = Y + 77; y < Y + 95 && !red; ++y) {
@@ -403,7 +403,7 @@ TEST(AnalyzerPane, HelpIsEnglishExceptInRussian) {
     for (const char* language : {"en", "de", "ja", "ru"}) {
       ui.project.Language = language;
       ui.prompt.reset();
-      ui.analyzerHelp();
+      ui.analyzer.analyzerHelp(ui);
       ASSERT_TRUE(ui.prompt);
       EXPECT_EQ(ui.prompt->title, "Details");
       EXPECT_EQ(ui.prompt->action, "OK");
@@ -422,13 +422,13 @@ TEST(AnalyzerPane, HelpIsEnglishExceptInRussian) {
   ui.project.Language = "ru";
   ui.analyzer.plotKind = 4;
   ui.prompt.reset();
-  ui.analyzerHelp();
+  ui.analyzer.analyzerHelp(ui);
   EXPECT_TRUE(ui.prompt->details()->message.starts_with("Дорожная нагрузка показывает силу (Н)")) << ui.prompt->details()->message;
   // The gear tables have their own help.
   ui.project.Language = "en";
   ui.analyzer.plotKind = 2;
   ui.prompt.reset();
-  ui.analyzerHelp();
+  ui.analyzer.analyzerHelp(ui);
   ASSERT_TRUE(ui.prompt);
   EXPECT_NE(ui.prompt->title, "Details");
 }
@@ -445,7 +445,7 @@ TEST(AnalyzerPane, OrderButtonsFollowTheComparisonWithAMainConfiguration) {
   c.loadRoster();
   const auto listed = [&] {
     std::string out;
-    for (const reports::Detail& d : ui.analyzerDetails())
+    for (const reports::Detail& d : ui.analyzer.analyzerDetails(ui))
       for (const auto& [name, row] : c.rows)
         if (row.ID == d.Row.ID) out += name;
     return out;
@@ -482,8 +482,8 @@ TEST(AnalyzerPane, TheFrameDrawsTheListBesideTheChart) {
   EXPECT_EQ(panel.x0, x + 195);
   EXPECT_EQ(panel.height(), ui.h - panel.y0 - 34);
   EXPECT_EQ(ui.chart.key, analyzerChartKey(c.rows.at("a").ID, 0));
-  const std::vector<reports::Detail> d = ui.analyzerDetails();
-  const std::map<std::string, Color> colors = ui.analyzerLineColors(d);
+  const std::vector<reports::Detail> d = ui.analyzer.analyzerDetails(ui);
+  const std::map<std::string, Color> colors = ui.analyzer.analyzerLineColors(d);
   const engine::Image& frame = c.w.runner.frame();
   for (std::size_t j = 0; j < d.size(); ++j)
     EXPECT_EQ(frame.colorAt(x + 10, y + 111 + 47 * int(j) + 12), colors.at(d[j].Row.ID)) << j;

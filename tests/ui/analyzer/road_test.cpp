@@ -19,13 +19,13 @@ TEST(AnalyzerRoad, DriveLinesThenDragAndTractionInTheNextFreeColours) {
   UI& ui = c.ui();
   c.compare("b");
   c.loadRoster();
-  const std::vector<reports::Detail> d = ui.analyzerDetails();
+  const std::vector<reports::Detail> d = ui.analyzer.analyzerDetails(ui);
   ASSERT_EQ(d.size(), 2u);
   const library::Row &a = c.rows.at("a"), &b = c.rows.at("b");
 
   // The cars take the first two automatic colours, so Drag and Traction
   // take the third and the fourth.
-  charts::Plot plot = ui.analyzerRoadPlot(d).first;
+  charts::Plot plot = ui.analyzer.analyzerRoadPlot(ui, d).first;
   EXPECT_EQ(plot.Title, "Road load · manual gears · idealized dry surface");
   EXPECT_EQ(plot.X, "km/h");
   EXPECT_EQ(plot.Y, "Force [N]");
@@ -43,7 +43,7 @@ TEST(AnalyzerRoad, DriveLinesThenDragAndTractionInTheNextFreeColours) {
   // A chosen colour takes the third: Drag walks past it to the first free
   // one, Traction on from there.
   ui.analyzer.colors[a.ID] = autoPlotColor(2);
-  plot = ui.analyzerRoadPlot(d).first;
+  plot = ui.analyzer.analyzerRoadPlot(ui, d).first;
   EXPECT_EQ(*plot.Series[0].Color, autoPlotColor(2));
   EXPECT_EQ(*plot.Series[1].Color, autoPlotColor(1));
   EXPECT_EQ(*plot.Series[2].Color, autoPlotColor(0));
@@ -54,27 +54,27 @@ TEST(AnalyzerRoad, OnlyTheFirstCarWithACurveAndNoCurveAtAll) {
   AnalyzerCars c;
   UI& ui = c.ui();
   c.compare("b");
-  std::vector<reports::Detail> d = ui.analyzerDetails();  // b not loaded: no curve of its own
+  std::vector<reports::Detail> d = ui.analyzer.analyzerDetails(ui);  // b not loaded: no curve of its own
   ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(names(ui.analyzerRoadPlot(d).first).size(), 3u);
-  EXPECT_EQ(names(ui.analyzerRoadPlot(d).first)[1], "Drag");
+  EXPECT_EQ(names(ui.analyzer.analyzerRoadPlot(ui, d).first).size(), 3u);
+  EXPECT_EQ(names(ui.analyzer.analyzerRoadPlot(ui, d).first)[1], "Drag");
 
   // Without the edited configuration first, no car has a curve: nothing is drawn.
   d.erase(d.begin());
-  EXPECT_TRUE(ui.analyzerRoadPlot(d).first.Series.empty());
+  EXPECT_TRUE(ui.analyzer.analyzerRoadPlot(ui, d).first.Series.empty());
   engine::Image image(ui.w, ui.h);
   engine::Canvas canvas(image);
   ui.hits.clear();
-  ui.drawAnalyzerRoad(canvas, d, 400, 300, 600, 400);
+  ui.analyzer.drawAnalyzerRoad(ui, canvas, d, 400, 300, 600, 400);
   EXPECT_TRUE(ui.hits.empty());
 }
 
 TEST(AnalyzerRoad, TheDraftCurveIsKeptUntilTheDraftChangesAndRetriedAfterAnError) {
   AnalyzerCars c;
   UI& ui = c.ui();
-  const std::vector<reports::Detail> d = ui.analyzerDetails();
+  const std::vector<reports::Detail> d = ui.analyzer.analyzerDetails(ui);
   EXPECT_TRUE(ui.analyzer.roadPlot.empty());
-  ui.analyzerRoadPlot(d);
+  ui.analyzer.analyzerRoadPlot(ui, d);
   ASSERT_EQ(ui.analyzer.roadPlot.size(), 201u);
   const std::vector<vehicle::RoadPoint> first = ui.analyzer.roadPlot;
 
@@ -83,7 +83,7 @@ TEST(AnalyzerRoad, TheDraftCurveIsKeptUntilTheDraftChangesAndRetriedAfterAnError
   ASSERT_TRUE(heavier.Apply("2", {2500}));
   ui.editor.replaceDraft(ui, "Edit", std::move(heavier));
   EXPECT_TRUE(ui.analyzer.roadPlot.empty());
-  ui.analyzerRoadPlot(d);
+  ui.analyzer.analyzerRoadPlot(ui, d);
   ASSERT_EQ(ui.analyzer.roadPlot.size(), 201u);
   EXPECT_NE(ui.analyzer.roadPlot, first);
 
@@ -91,11 +91,11 @@ TEST(AnalyzerRoad, TheDraftCurveIsKeptUntilTheDraftChangesAndRetriedAfterAnError
   vehicle::Document broken = *ui.editor.doc.Clone();
   ASSERT_TRUE(broken.Apply("13", {0}));
   ui.editor.replaceDraft(ui, "Edit", std::move(broken));
-  ui.analyzerRoadPlot(d);
+  ui.analyzer.analyzerRoadPlot(ui, d);
   EXPECT_TRUE(ui.analyzer.roadPlot.empty());
-  EXPECT_TRUE(ui.analyzerRoadPlot(d).first.Series.empty());
+  EXPECT_TRUE(ui.analyzer.analyzerRoadPlot(ui, d).first.Series.empty());
   ASSERT_TRUE(ui.editor.doc.Apply("13", {7200}));  // mended in place: nothing clears the curve
-  ui.analyzerRoadPlot(d);
+  ui.analyzer.analyzerRoadPlot(ui, d);
   EXPECT_EQ(ui.analyzer.roadPlot.size(), 201u);
 }
 
@@ -119,7 +119,7 @@ TEST(AnalyzerRoad, OneRoadForceTargetPerVehicleTheFirstThatFits) {
                      metric("road-force", -1, "N"), metric("road-force", std::numeric_limits<double>::infinity(), "N"),
                      metric("power", 100, "N"), metric("road-force", 3000, "N"), metric("road-force", 4000, "N")};
   ui.project.References[c.rows.at("a").VehicleID] = profile;
-  auto [plot, guides] = ui.analyzerRoadPlot(ui.analyzerDetails());
+  auto [plot, guides] = ui.analyzer.analyzerRoadPlot(ui, ui.analyzer.analyzerDetails(ui));
   ASSERT_EQ(guides.size(), 1u);
   EXPECT_EQ(guides[0].value, 3000);
   EXPECT_TRUE(guides[0].horizontal);

@@ -74,7 +74,7 @@ TEST(EditorSaveDraft, SaveSuggestsTheSlotNameAndAddsTheExtension) {
     v.w.dialogs->requests.clear();
     v.w.dialogs->answers = {c.answer};
     ui.editor.dirty = true;
-    ui.saveDraft(c.archive);
+    ui.editor.saveDraft(ui, c.archive);
     v.w.settle();
     v.w.settle();
     ASSERT_EQ(v.w.dialogs->requests.size(), 1u);
@@ -99,7 +99,7 @@ TEST(EditorSaveDraft, SaveRefusalsWriteNothing) {
   out.Write("carp.txt", existing);
   auto save = [&](std::string answer) {
     v.w.dialogs->answers = {std::move(answer)};
-    ui.saveDraft(false);
+    ui.editor.saveDraft(ui, false);
     v.w.settle();
     v.w.settle();
   };
@@ -119,7 +119,7 @@ TEST(EditorSaveDraft, SaveRefusalsWriteNothing) {
 
   // "carp" becomes carp.txt, which exists: asked, and a refusal writes nothing.
   v.w.dialogs->answers = {out.path("carp")};
-  ui.saveDraft(false);
+  ui.editor.saveDraft(ui, false);
   v.w.settle();
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Replace existing file?");
@@ -140,9 +140,9 @@ TEST(EditorSaveDraft, AnArchiveCopyCarriesTheDraftAsItsEntry) {
   UI& ui = *w.ui;
   ui.library.insertRows(*rows);
   vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, CarpCar().set(10, kFlat).text());
-  ui.setEditor(*d.Clone(), *d.Clone(), rows->front().Hash, true, rows->front());
+  ui.editor.setEditor(ui, *d.Clone(), *d.Clone(), rows->front().Hash, true, rows->front());
   w.dialogs->answers = {dir.path("tuned")};
-  ui.saveDraft(true);
+  ui.editor.saveDraft(ui, true);
   w.settle();
   w.settle();
   EXPECT_EQ(w.dialogs->requests.at(0).suggestion, "tuned-car.viv");
@@ -164,7 +164,7 @@ library::Row openNewCar(UI& ui) {
   fresh.Kind = vehicle::Kind::TXT;
   fresh.Car = "New car";
   vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, CarpCar().text());
-  ui.setEditor(*d.Clone(), *d.Clone(), "", true, fresh);
+  ui.editor.setEditor(ui, *d.Clone(), *d.Clone(), "", true, fresh);
   return fresh;
 }
 
@@ -185,7 +185,7 @@ TEST(EditorSaveDraft, SavingTheNewCarRebindsIt) {
   ui.editor.carpSnapshots[fresh.ID] = {snap};
 
   w.dialogs->answers = {out.path("carp")};
-  ui.saveCurrent();
+  ui.editor.saveCurrent(ui);
   w.settle();
   w.settle();
   EXPECT_FALSE(ui.failed) << ui.status;
@@ -203,7 +203,7 @@ TEST(EditorSaveDraft, SavingTheNewCarRebindsIt) {
 
   // A second Save has nothing to do: the car has its file now.
   w.dialogs->requests.clear();
-  ui.saveCurrent();
+  ui.editor.saveCurrent(ui);
   w.settle();
   EXPECT_TRUE(w.dialogs->requests.empty());
   EXPECT_FALSE(ui.failed) << ui.status;
@@ -218,7 +218,7 @@ TEST(EditorSaveDraft, AListingFailureAfterTheWriteIsAWarning) {
   const library::Row fresh = openNewCar(ui);
   vehicle::Document d = *ui.editor.doc.Clone();
   out.Write("carp.txt", *d.Bytes());
-  ui.savedDraft(fresh, d, out.path("carp.txt"), "", {}, Error("listing failed"));
+  ui.editor.savedDraft(ui, fresh, d, out.path("carp.txt"), "", {}, Error("listing failed"));
   EXPECT_FALSE(ui.failed);
   EXPECT_EQ(ui.status, "Saved " + out.path("carp.txt") + " · listing failed");
   EXPECT_EQ(ui.editor.row.ID, library::ConfigurationID(out.path("carp.txt"), ""));
@@ -243,7 +243,7 @@ TEST(EditorSaveDraft, AWriteThatFailsHalfWayKeepsTheOldArchive) {
   vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, CarpCar().text());
   vehicle::Document edited = *d.Clone();
   ASSERT_TRUE(edited.Apply("10", std::vector<double>(21, 200)));
-  ui.setEditor(std::move(edited), std::move(d), rows->front().Hash, true, rows->front());
+  ui.editor.setEditor(ui, std::move(edited), std::move(d), rows->front().Hash, true, rows->front());
 
   auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
@@ -251,7 +251,7 @@ TEST(EditorSaveDraft, AWriteThatFailsHalfWayKeepsTheOldArchive) {
   rlimit small = old;
   small.rlim_cur = 8192;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  ui.saveCurrent();
+  ui.editor.saveCurrent(ui);
   w.settle();
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);

@@ -68,9 +68,9 @@ struct Vehicle {
       if (r.Source.Name() == open) openRow(r);
   }
   void openRow(const library::Row& r) {
-    Result<vehicle::Document> d = w.ui->slotDocument(r);
+    Result<vehicle::Document> d = w.ui->editor.slotDocument(r);
     ASSERT_TRUE(d) << d.error().message();
-    w.ui->setEditor(*d, *d, r.Hash, false, r);
+    w.ui->editor.setEditor(*w.ui, *d, *d, r.Hash, false, r);
   }
   const library::Row& named(const std::string& name) const {
     for (const library::Row& r : rows)

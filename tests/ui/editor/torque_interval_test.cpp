@@ -33,7 +33,7 @@ struct Draft {
     r.Kind = vehicle::Kind::ZRK;
     r.Source.Path = "/nowhere/carp.zrk";
     vehicle::Document d = curve();
-    w.ui->setEditor(d, d, "hash", false, r);
+    w.ui->editor.setEditor(*w.ui, d, d, "hash", false, r);
   }
   UI& ui() { return *w.ui; }
   // Types text into the open prompt and applies it.

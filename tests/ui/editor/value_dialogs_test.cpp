@@ -50,12 +50,12 @@ struct Vehicle {
     w.ui->library.insertRows(rows);
     for (const library::Row& r : rows) {
       if (r.Source.Name() != open) continue;
-      Result<vehicle::Document> d = w.ui->slotDocument(r);
+      Result<vehicle::Document> d = w.ui->editor.slotDocument(r);
       if (!d) {
         ADD_FAILURE() << d.error().message();
         continue;
       }
-      w.ui->setEditor(*d, *d, r.Hash, false, r);
+      w.ui->editor.setEditor(*w.ui, *d, *d, r.Hash, false, r);
     }
   }
   UI& ui() { return *w.ui; }

@@ -43,9 +43,9 @@ struct Cars {
   }
   void open(const std::string& name) {
     const library::Row& r = rows.at(name);
-    Result<vehicle::Document> d = w.ui->slotDocument(r);
+    Result<vehicle::Document> d = w.ui->editor.slotDocument(r);
     ASSERT_TRUE(d) << d.error().message();
-    w.ui->setEditor(*d, *d, r.Hash, false, r);
+    w.ui->editor.setEditor(*w.ui, *d, *d, r.Hash, false, r);
   }
   void edit(double serial) {
     vehicle::Document d = *w.ui->editor.doc.Clone();
@@ -75,7 +75,7 @@ TEST(EditorVariants, SnapshotNamesAreTrimmedAndAtMost80CodePoints) {
   for (const auto& k : cases) {
     const std::int64_t before = ui.editor.carpSnapshotSeq;
     ui.comparison.visibleSet = true;  // a capture shows every line of the comparison again
-    Status s = ui.captureVariant(id, k.text);
+    Status s = ui.editor.captureVariant(ui, id, k.text);
     EXPECT_EQ(bool(s), k.accepted) << k.text;
     if (!k.accepted) {
       EXPECT_EQ(s.error().message(), "Enter a snapshot name (1–80 characters).");
@@ -95,7 +95,7 @@ TEST(EditorVariants, TheCounterRunsAcrossCars) {
   Cars c;
   UI& ui = c.ui();
   auto capture = [&] {
-    ui.chooseVariants();
+    ui.editor.chooseVariants(ui);
     ASSERT_TRUE(ui.prompt);
     EXPECT_EQ(ui.prompt->title, "CARP variants…");
     const std::shared_ptr<prompt> menu = ui.prompt;
@@ -117,12 +117,12 @@ TEST(EditorVariants, TheCounterRunsAcrossCars) {
   EXPECT_EQ(ui.editor.carpSnapshots.at(b)[0].row.ID, b + "#snapshot2");
   variantDocuments first;
   c.open("a/carp.txt");
-  first = ui.analyzerVariant(ui.editor.carpSnapshots.at(a)[0].row);
+  first = ui.editor.analyzerVariant(ui, ui.editor.carpSnapshots.at(a)[0].row);
   ASSERT_TRUE(first.status) << first.status.error().message();
   EXPECT_EQ(first.doc.Fields().front().Values, std::vector<double>{1111});
   EXPECT_FALSE(first.chassis);
 
-  ui.chooseVariants();
+  ui.editor.chooseVariants(ui);
   ui.rowClick(std::shared_ptr<prompt>(ui.prompt), 0);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->input(0)->value(), "Snapshot 3");
@@ -132,8 +132,8 @@ TEST(EditorVariants, RemovingKeepsTheOthersAndTheirIDs) {
   Cars c;
   UI& ui = c.ui();
   const std::string id = ui.editor.row.ID;
-  for (const char* n : {"one", "two", "three"}) ASSERT_TRUE(ui.captureVariant(id, n));
-  ui.chooseVariants();
+  for (const char* n : {"one", "two", "three"}) ASSERT_TRUE(ui.editor.captureVariant(ui, id, n));
+  ui.editor.chooseVariants(ui);
   // Capture, Show/Hide (the configuration has a file), then one, two, three.
   std::vector<std::string> titles;
   for (const option& o : ui.prompt->pick()->items) titles.push_back(o.title);
@@ -146,7 +146,7 @@ TEST(EditorVariants, RemovingKeepsTheOthersAndTheirIDs) {
   EXPECT_EQ(idsOf(ui.editor.carpSnapshots.at(id)), (std::vector<std::string>{id + "#snapshot1", id + "#snapshot3"}));
   library::Row gone = ui.editor.row;
   gone.ID = id + "#snapshot2";
-  variantDocuments missing = ui.analyzerVariant(gone);
+  variantDocuments missing = ui.editor.analyzerVariant(ui, gone);
   ASSERT_FALSE(missing.status);
   EXPECT_EQ(missing.status.error().message(), "snapshot not found");
 }
@@ -162,14 +162,14 @@ TEST(EditorVariants, TheSavedVariantOnlyBesideAnUnsavedDraft) {
   EXPECT_EQ(saved.row.ID, id + "#saved");
   EXPECT_EQ(saved.row.Car, "Saved CARP");
   EXPECT_TRUE(saved.raw.empty());
-  variantDocuments onDisk = ui.analyzerVariant(saved.row);  // the file, not the draft
+  variantDocuments onDisk = ui.editor.analyzerVariant(ui, saved.row);  // the file, not the draft
   ASSERT_TRUE(onDisk.status) << onDisk.status.error().message();
   EXPECT_NE(onDisk.doc.Fields().front().Values, std::vector<double>{1500});
 
-  ui.chooseVariants();
+  ui.editor.chooseVariants(ui);
   ui.rowClick(std::shared_ptr<prompt>(ui.prompt), 1);  // "Hide saved CARP"
   EXPECT_TRUE(ui.comparisonVariants().empty());
-  ui.chooseVariants();
+  ui.editor.chooseVariants(ui);
   EXPECT_EQ(ui.prompt->pick()->items[1].title, "Show saved CARP");
   ui.prompt = nullptr;
 
@@ -177,7 +177,7 @@ TEST(EditorVariants, TheSavedVariantOnlyBesideAnUnsavedDraft) {
   ui.editor.hideSavedVariants.clear();
   ui.editor.baseHash.clear();
   EXPECT_TRUE(ui.comparisonVariants().empty());
-  ui.chooseVariants();
+  ui.editor.chooseVariants(ui);
   EXPECT_EQ(ui.prompt->pick()->items.size(), 1u);
 }
 
@@ -187,11 +187,11 @@ TEST(EditorVariants, AZrkDraftCarriesItsChassis) {
   UI& ui = c.ui();
   c.open("a/carp.zrk");
   const std::string id = ui.editor.row.ID;
-  ASSERT_TRUE(ui.captureVariant(id, "zrk"));
+  ASSERT_TRUE(ui.editor.captureVariant(ui, id, "zrk"));
   const carpVariant& v = ui.editor.carpSnapshots.at(id).back();
   EXPECT_EQ(v.chassis, CarpCar().text());
   EXPECT_EQ(v.raw, testsupport::CarpCarZrkTwin());
-  variantDocuments d = ui.analyzerVariant(v.row);
+  variantDocuments d = ui.editor.analyzerVariant(ui, v.row);
   ASSERT_TRUE(d.status) << d.status.error().message();
   EXPECT_EQ(d.doc.Kind(), vehicle::Kind::ZRK);
   ASSERT_TRUE(d.chassis);
@@ -200,7 +200,7 @@ TEST(EditorVariants, AZrkDraftCarriesItsChassis) {
   std::filesystem::remove(c.dir.path("a/carp.txt"));
   ui.editor.pairedCache = {};
   const std::int64_t seq = ui.editor.carpSnapshotSeq;
-  Status s = ui.captureVariant(id, "no chassis");
+  Status s = ui.editor.captureVariant(ui, id, "no chassis");
   EXPECT_FALSE(s);
   EXPECT_EQ(ui.editor.carpSnapshotSeq, seq);
   EXPECT_EQ(ui.editor.carpSnapshots.at(id).size(), 1u);

@@ -116,9 +116,9 @@ struct FitScreen {
     dir.Write("carp.txt", CarpCar().text());
     row = library::Inspect(dir.path("carp.txt"))->front();
     w.ui->library.insertRows({row});
-    Result<vehicle::Document> d = w.ui->slotDocument(row);
+    Result<vehicle::Document> d = w.ui->editor.slotDocument(row);
     if (!d) ADD_FAILURE() << d.error().message();
-    else w.ui->setEditor(*d, *d, row.Hash, false, row);
+    else w.ui->editor.setEditor(*w.ui, *d, *d, row.Hash, false, row);
   }
   std::shared_ptr<ui::prompt> prompt() const { return w.ui->prompt; }
   void edit(double mass) {

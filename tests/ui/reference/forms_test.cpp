@@ -2,6 +2,7 @@
 // with undo, the torque curve form, the target forms, the test-target
 // picker, the analyzer's graph targets and the reference profile files.
 #include "support/read_file.h"
+#include "ui/reference/forms.h"
 #include "ui/reference/targets.h"
 #include "ui/ui_window.h"
 #include "workspace/project.h"
@@ -56,11 +57,11 @@ TEST(ReferenceForms, StoreSavesAndUndoes) {
   reference::Profile first;
   first.Model = "Golf";
   first.Metrics.push_back(metric("power", 100, "kW"));
-  ASSERT_TRUE(w.ui->storeReference("golf", first));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", first));
   EXPECT_EQ(stored(w), first);
   reference::Profile second = first;
   second.Metrics[0].Value = 120;
-  ASSERT_TRUE(w.ui->storeReference("golf", second));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", second));
   ASSERT_EQ(w.ui->actions.size(), 2u);
   EXPECT_EQ(w.ui->actions.back().title, "Edit reference");
 
@@ -73,10 +74,10 @@ TEST(ReferenceForms, StoreSavesAndUndoes) {
   EXPECT_EQ(w.ui->project.References.at("golf"), first);
 
   blockSave(w);
-  Status s = w.ui->storeReference("golf", second);
+  Status s = storeReference(*w.ui, "golf", second);
   EXPECT_FALSE(s);
   EXPECT_EQ(w.ui->project.References.at("golf"), first);
-  s = w.ui->storeReference("other", second);
+  s = storeReference(*w.ui, "other", second);
   EXPECT_FALSE(s);
   EXPECT_FALSE(w.ui->project.References.contains("other"));
   EXPECT_EQ(w.ui->actions.size(), 1u);
@@ -87,7 +88,7 @@ TEST(ReferenceForms, TorqueCurveForm) {
   reference::Profile p;
   p.TorqueCurve = {{3000, 250}};
   w.ui->project.References["golf"] = p;
-  w.ui->editReferenceCurve(golf());
+  editReferenceCurve(*w.ui, golf());
   std::shared_ptr<ui::prompt> f = w.ui->prompt;
   ASSERT_TRUE(f && f->form());
   EXPECT_EQ(f->title, "Reference torque curve");
@@ -120,13 +121,13 @@ TEST(ReferenceForms, TorqueCurveForm) {
   EXPECT_EQ(stored(w)->TorqueCurve, want);
 
   // Clearing every row removes the curve.
-  w.ui->editReferenceCurve(golf());
+  editReferenceCurve(*w.ui, golf());
   f = w.ui->prompt;
   for (std::int64_t i = 0; i < f->form()->spec->count; ++i) setField(f, i, " ");
   w.ui->submit();
   EXPECT_TRUE(w.ui->project.References.at("golf").TorqueCurve.empty());
 
-  w.ui->editReferenceCurve(golf());
+  editReferenceCurve(*w.ui, golf());
   f = w.ui->prompt;
   setField(f, 0, "6000");
   setField(f, 1, "1");
@@ -141,7 +142,7 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   Window w;
   reference::Metric m = metric("0-100", 0, "s");
   m.Test = simulation::Scenario{.ID = "0-100", .ToKMH = 100};
-  w.ui->editReferenceTarget(-1, golf(), m);
+  editReferenceTarget(*w.ui, -1, golf(), m);
   std::shared_ptr<ui::prompt> f = w.ui->prompt;
   ASSERT_TRUE(f);
   EXPECT_EQ(f->title, "0-100 · Golf");
@@ -165,7 +166,7 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   auto parent = std::make_shared<ui::prompt>();
   parent->title = "parent";
   w.ui->prompt = parent;
-  w.ui->editReferenceTarget(0, golf(), made);
+  editReferenceTarget(*w.ui, 0, golf(), made);
   f = w.ui->prompt;
   EXPECT_EQ(f->form()->spec->field(0).second, "6.5");
   EXPECT_EQ(f->aux, "Delete target");
@@ -173,7 +174,7 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   w.ui->submit();
   EXPECT_EQ(w.ui->project.References.at("golf").Metrics[0].Value, 7);
 
-  w.ui->editReferenceTarget(0, golf(), w.ui->project.References.at("golf").Metrics[0]);
+  editReferenceTarget(*w.ui, 0, golf(), w.ui->project.References.at("golf").Metrics[0]);
   f = w.ui->prompt;
   w.ui->prompt->parent = parent;
   f->auxAction();
@@ -181,7 +182,7 @@ TEST(ReferenceForms, TargetFormCreatesReplacesAndDeletes) {
   EXPECT_TRUE(w.ui->project.References.at("golf").Metrics.empty());
 
   // A guide made before that delete names a target that is gone.
-  w.ui->editReferenceTarget(0, golf(), made);
+  editReferenceTarget(*w.ui, 0, golf(), made);
   f = w.ui->prompt;
   f->auxAction();
   EXPECT_EQ(w.ui->prompt, f);
@@ -218,7 +219,7 @@ TEST(ReferenceForms, ChooseTestReference) {
   const simulation::Scenario top{.ID = "top-speed", .Top = true};
   const std::vector<benchmark::Record> records{run(golf(), sprint, "ai", 3000), run(polo, sprint, "auto", 3000),
                                                run(golf(), top, "auto", 0), run(nobody, sprint, "auto", 0)};
-  w.ui->chooseTestReference(records, {1, 0, 2, 3});
+  chooseTestReference(*w.ui, records, {1, 0, 2, 3});
   std::shared_ptr<ui::prompt> list = w.ui->prompt;
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "Reference target");
@@ -252,8 +253,8 @@ TEST(ReferenceForms, ChooseTestReference) {
   speed.Material = 0;
   speed.Weather = 0;
   p.Metrics.push_back(speed);
-  ASSERT_TRUE(w.ui->storeReference("golf", p));
-  w.ui->chooseTestReference(records, {2});
+  ASSERT_TRUE(storeReference(*w.ui, "golf", p));
+  chooseTestReference(*w.ui, records, {2});
   w.ui->rowClick(w.ui->prompt, 0);
   f = w.ui->prompt;
   EXPECT_EQ(f->title, "vmax · Golf");
@@ -261,7 +262,7 @@ TEST(ReferenceForms, ChooseTestReference) {
   EXPECT_EQ(f->aux, "Delete target");
 
   // A player's standing start keeps its launch RPM.
-  w.ui->chooseTestReference(records, {1});
+  chooseTestReference(*w.ui, records, {1});
   w.ui->rowClick(w.ui->prompt, 0);
   setField(w.ui->prompt, 0, "8");
   w.ui->submit();
@@ -272,13 +273,13 @@ TEST(ReferenceForms, DynoReferenceCurveAndPeakGuide) {
   Window w;
   charts::Plot plot;
   plot.Y = "Power (kW)";
-  EXPECT_TRUE(w.ui->addDynoReference(plot, true, golf()).empty());  // no profile: nothing
+  EXPECT_TRUE(w.ui->analyzer.addDynoReference(*w.ui, plot, true, golf()).empty());  // no profile: nothing
   EXPECT_TRUE(plot.Series.empty());
 
   reference::Profile p;
   p.TorqueCurve = {{3000, 300}, {6000, 400}};
   w.ui->project.References["golf"] = p;
-  EXPECT_TRUE(w.ui->addDynoReference(plot, true, golf()).empty());  // a curve, no peak target
+  EXPECT_TRUE(w.ui->analyzer.addDynoReference(*w.ui, plot, true, golf()).empty());  // a curve, no peak target
   ASSERT_EQ(plot.Series.size(), 1u);
   EXPECT_EQ(plot.Series[0].Name, "Reference curve · Golf");
   EXPECT_NEAR(plot.Series[0].Points[1].Y, 80 * std::numbers::pi, 1e-9);
@@ -286,7 +287,7 @@ TEST(ReferenceForms, DynoReferenceCurveAndPeakGuide) {
   p.Metrics = {metric("torque", 350, "N.m"), metric("power", 123.456, "kW")};
   w.ui->project.References["golf"] = p;
   plot.Series.clear();
-  std::vector<chartGuide> guides = w.ui->addDynoReference(plot, true, golf());
+  std::vector<chartGuide> guides = w.ui->analyzer.addDynoReference(*w.ui, plot, true, golf());
   ASSERT_EQ(guides.size(), 1u);
   const chartGuide& g = guides[0];
   EXPECT_EQ(g.name, "Target 123 Power (kW) · Golf");
@@ -305,7 +306,7 @@ TEST(ReferenceForms, DynoReferenceCurveAndPeakGuide) {
 
   charts::Plot torque;
   torque.Y = "Torque (N·m)";
-  guides = w.ui->addDynoReference(torque, false, golf());
+  guides = w.ui->analyzer.addDynoReference(*w.ui, torque, false, golf());
   ASSERT_EQ(guides.size(), 1u);
   EXPECT_EQ(guides[0].reference->index, 0);
   EXPECT_EQ(torque.Series[0].Points[1].Y, 400);
@@ -315,7 +316,7 @@ TEST(ReferenceForms, AnalyzerGraphTargets) {
   Window w;
   w.ui->editor.row = golf();
   w.ui->analyzer.plotKind = 1;
-  w.ui->analyzerTarget();
+  w.ui->analyzer.analyzerTarget(*w.ui);
   std::shared_ptr<ui::prompt> list = w.ui->prompt;
   ASSERT_TRUE(list);
   EXPECT_EQ(list->title, "Graph target… · Golf");
@@ -332,14 +333,14 @@ TEST(ReferenceForms, AnalyzerGraphTargets) {
   EXPECT_EQ(ms[0].Name, "torque");
   EXPECT_EQ(ms[0].Value, 320);
 
-  w.ui->analyzerTargetForKind(4, golf());  // road force: the form at once
+  w.ui->analyzer.analyzerTargetForKind(*w.ui, 4, golf());  // road force: the form at once
   f = w.ui->prompt;
   EXPECT_EQ(f->form()->spec->field(0).first, "Target (N)");
   w.ui->prompt = nullptr;
-  w.ui->analyzerTargetForKind(2, golf());
+  w.ui->analyzer.analyzerTargetForKind(*w.ui, 2, golf());
   EXPECT_FALSE(w.ui->prompt);
 
-  w.ui->analyzerPeakTarget(1, golf());
+  w.ui->analyzer.analyzerPeakTarget(*w.ui, 1, golf());
   f = w.ui->prompt;
   EXPECT_EQ(f->form()->spec->field(0).second, "320");
   setField(f, 0, "");
@@ -350,7 +351,7 @@ TEST(ReferenceForms, AnalyzerGraphTargets) {
 TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   Window w;
   w.ui->editor.row = golf();
-  w.ui->analyzerReferenceFile(true);  // nothing stored yet
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, true);  // nothing stored yet
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Details");
   EXPECT_EQ(w.ui->prompt->details()->message, "This vehicle has no reference data yet.");
@@ -359,11 +360,11 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   reference::Profile p;
   p.Model = "Golf";
   p.TorqueCurve = {{2000, 250}};
-  ASSERT_TRUE(w.ui->storeReference("golf", p));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", p));
   const std::string dir = w.working.path("refs.old");
   std::filesystem::create_directories(dir);
   w.dialogs->answers = {dir + "/golf"};
-  w.ui->analyzerReferenceFile(true);
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, true);
   w.settle();
   ASSERT_EQ(w.dialogs->requests.size(), 1u);
   EXPECT_EQ(w.dialogs->requests[0].suggestion, "reference.json");
@@ -375,9 +376,9 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   // and a refusal leaves the file alone.
   reference::Profile changed = p;
   changed.TorqueCurve[0].Nm = 300;
-  ASSERT_TRUE(w.ui->storeReference("golf", changed));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", changed));
   w.dialogs->answers = {dir + "/golf"};
-  w.ui->analyzerReferenceFile(true);
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, true);
   w.settle();
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Replace existing file?");
@@ -385,7 +386,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   w.ui->prompt = nullptr;  // Escape
   EXPECT_EQ(*readReferenceFile(dir + "/golf.json"), p);
   w.dialogs->answers = {dir + "/golf"};
-  w.ui->analyzerReferenceFile(true);
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, true);
   w.settle();
   w.ui->submit();
   EXPECT_EQ(*readReferenceFile(dir + "/golf.json"), changed);
@@ -397,7 +398,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   for (const char* name : {"/bad.json", "/two.json"}) {
     w.ui->failed = false;
     w.dialogs->answers = {dir + name};
-    w.ui->analyzerReferenceFile(false);
+    w.ui->analyzer.analyzerReferenceFile(*w.ui, false);
     w.settle();
     EXPECT_TRUE(w.ui->failed) << name;
     EXPECT_EQ(w.ui->project.References.at("golf"), changed);
@@ -408,7 +409,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   // and for a vehicle that had none, removes it.
   std::ofstream(dir + "/good.json") << R"({"make":"Maker","model":"X","metrics":[]})";
   w.dialogs->answers = {dir + "/good.json"};
-  w.ui->analyzerReferenceFile(false);
+  w.ui->analyzer.analyzerReferenceFile(*w.ui, false);
   w.settle();
   EXPECT_EQ(w.ui->project.References.at("golf").Make, "Maker");
   w.ui->historyAction(true);
@@ -417,7 +418,7 @@ TEST(ReferenceForms, SaveAndLoadReferenceFiles) {
   library::Row polo = golf();
   polo.VehicleID = "polo";
   w.dialogs->answers = {dir + "/good.json"};
-  w.ui->analyzerReferenceFileFor(false, polo);
+  analyzerReferenceFileFor(*w.ui, false, polo);
   w.settle();
   EXPECT_TRUE(w.ui->project.References.contains("polo"));
   w.ui->historyAction(true);
@@ -446,7 +447,7 @@ TEST(ReferenceForms, TheCarIsChosenAmongTheEditedAndComparedVehicles) {
   std::optional<library::Row> got;
   const auto action = [&](library::Row r) { got = std::move(r); };
 
-  w.ui->pickAnalyzerReferenceCar("Load ref…", action);
+  w.ui->analyzer.pickAnalyzerReferenceCar(*w.ui, "Load ref…", action);
   ASSERT_TRUE(w.ui->prompt);
   const std::shared_ptr<ui::prompt> list = w.ui->prompt;
   EXPECT_EQ(list->title, "Load ref…");
@@ -466,7 +467,7 @@ TEST(ReferenceForms, TheCarIsChosenAmongTheEditedAndComparedVehicles) {
   w.ui->comparison.rows = {golf1};
   w.ui->prompt = nullptr;
   got.reset();
-  w.ui->pickAnalyzerReferenceCar("Load ref…", action);
+  w.ui->analyzer.pickAnalyzerReferenceCar(*w.ui, "Load ref…", action);
   EXPECT_FALSE(w.ui->prompt);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->ID, "golf-0");
@@ -475,7 +476,7 @@ TEST(ReferenceForms, TheCarIsChosenAmongTheEditedAndComparedVehicles) {
   w.ui->editor.row = {};
   w.ui->comparison.rows.clear();
   got.reset();
-  w.ui->pickAnalyzerReferenceCar("Load ref…", action);
+  w.ui->analyzer.pickAnalyzerReferenceCar(*w.ui, "Load ref…", action);
   EXPECT_FALSE(w.ui->prompt);
   EXPECT_FALSE(got);
 }
@@ -497,7 +498,7 @@ TEST(ReferenceForms, ComparisonFilesCarryAProfileFromOneComparedVehicleToAnother
   p.Year = 2004;
   p.Metrics = {metric("power", 110, "kW")};
   p.TorqueCurve = {{2000, 250}, {4000, 230}};
-  ASSERT_TRUE(w.ui->storeReference("golf", p));
+  ASSERT_TRUE(storeReference(*w.ui, "golf", p));
 
   w.ui->compareReferenceFile(true);
   ASSERT_TRUE(w.ui->prompt);

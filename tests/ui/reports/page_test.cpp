@@ -82,7 +82,7 @@ struct ReportsTab {
     r.Car = "Draft Car";
     Result<vehicle::Document> d = vehicle::Parse(r.Kind, car.text());
     ASSERT_TRUE(d) << d.error().message();
-    w.ui->setEditor(*d, *d, r.Hash, true, r);
+    w.ui->editor.setEditor(*w.ui, *d, *d, r.Hash, true, r);
   }
 };
 

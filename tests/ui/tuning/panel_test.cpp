@@ -294,7 +294,7 @@ TEST(DesignerPane, ButtonsNeedAnOpenConfigurationAndNoOperation) {
     SCOPED_TRACE(r.name);
     TunedCar car;
     UI& ui = car.ui();
-    if (!r.open) ui.setEditor({}, {}, "", false, {});
+    if (!r.open) ui.editor.setEditor(ui, {}, {}, "", false, {});
     if (r.busy) ui.work.emplace();
     engine::Image image(kWindowW, kWindowH);
     engine::Canvas canvas(image);

@@ -6,7 +6,7 @@
 #include "support/zrk_twin.h"
 #include "ui/modal.h"
 #include "ui/ui.h"
-#include "ui_window.h"
+#include "ui/ui_window.h"
 #include "vehicle/library/scan.h"
 #include "vehicle/templates.h"
 
@@ -51,16 +51,16 @@ struct Vehicle {
 
 TEST(SlotsUI, ListingAndTheZrkNeedsItsTxt) {
   Vehicle v;
-  ASSERT_EQ(v.w.ui->carSlots().size(), 1u);
-  auto [zrk, exists] = v.w.ui->slotAt(2, vehicle::Kind::ZRK);
+  ASSERT_EQ(v.w.ui->editor.carSlots(*v.w.ui).size(), 1u);
+  auto [zrk, exists] = v.w.ui->editor.slotAt(*v.w.ui, 2, vehicle::Kind::ZRK);
   EXPECT_FALSE(exists);
   EXPECT_EQ(zrk.Source.Path, v.dir.path("carp2.zrk"));
-  v.w.ui->newSlot(2, vehicle::Kind::ZRK);
+  v.w.ui->editor.newSlot(*v.w.ui, 2, vehicle::Kind::ZRK);
   ASSERT_TRUE(v.w.ui->prompt);
   EXPECT_EQ(v.w.ui->prompt->title, "Details");
   EXPECT_EQ(v.w.ui->prompt->details()->message, "Create the TXT slot at this level before creating ZRK.");
   v.w.ui->prompt = nullptr;
-  v.w.ui->newSlot(0, vehicle::Kind::TXT);  // exists: nothing
+  v.w.ui->editor.newSlot(*v.w.ui, 0, vehicle::Kind::TXT);  // exists: nothing
   EXPECT_FALSE(v.w.ui->prompt);
 }
 
@@ -69,7 +69,7 @@ TEST(SlotsUI, GearFormOffersForwardGears) {
   vehicle::ValidatedDocument zrk = vehicle::EmptyExtended(5, 3);
   ASSERT_TRUE(zrk.status);
   int manual = 0, automatic = 0;
-  ASSERT_TRUE(w.ui->askConversionGears("Copy to TXT", zrk.document, [&](int m, int a) -> Status {
+  ASSERT_TRUE(w.ui->editor.askConversionGears(*w.ui, "Copy to TXT", zrk.document, [&](int m, int a) -> Status {
     manual = m;
     automatic = a;
     return {};
@@ -92,7 +92,7 @@ TEST(SlotsUI, GearFormOffersForwardGears) {
 TEST(SlotsUI, ANewSlotIsSavedAndItsUndoDeletesItWhileUnchanged) {
   Vehicle v;
   UI& ui = *v.w.ui;
-  ui.newSlot(1, vehicle::Kind::TXT);
+  ui.editor.newSlot(ui, 1, vehicle::Kind::TXT);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Create carp1.txt");
   EXPECT_EQ(ui.prompt->pick()->items.back().title, "External file…");
@@ -103,7 +103,7 @@ TEST(SlotsUI, ANewSlotIsSavedAndItsUndoDeletesItWhileUnchanged) {
   EXPECT_EQ(ui.status, "New slot ready. Use Save to write it to the vehicle.");
   EXPECT_EQ(ui.actions.back().title, "Create slot");
 
-  ui.saveCurrent();
+  ui.editor.saveCurrent(ui);
   EXPECT_TRUE(ui.slotBusy);
   v.w.settle();
   EXPECT_FALSE(ui.failed) << ui.status;
@@ -112,7 +112,7 @@ TEST(SlotsUI, ANewSlotIsSavedAndItsUndoDeletesItWhileUnchanged) {
   EXPECT_FALSE(ui.editor.dirty);
   EXPECT_EQ(ui.status, "Saved " + v.dir.path("carp1.txt"));
   EXPECT_EQ(ui.actions.back().title, "Save slot");
-  EXPECT_EQ(ui.carSlots().size(), 2u);
+  EXPECT_EQ(ui.editor.carSlots(ui).size(), 2u);
 
   ui.historyAction(true);
   EXPECT_FALSE(ui.failed) << ui.status;
@@ -125,7 +125,7 @@ TEST(SlotsUI, DeletingRefusesAChangedFileAndATxtWithItsZrk) {
   UI& ui = *v.w.ui;
   const library::Row txt = ui.editor.row;
   v.dir.Write("carp.txt", testsupport::CarpCar().set(0, "1500").text());  // changed by another program
-  ui.confirmDeleteSlot(false, txt);
+  ui.editor.confirmDeleteSlot(ui, false, txt);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Remove carp.txt?");
   ui.submit();
@@ -136,9 +136,9 @@ TEST(SlotsUI, DeletingRefusesAChangedFileAndATxtWithItsZrk) {
   EXPECT_EQ(ui.library.cat.Rows.size(), 1u);
   EXPECT_TRUE(ui.actions.empty());
 
-  library::Row zrk = ui.slotAt(0, vehicle::Kind::ZRK).first;
+  library::Row zrk = ui.editor.slotAt(ui, 0, vehicle::Kind::ZRK).first;
   ui.editor.draftSlots[zrk.ID] = zrk;  // an unsaved ZRK slot at the same level
-  ui.confirmDeleteSlot(false, txt);
+  ui.editor.confirmDeleteSlot(ui, false, txt);
   const std::shared_ptr<ui::prompt> ask = ui.prompt;
   ui.submit();
   EXPECT_EQ(ui.prompt, ask);
@@ -151,7 +151,7 @@ TEST(SlotsUI, ASavedSlotIsDeletedAndComesBackWithUndo) {
   UI& ui = *v.w.ui;
   const library::Row txt = ui.editor.row;
   ui.library.chosen[txt.ID] = true;
-  ui.confirmDeleteSlot(false, txt);
+  ui.editor.confirmDeleteSlot(ui, false, txt);
   ui.submit();
   EXPECT_TRUE(ui.slotBusy);
   v.w.settle();
@@ -173,12 +173,12 @@ TEST(SlotsUI, ExternalFilesAreTakenByTheirSlotNames) {
   TempDir outside("slots-external");
   outside.Write("engine.txt", testsupport::CarpCar().text());
   outside.Write("CARP1.TXT", testsupport::CarpCar().set(0, "1500").text());
-  const library::Row dest = ui.slotAt(1, vehicle::Kind::TXT).first;
-  ui.copyExternal(outside.path("engine.txt"), dest);
+  const library::Row dest = ui.editor.slotAt(ui, 1, vehicle::Kind::TXT).first;
+  ui.editor.copyExternal(ui, outside.path("engine.txt"), dest);
   EXPECT_TRUE(ui.failed);
   EXPECT_EQ(ui.status, "choose a CARP file or CAR.VIV");
   EXPECT_TRUE(ui.editor.draftSlots.empty());
-  ui.copyExternal(outside.path("CARP1.TXT"), dest);
+  ui.editor.copyExternal(ui, outside.path("CARP1.TXT"), dest);
   EXPECT_FALSE(ui.failed) << ui.status;
   EXPECT_EQ(ui.editor.draftSlots.count(dest.ID), 1u);
   EXPECT_EQ(ui.editor.doc.Fields().front().Values, (std::vector<double>{1500}));
@@ -197,7 +197,7 @@ TEST(SlotsUI, SaveAsWritesANewFileOnly) {
   Vehicle v;
   UI& ui = *v.w.ui;
   ui.editor.doc = *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().text());
-  ui.saveAs();
+  ui.editor.saveAs(ui);
   choose(ui, 1);  // an archive copy of a loose file
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->err, "the selected vehicle does not have a CAR.VIV archive");
@@ -225,7 +225,7 @@ TEST(SlotsUI, ClosingDuringASaveLeavesNoTemporaryFile) {
     w.ui->editor.baseHash = rows->front().Hash;
     w.ui->editor.doc = *vehicle::Parse(vehicle::Kind::TXT, testsupport::CarpCar().set(0, "1500").text());
     w.ui->editor.dirty = true;
-    w.ui->saveCurrent();
+    w.ui->editor.saveCurrent(*w.ui);
     EXPECT_TRUE(w.ui->slotBusy);
   }  // the window closes at once
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
@@ -244,15 +244,15 @@ TEST(SlotsUI, AnArchiveEntryIsTakenIntoANewSlot) {
   outside.Write("EMPTY.VIV", testsupport::VivBytes(testsupport::VivLayout({{"car.fce", "body"}})));
   outside.Write("CAR.VIV", testsupport::VivBytes(testsupport::VivLayout(
                                {{"car.fce", "body"}, {"carp.txt", testsupport::CarpCar().set(0, "1500").text()}})));
-  const library::Row dest = ui.slotAt(1, vehicle::Kind::TXT).first;
+  const library::Row dest = ui.editor.slotAt(ui, 1, vehicle::Kind::TXT).first;
 
-  ui.copyExternal(outside.path("EMPTY.VIV"), dest);
+  ui.editor.copyExternal(ui, outside.path("EMPTY.VIV"), dest);
   v.w.settle();
   EXPECT_TRUE(ui.failed);
   EXPECT_EQ(ui.status, "no CARP entries in " + outside.path("EMPTY.VIV"));
   EXPECT_TRUE(ui.editor.draftSlots.empty());
 
-  ui.copyExternal(outside.path("CAR.VIV"), dest);
+  ui.editor.copyExternal(ui, outside.path("CAR.VIV"), dest);
   v.w.settle();
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Choose CARP entry");
@@ -262,7 +262,7 @@ TEST(SlotsUI, AnArchiveEntryIsTakenIntoANewSlot) {
   EXPECT_EQ(ui.editor.draftSlots.count(dest.ID), 1u);
   EXPECT_EQ(ui.editor.row.Source.Path, v.dir.path("carp1.txt"));
 
-  ui.saveCurrent();
+  ui.editor.saveCurrent(ui);
   v.w.settle();
   EXPECT_FALSE(ui.failed) << ui.status;
   Result<vehicle::Document> saved = vehicle::Parse(vehicle::Kind::TXT, fileText(v.dir.path("carp1.txt")));
@@ -280,7 +280,7 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   auto rows = library::Inspect(v.dir.path("carp.zrk"));
   ASSERT_TRUE(rows && rows->size() == 1u);
   ui.library.insertRows(*rows);
-  const library::Row txt = ui.slotAt(0, vehicle::Kind::TXT).first;
+  const library::Row txt = ui.editor.slotAt(ui, 0, vehicle::Kind::TXT).first;
   const library::Row zrk = rows->front();
   const std::string zrkBefore = fileText(v.dir.path("carp.zrk"));
   ui.editor.row = zrk;
@@ -295,7 +295,7 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   };
 
   draftTxt("1500");
-  ui.saveCurrent();  // the ZRK is unchanged: no question
+  ui.editor.saveCurrent(ui);  // the ZRK is unchanged: no question
   EXPECT_FALSE(ui.prompt);
   v.w.settle();
   EXPECT_FALSE(ui.failed) << ui.status;
@@ -309,7 +309,7 @@ TEST(SlotsUI, SaveWithAPairedTxtDraft) {
   edited.replace(edited.find("Idle RPM (12)\n900"), 17, "Idle RPM (12)\n950");
   ui.editor.doc = *vehicle::Parse(vehicle::Kind::ZRK, edited);
   ui.editor.dirty = true;
-  ui.saveCurrent();
+  ui.editor.saveCurrent(ui);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Save");
   EXPECT_EQ(ui.prompt->detail, "Both configuration files have unsaved changes.");
