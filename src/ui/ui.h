@@ -500,18 +500,8 @@ class UI : public engine::Game {
   // tab; a saved session's ID comes back also when the refresh fails.
   benchmark::Saved saveHistory(const std::vector<benchmark::Record>& records);
   void collectHistoryRun();                     // takes a finished history re-run batch
-  // conditions/tests_ui.cpp: test names, the test picker, custom tests
-  std::string testLabel(const simulation::Scenario& test) const;  // short display name of a test
-  std::string conditionsSummary(const simulation::Conditions& c) const;  // one line of conditions
-  std::string testDescription(const simulation::Scenario& test, const simulation::Conditions& c) const;
-  void pickTestList(std::string title, std::vector<simulation::Scenario> selection, bool allowEmpty,
-                    std::function<Status(std::vector<simulation::Scenario>)> apply,
-                    simulation::Conditions conditions);  // the multi-select test list; the caller may adjust it
-  void customTest(std::function<Status(simulation::Scenario)> add);  // gate type, then its form
+  // conditions/tests_ui.cpp, form_ui.cpp
   void chooseComparisonTests();                 // the comparison's picker with "Custom test…"
-  // conditions/form_ui.cpp: the test-conditions form
-  void editConditions(int workers, std::function<Status(int, simulation::Conditions)> apply,
-                      simulation::Conditions conditions);  // "Test conditions"; the caller's value never changes
   void editComparisonConditions();              // the form over the comparison's conditions and workers
   // conditions/shifts_ui.cpp: manual shift schedules of the comparison
   void editManualShiftsFor(const simulation::Scenario& test, const library::Row& row);  // an empty row: shared

@@ -10,6 +10,7 @@
 #include "ui/comparison/editing.h"
 #include "ui/aidriver/settings.h"
 #include "ui/comparison/pickers.h"
+#include "ui/conditions/tests_ui.h"
 #include "ui/history/history_list.h"
 #include "ui/editor/pickers.h"
 #include "ui/locales.h"
@@ -426,7 +427,7 @@ std::string UI::runSummary(const benchmark::Record& r) const {
 
 void UI::showRunDetails(const benchmark::Record& r) {
   std::string text = runLabel(r) + "\n" + replayMode(r.Job.Strategy) + " · " + runSummary(r) + "\n" +
-                     testDescription(r.Job.Test, r.Job.Input.Conditions);
+                     testDescription(*this, r.Job.Test, r.Job.Input.Conditions);
   if (Result<std::vector<int>> rpm = r.Run.ShiftRPM.RPM(); rpm)
     for (std::size_t i = 0; i < rpm->size(); ++i)
       text += "\n" + fillFormat(tr("Gear %d → %d (RPM)"), {std::to_string(i + 1), std::to_string(i + 2)}) + ": " +

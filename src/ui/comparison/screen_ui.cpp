@@ -5,6 +5,7 @@
 #include "ui/comparison/page.h"
 #include "ui/comparison/pickers.h"
 #include "ui/comparison/screen.h"
+#include "ui/conditions/tests_ui.h"
 #include "ui/locales.h"
 #include "ui/reference/targets.h"
 #include "ui/theme.h"
@@ -245,7 +246,7 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int w) {
     simulation::Conditions shown = comparison.conditions;
     if (comparison.mode == 3 && !replay.race.empty()) shown = replay.race.front().record.Job.Input.Conditions;
     else if (selected) shown = simulation::ResolveCourse(comparison.tests[std::size_t(comparison.group)], shown);
-    const std::string summary = conditionsSummary(shown);
+    const std::string summary = conditionsSummary(*this, shown);
     labelRaw(screen, summary, x + 546, y2 + 6, s, themeMuted, small);
     hoverHelp(x + 546, y2, s, kButtonHeight, summary);
   }
@@ -279,7 +280,7 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
     const std::int64_t i = comparison.testPage * L.u + row;
     if (i >= n) break;
     const simulation::Scenario& t = comparison.tests[std::size_t(i)];
-    buttonHint(screen, testLabel(t), testDescription(t, comparison.conditions), x, y + 115 + 36 * int(row), 142,
+    buttonHint(screen, testLabel(*this, t), testDescription(*this, t, comparison.conditions), x, y + 115 + 36 * int(row), 142,
                i == comparison.group, [this, i] { selectComparisonTest(i); });
   }
   if (test) {
@@ -402,8 +403,8 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
   if (test) {
     const simulation::Conditions shown =
         records.empty() ? simulation::ResolveCourse(*test, comparison.conditions) : records.front().Job.Input.Conditions;
-    labelRaw(screen, conditionsSummary(shown), C, y + 150, N, themeMuted, small);
-    hoverHelp(C, y + 149, N, 18, testDescription(*test, shown));
+    labelRaw(screen, conditionsSummary(*this, shown), C, y + 150, N, themeMuted, small);
+    hoverHelp(C, y + 149, N, 18, testDescription(*this, *test, shown));
     P = y + 168;
   }
   if (comparison.view == 1) {

@@ -3,6 +3,7 @@
 // settings with the comparison set-up; a failed save puts every changed
 // value back.
 #include "ui/conditions/shifts.h"
+#include "ui/conditions/tests_ui.h"
 #include "ui/locales.h"
 #include "ui/ui.h"
 #include "vehicle/engine.h"
@@ -64,7 +65,7 @@ void UI::editManualShiftsFor(const simulation::Scenario& test, const library::Ro
     fields.push_back({fillFormat(label, {std::to_string(i), std::to_string(i + 1)}),
                       static_cast<std::size_t>(i) <= values.size() ? std::to_string(values[std::size_t(i) - 1]) : ""});
 
-  std::string title = tr("Shift RPM…") + " · " + testLabel(test);
+  std::string title = tr("Shift RPM…") + " · " + testLabel(*this, test);
   std::string detail;
   if (carForm) {
     title += " · " + row.Car + " / " + row.Source.Name();

@@ -4,6 +4,7 @@
 // project.
 #include "ui/detached/pane.h"
 
+#include "ui/conditions/tests_ui.h"
 #include "ui/editor/value_dialogs.h"
 #include "ui/ui.h"
 
@@ -123,7 +124,7 @@ void UI::detachChart(const chartPin& pin, const chartPayload& first) {
   if (!detached.host) detached.host = std::make_unique<plotWindowHost>(*port);
 
   std::string title = tr(first.plot.Title);
-  if (pin.kind == pinComparison) title = testLabel(pin.test) + " · " + title;
+  if (pin.kind == pinComparison) title = testLabel(*this, pin.test) + " · " + title;
   std::optional<workspace::DetachedChartWindow> saved;
   if (auto it = project.DetachedCharts.find(pin.key); it != project.DetachedCharts.end()) saved = it->second;
   auto window = std::make_shared<plotWindow>(title + " — kelmor", saved,

@@ -4,6 +4,7 @@
 #include "base/sha256.h"
 #include "reports/acc_fit_pdf.h"
 #include "ui/aidriver/settings.h"
+#include "ui/conditions/tests_ui.h"
 #include "ui/designers/goals.h"
 #include "ui/fitting/acc_fit.h"
 #include "ui/locales.h"
@@ -132,8 +133,8 @@ void chooseACCTests(UI& ui, std::shared_ptr<const vehicle::Document> reference,
   const simulation::Strategy driver = ui.comparison.ai;
   const std::vector<simulation::Scenario> selection = ui.comparison.tests.empty() ? ui.preset.Tests : ui.comparison.tests;
   auto smooth = std::make_shared<bool>(true);
-  ui.pickTestList(
-      "AI fit tests", selection, false,
+  pickTestList(
+      ui, "AI fit tests", selection, false,
       [&ui, reference, chassis, chassisSource, d, referenceRow, c, driver,
        smooth](std::vector<simulation::Scenario> tests) -> Status {
         return startACCFit(ui, reference, chassis, chassisSource, d, referenceRow, c, driver, std::move(tests), *smooth);
@@ -203,7 +204,7 @@ void showACCReport(UI& ui) {
       {ui.tr(applied ? "Applied to draft" : "Use as draft"), f->report.Target.String()},
       {ui.tr("Export AI fit report…"), ui.tr("PDF or HTML with charts, or JSON with full traces and metrics.")}};
   for (const simulation::ACCFitTest& t : f->report.Result.Tests)
-    rows.push_back({ui.testLabel(t.Scenario), accRunsText(ui.speed(), t)});
+    rows.push_back({testLabel(ui, t.Scenario), accRunsText(ui.speed(), t)});
   ui.pick("AI fit report", accReportDetail(ui.language(), f->report.Result), std::move(rows),
           [&ui, f](std::int64_t i) -> Status {
             // Every action below returns to this list.
