@@ -577,11 +577,6 @@ class UI : public engine::Game {
   void editFromDetached(const std::function<void()>& action);  // its dialog chained, main window raised
   void addDetachedTarget(pinnedChart& c);       // "Set target…"
   std::pair<chartPayload, bool> curveMonitorPayload(const curveMonitor& m);  // the monitor's chart; false: not found
-  // aidriver/dialogs.cpp
-  void editAISettings(std::function<void()> then);  // with a continuation the driver form, else the pair list
-  void editAIDriver(std::function<void()> then);  // the driver form: comparison's AI, then `then`
-  void editAICARPFields();                      // the AI car-data fields of the edited configuration
-  void openAIField(const vehicle::Field& f);    // a chosen AI field in the editor's field editor
   // reference/forms.cpp
   Status storeReference(const std::string& vehicleID, reference::Profile profile);  // saved; undo step "Edit reference"
   Status putReference(const std::string& vehicleID, const std::optional<reference::Profile>& profile);  // saved or put back

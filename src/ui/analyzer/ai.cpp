@@ -7,6 +7,7 @@
 
 #include "benchmark/prepare.h"
 #include "benchmark/run.h"
+#include "ui/aidriver/dialogs.h"
 #include "ui/aidriver/settings.h"
 #include "ui/analyzer/analysis.h"
 #include "ui/comparison/pickers.h"
@@ -31,7 +32,7 @@ void UI::drawAnalyzerAI(engine::Canvas& screen, int x, int y, int w) {
 
   labelRaw(screen, fillFormat(tr("%d AI driver pairs · TXT stock / ZRK drivetrain"), {std::to_string(drivers.size())}),
            x, y, w - 155, themeMuted, small);
-  buttonHint(screen, "AI settings", "", x + w - 145, y - 5, 145, false, [this] { editAISettings(nullptr); });
+  buttonHint(screen, "AI settings", "", x + w - 145, y - 5, 145, false, [this] { editAISettings(*this, nullptr); });
 
   analyzer.aiNotice.clear();
   if (key == analyzer.ai.key) {

@@ -3,6 +3,7 @@
 // edited car accelerates, by multipliers or against test targets, designed
 // in the background and taken into the editor as a draft.
 #include "simulation/design.h"
+#include "ui/aidriver/dialogs.h"
 #include "ui/aidriver/settings.h"
 #include "ui/designers/designers.h"
 #include "ui/designers/goals.h"
@@ -39,8 +40,8 @@ void chooseAIDesigner(UI& ui) {
   ui.pick("AI calibration…", aiSummary(ui.comparison.ai, ui.language()), std::move(rows), [&ui](std::int64_t i) -> Status {
     switch (i) {
       case 0: openAIDesigner(ui); break;
-      case 1: ui.editAICARPFields(); break;
-      case 2: ui.editAISettings([&ui] { chooseAIDesigner(ui); }); break;
+      case 1: editAICARPFields(ui); break;
+      case 2: editAISettings(ui, [&ui] { chooseAIDesigner(ui); }); break;
       case 3: return chooseACCReference(ui);
       case 4: showACCReport(ui); break;
       default: break;

@@ -6,6 +6,7 @@
 
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
+#include "ui/aidriver/dialogs.h"
 #include "ui/curve/editor.h"
 #include "ui/editor/field_model.h"
 #include "ui/modal.h"
@@ -563,7 +564,7 @@ TEST(ValueDialogs, ApplyingTheCurveEditorCommitsOnlyChangedValues) {
 TEST(ValueDialogs, AnAIFieldOpensInTheFieldEditor) {
   Vehicle v("carp.txt");
   UI& ui = v.ui();
-  ui.openAIField(field("14", {35}, "Speed calibration", "AI"));
+  openAIField(ui, field("14", {35}, "Speed calibration", "AI"));
   const std::shared_ptr<prompt> p = ui.prompt;
   ASSERT_TRUE(p && p->form());
   EXPECT_EQ(p->title, "Speed calibration");
