@@ -452,7 +452,7 @@ void UI::removeSlot(const library::Row& r) {
     const std::vector<library::Row> left = carSlots();
     if (!left.empty()) load(firstEditorRow(left));
   }
-  if (comparisonChanged) recalculateComparison(false);
+  if (comparisonChanged) comparison.recalculateComparison(*this, false);
   message(fillFormat(tr("Removed %s"), {r.Source.Name()}));
   if (wasChosen)
     if (Status s = saveSelection(); !s) err(s.error());

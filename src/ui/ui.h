@@ -18,7 +18,7 @@
 //                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
-//     - services of the screens, by page (library/, editor/, comparison/, reports/, history/,
+//     - services of the screens, by page (library/, editor/, reports/, history/,
 //                                  settings_ui.cpp, save_dialog_ui.cpp, replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
@@ -405,75 +405,6 @@ class UI : public engine::Game {
   // editor/page.cpp
   void drawEditor(engine::Canvas& screen, int x, int y, int width);
   void copyParameterValues(engine::Point at);   // Ctrl+C over an editor parameter row
-  // comparison/page.cpp
-  void drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width);
-  void pollComparison();                        // takes a finished comparison run
-  void recalculateComparison(bool reset);       // restarts the comparison; reset also returns its view to the top
-  Status saveComparisonSetup(const workspace::ComparisonSetup& setup);  // stored in project.json, put back on error
-  // comparison/order.cpp
-  void drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y);  // a compared vehicle's up and down
-  std::string comparisonNeighbor(const std::string& id, int step) const;  // the vehicle step places away; "" when none
-  void moveComparisonCar(const std::string& id, int step);  // swaps it with that neighbour, an undo step
-  bool comparisonPending() const;               // a comparison run is calculating
-  bool comparisonLineShown(const comparisonLineKey& key) const;  // neither hidden by its style nor filtered out
-  std::map<comparisonLineKey, Color> comparisonLineColors(const std::vector<comparisonLine>& lines);  // by line key
-  workspace::ComparisonSetup comparisonSetup(const comparisonState& s) const;  // the stored part of a model
-  std::vector<carpVariant> comparisonVariants() const;  // the editor's saved twin and session snapshots
-  comparisonEditor comparisonEditorOf() const;  // what the comparison reads of the editor
-  chartRunSource comparisonRunSource(const editorState* shown = nullptr) const;  // besides lines and tests; shown: a preview's editor
-  std::string editorComparisonStamp();          // the editor stamp, hashed once per draft revision
-  void setupComparison();                       // imports the current results unless a comparison exists
-  void importComparison(const std::vector<benchmark::Record>& records);  // a new comparison; the old run cancelled
-  void revealRememberedTest();                  // compareGroup on comparison_test, when listed
-  void selectComparisonTest(std::int64_t index);  // shows the test and remembers it
-  void openCurrentTests();                      // "Test current": the editor configuration compared
-  void updateComparisonEditor();                // reruns after the editor changed, keeping the others' curves
-  std::vector<library::Row> comparisonRows() const;      // compared configurations in display order
-  std::vector<comparisonLine> comparisonLines() const;   // comparison lines in listing order
-  // comparison/prompts.cpp
-  void installComparison(comparisonModel next);  // replaces the model, the running run cancelled, colours kept
-  Status changeComparisonLine(const std::optional<comparisonLine>& old, const comparisonLine& next);  // one undo step
-  void setComparisonMode(std::int64_t mode);    // the toolbar's transmission mode
-  void setComparisonConditions(std::int64_t workers, const simulation::Conditions& conditions);
-  void storeLineStyle(const comparisonLineKey& key, const comparisonLineStyle& style);  // the zero style deleted
-  void updateLineStyle(const comparisonLineKey& key, const std::function<void(comparisonLineStyle&)>& change);
-  void moveComparisonLine(std::int64_t delta, const comparisonLineKey& key);  // "Reorder lines"
-  void restartComparisonReplay();               // the replay starts over when it is shown
-  void chooseComparisonDriver(const simulation::Strategy& current, std::function<Status(simulation::Strategy)> apply);
-  void chooseComparisonAI(const simulation::Strategy& current, std::function<Status(simulation::Strategy)> apply);
-  std::pair<std::string, std::function<void()>> comparisonTransmissionToggle(const comparisonLine& line);
-  void changeCardCARP(const comparisonLine& line);
-  void comparisonLineAction(const comparisonLine& line);
-  void chooseLinePattern(const comparisonLineKey& key);
-  void editComparisonLaunch(const comparisonLine& line);
-  void chooseLineWidth(std::function<void(float)> apply, float current);
-  void addComparisonCar();                      // "Add car…"
-  std::vector<library::Row> comparisonCandidates() const;  // the catalogue, then compared rows not in it
-  void chooseComparisonCARP(std::string title, std::function<Status(library::Row)> apply);
-  void openComparisonCARP(const std::string& path, std::string title, std::function<Status(library::Row)> apply);
-  Status removeComparisonRow(const library::Row& row);  // "Remove car"
-  void choosePlotColor(Color current, bool offerAuto, std::function<void(Color)> apply);
-  void pickComparisonHistory();                 // "Load history…"
-  std::string runSummary(const benchmark::Record& r) const;  // result and peak speed, or the status
-  // comparison/screen_ui.cpp
-  void drawComparisonResults(engine::Canvas& screen, int x, int y, int width);  // test results mode below the toolbars
-  // A card's source name; the configuration the comparison follows from the
-  // editor is marked " · Current", with "*" while it has unsaved changes.
-  std::string comparisonCardName(const comparisonLine& line) const;
-  void drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const simulation::Scenario* test,
-                          const comparisonLine& line, const comparisonLineKey& key, std::int64_t i, std::int64_t count,
-                          bool linked, std::size_t head, const benchmark::Record* record,
-                          std::optional<std::size_t> recordAt, const std::string& status,
-                          const std::map<comparisonLineKey, Color>& colors);
-  void toggleComparisonCurve(std::size_t index, const comparisonLineKey& key, const std::string& id);  // at most 16 shown
-  charts::Plot comparisonPlot(const std::vector<benchmark::Record>& records,
-                              const std::map<comparisonLineKey, Color>& colors, std::int64_t metric) const;
-  std::string comparisonChartKey() const;       // names the chart's points, legend, zoom and window
-  std::vector<chartGuide> comparisonGuides(const std::vector<benchmark::Record>& records, std::int64_t metric,
-                                           const std::map<comparisonLineKey, Color>& colors);  // targets, results
-  chartGuide targetGuide(std::int64_t index, bool top, std::string name, double value, const benchmark::Record& r,
-                         const reference::Metric& metric);  // red, dashed, opens the target's form
-  void compareReferenceFile(bool save);         // "Save ref…" or "Load ref…" of a compared vehicle
   // reports/page.cpp
   void drawReports(engine::Canvas& screen, int x, int y, int width);
   // reports/: the Reports tab, its export and the data exports
@@ -500,13 +431,6 @@ class UI : public engine::Game {
   // tab; a saved session's ID comes back also when the refresh fails.
   benchmark::Saved saveHistory(const std::vector<benchmark::Record>& records);
   void collectHistoryRun();                     // takes a finished history re-run batch
-  // conditions/tests_ui.cpp, form_ui.cpp
-  void chooseComparisonTests();                 // the comparison's picker with "Custom test…"
-  void editComparisonConditions();              // the form over the comparison's conditions and workers
-  // conditions/shifts_ui.cpp: manual shift schedules of the comparison
-  void editManualShiftsFor(const simulation::Scenario& test, const library::Row& row);  // an empty row: shared
-  Status storeManualShifts(const simulation::Scenario& test, const library::Row& row,
-                           const simulation::ShiftSchedule& schedule);  // empty removes; all put back on a failed save
   // history/draw.cpp, history/actions.cpp
   void openHistory(const benchmark::HistoryEntry& entry);  // restored or recalculated as the background operation
   void historyInfo(const benchmark::HistoryEntry& entry);  // the session's cars and runs in a list
@@ -604,8 +528,6 @@ class UI : public engine::Game {
   slotState takeSlotState(const std::string& id) const;  // before a slot file change
   void trackSlot(std::string title, std::optional<std::string> oldRaw, std::optional<std::string> newRaw,
                  library::Row slot, slotState before);  // a slot file change already made
-  comparisonState comparisonSnapshot() const;   // the comparison model without run-time members
-  std::function<void()> trackComparison(std::string title);
 
   // --- data tables and speed texts (tables_ui.cpp) --------------------------------
   std::unordered_map<std::string, std::int64_t> tableMeasures;  // table text widths in the small face, by text
@@ -624,12 +546,8 @@ class UI : public engine::Game {
   void drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width);
   void gearTableHelp();                         // the gear table's help message
   void drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y, int width);
-  // What the test table needs of the comparison (comparison/page.cpp) and
-  // the replay (replay/pane.cpp).
-  library::Row comparisonBaseline() const;      // the configuration the other runs are compared with
-  std::vector<benchmark::Record> orderComparisonRecords(const std::vector<benchmark::Record>& records) const;
+  // What the test table needs of the replay (replay/pane.cpp).
   std::string replayMode(const simulation::Strategy& s) const;  // a driver's display label
-  void showRunDetails(const benchmark::Record& r);  // the "Details" prompt of a run
 
   // --- settings tab (settings_ui.cpp) ----------------------------------------------
   void chooseInterfaceLanguage();               // the interface-language list

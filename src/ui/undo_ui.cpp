@@ -117,33 +117,33 @@ void UI::trackSlot(std::string title, std::optional<std::string> oldRaw, std::op
     if (wasChosen != st.selected) (void)saveSelection();
     restoreEditor(st.editor);
     restoreAnalyzer(st.analyzer);
-    if (comparison.active) recalculateComparison(false);
+    if (comparison.active) comparison.recalculateComparison(*this, false);
     return {};
   });
 }
 
 // --- comparison ---------------------------------------------------------------
 
-comparisonState UI::comparisonSnapshot() const { return comparison.snapshot(); }
+comparisonState comparisonPage::comparisonSnapshot() const { return snapshot(); }
 
-std::function<void()> UI::trackComparison(std::string title) {
-  return [this, title = std::move(title), before = comparisonSnapshot()] {
+std::function<void()> comparisonPage::trackComparison(UI& ui, std::string title) {
+  return [this, &ui, title = std::move(title), before = comparisonSnapshot()] {
     comparisonState after = comparisonSnapshot();
     if (before == after) return;
-    const bool persist = comparisonSetup(before) != comparisonSetup(after);
+    const bool persist = comparisonSetup(ui, before) != comparisonSetup(ui, after);
     if (persist)
-      if (Status s = saveComparisonSetup(comparisonSetup(after)); !s) err(s.error());
-    remember(title, [this, before, after, persist](bool undo) -> Status {
+      if (Status s = saveComparisonSetup(ui, comparisonSetup(ui, after)); !s) ui.err(s.error());
+    ui.remember(title, [this, &ui, before, after, persist](bool undo) -> Status {
       const comparisonState& st = undo ? before : after;
-      if (persist) TRY(saveComparisonSetup(comparisonSetup(st)));
-      dropComparisonRun(comparison);
+      if (persist) TRY(saveComparisonSetup(ui, comparisonSetup(ui, st)));
+      dropComparisonRun(*this);
       // Colours already handed out stay with their lines.
-      autoPlotColors<comparisonLineKey> colours = std::move(comparison.stableColors);
-      comparison.state() = st;
-      comparison.stableColors = std::move(colours);
-      comparison.clearVisible();
-      recalculateComparison(true);
-      gotoTab(tabComparison);
+      autoPlotColors<comparisonLineKey> colours = std::move(stableColors);
+      state() = st;
+      stableColors = std::move(colours);
+      clearVisible();
+      recalculateComparison(ui, true);
+      ui.gotoTab(tabComparison);
       return {};
     });
   };

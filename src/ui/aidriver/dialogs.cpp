@@ -20,7 +20,7 @@ void editAISettings(UI& ui, std::function<void()> then) {
   ui.pickMany("AI settings", "Select difficulty and driver pairs. Each car uses the AI model for its CARP format.",
               list->rows, list->ticks, kMaxAIPairs, [&ui, list](const std::vector<std::int64_t>& ticked) -> Status {
                 std::vector<simulation::Strategy> pairs = TRY(aiPairsOf(*list, ticked));
-                std::function<void()> done = ui.trackComparison("AI settings");
+                std::function<void()> done = ui.comparison.trackComparison(ui, "AI settings");
                 ui.comparison.aiPairs = std::move(pairs);
                 done();
                 return {};
@@ -30,7 +30,8 @@ void editAISettings(UI& ui, std::function<void()> then) {
 void editAIDriver(UI& ui, std::function<void()> then) {
   auto form = std::make_shared<aiDriverForm>(aiDriverFormOf(ui.comparison.ai, ui.language()));
   ui.askForm("AI settings", "Choose the stock AI driver used to evaluate the design.",
-             {{"AI difficulty", std::to_string(form->difficultyRow)}, {"AI driver profile", std::to_string(form->profileRow)}},
+             {{"AI difficulty", std::to_string(form->difficultyRow)},
+              {"AI driver profile", std::to_string(form->profileRow)}},
              [&ui, form, then = std::move(then)](const std::vector<std::string>& values) -> Status {
                ui.comparison.ai = TRY(aiDriverFromForm(*form, values.at(0), values.at(1), ui.comparison.ai.AISeed));
                if (then) then();

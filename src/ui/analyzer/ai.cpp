@@ -21,9 +21,9 @@ namespace kelmor::ui {
 analyzerAIInputs UI::currentAnalyzerAI() {
   analyzerAIInputs in;
   in.drivers = analyzerAIDrivers(comparison.aiPairs, comparison.ai);
-  in.rows = comparisonRows();
+  in.rows = comparison.comparisonRows(*this);
   in.rows.resize(std::min(in.rows.size(), analyzerAIRowLimit(in.drivers.size())));
-  in.key = analyzerAIKey(editorComparisonStamp(), in.rows, in.drivers, comparison.conditions);
+  in.key = analyzerAIKey(comparison.editorComparisonStamp(*this), in.rows, in.drivers, comparison.conditions);
   return in;
 }
 
@@ -65,7 +65,7 @@ void UI::startAnalyzerAI(const std::vector<library::Row>& rows, const std::vecto
   // Everything the task reads is copied here: it never looks at the record.
   std::map<std::string, carpVariant> variants;
   if (!editor.row.ID.empty()) variants[editor.row.ID] = liveVariant();
-  for (carpVariant& v : comparisonVariants())
+  for (carpVariant& v : comparison.comparisonVariants(*this))
     if (!v.raw.empty()) variants[v.row.ID] = std::move(v);
   start([this, rows, drivers, variants = std::move(variants), conditions = comparison.conditions,
          folder = cache.Folder, simulate = comparison.simulate, key = std::move(key)](const Context& ctx) -> workResult {

@@ -22,7 +22,7 @@ constexpr Color kEntryFill{30, 37, 49, 255};
 void analyzerPane::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) { ui.drawAnalyzer(screen, x, y, width); }
 
 void UI::drawAnalyzer(engine::Canvas& screen, int x, int y, int w) {
-  setupComparison();
+  comparison.setupComparison(*this);
   std::vector<reports::Detail> details;
   if (analyzer.plotKind != analyzerAI) {
     loadAnalyzerRoster();
@@ -99,7 +99,7 @@ void UI::drawAnalyzer(engine::Canvas& screen, int x, int y, int w) {
     labelRaw(screen, source, x + 20, b + 20, wide ? 151 : 104, themeMuted, small);
     buttonHint(screen, "...", "Change line color or width.", x + 156, b + 3, 28, false,
                [this, row = d.Row] { analyzerAction(row); });
-    if (j > 0) drawOrderButtons(screen, d.Row.ID, x + 107, b + 21);
+    if (j > 0) comparison.drawOrderButtons(*this, screen, d.Row.ID, x + 107, b + 21);
   };
   entry(0, y + 111);
   if (n > 1) {

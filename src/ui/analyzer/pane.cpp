@@ -115,7 +115,7 @@ std::vector<reports::Detail> UI::analyzerDetails(const chartSources* shown) {
     }
     if (d) out.push_back(std::move(*d));
   }
-  for (const library::Row& row : comparisonRows()) {
+  for (const library::Row& row : comparison.comparisonRows(*this)) {
     if (row.ID == edited) continue;
     if (analyzerVariantID(edited, row.ID)) {
       variantDocuments v = analyzerVariant(row);
@@ -149,7 +149,7 @@ void UI::loadAnalyzerRoster() {
   for (const reports::Detail& d : analyzer.saved) hashes[d.Row.ID] = d.Row.Hash;
   const std::string edited = editor.row.ID;
   std::vector<library::Row> missing;
-  for (const library::Row& row : comparisonRows()) {
+  for (const library::Row& row : comparison.comparisonRows(*this)) {
     if (row.ID == edited || analyzerVariantID(edited, row.ID)) continue;
     auto it = hashes.find(row.ID);
     if (it == hashes.end() || it->second != row.Hash) missing.push_back(row);
@@ -187,13 +187,13 @@ void UI::loadAnalyzerRoster() {
 }
 
 void UI::addAnalyzerCar() {
-  setupComparison();
-  chooseComparisonCARP("Add car…", [this](library::Row row) -> Status {
-    for (const library::Row& r : comparisonRows())
+  comparison.setupComparison(*this);
+  comparison.chooseComparisonCARP(*this, "Add car…", [this](library::Row row) -> Status {
+    for (const library::Row& r : comparison.comparisonRows(*this))
       if (r.ID == row.ID) return fail(Error("this configuration is already in the comparison"));
-    std::function<void()> done = trackComparison("Add car");
+    std::function<void()> done = comparison.trackComparison(*this, "Add car");
     comparison.rows.push_back(std::move(row));
-    recalculateComparison(false);
+    comparison.recalculateComparison(*this, false);
     done();
     return {};
   });
@@ -207,7 +207,7 @@ void UI::analyzerAction(const library::Row& row) {
     const std::string id = row.ID;
     if (i == 0) {
       auto it = analyzer.colors.find(id);
-      choosePlotColor(it == analyzer.colors.end() ? kNoColor : it->second, true, [this, id](Color c) {
+      comparison.choosePlotColor(*this, it == analyzer.colors.end() ? kNoColor : it->second, true, [this, id](Color c) {
         std::function<void()> done = trackAnalyzer("Line color");
         if (c.a == 0)
           analyzer.colors.erase(id);
@@ -217,7 +217,8 @@ void UI::analyzerAction(const library::Row& row) {
       });
     } else if (i == 1) {
       auto it = analyzer.widths.find(id);
-      chooseLineWidth(
+      comparison.chooseLineWidth(
+          *this,
           [this, id](float width) {
             std::function<void()> done = trackAnalyzer("Line width…");
             if (width == 0)
@@ -233,7 +234,7 @@ void UI::analyzerAction(const library::Row& row) {
         chooseVariants();
         return {};
       }
-      return removeComparisonRow(row);
+      return comparison.removeComparisonRow(*this, row);
     }
     return {};
   });

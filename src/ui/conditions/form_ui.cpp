@@ -188,18 +188,14 @@ void editConditions(UI& ui, int workers, std::function<Status(int, Conditions)> 
   p->form()->readOnly[fieldSprint] = std::string(kRequiresSprint);
 }
 
-void UI::editComparisonConditions() {
+void comparisonPage::editComparisonConditions(UI& ui) {
   editConditions(
-      *this, int(comparison.workers),
-      [this](int workers, Conditions c) -> Status {
-        std::function<void()> done = trackComparison("Test conditions");
-        comparison.conditions = std::move(c);
-        comparison.workers = workers;
-        recalculateComparison(false);
-        done();
+      ui, int(workers),
+      [this, &ui](int chosenWorkers, Conditions c) -> Status {
+        setComparisonConditions(ui, chosenWorkers, c);
         return {};
       },
-      comparison.conditions);
+      conditions);
 }
 
 }  // namespace kelmor::ui

@@ -51,28 +51,27 @@ void customTest(UI& ui, std::function<Status(simulation::Scenario)> add) {
           });
 }
 
-void UI::chooseComparisonTests() {
+void comparisonPage::chooseComparisonTests(UI& ui) {
   pickTestList(
-      *this, "Comparison tests", comparison.tests, true,
-      [this](std::vector<simulation::Scenario> tests) -> Status {
-        std::function<void()> done = trackComparison("Change tests");
-        comparison.tests = std::move(tests);
-        recalculateComparison(true);
+      ui, "Comparison tests", tests, true,
+      [this, &ui](std::vector<simulation::Scenario> chosen) -> Status {
+        std::function<void()> done = trackComparison(ui, "Change tests");
+        tests = std::move(chosen);
+        recalculateComparison(ui, true);
         done();
         return {};
       },
-      comparison.conditions);
-  prompt->aux = "Custom test…";
-  prompt->auxAction = [this] {
-    customTest(*this, [this](simulation::Scenario test) -> Status {
-      const bool taken = std::any_of(comparison.tests.begin(), comparison.tests.end(),
-                                     [&test](const simulation::Scenario& t) { return t.ID == test.ID; });
+      conditions);
+  ui.prompt->aux = "Custom test…";
+  ui.prompt->auxAction = [this, &ui] {
+    customTest(ui, [this, &ui](simulation::Scenario test) -> Status {
+      const bool taken =
+          std::any_of(tests.begin(), tests.end(), [&test](const simulation::Scenario& t) { return t.ID == test.ID; });
       if (taken) return fail("a test with this name already exists");
-      TRY(simulation::Validate(test, comparison.conditions,
-                               simulation::Strategy{.Mode = std::string(simulation::ModeAuto)}));
-      std::function<void()> done = trackComparison("Add test");
-      comparison.tests.push_back(test);
-      recalculateComparison(true);
+      TRY(simulation::Validate(test, conditions, simulation::Strategy{.Mode = std::string(simulation::ModeAuto)}));
+      std::function<void()> done = trackComparison(ui, "Add test");
+      tests.push_back(test);
+      recalculateComparison(ui, true);
       done();
       return {};
     });

@@ -211,9 +211,9 @@ void UI::refreshDetachedCharts() {
           if (records.empty()) {
             if (status.empty()) status = "No enabled curves";
           } else {
-            const std::map<comparisonLineKey, Color> colors = comparisonLineColors(comparisonLines());
-            charts::Plot plot = comparisonPlot(records, colors, c->pin.metric);
-            payload = runChartPayload(comparisonGuides(records, c->pin.metric, colors), records, std::move(plot));
+            const std::map<comparisonLineKey, Color> colors = comparison.comparisonLineColors(comparison.comparisonLines(*this));
+            charts::Plot plot = comparison.comparisonPlot(*this, records, colors, c->pin.metric);
+            payload = runChartPayload(comparison.comparisonGuides(*this, records, c->pin.metric, colors), records, std::move(plot));
             payload.runs = records;
           }
         } else if (c->pin.kind == pinAITopSpeed && (status.empty() || !feed.result.runs.empty())) {
@@ -248,7 +248,7 @@ void UI::refreshDetachedCharts() {
 }
 
 std::vector<benchmark::Record> UI::visiblePinnedRuns(const std::vector<benchmark::Record>& runs) const {
-  const std::vector<comparisonLine> lines = comparisonLines();
+  const std::vector<comparisonLine> lines = comparison.comparisonLines(*this);
   std::vector<benchmark::Record> out;
   for (std::size_t i : comparisonChartRunIndexes(lines, runs, comparisonRecordIndexes(runs), comparison.lineStyles,
                                                  comparison.visible()))

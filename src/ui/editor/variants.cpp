@@ -84,7 +84,7 @@ void UI::refreshVariants() {
   comparison.clearVisible();
   if (!comparison.active) return;
   comparison.useEditor = true;
-  recalculateComparison(false);
+  comparison.recalculateComparison(*this, false);
 }
 
 void UI::chooseVariants() {

@@ -43,7 +43,7 @@ void UI::openHistory(const benchmark::HistoryEntry& entry) {
     return {[this, entry, rerun = r.rerun, records = std::move(r.session.Results)]() mutable {
               clearOpenedRace();
               results = records;
-              importComparison(std::move(records));
+              comparison.importComparison(*this, std::move(records));
               gotoTab(tabComparison);
               message(fillFormat(tr(rerun ? "Recalculated history: %s" : "Opened history: %s"),
                                  {shownName(*this, entry)}));
@@ -104,7 +104,7 @@ void UI::rerunHistory() {
   // background operation does not stop a re-run.
   history.queue = std::make_shared<benchmark::Queue>(benchmark::Start(ctx, std::move(jobs), preset.Workers, ""));
   gotoTab(tabComparison);
-  importComparison(results);
+  comparison.importComparison(*this, results);
 }
 
 void UI::useResultsAsBaseline() {

@@ -114,7 +114,7 @@ void UI::chooseTestReference(const std::vector<benchmark::Record>& records, cons
   std::vector<option> items;
   for (std::size_t i : testReferenceRecords(records, indexes)) {
     offered->push_back(records[i]);
-    items.push_back({runLabel(records[i]), runSummary(records[i])});
+    items.push_back({runLabel(records[i]), comparison.runSummary(*this, records[i])});
   }
   pick("Reference target", "Select the car to which this target applies.", std::move(items),
        [this, offered](std::int64_t i) -> Status {
@@ -207,7 +207,7 @@ void UI::pickAnalyzerReferenceCar(std::string title, std::function<void(library:
     candidates.push_back(editor.row);
     ids.insert(editor.row.ID);
   }
-  for (const library::Row& r : comparisonRows())
+  for (const library::Row& r : comparison.comparisonRows(*this))
     if (ids.insert(r.ID).second) candidates.push_back(r);
   // Without any car there is no vehicle whose data could be meant; an
   // empty row would file it under no vehicle at all.

@@ -24,7 +24,7 @@ std::array<int, 6> raceColumns(int w) { return {w / 12, w / 9, w / 9, w / 13, w 
 
 void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
   buttonHint(screen, "Choose test…", "", x, y, 120, false, [this] { chooseReplayTest(); });
-  if (comparisonPending()) {
+  if (comparison.comparisonPending()) {
     label(screen, "Calculating…", x, y + 43, w, themeAccent, small);
     return;
   }
@@ -97,7 +97,7 @@ void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
 
   const double t = replay.playTime;
   const std::vector<std::int64_t> positions = replayPositions(lanes, t);
-  const std::string baselineID = comparisonBaseline().ID;
+  const std::string baselineID = comparison.comparisonBaseline(*this).ID;
   const std::map<comparisonLineKey, Color> colors = replayLaneColors();
   const double length = replayLength(lanes);
   const bool pictures = !prefs.HideModels;

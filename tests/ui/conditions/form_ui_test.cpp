@@ -209,7 +209,7 @@ TEST(ConditionsForm, TheComparisonStoresConditionsAndWorkersAsOneUndoStep) {
   Harness t;
   t.ui.comparison.conditions = idealConditions(1);
   t.ui.comparison.workers = 4;
-  t.ui.editComparisonConditions();
+  t.ui.comparison.editComparisonConditions(t.ui);
   const auto form = t.ui.prompt;
   form->form()->inputs[fieldWorkers] = newEdit("6");
   form->form()->inputs[fieldWeather] = newEdit("1");

@@ -105,7 +105,7 @@ TEST(CustomTestPrompt, TheComparisonRefusesATakenNameAndAnInvalidGateThenAddsOne
   Harness t;
   t.ui.comparison.tests = {simulation::Standard()[1]};
   t.ui.comparison.conditions.Seconds = 90;
-  t.ui.chooseComparisonTests();
+  t.ui.comparison.chooseComparisonTests(t.ui);
   const auto picker = t.ui.prompt;
   ASSERT_TRUE(picker);
   EXPECT_EQ(picker->title, "Comparison tests");
@@ -131,7 +131,7 @@ TEST(CustomTestPrompt, TheComparisonRefusesATakenNameAndAnInvalidGateThenAddsOne
   EXPECT_EQ(t.ui.actions.back().title, "Add test");
 
   // The picker with nothing ticked empties the comparison's tests.
-  t.ui.chooseComparisonTests();
+  t.ui.comparison.chooseComparisonTests(t.ui);
   t.ui.prompt->setAll(false);
   t.ui.submit();
   EXPECT_TRUE(t.ui.comparison.tests.empty());

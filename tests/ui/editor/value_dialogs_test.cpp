@@ -409,7 +409,7 @@ TEST(ValueDialogs, APreviewChangesOnlyTheScratchCopy) {
     }
     // The runs of the live charts take the candidate from the copy; the
     // editor's own runs still see the draft untouched.
-    const chartRunSource shown = ui.comparisonRunSource(&scratch.editor);
+    const chartRunSource shown = ui.comparison.comparisonRunSource(ui, &scratch.editor);
     ASSERT_TRUE(shown.live);
     EXPECT_TRUE(shown.live->err.empty()) << shown.live->err;
     if (paired) {
@@ -418,7 +418,7 @@ TEST(ValueDialogs, APreviewChangesOnlyTheScratchCopy) {
     } else {
       EXPECT_EQ(shown.live->raw, *std::as_const(scratch.editor.doc).Bytes());
     }
-    EXPECT_FALSE(ui.comparisonRunSource().live);
+    EXPECT_FALSE(ui.comparison.comparisonRunSource(ui).live);
     // A refused candidate reports its error and the real editor never moves.
     if (paired) {
       chartSources refused = scratchChartSources(ui);
