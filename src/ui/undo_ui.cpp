@@ -1,6 +1,6 @@
 // The undo history on the interface record, and the snapshots most steps
-// are made of: the editor, the analyzer, a slot file with its rows, and the
-// comparison model.
+// are made of: the editor, the analyzer, and a slot file with its rows. The
+// comparison's steps are its page's (comparison/prompts.cpp).
 #include "ui/ui.h"
 
 #include "ui/snapshots.h"
@@ -120,33 +120,6 @@ void UI::trackSlot(std::string title, std::optional<std::string> oldRaw, std::op
     if (comparison.active) comparison.recalculateComparison(*this, false);
     return {};
   });
-}
-
-// --- comparison ---------------------------------------------------------------
-
-comparisonState comparisonPage::comparisonSnapshot() const { return snapshot(); }
-
-std::function<void()> comparisonPage::trackComparison(UI& ui, std::string title) {
-  return [this, &ui, title = std::move(title), before = comparisonSnapshot()] {
-    comparisonState after = comparisonSnapshot();
-    if (before == after) return;
-    const bool persist = comparisonSetup(ui, before) != comparisonSetup(ui, after);
-    if (persist)
-      if (Status s = saveComparisonSetup(ui, comparisonSetup(ui, after)); !s) ui.err(s.error());
-    ui.remember(title, [this, &ui, before, after, persist](bool undo) -> Status {
-      const comparisonState& st = undo ? before : after;
-      if (persist) TRY(saveComparisonSetup(ui, comparisonSetup(ui, st)));
-      dropComparisonRun(*this);
-      // Colours already handed out stay with their lines.
-      autoPlotColors<comparisonLineKey> colours = std::move(stableColors);
-      state() = st;
-      stableColors = std::move(colours);
-      clearVisible();
-      recalculateComparison(ui, true);
-      ui.gotoTab(tabComparison);
-      return {};
-    });
-  };
 }
 
 }  // namespace kelmor::ui

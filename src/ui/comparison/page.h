@@ -107,6 +107,10 @@ struct comparisonPage : comparisonState, page {
   void moveComparisonCar(UI& ui, const std::string& id, int step);  // swaps it with that neighbour, an undo step
 
   // --- steps and prompts (prompts.cpp) ---------------------------------------------------
+  comparisonState comparisonSnapshot() const;   // the comparison model without run-time members
+  // Call before a change, run the result after it; the analyzer, tuning and
+  // the AI dialogs record their comparison changes with it too.
+  std::function<void()> trackComparison(UI& ui, std::string title);
   void installComparison(comparisonModel next);  // replaces the model, the running run cancelled, colours kept
   Status changeComparisonLine(UI& ui, const std::optional<comparisonLine>& old,
                               const comparisonLine& next);  // one undo step
@@ -159,12 +163,6 @@ struct comparisonPage : comparisonState, page {
   chartGuide targetGuide(UI& ui, std::int64_t index, bool top, std::string name, double value,
                          const benchmark::Record& r, const reference::Metric& metric);  // red, dashed, opens its form
   void compareReferenceFile(UI& ui, bool save);  // "Save ref…" or "Load ref…" of a compared vehicle
-
-  // --- undo steps (undo_ui.cpp) ----------------------------------------------------------
-  comparisonState comparisonSnapshot() const;   // the comparison model without run-time members
-  // Call before a change, run the result after it; the analyzer, tuning and
-  // the AI dialogs record their comparison changes with it too.
-  std::function<void()> trackComparison(UI& ui, std::string title);
 
   // --- tests, conditions, shift schedules (conditions/tests_ui.cpp, form_ui.cpp, shifts_ui.cpp)
   void chooseComparisonTests(UI& ui);           // the comparison's picker with "Custom test…"

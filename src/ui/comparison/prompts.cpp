@@ -1,7 +1,7 @@
-// The comparison's steps and prompts: a line changed, added or removed with
-// its undo step, the transmission mode, line styles and launches, the
-// driver, AI, CARP, colour, width, test and history pickers, and the texts
-// of one run.
+// The comparison's steps and prompts: the undo step of any change to the
+// model, a line changed, added or removed, the transmission mode, line
+// styles and launches, the driver, AI, CARP, colour, width, test and
+// history pickers, and the texts of one run.
 #include "ui/comparison/page.h"
 
 #include "base/number.h"
@@ -32,6 +32,31 @@ std::string entryName(const library::Row& r) { return r.Source.Name(); }
 }  // namespace
 
 // --- steps -------------------------------------------------------------------
+
+comparisonState comparisonPage::comparisonSnapshot() const { return snapshot(); }
+
+std::function<void()> comparisonPage::trackComparison(UI& ui, std::string title) {
+  return [this, &ui, title = std::move(title), before = comparisonSnapshot()] {
+    comparisonState after = comparisonSnapshot();
+    if (before == after) return;
+    const bool persist = comparisonSetup(ui, before) != comparisonSetup(ui, after);
+    if (persist)
+      if (Status s = saveComparisonSetup(ui, comparisonSetup(ui, after)); !s) ui.err(s.error());
+    ui.remember(title, [this, &ui, before, after, persist](bool undo) -> Status {
+      const comparisonState& st = undo ? before : after;
+      if (persist) TRY(saveComparisonSetup(ui, comparisonSetup(ui, st)));
+      dropComparisonRun(*this);
+      // Colours already handed out stay with their lines.
+      autoPlotColors<comparisonLineKey> colours = std::move(stableColors);
+      state() = st;
+      stableColors = std::move(colours);
+      clearVisible();
+      recalculateComparison(ui, true);
+      ui.gotoTab(tabComparison);
+      return {};
+    });
+  };
+}
 
 void comparisonPage::installComparison(comparisonModel next) {
   dropComparisonRun(*this);
