@@ -156,7 +156,7 @@ void BM_ComparisonFrame16Curves(gb::State& state) {
     records.back().Job.Input.Row.Car = "Car " + std::to_string(i);
     records.back().Job.Input.Row.VehicleID = "vehicle" + std::to_string(i);
   }
-  s.ui->importComparison(records);
+  s.ui->comparison.importComparison(*s.ui, records);
   s.ui->comparison.tests = {records.front().Job.Test};
   s.ui->comparison.results = std::move(records);
   s.ui->gotoTab(ui::tabComparison);

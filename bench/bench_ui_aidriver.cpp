@@ -5,6 +5,7 @@
 #include "bench_window.h"
 #include "engine/headless.h"
 #include "support/temp_dir.h"
+#include "ui/aidriver/dialogs.h"
 #include "ui/fake_ports.h"
 #include "ui/reference/forms.h"
 #include "ui/ui.h"
@@ -37,7 +38,7 @@ void frameWithPrompt(gb::State& state, Open open) {
 
 void BM_AIPairListFrame(gb::State& state) {
   frameWithPrompt(state, [](ui::UI& u) {
-    u.editAISettings(nullptr);
+    ui::editAISettings(u, nullptr);
     u.prompt->pick()->search->replace(ui::toRunes("legend"));
   });
 }

@@ -47,7 +47,7 @@ void BM_AnalyzerFrame17Cars(gb::State& state) {
   u.editor.setEditor(u, doc, doc, rows[0].Hash, false, rows[0]);
   (void)doc.Apply("0", {77});
   u.editor.replaceDraft(u, "Edit", std::move(doc));  // a draft beside its saved state
-  u.setupComparison();
+  u.comparison.setupComparison(u);
   for (std::size_t i = 1; i < rows.size(); ++i) u.comparison.rows.push_back(rows[i]);
   u.analyzer.loadAnalyzerRoster(u);
   for (int i = 0; i < 5000 && u.busy(); ++i) {

@@ -84,14 +84,14 @@ void UI::drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Reco
     label(screen, "No results for this test yet.", x + 8, y + 7, width - 16, themeMuted, small);
     return;
   }
-  const std::vector<benchmark::Record> ordered = orderComparisonRecords(records);
+  const std::vector<benchmark::Record> ordered = comparison.orderComparisonRecords(*this, records);
   testTableInput in;
   in.records = &ordered;
-  in.baselineID = comparisonBaseline().ID;
+  in.baselineID = comparison.comparisonBaseline(*this).ID;
   in.hideDelta = comparison.hideTestDelta;
   in.speed = speed();
   in.mode = [this](const simulation::Strategy& s) { return replayMode(s); };
-  in.details = [this](const benchmark::Record& r) { showRunDetails(r); };
+  in.details = [this](const benchmark::Record& r) { comparison.showRunDetails(*this, r); };
   const std::vector<tableRow> rows = testTableRows(in);
   std::vector<std::int64_t> widths = testTableWidths(width, comparison.hideTestDelta);
   drawDataTable(screen, "tests", x, y, width, 39, comparison.contentScroll, testTableHeaders(comparison.hideTestDelta), widths,

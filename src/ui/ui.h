@@ -18,7 +18,7 @@
 //                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
-//     - services of the screens, by page (comparison/, replay/, chart/, detached/)
+//     - services of the screens, by page (replay/, chart/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
@@ -375,92 +375,6 @@ class UI : public engine::Game {
   void drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S);
 
   // --- services of the screens, by page -----------------------------------------
-  // comparison/page.cpp
-  void drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int width);
-  void pollComparison();                        // takes a finished comparison run
-  void recalculateComparison(bool reset);       // restarts the comparison; reset also returns its view to the top
-  Status saveComparisonSetup(const workspace::ComparisonSetup& setup);  // stored in project.json, put back on error
-  // comparison/order.cpp
-  void drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y);  // a compared vehicle's up and down
-  std::string comparisonNeighbor(const std::string& id, int step) const;  // the vehicle step places away; "" when none
-  void moveComparisonCar(const std::string& id, int step);  // swaps it with that neighbour, an undo step
-  bool comparisonPending() const;               // a comparison run is calculating
-  bool comparisonLineShown(const comparisonLineKey& key) const;  // neither hidden by its style nor filtered out
-  std::map<comparisonLineKey, Color> comparisonLineColors(const std::vector<comparisonLine>& lines);  // by line key
-  workspace::ComparisonSetup comparisonSetup(const comparisonState& s) const;  // the stored part of a model
-  std::vector<carpVariant> comparisonVariants() const;  // the editor's saved twin and session snapshots
-  comparisonEditor comparisonEditorOf() const;  // what the comparison reads of the editor
-  chartRunSource comparisonRunSource(const editorState* shown = nullptr) const;  // besides lines and tests; shown: a preview's editor
-  std::string editorComparisonStamp();          // the editor stamp, hashed once per draft revision
-  void setupComparison();                       // imports the current results unless a comparison exists
-  void importComparison(const std::vector<benchmark::Record>& records);  // a new comparison; the old run cancelled
-  void revealRememberedTest();                  // compareGroup on comparison_test, when listed
-  void selectComparisonTest(std::int64_t index);  // shows the test and remembers it
-  void openCurrentTests();                      // "Test current": the editor configuration compared
-  void updateComparisonEditor();                // reruns after the editor changed, keeping the others' curves
-  std::vector<library::Row> comparisonRows() const;      // compared configurations in display order
-  std::vector<comparisonLine> comparisonLines() const;   // comparison lines in listing order
-  // comparison/prompts.cpp
-  void installComparison(comparisonModel next);  // replaces the model, the running run cancelled, colours kept
-  Status changeComparisonLine(const std::optional<comparisonLine>& old, const comparisonLine& next);  // one undo step
-  void setComparisonMode(std::int64_t mode);    // the toolbar's transmission mode
-  void setComparisonConditions(std::int64_t workers, const simulation::Conditions& conditions);
-  void storeLineStyle(const comparisonLineKey& key, const comparisonLineStyle& style);  // the zero style deleted
-  void updateLineStyle(const comparisonLineKey& key, const std::function<void(comparisonLineStyle&)>& change);
-  void moveComparisonLine(std::int64_t delta, const comparisonLineKey& key);  // "Reorder lines"
-  void restartComparisonReplay();               // the replay starts over when it is shown
-  void chooseComparisonDriver(const simulation::Strategy& current, std::function<Status(simulation::Strategy)> apply);
-  void chooseComparisonAI(const simulation::Strategy& current, std::function<Status(simulation::Strategy)> apply);
-  std::pair<std::string, std::function<void()>> comparisonTransmissionToggle(const comparisonLine& line);
-  void changeCardCARP(const comparisonLine& line);
-  void comparisonLineAction(const comparisonLine& line);
-  void chooseLinePattern(const comparisonLineKey& key);
-  void editComparisonLaunch(const comparisonLine& line);
-  void chooseLineWidth(std::function<void(float)> apply, float current);
-  void addComparisonCar();                      // "Add car…"
-  std::vector<library::Row> comparisonCandidates() const;  // the catalogue, then compared rows not in it
-  void chooseComparisonCARP(std::string title, std::function<Status(library::Row)> apply);
-  void openComparisonCARP(const std::string& path, std::string title, std::function<Status(library::Row)> apply);
-  Status removeComparisonRow(const library::Row& row);  // "Remove car"
-  void choosePlotColor(Color current, bool offerAuto, std::function<void(Color)> apply);
-  void pickComparisonHistory();                 // "Load history…"
-  std::string runSummary(const benchmark::Record& r) const;  // result and peak speed, or the status
-  // comparison/screen_ui.cpp
-  void drawComparisonResults(engine::Canvas& screen, int x, int y, int width);  // test results mode below the toolbars
-  // A card's source name; the configuration the comparison follows from the
-  // editor is marked " · Current", with "*" while it has unsaved changes.
-  std::string comparisonCardName(const comparisonLine& line) const;
-  void drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const simulation::Scenario* test,
-                          const comparisonLine& line, const comparisonLineKey& key, std::int64_t i, std::int64_t count,
-                          bool linked, std::size_t head, const benchmark::Record* record,
-                          std::optional<std::size_t> recordAt, const std::string& status,
-                          const std::map<comparisonLineKey, Color>& colors);
-  void toggleComparisonCurve(std::size_t index, const comparisonLineKey& key, const std::string& id);  // at most 16 shown
-  charts::Plot comparisonPlot(const std::vector<benchmark::Record>& records,
-                              const std::map<comparisonLineKey, Color>& colors, std::int64_t metric) const;
-  std::string comparisonChartKey() const;       // names the chart's points, legend, zoom and window
-  std::vector<chartGuide> comparisonGuides(const std::vector<benchmark::Record>& records, std::int64_t metric,
-                                           const std::map<comparisonLineKey, Color>& colors);  // targets, results
-  chartGuide targetGuide(std::int64_t index, bool top, std::string name, double value, const benchmark::Record& r,
-                         const reference::Metric& metric);  // red, dashed, opens the target's form
-  void compareReferenceFile(bool save);         // "Save ref…" or "Load ref…" of a compared vehicle
-  // conditions/tests_ui.cpp: test names, the test picker, custom tests
-  std::string testLabel(const simulation::Scenario& test) const;  // short display name of a test
-  std::string conditionsSummary(const simulation::Conditions& c) const;  // one line of conditions
-  std::string testDescription(const simulation::Scenario& test, const simulation::Conditions& c) const;
-  void pickTestList(std::string title, std::vector<simulation::Scenario> selection, bool allowEmpty,
-                    std::function<Status(std::vector<simulation::Scenario>)> apply,
-                    simulation::Conditions conditions);  // the multi-select test list; the caller may adjust it
-  void customTest(std::function<Status(simulation::Scenario)> add);  // gate type, then its form
-  void chooseComparisonTests();                 // the comparison's picker with "Custom test…"
-  // conditions/form_ui.cpp: the test-conditions form
-  void editConditions(int workers, std::function<Status(int, simulation::Conditions)> apply,
-                      simulation::Conditions conditions);  // "Test conditions"; the caller's value never changes
-  void editComparisonConditions();              // the form over the comparison's conditions and workers
-  // conditions/shifts_ui.cpp: manual shift schedules of the comparison
-  void editManualShiftsFor(const simulation::Scenario& test, const library::Row& row);  // an empty row: shared
-  Status storeManualShifts(const simulation::Scenario& test, const library::Row& row,
-                           const simulation::ShiftSchedule& schedule);  // empty removes; all put back on a failed save
   // replay/pane.cpp, chart/pane.cpp, detached/pane.cpp
   bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
   bool replayLive() const;                      // the replay is shown and takes input
@@ -517,16 +431,8 @@ class UI : public engine::Game {
   void editFromDetached(const std::function<void()>& action);  // its dialog chained, main window raised
   void addDetachedTarget(pinnedChart& c);       // "Set target…"
   std::pair<chartPayload, bool> curveMonitorPayload(const curveMonitor& m);  // the monitor's chart; false: not found
-  // aidriver/dialogs.cpp
-  void editAISettings(std::function<void()> then);  // with a continuation the driver form, else the pair list
-  void editAIDriver(std::function<void()> then);  // the driver form: comparison's AI, then `then`
-  void editAICARPFields();                      // the AI car-data fields of the edited configuration
-  void openAIField(const vehicle::Field& f);    // a chosen AI field in the editor's field editor
-
-  // --- undo history and snapshots (undo_ui.cpp) ----------------------------------
+  // --- undo history (undo_ui.cpp) -------------------------------------------------
   void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept
-  comparisonState comparisonSnapshot() const;   // the comparison model without run-time members
-  std::function<void()> trackComparison(std::string title);
 
   // --- data tables and speed texts (tables_ui.cpp) --------------------------------
   std::unordered_map<std::string, std::int64_t> tableMeasures;  // table text widths in the small face, by text
@@ -545,12 +451,8 @@ class UI : public engine::Game {
   void drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width);
   void gearTableHelp();                         // the gear table's help message
   void drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y, int width);
-  // What the test table needs of the comparison (comparison/page.cpp) and
-  // the replay (replay/pane.cpp).
-  library::Row comparisonBaseline() const;      // the configuration the other runs are compared with
-  std::vector<benchmark::Record> orderComparisonRecords(const std::vector<benchmark::Record>& records) const;
+  // What the test table needs of the replay (replay/pane.cpp).
   std::string replayMode(const simulation::Strategy& s) const;  // a driver's display label
-  void showRunDetails(const benchmark::Record& r);  // the "Details" prompt of a run
 
   // --- file dialogs and the in-window browser (save_dialog_ui.cpp, browser_ui.cpp) --
   void chooseFile(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);

@@ -1,6 +1,5 @@
-// The undo history on the interface record, and the comparison model's
-// snapshots; the editor, the analyzer and a slot file take theirs on their
-// own records.
+// The undo history on the interface record; each page takes its own
+// snapshots and records its steps here.
 #include "ui/ui.h"
 
 #include "ui/undo.h"
@@ -29,33 +28,6 @@ bool UI::undoKeys() {
     case undoShortcut::Redo: historyAction(false); return true;
   }
   return false;
-}
-
-// --- comparison ---------------------------------------------------------------
-
-comparisonState UI::comparisonSnapshot() const { return comparison.snapshot(); }
-
-std::function<void()> UI::trackComparison(std::string title) {
-  return [this, title = std::move(title), before = comparisonSnapshot()] {
-    comparisonState after = comparisonSnapshot();
-    if (before == after) return;
-    const bool persist = comparisonSetup(before) != comparisonSetup(after);
-    if (persist)
-      if (Status s = saveComparisonSetup(comparisonSetup(after)); !s) err(s.error());
-    remember(title, [this, before, after, persist](bool undo) -> Status {
-      const comparisonState& st = undo ? before : after;
-      if (persist) TRY(saveComparisonSetup(comparisonSetup(st)));
-      dropComparisonRun(comparison);
-      // Colours already handed out stay with their lines.
-      autoPlotColors<comparisonLineKey> colours = std::move(comparison.stableColors);
-      comparison.state() = st;
-      comparison.stableColors = std::move(colours);
-      comparison.clearVisible();
-      recalculateComparison(true);
-      gotoTab(tabComparison);
-      return {};
-    });
-  };
 }
 
 }  // namespace kelmor::ui

@@ -190,13 +190,13 @@ TEST(UndoSnapshots, ComparisonStepsSaveOnlyAChangedSetup) {
   Window w;
   const std::string file = w.ui->projectFile;
 
-  std::function<void()> done = w.ui->trackComparison("Run");
+  std::function<void()> done = w.ui->comparison.trackComparison(*w.ui, "Run");
   w.ui->comparison.results.resize(3);  // run-time state alone
   w.ui->comparison.editorStamp = "x/h";
   done();
   EXPECT_TRUE(w.ui->actions.empty());
 
-  done = w.ui->trackComparison("Line style");
+  done = w.ui->comparison.trackComparison(*w.ui, "Line style");
   w.ui->comparison.lineStyles[comparisonLineKey{.id = "a", .driver = {}}].pattern = "dashed";
   done();
   ASSERT_EQ(w.ui->actions.size(), 1u);
@@ -206,7 +206,7 @@ TEST(UndoSnapshots, ComparisonStepsSaveOnlyAChangedSetup) {
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_EQ(w.ui->tab, tabComparison);
 
-  done = w.ui->trackComparison("Workers");
+  done = w.ui->comparison.trackComparison(*w.ui, "Workers");
   w.ui->comparison.workers = 3;
   done();
   auto saved = workspace::ReadProject(file);

@@ -7,6 +7,7 @@
 
 #include "benchmark/prepare.h"
 #include "benchmark/run.h"
+#include "ui/aidriver/dialogs.h"
 #include "ui/aidriver/settings.h"
 #include "ui/analyzer/analysis.h"
 #include "ui/comparison/pickers.h"
@@ -20,9 +21,9 @@ namespace kelmor::ui {
 analyzerAIInputs analyzerPane::currentAnalyzerAI(UI& ui) {
   analyzerAIInputs in;
   in.drivers = analyzerAIDrivers(ui.comparison.aiPairs, ui.comparison.ai);
-  in.rows = ui.comparisonRows();
+  in.rows = ui.comparison.comparisonRows(ui);
   in.rows.resize(std::min(in.rows.size(), analyzerAIRowLimit(in.drivers.size())));
-  in.key = analyzerAIKey(ui.editorComparisonStamp(), in.rows, in.drivers, ui.comparison.conditions);
+  in.key = analyzerAIKey(ui.comparison.editorComparisonStamp(ui), in.rows, in.drivers, ui.comparison.conditions);
   return in;
 }
 
@@ -32,7 +33,7 @@ void analyzerPane::drawAnalyzerAI(UI& ui, engine::Canvas& screen, int x, int y, 
   ui.labelRaw(screen,
               fillFormat(ui.tr("%d AI driver pairs · TXT stock / ZRK drivetrain"), {std::to_string(drivers.size())}),
               x, y, w - 155, themeMuted, ui.small);
-  ui.buttonHint(screen, "AI settings", "", x + w - 145, y - 5, 145, false, [&ui] { ui.editAISettings(nullptr); });
+  ui.buttonHint(screen, "AI settings", "", x + w - 145, y - 5, 145, false, [&ui] { editAISettings(ui, nullptr); });
 
   aiNotice.clear();
   if (key == ai.key) {
@@ -65,7 +66,7 @@ void analyzerPane::startAnalyzerAI(UI& ui, const std::vector<library::Row>& rows
   // Everything the task reads is copied here: it never looks at the record.
   std::map<std::string, carpVariant> variants;
   if (!ui.editor.row.ID.empty()) variants[ui.editor.row.ID] = ui.editor.liveVariant(ui);
-  for (carpVariant& v : ui.comparisonVariants())
+  for (carpVariant& v : ui.comparison.comparisonVariants(ui))
     if (!v.raw.empty()) variants[v.row.ID] = std::move(v);
   ui.start([this, rows, drivers, variants = std::move(variants), conditions = ui.comparison.conditions,
             folder = ui.cache.Folder, simulate = ui.comparison.simulate,

@@ -22,7 +22,7 @@ constexpr Color kEntryFill{30, 37, 49, 255};
 void analyzerPane::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) { drawAnalyzer(ui, screen, x, y, width); }
 
 void analyzerPane::drawAnalyzer(UI& ui, engine::Canvas& screen, int x, int y, int w) {
-  ui.setupComparison();
+  ui.comparison.setupComparison(ui);
   std::vector<reports::Detail> details;
   if (plotKind != analyzerAI) {
     loadAnalyzerRoster(ui);
@@ -98,7 +98,7 @@ void analyzerPane::drawAnalyzer(UI& ui, engine::Canvas& screen, int x, int y, in
     ui.labelRaw(screen, source, x + 20, b + 20, wide ? 151 : 104, themeMuted, ui.small);
     ui.buttonHint(screen, "...", "Change line color or width.", x + 156, b + 3, 28, false,
                   [this, &ui, row = d.Row] { analyzerAction(ui, row); });
-    if (j > 0) ui.drawOrderButtons(screen, d.Row.ID, x + 107, b + 21);
+    if (j > 0) ui.comparison.drawOrderButtons(ui, screen, d.Row.ID, x + 107, b + 21);
   };
   entry(0, y + 111);
   if (n > 1) {

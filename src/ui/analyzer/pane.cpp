@@ -115,7 +115,7 @@ std::vector<reports::Detail> analyzerPane::analyzerDetails(UI& ui, const chartSo
     }
     if (d) out.push_back(std::move(*d));
   }
-  for (const library::Row& row : ui.comparisonRows()) {
+  for (const library::Row& row : ui.comparison.comparisonRows(ui)) {
     if (row.ID == edited) continue;
     if (analyzerVariantID(edited, row.ID)) {
       variantDocuments v = ui.editor.analyzerVariant(ui, row);
@@ -149,7 +149,7 @@ void analyzerPane::loadAnalyzerRoster(UI& ui) {
   for (const reports::Detail& d : saved) hashes[d.Row.ID] = d.Row.Hash;
   const std::string edited = ui.editor.row.ID;
   std::vector<library::Row> missing;
-  for (const library::Row& row : ui.comparisonRows()) {
+  for (const library::Row& row : ui.comparison.comparisonRows(ui)) {
     if (row.ID == edited || analyzerVariantID(edited, row.ID)) continue;
     auto it = hashes.find(row.ID);
     if (it == hashes.end() || it->second != row.Hash) missing.push_back(row);
@@ -187,13 +187,13 @@ void analyzerPane::loadAnalyzerRoster(UI& ui) {
 }
 
 void analyzerPane::addAnalyzerCar(UI& ui) {
-  ui.setupComparison();
-  ui.chooseComparisonCARP("Add car…", [&ui](library::Row row) -> Status {
-    for (const library::Row& r : ui.comparisonRows())
+  ui.comparison.setupComparison(ui);
+  ui.comparison.chooseComparisonCARP(ui, "Add car…", [&ui](library::Row row) -> Status {
+    for (const library::Row& r : ui.comparison.comparisonRows(ui))
       if (r.ID == row.ID) return fail(Error("this configuration is already in the comparison"));
-    std::function<void()> done = ui.trackComparison("Add car");
+    std::function<void()> done = ui.comparison.trackComparison(ui, "Add car");
     ui.comparison.rows.push_back(std::move(row));
-    ui.recalculateComparison(false);
+    ui.comparison.recalculateComparison(ui, false);
     done();
     return {};
   });
@@ -207,7 +207,7 @@ void analyzerPane::analyzerAction(UI& ui, const library::Row& row) {
     const std::string id = row.ID;
     if (i == 0) {
       auto it = colors.find(id);
-      ui.choosePlotColor(it == colors.end() ? kNoColor : it->second, true, [this, &ui, id](Color c) {
+      ui.comparison.choosePlotColor(ui, it == colors.end() ? kNoColor : it->second, true, [this, &ui, id](Color c) {
         std::function<void()> done = trackAnalyzer(ui, "Line color");
         if (c.a == 0)
           colors.erase(id);
@@ -217,7 +217,8 @@ void analyzerPane::analyzerAction(UI& ui, const library::Row& row) {
       });
     } else if (i == 1) {
       auto it = widths.find(id);
-      ui.chooseLineWidth(
+      ui.comparison.chooseLineWidth(
+          ui,
           [this, &ui, id](float width) {
             std::function<void()> done = trackAnalyzer(ui, "Line width…");
             if (width == 0)
@@ -233,7 +234,7 @@ void analyzerPane::analyzerAction(UI& ui, const library::Row& row) {
         ui.editor.chooseVariants(ui);
         return {};
       }
-      return ui.removeComparisonRow(row);
+      return ui.comparison.removeComparisonRow(ui, row);
     }
     return {};
   });

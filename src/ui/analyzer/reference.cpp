@@ -91,7 +91,7 @@ void analyzerPane::pickAnalyzerReferenceCar(UI& ui, std::string title, std::func
     candidates.push_back(ui.editor.row);
     ids.insert(ui.editor.row.ID);
   }
-  for (const library::Row& r : ui.comparisonRows())
+  for (const library::Row& r : ui.comparison.comparisonRows(ui))
     if (ids.insert(r.ID).second) candidates.push_back(r);
   // Without any car there is no vehicle whose data could be meant; an
   // empty row would file it under no vehicle at all.

@@ -18,43 +18,43 @@ std::vector<std::string> shownIDs(const comparisonModel& m, const comparisonEdit
 
 }  // namespace
 
-std::string UI::comparisonNeighbor(const std::string& id, int step) const {
-  return ui::comparisonNeighbor(comparison, comparisonEditorOf(), id, step);
+std::string comparisonPage::comparisonNeighbor(const UI& ui, const std::string& id, int step) const {
+  return ui::comparisonNeighbor(*this, comparisonEditorOf(ui), id, step);
 }
 
-void UI::moveComparisonCar(const std::string& id, int step) {
-  const comparisonEditor ed = comparisonEditorOf();
-  const std::string other = ui::comparisonNeighbor(comparison, ed, id, step);
+void comparisonPage::moveComparisonCar(UI& ui, const std::string& id, int step) {
+  const comparisonEditor ed = comparisonEditorOf(ui);
+  const std::string other = ui::comparisonNeighbor(*this, ed, id, step);
   if (other.empty()) return;
-  const std::vector<library::Row> before = comparison.rows;
-  const std::vector<std::string> shown = shownIDs(comparison, ed);
-  if (Status s = swapComparisonRows(comparison.rows, id, other); !s) {
-    err(s.error());
+  const std::vector<library::Row> before = rows;
+  const std::vector<std::string> shown = shownIDs(*this, ed);
+  if (Status s = swapComparisonRows(rows, id, other); !s) {
+    ui.err(s.error());
     return;
   }
   // A swap of entries the pages do not show where `rows` has them (a main
   // configuration drawn first whatever its place) would be a step that
   // undoes nothing the user can see.
-  if (shownIDs(comparison, ed) == shown) {
-    comparison.rows = before;
+  if (shownIDs(*this, ed) == shown) {
+    rows = before;
     return;
   }
-  restartComparisonReplay();
+  restartComparisonReplay(ui);
   // The swap is its own inverse: undo and redo both make it again.
-  remember("Reorder vehicles", [this, id, other](bool) -> Status {
-    TRY(swapComparisonRows(comparison.rows, id, other));
-    restartComparisonReplay();
+  ui.remember("Reorder vehicles", [this, &ui, id, other](bool) -> Status {
+    TRY(swapComparisonRows(rows, id, other));
+    restartComparisonReplay(ui);
     return {};
   });
 }
 
-void UI::drawOrderButtons(engine::Canvas& screen, const std::string& id, int x, int y) {
-  const comparisonEditor ed = comparisonEditorOf();
+void comparisonPage::drawOrderButtons(UI& ui, engine::Canvas& screen, const std::string& id, int x, int y) {
+  const comparisonEditor ed = comparisonEditorOf(ui);
   const auto move = [&](int step) -> std::function<void()> {
-    if (ui::comparisonNeighbor(comparison, ed, id, step).empty()) return {};
-    return [this, id, step] { moveComparisonCar(id, step); };
+    if (ui::comparisonNeighbor(*this, ed, id, step).empty()) return {};
+    return [this, &ui, id, step] { moveComparisonCar(ui, id, step); };
   };
-  drawReorderButtons(screen, x, y, move(-1), move(+1));
+  ui.drawReorderButtons(screen, x, y, move(-1), move(+1));
 }
 
 }  // namespace kelmor::ui

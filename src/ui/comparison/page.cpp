@@ -13,223 +13,226 @@
 
 namespace kelmor::ui {
 
-void comparisonPage::poll(UI& ui) { ui.pollComparison(); }
+void comparisonPage::poll(UI& ui) { pollComparison(ui); }
 
 void comparisonPage::draw(UI& ui, engine::Canvas& screen, int x, int y, int width) {
-  ui.drawComparisonWorkspace(screen, x, y, width);
+  drawComparisonWorkspace(ui, screen, x, y, width);
 }
 
 // --- what the comparison reads of the editor --------------------------------
 
-std::vector<carpVariant> UI::comparisonVariants() const {
+std::vector<carpVariant> comparisonPage::comparisonVariants(const UI& ui) const {
   std::vector<carpVariant> out;
-  if (editor.row.ID.empty()) return out;
+  if (ui.editor.row.ID.empty()) return out;
   // The saved file stands beside a draft that differs from it; it carries
   // no bytes and runs from its file.
-  if (!editor.baseHash.empty() && (editor.dirty || editor.hasPairedDraft(*this)) &&
-      !editor.hideSavedVariants.contains(editor.row.ID)) {
-    carpVariant saved{.row = editor.row, .raw = {}, .chassis = {}, .err = {}};
+  if (!ui.editor.baseHash.empty() && (ui.editor.dirty || ui.editor.hasPairedDraft(ui)) &&
+      !ui.editor.hideSavedVariants.contains(ui.editor.row.ID)) {
+    carpVariant saved{.row = ui.editor.row, .raw = {}, .chassis = {}, .err = {}};
     saved.row.ID += "#saved";
-    saved.row.Car = tr("Saved CARP");
+    saved.row.Car = ui.tr("Saved CARP");
     out.push_back(std::move(saved));
   }
-  if (auto it = editor.carpSnapshots.find(editor.row.ID); it != editor.carpSnapshots.end())
+  if (auto it = ui.editor.carpSnapshots.find(ui.editor.row.ID); it != ui.editor.carpSnapshots.end())
     out.insert(out.end(), it->second.begin(), it->second.end());
   return out;
 }
 
-comparisonEditor UI::comparisonEditorOf() const {
+comparisonEditor comparisonPage::comparisonEditorOf(const UI& ui) const {
   comparisonEditor e;
-  e.row = editor.row;
+  e.row = ui.editor.row;
   if (!e.open()) return e;
-  e.unsaved = editor.dirty || editor.hasPairedDraft(*this);
-  e.draftLabel = tr("Draft CARP");
-  for (carpVariant& v : comparisonVariants()) e.variants.push_back(std::move(v.row));
+  e.unsaved = ui.editor.dirty || ui.editor.hasPairedDraft(ui);
+  e.draftLabel = ui.tr("Draft CARP");
+  for (carpVariant& v : comparisonVariants(ui)) e.variants.push_back(std::move(v.row));
   return e;
 }
 
-chartRunSource UI::comparisonRunSource(const editorState* shown) const {
+chartRunSource comparisonPage::comparisonRunSource(const UI& ui, const editorState* shown) const {
   chartRunSource src;
-  src.conditions = comparison.conditions;
-  src.workers = comparison.workers;
-  src.styles = &comparison.lineStyles;
-  for (carpVariant& v : comparisonVariants())
+  src.conditions = conditions;
+  src.workers = workers;
+  src.styles = &lineStyles;
+  for (carpVariant& v : comparisonVariants(ui))
     src.editorVariants.push_back(runVariant{.row = std::move(v.row), .raw = std::move(v.raw),
                                             .chassis = std::move(v.chassis), .err = std::move(v.err)});
-  const editorState& e = shown != nullptr ? *shown : editor.state();
+  const editorState& e = shown != nullptr ? *shown : ui.editor.state();
   const bool pairedDraft =
-      e.doc.Kind() == vehicle::Kind::ZRK && e.drafts.contains(editor.slotAt(*this, e.row.Level, vehicle::Kind::TXT).first.ID);
+      e.doc.Kind() == vehicle::Kind::ZRK && e.drafts.contains(ui.editor.slotAt(ui, e.row.Level, vehicle::Kind::TXT).first.ID);
   if (!e.row.ID.empty() && (e.dirty || pairedDraft)) {
-    carpVariant live = editor.liveVariant(*this, &e);
+    carpVariant live = ui.editor.liveVariant(ui, &e);
     src.live = runVariant{.row = std::move(live.row), .raw = std::move(live.raw), .chassis = std::move(live.chassis),
                           .err = std::move(live.err)};
   }
-  src.draftLabel = tr("Draft CARP");
-  src.manualShifts = &project.ManualShifts;
-  src.carShifts = &project.CarManualShifts;
-  src.cache = cache.Folder;
+  src.draftLabel = ui.tr("Draft CARP");
+  src.manualShifts = &ui.project.ManualShifts;
+  src.carShifts = &ui.project.CarManualShifts;
+  src.cache = ui.cache.Folder;
   return src;
 }
 
-std::string UI::editorComparisonStamp() {
+std::string comparisonPage::editorComparisonStamp(UI& ui) {
   editorStampInput in;
-  in.id = editor.row.ID;
-  in.dirty = editor.dirty;
-  in.baseHash = editor.baseHash;
-  in.doc = &editor.doc;
-  if (editor.hasPairedDraft(*this)) {
+  in.id = ui.editor.row.ID;
+  in.dirty = ui.editor.dirty;
+  in.baseHash = ui.editor.baseHash;
+  in.doc = &ui.editor.doc;
+  if (ui.editor.hasPairedDraft(ui)) {
     in.pairedDirty = true;
-    in.paired = &editor.drafts.at(editor.slotAt(*this, editor.row.Level, vehicle::Kind::TXT).first.ID).doc;
+    in.paired = &ui.editor.drafts.at(ui.editor.slotAt(ui, ui.editor.row.Level, vehicle::Kind::TXT).first.ID).doc;
   }
-  return comparison.stamps.stamp(in);
+  return stamps.stamp(in);
 }
 
 // --- the set-up ----------------------------------------------------------------
 
-workspace::ComparisonSetup UI::comparisonSetup(const comparisonState& s) const {
-  return storedSetup(s, project.Comparison ? project.Comparison->AIMode : 0);
+workspace::ComparisonSetup comparisonPage::comparisonSetup(const UI& ui, const comparisonState& s) const {
+  return storedSetup(s, ui.project.Comparison ? ui.project.Comparison->AIMode : 0);
 }
 
-Status UI::saveComparisonSetup(const workspace::ComparisonSetup& setup) {
-  return changeProject([&setup](workspace::Project& p) { p.Comparison = setup; });
+Status comparisonPage::saveComparisonSetup(UI& ui, const workspace::ComparisonSetup& setup) {
+  return ui.changeProject([&setup](workspace::Project& p) { p.Comparison = setup; });
 }
 
-void UI::setupComparison() {
-  if (comparison.active) return;
-  std::vector<benchmark::Record> records = results;
-  records.insert(records.end(), baseline.begin(), baseline.end());
-  importComparison(records);
+void comparisonPage::setupComparison(UI& ui) {
+  if (active) return;
+  std::vector<benchmark::Record> records = ui.results;
+  records.insert(records.end(), ui.baseline.begin(), ui.baseline.end());
+  importComparison(ui, records);
 }
 
-void UI::importComparison(const std::vector<benchmark::Record>& records) {
-  dropComparisonRun(comparison);  // a run of the model it replaces never delivers into this one
-  const comparisonEditor ed = comparisonEditorOf();
-  comparisonModel next = importedComparison(comparison.state(), records, preset, project.Comparison, ed);
+void comparisonPage::importComparison(UI& ui, const std::vector<benchmark::Record>& records) {
+  dropComparisonRun(*this);  // a run of the model it replaces never delivers into this one
+  const comparisonEditor ed = comparisonEditorOf(ui);
+  comparisonModel next = importedComparison(state(), records, ui.preset, ui.project.Comparison, ed);
   next.stableColors = {};
-  comparison.state() = std::move(next);
-  if (!records.empty() && ed.open()) comparison.editorStamp = editorComparisonStamp();
-  comparison.group = 0;
-  comparison.testPage = 0;
-  scroll = 0;
-  comparison.revealTest = false;
-  revealRememberedTest();
-  comparison.lines.clear();
-  comparison.clearVisible();
+  state() = std::move(next);
+  if (!records.empty() && ed.open()) editorStamp = editorComparisonStamp(ui);
+  group = 0;
+  testPage = 0;
+  ui.scroll = 0;
+  revealTest = false;
+  revealRememberedTest(ui);
+  lines.clear();
+  clearVisible();
 }
 
-void UI::revealRememberedTest() {
-  for (std::size_t i = 0; i < comparison.tests.size(); ++i)
-    if (comparison.tests[i].ID == project.ComparisonTest) {
-      comparison.group = std::int64_t(i);
-      comparison.revealTest = true;
+void comparisonPage::revealRememberedTest(UI& ui) {
+  for (std::size_t i = 0; i < tests.size(); ++i)
+    if (tests[i].ID == ui.project.ComparisonTest) {
+      group = std::int64_t(i);
+      revealTest = true;
       return;
     }
 }
 
-void UI::selectComparisonTest(std::int64_t index) {
-  if (index < 0 || std::size_t(index) >= comparison.tests.size()) return;
-  comparison.group = index;
-  scroll = 0;
-  comparison.contentScroll = 0;
-  comparison.lines.clear();
-  const std::string id = comparison.tests[std::size_t(index)].ID;
-  if (id == project.ComparisonTest) return;
-  if (Status s = changeProject([&id](workspace::Project& p) { p.ComparisonTest = id; }); !s) {
+void comparisonPage::selectComparisonTest(UI& ui, std::int64_t index) {
+  if (index < 0 || std::size_t(index) >= tests.size()) return;
+  group = index;
+  ui.scroll = 0;
+  contentScroll = 0;
+  lines.clear();
+  const std::string id = tests[std::size_t(index)].ID;
+  if (id == ui.project.ComparisonTest) return;
+  if (Status s = ui.changeProject([&id](workspace::Project& p) { p.ComparisonTest = id; }); !s) {
     // The choice stays on screen and in memory; only the file missed it.
-    project.ComparisonTest = id;
-    err(s.error());
+    ui.project.ComparisonTest = id;
+    ui.err(s.error());
   }
 }
 
-void UI::openCurrentTests() {
-  setupComparison();
-  comparison.primaryCARP.clear();
-  if (auto it = comparison.drivers.find(editor.row.ID); it != comparison.drivers.end() && it->second.empty())
-    comparison.drivers.erase(it);
-  comparison.mode = 0;
-  comparison.view = 0;
-  comparison.contentScroll = 0;
-  comparison.useEditor = true;
-  gotoTab(tabComparison);
-  recalculateComparison(false);
+void comparisonPage::openCurrentTests(UI& ui) {
+  setupComparison(ui);
+  primaryCARP.clear();
+  if (auto it = drivers.find(ui.editor.row.ID); it != drivers.end() && it->second.empty()) drivers.erase(it);
+  mode = 0;
+  view = 0;
+  contentScroll = 0;
+  useEditor = true;
+  ui.gotoTab(tabComparison);
+  recalculateComparison(ui, false);
 }
 
-void UI::updateComparisonEditor() {
-  std::vector<benchmark::Record> kept = std::move(comparison.results);
-  recalculateComparison(false);
-  if (!comparison.pending) return;
+void comparisonPage::updateComparisonEditor(UI& ui) {
+  std::vector<benchmark::Record> kept = std::move(results);
+  recalculateComparison(ui, false);
+  if (!pending) return;
   // The other configurations' curves stay while the editor's reruns.
-  const comparisonEditor ed = comparisonEditorOf();
+  const comparisonEditor ed = comparisonEditorOf(ui);
   std::set<comparisonLineKey> others;
-  for (const comparisonLine& l : comparisonLines())
+  for (const comparisonLine& l : comparisonLines(ui))
     if (!ed.inGroup(l.row.ID)) others.insert(l.key());
   for (benchmark::Record& r : kept)
-    if (others.contains(recordLineKey(r))) comparison.results.push_back(std::move(r));
+    if (others.contains(recordLineKey(r))) results.push_back(std::move(r));
 }
 
-std::vector<library::Row> UI::comparisonRows() const { return ui::comparisonRows(comparison, comparisonEditorOf()); }
-
-std::vector<comparisonLine> UI::comparisonLines() const {
-  return ui::comparisonLines(comparison, comparisonEditorOf());
+std::vector<library::Row> comparisonPage::comparisonRows(const UI& ui) const {
+  return ui::comparisonRows(*this, comparisonEditorOf(ui));
 }
 
-library::Row UI::comparisonBaseline() const { return ui::comparisonBaseline(comparison, comparisonEditorOf()); }
+std::vector<comparisonLine> comparisonPage::comparisonLines(const UI& ui) const {
+  return ui::comparisonLines(*this, comparisonEditorOf(ui));
+}
 
-std::vector<benchmark::Record> UI::orderComparisonRecords(const std::vector<benchmark::Record>& records) const {
-  return ui::orderComparisonRecords(comparisonRows(), records);
+library::Row comparisonPage::comparisonBaseline(const UI& ui) const {
+  return ui::comparisonBaseline(*this, comparisonEditorOf(ui));
+}
+
+std::vector<benchmark::Record> comparisonPage::orderComparisonRecords(
+    const UI& ui, const std::vector<benchmark::Record>& records) const {
+  return ui::orderComparisonRecords(comparisonRows(ui), records);
 }
 
 // --- runs --------------------------------------------------------------------
 
-void UI::recalculateComparison(bool reset) {
-  dropComparisonRun(comparison);
-  comparison.results.clear();
-  if (comparison.mode == 3) {
-    replay.race.clear();
-    replay.play = false;
+void comparisonPage::recalculateComparison(UI& ui, bool reset) {
+  dropComparisonRun(*this);
+  results.clear();
+  if (mode == 3) {
+    ui.replay.race.clear();
+    ui.replay.play = false;
   }
-  comparison.lines.clear();
+  lines.clear();
   if (reset) {
-    comparison.group = 0;
-    comparison.testPage = 0;
-    scroll = 0;
-    comparison.revealTest = false;
-    revealRememberedTest();
+    group = 0;
+    testPage = 0;
+    ui.scroll = 0;
+    revealTest = false;
+    revealRememberedTest(ui);
   }
-  const comparisonEditor ed = comparisonEditorOf();
-  std::string stamp = comparison.useEditor && ed.open() ? editorComparisonStamp() : std::string();
-  recalculateModel(comparison, comparison.tasks, ctx, ed, std::move(stamp), comparisonRunSource(),
-                   comparison.simulate);
+  const comparisonEditor ed = comparisonEditorOf(ui);
+  std::string stamp = useEditor && ed.open() ? editorComparisonStamp(ui) : std::string();
+  recalculateModel(*this, tasks, ui.ctx, ed, std::move(stamp), comparisonRunSource(ui), simulate);
 }
 
-void UI::pollComparison() {
-  const comparisonPoll got = pollModel(comparison, comparison.tasks);
+void comparisonPage::pollComparison(UI& ui) {
+  const comparisonPoll got = pollModel(*this, tasks);
   if (!got.taken) return;
   if (got.err) {
-    err(*got.err);
+    ui.err(*got.err);
     return;
   }
   // A shown replay starts again on the new runs; left empty, it would say
   // there are no traces until "Test replay" is pressed again.
-  if (comparison.mode == 3) startRace();
-  comparison.lines.clear();
-  message(fillFormat(tr("%d comparison runs ready"), {std::to_string(got.runs)}));
+  if (mode == 3) ui.startRace();
+  lines.clear();
+  ui.message(fillFormat(ui.tr("%d comparison runs ready"), {std::to_string(got.runs)}));
 }
 
 // --- the screen --------------------------------------------------------------
 
-bool UI::comparisonPending() const { return comparison.pending.has_value(); }
+bool comparisonPage::comparisonPending() const { return pending.has_value(); }
 
-bool UI::comparisonLineShown(const comparisonLineKey& key) const {
-  if (lineStyle(comparison.lineStyles, key).hidden) return false;
-  const std::map<std::string, bool>* shown = comparison.visible();
+bool comparisonPage::comparisonLineShown(const comparisonLineKey& key) const {
+  if (lineStyle(lineStyles, key).hidden) return false;
+  const std::map<std::string, bool>* shown = visible();
   if (!shown) return true;
   auto it = shown->find(key.id);
   return it != shown->end() && it->second;
 }
 
-std::map<comparisonLineKey, Color> UI::comparisonLineColors(const std::vector<comparisonLine>& lines) {
-  return ui::comparisonLineColors(comparison, lines);
+std::map<comparisonLineKey, Color> comparisonPage::comparisonLineColors(const std::vector<comparisonLine>& lines) {
+  return ui::comparisonLineColors(*this, lines);
 }
 
 }  // namespace kelmor::ui

@@ -1,6 +1,8 @@
 // The "Test conditions" form with its road source: the ideal road or a
 // track course loaded on the spot, the track's surfaces, the Sprint start
 // chooser, and the apply step that hands conditions and workers back.
+#include "ui/conditions/form_ui.h"
+
 #include "base/number.h"
 #include "simulation/track_course.h"
 #include "ui/conditions/form.h"
@@ -134,7 +136,7 @@ void chooseRoadSource(UI& ui, const std::shared_ptr<ui::prompt>& form, const sta
 
 }  // namespace
 
-void UI::editConditions(int workers, std::function<Status(int, Conditions)> apply, Conditions conditions) {
+void editConditions(UI& ui, int workers, std::function<Status(int, Conditions)> apply, Conditions conditions) {
   auto st = std::make_shared<conditionsFormState>();
   st->working = conditions;
   st->idealMaterial = conditions.Material;
@@ -146,19 +148,19 @@ void UI::editConditions(int workers, std::function<Status(int, Conditions)> appl
     const auto at = static_cast<std::size_t>(i);
     return std::pair{std::string(kConditionsLabels.at(at)), texts.at(at)};
   };
-  spec->apply = [this, st, self, apply = std::move(apply)](EditBoxes&) -> Status {
+  spec->apply = [&ui, st, self, apply = std::move(apply)](EditBoxes&) -> Status {
     std::shared_ptr<ui::prompt> p = self->lock();
     if (!p) return {};
     std::vector<std::string> values;
     for (std::int64_t i = 0; i < conditionsFieldCount; ++i) values.push_back(p->input(i)->value());
     appliedConditions done =
-        TRY(applyConditionsFields(language(), values, st->working, st->course ? &*st->course : nullptr));
+        TRY(applyConditionsFields(ui.language(), values, st->working, st->course ? &*st->course : nullptr));
     return apply ? apply(done.workers, std::move(done.conditions)) : Status{};
   };
-  form("Test conditions", "", spec);
-  const std::shared_ptr<ui::prompt> p = prompt;
+  ui.form("Test conditions", "", spec);
+  const std::shared_ptr<ui::prompt> p = ui.prompt;
   *self = p;
-  p->form()->choices[fieldSurface] = surfaceChoices(language());
+  p->form()->choices[fieldSurface] = surfaceChoices(ui.language());
   p->form()->choiceDetails[fieldSurface] = "Weather is applied separately.";
   p->form()->choices[fieldWeather] = weatherChoices();
   p->form()->choices[fieldLaunch] = {{"From idle", "Full throttle from idle in the starting gear."},
@@ -167,16 +169,16 @@ void UI::editConditions(int workers, std::function<Status(int, Conditions)> appl
   p->form()->choices[fieldDamage] = {{"Off", ""}, {"On", ""}};
   p->form()->choices[fieldCap] = p->form()->choices[fieldDamage];
   p->aux = "Road source…";
-  p->auxAction = [this, self, st] {
-    if (std::shared_ptr<ui::prompt> form = self->lock()) chooseRoadSource(*this, form, st);
+  p->auxAction = [&ui, self, st] {
+    if (std::shared_ptr<ui::prompt> form = self->lock()) chooseRoadSource(ui, form, st);
   };
   if (conditions.TrackFRD.empty()) {
-    switchRoad(*this, p, st, std::nullopt, conditions.Material);
+    switchRoad(ui, p, st, std::nullopt, conditions.Material);
     return;
   }
   Result<TrackCourse> course = simulation::LoadTrackCourse(conditions.TrackFRD, conditions.TrackReverse);
   if (course) {
-    switchRoad(*this, p, st, std::move(*course), conditions.Material);
+    switchRoad(ui, p, st, std::move(*course), conditions.Material);
     return;
   }
   // The form stays usable: the user may pick the ideal road or another
@@ -186,18 +188,14 @@ void UI::editConditions(int workers, std::function<Status(int, Conditions)> appl
   p->form()->readOnly[fieldSprint] = std::string(kRequiresSprint);
 }
 
-void UI::editComparisonConditions() {
+void comparisonPage::editComparisonConditions(UI& ui) {
   editConditions(
-      int(comparison.workers),
-      [this](int workers, Conditions c) -> Status {
-        std::function<void()> done = trackComparison("Test conditions");
-        comparison.conditions = std::move(c);
-        comparison.workers = workers;
-        recalculateComparison(false);
-        done();
+      ui, int(workers),
+      [this, &ui](int chosenWorkers, Conditions c) -> Status {
+        setComparisonConditions(ui, chosenWorkers, c);
         return {};
       },
-      comparison.conditions);
+      conditions);
 }
 
 }  // namespace kelmor::ui

@@ -3,6 +3,7 @@
 // edited car accelerates, by multipliers or against test targets, designed
 // in the background and taken into the editor as a draft.
 #include "simulation/design.h"
+#include "ui/aidriver/dialogs.h"
 #include "ui/aidriver/settings.h"
 #include "ui/designers/designers.h"
 #include "ui/designers/goals.h"
@@ -29,7 +30,7 @@ struct aiDesignBase {
 }  // namespace
 
 void chooseAIDesigner(UI& ui) {
-  ui.setupComparison();
+  ui.comparison.setupComparison(ui);
   std::vector<option> rows = {
       {ui.tr("Calibrate AI against tests…"), ui.tr("Fit acceleration at low and high speed and the speed limit when targeted.")},
       {ui.tr("AI CARP fields…"), ui.tr("Edit the actual CARP values.")},
@@ -39,8 +40,8 @@ void chooseAIDesigner(UI& ui) {
   ui.pick("AI calibration…", aiSummary(ui.comparison.ai, ui.language()), std::move(rows), [&ui](std::int64_t i) -> Status {
     switch (i) {
       case 0: openAIDesigner(ui); break;
-      case 1: ui.editAICARPFields(); break;
-      case 2: ui.editAISettings([&ui] { chooseAIDesigner(ui); }); break;
+      case 1: editAICARPFields(ui); break;
+      case 2: editAISettings(ui, [&ui] { chooseAIDesigner(ui); }); break;
       case 3: return chooseACCReference(ui);
       case 4: showACCReport(ui); break;
       default: break;
@@ -63,8 +64,8 @@ void openAIDesigner(UI& ui) {
     base->paired = *p.doc;
   }
   base->row = ui.editor.row;
-  base->stamp = ui.editorComparisonStamp();
-  ui.setupComparison();
+  base->stamp = ui.comparison.editorComparisonStamp(ui);
+  ui.comparison.setupComparison(ui);
   base->driver = ui.comparison.ai;
   const std::vector<simulation::Scenario> tests = designTests();
 
@@ -105,7 +106,7 @@ void openAIDesigner(UI& ui) {
 
 void showAIDesign(UI& ui, const std::string& stamp, const simulation::Strategy& driver,
                   std::shared_ptr<const simulation::DesignResult> result) {
-  if (ui.editorComparisonStamp() != stamp) {
+  if (ui.comparison.editorComparisonStamp(ui) != stamp) {
     ui.message(std::string(kDraftChanged));
     return;
   }
@@ -113,7 +114,7 @@ void showAIDesign(UI& ui, const std::string& stamp, const simulation::Strategy& 
           "Use as draft", [&ui, stamp, result]() -> Status {
             // The dialog may stay open while the draft is undone or edited; a
             // design of an older draft must not silently replace the newer one.
-            if (ui.editorComparisonStamp() != stamp) return fail(Error(std::string(kDraftChanged)));
+            if (ui.comparison.editorComparisonStamp(ui) != stamp) return fail(Error(std::string(kDraftChanged)));
             std::function<void()> done = ui.editor.trackEditor(ui, "AI calibration…");
             ui.editor.doc = result->CARP;
             ui.editor.dirty = true;

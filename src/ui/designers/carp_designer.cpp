@@ -71,7 +71,7 @@ void editorPage::openCARPDesigner(UI& ui, bool scratch) {
         c = designConditions(std::move(c), base->row, [](const library::Row& r) {
           return library::HalfSize(r.Source.Path, r.Source.Entry, r.Level);
         });
-        const std::string stamp = ui.editorComparisonStamp();
+        const std::string stamp = ui.comparison.editorComparisonStamp(ui);
         ui.message(std::string(kCalculatingCARP));
         auto input = std::make_shared<const simulation::DesignSpec>(std::move(spec));
         ui.start([this, &ui, base, input, c, stamp](const Context& ctx) -> workResult {
@@ -91,7 +91,7 @@ void editorPage::openCARPDesigner(UI& ui, bool scratch) {
 
 void editorPage::showCARPDesign(UI& ui, bool scratch, const library::Row& newRow, const simulation::DesignSpec& spec,
                                 std::shared_ptr<const simulation::DesignResult> result, const std::string& stamp) {
-  if (!scratch && ui.editorComparisonStamp() != stamp) {
+  if (!scratch && ui.comparison.editorComparisonStamp(ui) != stamp) {
     ui.message(std::string(kDraftChanged));
     return;
   }
@@ -99,7 +99,7 @@ void editorPage::showCARPDesign(UI& ui, bool scratch, const library::Row& newRow
   ui.confirm("CARP calibration results", detail, "Use as draft", [this, &ui, scratch, newRow, result, stamp]() -> Status {
     // The dialog may stay open while the draft is undone or edited; a
     // design of an older draft must not silently replace the newer one.
-    if (!scratch && ui.editorComparisonStamp() != stamp) return fail(Error(std::string(kDraftChanged)));
+    if (!scratch && ui.comparison.editorComparisonStamp(ui) != stamp) return fail(Error(std::string(kDraftChanged)));
     std::function<void()> done = trackEditor(ui, "Build CARP");
     if (scratch) {
       keepDraft();

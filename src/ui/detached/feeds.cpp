@@ -40,24 +40,24 @@ void pinnedFeed::update(const Context& root, chartRunPlan plan, comparisonTasks&
 
 std::vector<comparisonLine> UI::pinnedComparisonLines() const {
   std::vector<comparisonLine> out;
-  for (comparisonLine& l : comparisonLines())
-    if (comparisonLineShown(l.key())) out.push_back(std::move(l));
+  for (comparisonLine& l : comparison.comparisonLines(*this))
+    if (comparison.comparisonLineShown(l.key())) out.push_back(std::move(l));
   return out;
 }
 
 chartRunPlan UI::pinnedComparisonPlan(const simulation::Scenario& test, const editorState* shown) const {
-  return newChartRunPlan(pinnedComparisonLines(), {test}, comparisonRunSource(shown), true, true);
+  return newChartRunPlan(pinnedComparisonLines(), {test}, comparison.comparisonRunSource(*this, shown), true, true);
 }
 
 chartRunPlan UI::pinnedAIPlan(const editorState* shown) const {
   const std::vector<simulation::Strategy> drivers = analyzerAIDrivers(comparison.aiPairs, comparison.ai);
-  const std::vector<library::Row> rows = comparisonRows();
+  const std::vector<library::Row> rows = comparison.comparisonRows(*this);
   const std::size_t n = std::min(analyzerAIRowLimit(drivers.size()), rows.size());
   std::vector<comparisonLine> lines;
   for (std::size_t i = 0; i < n; ++i)
     for (const simulation::Strategy& d : drivers) lines.push_back(comparisonLine{rows[i], d, 0});
   chartRunPlan plan =
-      newChartRunPlan(lines, {simulation::Scenario{.ID = "top-speed", .Top = true}}, comparisonRunSource(shown), true, false);
+      newChartRunPlan(lines, {simulation::Scenario{.ID = "top-speed", .Top = true}}, comparison.comparisonRunSource(*this, shown), true, false);
   return plan;
 }
 

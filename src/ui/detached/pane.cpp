@@ -4,6 +4,7 @@
 // project.
 #include "ui/detached/pane.h"
 
+#include "ui/conditions/tests_ui.h"
 #include "ui/editor/value_dialogs.h"
 #include "ui/ui.h"
 
@@ -123,7 +124,7 @@ void UI::detachChart(const chartPin& pin, const chartPayload& first) {
   if (!detached.host) detached.host = std::make_unique<plotWindowHost>(*port);
 
   std::string title = tr(first.plot.Title);
-  if (pin.kind == pinComparison) title = testLabel(pin.test) + " · " + title;
+  if (pin.kind == pinComparison) title = testLabel(*this, pin.test) + " · " + title;
   std::optional<workspace::DetachedChartWindow> saved;
   if (auto it = project.DetachedCharts.find(pin.key); it != project.DetachedCharts.end()) saved = it->second;
   auto window = std::make_shared<plotWindow>(title + " — kelmor", saved,
@@ -211,9 +212,9 @@ void UI::refreshDetachedCharts() {
           if (records.empty()) {
             if (status.empty()) status = "No enabled curves";
           } else {
-            const std::map<comparisonLineKey, Color> colors = comparisonLineColors(comparisonLines());
-            charts::Plot plot = comparisonPlot(records, colors, c->pin.metric);
-            payload = runChartPayload(comparisonGuides(records, c->pin.metric, colors), records, std::move(plot));
+            const std::map<comparisonLineKey, Color> colors = comparison.comparisonLineColors(comparison.comparisonLines(*this));
+            charts::Plot plot = comparison.comparisonPlot(*this, records, colors, c->pin.metric);
+            payload = runChartPayload(comparison.comparisonGuides(*this, records, c->pin.metric, colors), records, std::move(plot));
             payload.runs = records;
           }
         } else if (c->pin.kind == pinAITopSpeed && (status.empty() || !feed.result.runs.empty())) {
@@ -248,7 +249,7 @@ void UI::refreshDetachedCharts() {
 }
 
 std::vector<benchmark::Record> UI::visiblePinnedRuns(const std::vector<benchmark::Record>& runs) const {
-  const std::vector<comparisonLine> lines = comparisonLines();
+  const std::vector<comparisonLine> lines = comparison.comparisonLines(*this);
   std::vector<benchmark::Record> out;
   for (std::size_t i : comparisonChartRunIndexes(lines, runs, comparisonRecordIndexes(runs), comparison.lineStyles,
                                                  comparison.visible()))

@@ -73,7 +73,7 @@ int editorPage::editorHeader(UI& ui, engine::Canvas& screen, int x, int y, int w
   ui.buttonHint(screen, "Choose vehicle", "", x, y, 136, true, [this, &ui] { chooseEditorCar(ui); });
   ui.buttonHint(screen, "Save", "", x + 143, y, 100, false, std::move(save));
   ui.buttonHint(screen, "Save As…", "", x + 250, y, 120, false, std::move(saveAs));
-  if (open) ui.buttonHint(screen, "Test current", "", x + 377, y, 131, false, [&ui] { ui.openCurrentTests(); });
+  if (open) ui.buttonHint(screen, "Test current", "", x + 377, y, 131, false, [&ui] { ui.comparison.openCurrentTests(ui); });
 
   std::string title = ui.tr("Vehicle Editor");
   if (!row.Car.empty()) title += " (" + row.Car + ")";

@@ -460,7 +460,7 @@ void editorPage::removeSlot(UI& ui, const library::Row& r) {
     const std::vector<library::Row> left = carSlots(ui);
     if (!left.empty()) ui.library.load(ui, firstEditorRow(left));
   }
-  if (comparisonChanged) ui.recalculateComparison(false);
+  if (comparisonChanged) ui.comparison.recalculateComparison(ui, false);
   ui.message(fillFormat(ui.tr("Removed %s"), {r.Source.Name()}));
   if (wasChosen)
     if (Status s = ui.saveSelection(); !s) ui.err(s.error());
@@ -511,7 +511,7 @@ void editorPage::trackSlot(UI& ui, std::string title, std::optional<std::string>
     if (wasChosen != st.selected) (void)ui.saveSelection();
     restoreEditor(ui, st.editor);
     ui.analyzer.restoreAnalyzer(st.analyzer);
-    if (ui.comparison.active) ui.recalculateComparison(false);
+    if (ui.comparison.active) ui.comparison.recalculateComparison(ui, false);
     return {};
   });
 }

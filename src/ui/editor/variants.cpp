@@ -84,7 +84,7 @@ void editorPage::refreshVariants(UI& ui) {
   ui.comparison.clearVisible();
   if (!ui.comparison.active) return;
   ui.comparison.useEditor = true;
-  ui.recalculateComparison(false);
+  ui.comparison.recalculateComparison(ui, false);
 }
 
 void editorPage::chooseVariants(UI& ui) {

@@ -4,6 +4,7 @@
 #include "base/sha256.h"
 #include "reports/acc_fit_pdf.h"
 #include "ui/aidriver/settings.h"
+#include "ui/conditions/tests_ui.h"
 #include "ui/designers/goals.h"
 #include "ui/fitting/acc_fit.h"
 #include "ui/locales.h"
@@ -23,7 +24,7 @@ Result<std::string> documentHash(const vehicle::Document& doc) { return vehicle:
 // The destination for the configuration open in the editor: itself, or
 // the paired TXT of the same level for a ZRK configuration.
 Result<accDestination> destinationOf(UI& ui) {
-  accDestination d{ui.editor.row, ui.editor.doc, ui.editor.original, ui.editorComparisonStamp()};
+  accDestination d{ui.editor.row, ui.editor.doc, ui.editor.original, ui.comparison.editorComparisonStamp(ui)};
   if (std::as_const(ui.editor.doc).ZRK() != nullptr) {
     const pairedSlot p = ui.editor.pairedEditorSlot(ui);
     if (p.doc == nullptr) return fail(p.err.value_or(Error("paired CARP text not found")));
@@ -126,14 +127,14 @@ Status loadACCReference(UI& ui, std::shared_ptr<const accDestination> d, const l
 void chooseACCTests(UI& ui, std::shared_ptr<const vehicle::Document> reference,
                     std::shared_ptr<const vehicle::Document> chassis, const library::Source& chassisSource,
                     std::shared_ptr<const accDestination> d, const library::Row& referenceRow) {
-  ui.setupComparison();
+  ui.comparison.setupComparison(ui);
   simulation::Conditions c = ui.comparison.active ? ui.comparison.conditions : ui.preset.Conditions;
   if (c.Seconds == 0) c.Seconds = simulation::DefaultSeconds;
   const simulation::Strategy driver = ui.comparison.ai;
   const std::vector<simulation::Scenario> selection = ui.comparison.tests.empty() ? ui.preset.Tests : ui.comparison.tests;
   auto smooth = std::make_shared<bool>(true);
-  ui.pickTestList(
-      "AI fit tests", selection, false,
+  pickTestList(
+      ui, "AI fit tests", selection, false,
       [&ui, reference, chassis, chassisSource, d, referenceRow, c, driver,
        smooth](std::vector<simulation::Scenario> tests) -> Status {
         return startACCFit(ui, reference, chassis, chassisSource, d, referenceRow, c, driver, std::move(tests), *smooth);
@@ -156,7 +157,7 @@ Status startACCFit(UI& ui, std::shared_ptr<const vehicle::Document> reference,
                    const simulation::Conditions& conditions, const simulation::Strategy& driver,
                    std::vector<simulation::Scenario> tests, bool smooth) {
   if (ui.busy()) return fail(Error(std::string(kAnotherOperation)));
-  if (ui.editorComparisonStamp() != d->stamp) return fail(Error(std::string(kDraftChanged)));
+  if (ui.comparison.editorComparisonStamp(ui) != d->stamp) return fail(Error(std::string(kDraftChanged)));
   auto report = std::make_shared<reports::ACCFitReport>();
   report->Schema = 1;
   report->Generated = Time::now();
@@ -198,12 +199,12 @@ Status startACCFit(UI& ui, std::shared_ptr<const vehicle::Document> reference,
 void showACCReport(UI& ui) {
   const std::shared_ptr<accFitPreview> f = ui.fitting.accFit;
   if (!f) return;
-  const bool applied = !f->appliedStamp.empty() && f->appliedStamp == ui.editorComparisonStamp();
+  const bool applied = !f->appliedStamp.empty() && f->appliedStamp == ui.comparison.editorComparisonStamp(ui);
   std::vector<option> rows = {
       {ui.tr(applied ? "Applied to draft" : "Use as draft"), f->report.Target.String()},
       {ui.tr("Export AI fit report…"), ui.tr("PDF or HTML with charts, or JSON with full traces and metrics.")}};
   for (const simulation::ACCFitTest& t : f->report.Result.Tests)
-    rows.push_back({ui.testLabel(t.Scenario), accRunsText(ui.speed(), t)});
+    rows.push_back({testLabel(ui, t.Scenario), accRunsText(ui.speed(), t)});
   ui.pick("AI fit report", accReportDetail(ui.language(), f->report.Result), std::move(rows),
           [&ui, f](std::int64_t i) -> Status {
             // Every action below returns to this list.
@@ -246,11 +247,11 @@ Status applyACCFit(UI& ui) {
   const std::shared_ptr<accFitPreview> f = ui.fitting.accFit;
   if (!f) return {};
   const std::shared_ptr<ui::prompt> menu = f->menu.lock();
-  if (!f->appliedStamp.empty() && f->appliedStamp == ui.editorComparisonStamp()) {
+  if (!f->appliedStamp.empty() && f->appliedStamp == ui.comparison.editorComparisonStamp(ui)) {
     ui.prompt = menu;
     return {};
   }
-  if (ui.editorComparisonStamp() != f->stamp) return fail(Error(std::string(kDraftChanged)));
+  if (ui.comparison.editorComparisonStamp(ui) != f->stamp) return fail(Error(std::string(kDraftChanged)));
   std::function<void()> done = ui.editor.trackEditor(ui, "Fit TXT AI to manual engine…");
   const vehicle::Document& fitted = f->report.Result.CARP;
   if (f->destination.ID == ui.editor.row.ID) {
@@ -261,7 +262,7 @@ Status applyACCFit(UI& ui) {
   }
   ui.analyzer.roadPlot.clear();
   done();
-  f->appliedStamp = ui.editorComparisonStamp();
+  f->appliedStamp = ui.comparison.editorComparisonStamp(ui);
   if (menu) {
     if (pickMode* list = menu->pick(); list && !list->items.empty()) list->items[0].title = ui.tr("Applied to draft");
     menu->err.clear();

@@ -44,7 +44,7 @@ void historyPage::openHistory(UI& ui, const benchmark::HistoryEntry& entry) {
     return {[this, &ui, entry, rerun = r.rerun, records = std::move(r.session.Results)]() mutable {
               clearOpenedRace(ui);
               ui.results = records;
-              ui.importComparison(std::move(records));
+              ui.comparison.importComparison(ui, std::move(records));
               ui.gotoTab(tabComparison);
               ui.message(fillFormat(ui.tr(rerun ? "Recalculated history: %s" : "Opened history: %s"),
                                     {shownName(ui, entry)}));
@@ -105,7 +105,7 @@ void historyPage::rerunHistory(UI& ui) {
   // background operation does not stop a re-run.
   queue = std::make_shared<benchmark::Queue>(benchmark::Start(ui.ctx, std::move(jobs), ui.preset.Workers, ""));
   ui.gotoTab(tabComparison);
-  ui.importComparison(ui.results);
+  ui.comparison.importComparison(ui, ui.results);
 }
 
 void historyPage::useResultsAsBaseline(UI& ui) {

@@ -114,7 +114,7 @@ void chooseTestReference(UI& ui, const std::vector<benchmark::Record>& records, 
   std::vector<option> items;
   for (std::size_t i : testReferenceRecords(records, indexes)) {
     offered->push_back(records[i]);
-    items.push_back({runLabel(records[i]), ui.runSummary(records[i])});
+    items.push_back({runLabel(records[i]), ui.comparison.runSummary(ui, records[i])});
   }
   ui.pick("Reference target", "Select the car to which this target applies.", std::move(items),
           [&ui, offered](std::int64_t i) -> Status {

@@ -22,7 +22,7 @@ void replayPane::reset() {
 }
 
 bool UI::replayLive() const {
-  return tab == tabComparison && comparison.mode == 3 && !prompt && !comparisonPending();
+  return tab == tabComparison && comparison.mode == 3 && !prompt && !comparison.comparisonPending();
 }
 
 bool UI::updateReplay(engine::Point at) {
@@ -46,11 +46,11 @@ std::vector<replayGroup> UI::replayGroups() const {
     records = results;
     records.insert(records.end(), baseline.begin(), baseline.end());
   }
-  records = orderComparisonRecords(records);
+  records = comparison.orderComparisonRecords(*this, records);
   if (!comparison.active) return groupReplayRuns(std::move(records), nullptr);
 
   std::vector<comparisonLineKey> keys;
-  for (const comparisonLine& l : comparisonLines()) keys.push_back(l.key());
+  for (const comparisonLine& l : comparison.comparisonLines(*this)) keys.push_back(l.key());
   return groupReplayRuns(std::move(records), [&](const benchmark::Record& r) {
     const comparisonLineKey key = recordLineKey(r);
     replayLineState state;
@@ -59,7 +59,7 @@ std::vector<replayGroup> UI::replayGroups() const {
         state.position = std::int64_t(i) + 1;
         break;
       }
-    state.shown = comparisonLineShown(key);
+    state.shown = comparison.comparisonLineShown(key);
     return state;
   });
 }
@@ -95,7 +95,7 @@ Status UI::setReplayPreferences(bool hideModels, bool autoPause, std::string tes
 }
 
 std::map<comparisonLineKey, Color> UI::replayLaneColors() {
-  if (comparison.active) return comparisonLineColors(comparisonLines());
+  if (comparison.active) return comparison.comparisonLineColors(comparison.comparisonLines(*this));
   // Without a comparison every lane is a line of its own.
   std::vector<comparisonLineKey> keys;
   for (const replayLane& l : replay.race) keys.push_back(recordLineKey(l.record));

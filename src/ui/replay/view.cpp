@@ -4,6 +4,7 @@
 #include "base/number.h"
 #include "benchmark/run_key.h"
 #include "ui/comparison/pickers.h"
+#include "ui/conditions/tests_ui.h"
 #include "ui/locales.h"
 #include "ui/ui.h"
 
@@ -23,7 +24,7 @@ std::array<int, 6> raceColumns(int w) { return {w / 12, w / 9, w / 9, w / 13, w 
 
 void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
   buttonHint(screen, "Choose test…", "", x, y, 120, false, [this] { chooseReplayTest(); });
-  if (comparisonPending()) {
+  if (comparison.comparisonPending()) {
     label(screen, "Calculating…", x, y + 43, w, themeAccent, small);
     return;
   }
@@ -53,7 +54,7 @@ void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
 
   // The test, the tick buttons and the clock.
   const double end = raceEnd(lanes);
-  labelRaw(screen, testLabel(replay.selection.test), x, y + 35, w - 291, themeText, small);
+  labelRaw(screen, testLabel(*this, replay.selection.test), x, y + 35, w - 291, themeText, small);
   buttonHint(screen, "←", "Previous tick (Left arrow)", R - 287, y + 30, 36, false,
              [this] { stepReplay(replay, replay.race, -1); });
   buttonHint(screen, "→", "Next tick (Right arrow)", R - 245, y + 30, 36, false,
@@ -96,7 +97,7 @@ void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
 
   const double t = replay.playTime;
   const std::vector<std::int64_t> positions = replayPositions(lanes, t);
-  const std::string baselineID = comparisonBaseline().ID;
+  const std::string baselineID = comparison.comparisonBaseline(*this).ID;
   const std::map<comparisonLineKey, Color> colors = replayLaneColors();
   const double length = replayLength(lanes);
   const bool pictures = !prefs.HideModels;
@@ -150,7 +151,7 @@ void UI::chooseReplayTest() {
   std::int64_t current = 0;
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const replayGroup& g = groups[i];
-    items.push_back({testLabel(g.key.test), conditionsSummary(g.key.course) + " · " + g.key.model + " · " + tr("Runs") +
+    items.push_back({testLabel(*this, g.key.test), conditionsSummary(*this, g.key.course) + " · " + g.key.model + " · " + tr("Runs") +
                                                 " · " + std::to_string(g.runs.size())});
     if (current == 0 && g.key == replay.selection) current = std::int64_t(i) + 1;
   }

@@ -193,8 +193,8 @@ void useFitStrategy(UI& ui) {
   // The result and the set-up are copied: opening the comparison may run anything.
   const optimization::Result result = *ui.fitting.result;
   const fitSetup setup = ui.fitting.setup;
-  ui.setupComparison();
-  std::function<void()> done = ui.trackComparison("Open tuned test setup");
+  ui.comparison.setupComparison(ui);
+  std::function<void()> done = ui.comparison.trackComparison(ui, "Open tuned test setup");
   comparisonPage& c = ui.comparison;
   const std::string& mode = result.Strategy.Mode;
   simulation::Strategy driver;
@@ -223,7 +223,7 @@ void useFitStrategy(UI& ui) {
   if (c.visibleSet && !anyShown) c.clearVisible();
   c.lines.clear();
   if (c.visibleSet) c.shown[ui.editor.row.ID] = true;
-  ui.openCurrentTests();
+  ui.comparison.openCurrentTests(ui);
   done();
   ui.message("Opened the tuning tests in Comparison.");
 }

@@ -7,6 +7,7 @@
 #include "base/publish.h"
 #include "base/text.h"
 #include "simulation/validate.h"
+#include "ui/conditions/tests_ui.h"
 #include "ui/locales.h"
 #include "ui/reference/targets.h"
 #include "ui/ui.h"
@@ -204,8 +205,8 @@ void createFitPlan(UI& ui) {
   std::vector<simulation::Scenario> start;
   for (const simulation::Scenario& t : simulation::Standard())
     if (t.ID == "0-100" && t.ToKMH == 100) start.push_back(t);
-  ui.pickTestList(
-      "Tuning tests", std::move(start), false,
+  pickTestList(
+      ui, "Tuning tests", std::move(start), false,
       [&ui, conditions, profile, vars, params](std::vector<simulation::Scenario> tests) -> Status {
         for (const simulation::Scenario& t : tests)
           if (Status s = simulation::Validate(t, conditions, tuningDriver()); !s) return fail(s.error().wrap(t.ID));

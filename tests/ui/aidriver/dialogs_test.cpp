@@ -1,6 +1,7 @@
 // The driver form, the driver pair list and the AI car-data field list
 // through the record on the headless runner.
 #include "support/carp_car.h"
+#include "ui/aidriver/dialogs.h"
 #include "ui/aidriver/settings.h"
 #include "ui/ui_window.h"
 #include "workspace/project.h"
@@ -25,7 +26,7 @@ TEST(AIDialogs, DriverFormPreselectsAndApplies) {
     Window w;
     w.ui->comparison.ai = {.Mode = "ai", .Difficulty = c.difficulty, .AIProfile = 99, .AISeed = 41};
     int ran = 0;
-    w.ui->editAISettings([&ran] { ++ran; });
+    editAISettings(*w.ui, [&ran] { ++ran; });
     const std::shared_ptr<ui::prompt> p = w.ui->prompt;
     ASSERT_TRUE(p);
     EXPECT_EQ(p->title, "AI settings");
@@ -53,7 +54,7 @@ TEST(AIDialogs, DriverFormPreselectsAndApplies) {
 TEST(AIDialogs, PairListTicksAtMostSixteenAndSavesInListOrder) {
   Window w;
   w.ui->comparison.ai = {.Mode = "auto"};
-  w.ui->editAISettings(nullptr);
+  editAISettings(*w.ui, nullptr);
   const std::shared_ptr<ui::prompt> p = w.ui->prompt;
   ASSERT_TRUE(p);
   ASSERT_EQ(p->pick()->items.size(), 288u);
@@ -102,7 +103,7 @@ TEST(AIDialogs, FieldListOpensTheEditorParameterPane) {
   w.ui->editor.doc = *doc;
   w.ui->editor.pane = 2;
   w.ui->tab = tabComparison;
-  w.ui->editAICARPFields();
+  editAICARPFields(*w.ui);
   const std::shared_ptr<ui::prompt> p = w.ui->prompt;
   ASSERT_TRUE(p);
   EXPECT_EQ(p->title, "AI CARP fields…");

@@ -70,7 +70,7 @@ TEST(AnalyzerAI, ItRunsSixteenDividedByTheDriversRows) {
     // Car after car, each with every driver in order.
     for (std::size_t i = 0; i < ui.analyzer.ai.runs.size(); ++i) {
       const benchmark::Record& r = ui.analyzer.ai.runs[i];
-      EXPECT_EQ(r.Job.Input.Row.ID, ui.comparisonRows()[i / std::size_t(k.drivers)].ID);
+      EXPECT_EQ(r.Job.Input.Row.ID, ui.comparison.comparisonRows(ui)[i / std::size_t(k.drivers)].ID);
       EXPECT_EQ(r.Job.Strategy.AIProfile, std::int32_t(i % std::size_t(k.drivers)));
       EXPECT_EQ(r.Job.Test.ID, "top-speed");
       EXPECT_TRUE(r.Job.Test.Top);

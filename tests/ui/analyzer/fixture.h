@@ -43,7 +43,7 @@ struct AnalyzerCars {
       w.ui->library.insertRows(*r);
     }
     open("a");
-    w.ui->setupComparison();
+    w.ui->comparison.setupComparison(*w.ui);
   }
   UI& ui() { return *w.ui; }
   void open(const std::string& name) {

@@ -31,13 +31,13 @@ TEST(ComparisonOrder, ButtonsOfAComparedVehicle) {
     std::string id, up, down;
   };
   for (const Case& c : std::vector<Case>{{"a", "", "b"}, {"b", "a", "c"}, {"c", "b", ""}, {"e", "", ""}}) {
-    EXPECT_EQ(t.ui.comparisonNeighbor(c.id, -1), c.up) << c.id;
-    EXPECT_EQ(t.ui.comparisonNeighbor(c.id, +1), c.down) << c.id;
+    EXPECT_EQ(t.ui.comparison.comparisonNeighbor(t.ui, c.id, -1), c.up) << c.id;
+    EXPECT_EQ(t.ui.comparison.comparisonNeighbor(t.ui, c.id, +1), c.down) << c.id;
   }
 
   engine::Canvas canvas(engine::Image(80, 30));
   t.ui.hits.clear();
-  t.ui.drawOrderButtons(canvas, "a", 10, 5);
+  t.ui.comparison.drawOrderButtons(t.ui, canvas, "a", 10, 5);
   ASSERT_EQ(t.ui.hits.size(), 1u);  // the first one cannot move up
   EXPECT_EQ(t.ui.hits[0].r, (engine::Rect{34, 5, 55, 22}));
   EXPECT_EQ(canvas.target().colorAt(14, 8), themePanel);  // the up box is drawn, inactive
@@ -66,32 +66,32 @@ TEST(ComparisonOrder, TheButtonsFollowTheDrawnOrderWithAMainConfiguration) {
   t.ui.editor.row = comparisontest::rowOf("e");
   t.ui.comparison.rows = {comparisontest::rowOf("a"), comparisontest::rowOf("b"), comparisontest::rowOf("c")};
   t.ui.comparison.primaryCARP = "c";
-  const auto shown = [&] { return comparisontest::idsOf(t.ui.comparisonRows()); };
+  const auto shown = [&] { return comparisontest::idsOf(t.ui.comparison.comparisonRows(t.ui)); };
   ASSERT_EQ(shown(), (std::vector<std::string>{"c", "e", "a", "b"}));
   struct Case {
     std::string id, up, down;
   };
   for (const Case& c : std::vector<Case>{{"c", "", ""}, {"e", "", ""}, {"a", "", "b"}, {"b", "a", ""}}) {
-    EXPECT_EQ(t.ui.comparisonNeighbor(c.id, -1), c.up) << c.id;
-    EXPECT_EQ(t.ui.comparisonNeighbor(c.id, +1), c.down) << c.id;
+    EXPECT_EQ(t.ui.comparison.comparisonNeighbor(t.ui, c.id, -1), c.up) << c.id;
+    EXPECT_EQ(t.ui.comparison.comparisonNeighbor(t.ui, c.id, +1), c.down) << c.id;
   }
 
   // The last one drawn has no down button, and pressing down anyway is no step.
   engine::Canvas canvas(engine::Image(80, 30));
   t.ui.hits.clear();
-  t.ui.drawOrderButtons(canvas, "b", 10, 5);
+  t.ui.comparison.drawOrderButtons(t.ui, canvas, "b", 10, 5);
   ASSERT_EQ(t.ui.hits.size(), 1u);
   EXPECT_EQ(t.ui.hits[0].r, (engine::Rect{10, 5, 31, 22}));  // up
-  t.ui.moveComparisonCar("b", +1);
+  t.ui.comparison.moveComparisonCar(t.ui, "b", +1);
   EXPECT_EQ(comparisontest::idsOf(t.ui.comparison.rows), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_TRUE(t.ui.actions.empty());
   t.ui.hits.clear();
-  t.ui.drawOrderButtons(canvas, "c", 10, 5);
+  t.ui.comparison.drawOrderButtons(t.ui, canvas, "c", 10, 5);
   EXPECT_TRUE(t.ui.hits.empty());
 
   // Up moves b above a on screen, one step.
   t.ui.hits.clear();
-  t.ui.drawOrderButtons(canvas, "b", 10, 5);
+  t.ui.comparison.drawOrderButtons(t.ui, canvas, "b", 10, 5);
   t.ui.hits[0].action();
   EXPECT_EQ(shown(), (std::vector<std::string>{"c", "e", "b", "a"}));
   ASSERT_EQ(t.ui.actions.size(), 1u);
@@ -107,8 +107,8 @@ TEST(ComparisonOrder, APressThatMovesNothingOnScreenIsNoStep) {
   Harness t;
   t.ui.comparison.rows = {comparisontest::rowOf("q"), comparisontest::rowOf("p"), comparisontest::rowOf("r")};
   t.ui.comparison.primaryCARP = "p";
-  ASSERT_EQ(comparisontest::idsOf(t.ui.comparisonRows()), (std::vector<std::string>{"p", "q", "r"}));
-  t.ui.moveComparisonCar("p", +1);
+  ASSERT_EQ(comparisontest::idsOf(t.ui.comparison.comparisonRows(t.ui)), (std::vector<std::string>{"p", "q", "r"}));
+  t.ui.comparison.moveComparisonCar(t.ui, "p", +1);
   EXPECT_EQ(comparisontest::idsOf(t.ui.comparison.rows), (std::vector<std::string>{"q", "p", "r"}));
   EXPECT_TRUE(t.ui.actions.empty());
   EXPECT_FALSE(t.ui.failed);

@@ -43,7 +43,7 @@ TEST(ComparisonCARPPicker, VehiclesThenConfigurationsThroughTheEditorsPickers) {
     return {};
   };
 
-  t.ui.chooseComparisonCARP("Add car…", apply);
+  t.ui.comparison.chooseComparisonCARP(t.ui, "Add car…", apply);
   ASSERT_TRUE(t.ui.prompt);
   const std::shared_ptr<prompt> vehicles = t.ui.prompt;
   EXPECT_EQ(vehicles->title, "Add car…");
@@ -62,12 +62,12 @@ TEST(ComparisonCARPPicker, VehiclesThenConfigurationsThroughTheEditorsPickers) {
   EXPECT_EQ(applied, volt0.ID);
 
   // Another title prefers nothing; a vehicle of one configuration applies it at once.
-  t.ui.chooseComparisonCARP("Change CARP…", apply);
+  t.ui.comparison.chooseComparisonCARP(t.ui, "Change CARP…", apply);
   EXPECT_EQ(titlesOf(*t.ui.prompt), (std::vector<std::string>{"alpha", "Volt"}));
   t.ui.rowClick(std::shared_ptr<prompt>(t.ui.prompt), 0);
   EXPECT_EQ(applied, alpha.ID);
   EXPECT_FALSE(t.ui.prompt);
-  t.ui.chooseComparisonCARP("Change CARP…", apply);
+  t.ui.comparison.chooseComparisonCARP(t.ui, "Change CARP…", apply);
   t.ui.rowClick(std::shared_ptr<prompt>(t.ui.prompt), 1);
   EXPECT_EQ(titlesOf(*t.ui.prompt), (std::vector<std::string>{"carp.txt", "carp1.txt"}));
 }

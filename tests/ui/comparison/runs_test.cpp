@@ -232,9 +232,9 @@ TEST(ComparisonRunScreen, TwoRecalculationsInOneTickReportTheNewestOnce) {
   Harness& h = screen.h;
   Gate held;
   h.ui.comparison.simulate = held.simulator();
-  h.ui.recalculateComparison(false);
+  h.ui.comparison.recalculateComparison(h.ui, false);
   h.ui.comparison.simulate = answering(7);
-  h.ui.recalculateComparison(false);
+  h.ui.comparison.recalculateComparison(h.ui, false);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   screen.stepUntil([&h] { return !h.ui.status.empty(); }, deadline);
   EXPECT_EQ(h.ui.status, "2 comparison runs ready");
@@ -257,7 +257,7 @@ TEST(ComparisonRunScreen, NewRunsRestartAShownReplay) {
   Harness& h = screen.h;
   h.ui.comparison.mode = 3;  // "Test replay"
   h.ui.comparison.simulate = answering(7);
-  h.ui.recalculateComparison(false);
+  h.ui.comparison.recalculateComparison(h.ui, false);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   screen.stepUntil([&h] { return !h.ui.status.empty(); }, deadline);
   ASSERT_EQ(h.ui.status, "2 comparison runs ready");

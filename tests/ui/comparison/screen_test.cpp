@@ -95,7 +95,7 @@ struct ComparisonScreen : Harness {
 
   explicit ComparisonScreen(std::vector<benchmark::Record> records) {
     ui.projectFile = dir.path("project.json");
-    ui.importComparison(records);
+    ui.comparison.importComparison(ui, records);
     ui.comparison.tests = {simulation::Scenario{.ID = "0-100", .ToKMH = 100}};
     ui.comparison.results = std::move(records);
     ui.gotoTab(tabComparison);
@@ -130,7 +130,8 @@ TEST(ComparisonScreenFrame, TheWorkedExampleAtTheStartingWindowSize) {
   EXPECT_EQ(t.ui.chart.key, "comparison/{ID:0-100 FromKMH:0 ToKMH:100 Meters:0 StartKMH:0 Top:false Hill:false}/0");
   EXPECT_FALSE(t.ui.chart.area.empty());
   // The curves are on it: some pixel of the plot area has the first line's colour.
-  const std::map<comparisonLineKey, Color> colors = t.ui.comparisonLineColors(t.ui.comparisonLines());
+  const std::map<comparisonLineKey, Color> colors =
+      t.ui.comparison.comparisonLineColors(t.ui.comparison.comparisonLines(t.ui));
   const Color first = colors.at(recordLineKey(t.ui.comparison.results[0]));
   bool drawn = false;
   const Rect& a = t.ui.chart.area;
@@ -144,20 +145,20 @@ TEST(ComparisonScreenFrame, TheWorkedExampleAtTheStartingWindowSize) {
 
 TEST(ComparisonScreenFrame, OnlyTheFollowedEditorConfigurationIsCurrent) {
   ComparisonScreen t(ComparisonScreen::cars(2));
-  const std::vector<comparisonLine> lines = t.ui.comparisonLines();
+  const std::vector<comparisonLine> lines = t.ui.comparison.comparisonLines(t.ui);
   ASSERT_EQ(lines.size(), 2u);
   t.ui.comparison.useEditor = false;
-  const std::string plain = t.ui.comparisonCardName(lines[1]);
+  const std::string plain = t.ui.comparison.comparisonCardName(t.ui, lines[1]);
   EXPECT_EQ(plain, "carp.txt");
   t.ui.editor.row = lines[1].row;
-  EXPECT_EQ(t.ui.comparisonCardName(lines[1]), plain);  // open, but not followed
+  EXPECT_EQ(t.ui.comparison.comparisonCardName(t.ui, lines[1]), plain);  // open, but not followed
   t.ui.comparison.useEditor = true;
-  EXPECT_EQ(t.ui.comparisonCardName(lines[1]), plain + " · Current");
+  EXPECT_EQ(t.ui.comparison.comparisonCardName(t.ui, lines[1]), plain + " · Current");
   t.ui.editor.dirty = true;
-  EXPECT_EQ(t.ui.comparisonCardName(lines[1]), plain + "* · Current");
-  EXPECT_EQ(t.ui.comparisonCardName(lines[0]).find("Current"), std::string::npos);
+  EXPECT_EQ(t.ui.comparison.comparisonCardName(t.ui, lines[1]), plain + "* · Current");
+  EXPECT_EQ(t.ui.comparison.comparisonCardName(t.ui, lines[0]).find("Current"), std::string::npos);
   t.ui.editor.row = {};
-  EXPECT_EQ(t.ui.comparisonCardName(lines[1]), plain);
+  EXPECT_EQ(t.ui.comparison.comparisonCardName(t.ui, lines[1]), plain);
 }
 
 TEST(ComparisonScreenFrame, HeadCardsHaveNoReorderButtons) {
@@ -268,15 +269,15 @@ TEST(ComparisonScreenFrame, TheSeventeenthCurveIsRefused) {
     if (!t.ui.comparison.lines.contains(std::int64_t(j)) || !t.ui.comparison.lines[std::int64_t(j)]) hidden = j;
   ASSERT_LT(hidden, 17u);
   const benchmark::Record& r = t.ui.comparison.results[hidden];
-  t.ui.toggleComparisonCurve(hidden, recordLineKey(r), r.Job.Input.Row.ID);
+  t.ui.comparison.toggleComparisonCurve(t.ui, hidden, recordLineKey(r), r.Job.Input.Row.ID);
   EXPECT_TRUE(t.ui.failed);
   EXPECT_EQ(t.ui.status, "hide some curves first; a graph can show up to 16");
   EXPECT_EQ(shownCount(), 16);
   // Hiding one makes room: its style remembers it.
   const benchmark::Record& first = t.ui.comparison.results[0];
-  t.ui.toggleComparisonCurve(0, recordLineKey(first), first.Job.Input.Row.ID);
+  t.ui.comparison.toggleComparisonCurve(t.ui, 0, recordLineKey(first), first.Job.Input.Row.ID);
   EXPECT_TRUE(lineStyle(t.ui.comparison.lineStyles, recordLineKey(first)).hidden);
-  t.ui.toggleComparisonCurve(hidden, recordLineKey(r), r.Job.Input.Row.ID);
+  t.ui.comparison.toggleComparisonCurve(t.ui, hidden, recordLineKey(r), r.Job.Input.Row.ID);
   EXPECT_EQ(shownCount(), 16);
   EXPECT_TRUE(t.ui.comparison.lines[std::int64_t(hidden)]);
 }
@@ -294,7 +295,7 @@ TEST(ComparisonGuides, TargetsFromReferencesAndResultsWithTheirDifference) {
   m.Weather = 0;
   t.ui.project.References[a.Job.Input.Row.VehicleID].Metrics = {m};
   const std::map<comparisonLineKey, Color> colors;
-  const std::vector<chartGuide> guides = t.ui.comparisonGuides({a}, 0, colors);
+  const std::vector<chartGuide> guides = t.ui.comparison.comparisonGuides(t.ui, {a}, 0, colors);
   ASSERT_EQ(guides.size(), 2u);
   EXPECT_TRUE(guides[0].target);
   EXPECT_EQ(guides[0].value, 4.5);
@@ -314,20 +315,21 @@ TEST(ComparisonGuides, TargetsFromReferencesAndResultsWithTheirDifference) {
   m.Unit = "mph";
   m.Value = 100;
   t.ui.project.References[a.Job.Input.Row.VehicleID].Metrics = {m};
-  const std::vector<chartGuide> speed = t.ui.comparisonGuides({top}, 0, colors);
+  const std::vector<chartGuide> speed = t.ui.comparison.comparisonGuides(t.ui, {top}, 0, colors);
   ASSERT_EQ(speed.size(), 2u);
   EXPECT_DOUBLE_EQ(speed[0].value, 160.9344);
   EXPECT_TRUE(speed[0].horizontal && speed[1].horizontal);
-  for (std::int64_t metric : {1, 2, 3}) EXPECT_TRUE(t.ui.comparisonGuides({top}, metric, colors).empty());
+  for (std::int64_t metric : {1, 2, 3})
+    EXPECT_TRUE(t.ui.comparison.comparisonGuides(t.ui, {top}, metric, colors).empty());
 }
 
 TEST(ComparisonReferenceFile, SavingWithoutDataExplainsAndLoadingListsEveryVehicle) {
   ComparisonScreen t(ComparisonScreen::cars(3));
-  t.ui.compareReferenceFile(true);
+  t.ui.comparison.compareReferenceFile(t.ui, true);
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Details");
   t.ui.prompt = nullptr;
-  t.ui.compareReferenceFile(false);
+  t.ui.comparison.compareReferenceFile(t.ui, false);
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Vehicle reference");
   ASSERT_EQ(t.ui.prompt->pick()->items.size(), 3u);

@@ -3,6 +3,7 @@
 #include "support/sprint_builder.h"
 #include "tracklibrary/internal.h"
 #include "ui/conditions/form.h"
+#include "ui/conditions/form_ui.h"
 #include "ui/ui_harness.h"
 
 #include <fmt/format.h>
@@ -62,7 +63,7 @@ TEST(ConditionsForm, OpensOnTheIdealRoadWithItsTwelveFieldsAndApplies) {
   Harness t;
   applied got;
   const Conditions before = idealConditions(5);
-  t.ui.editConditions(4, keep(got), before);
+  editConditions(t.ui, 4, keep(got), before);
   const auto p = t.ui.prompt;
   ASSERT_TRUE(p && p->form());
   EXPECT_EQ(p->title, "Test conditions");
@@ -98,7 +99,7 @@ TEST(ConditionsForm, ATrackThatDoesNotLoadRefusesApplyUntilTheIdealRoadReturns) 
   applied got;
   Conditions c = idealConditions(3);
   c.TrackFRD = "/nowhere/TR0.FRD";
-  t.ui.editConditions(2, keep(got), c);
+  editConditions(t.ui, 2, keep(got), c);
   const auto form = t.ui.prompt;
   EXPECT_EQ(form->detail, "/nowhere/TR0.FRD");
   EXPECT_FALSE(form->err.empty());
@@ -131,7 +132,7 @@ TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
   applied got;
   Conditions c = idealConditions(7);
   c.SprintStartOffset = 0;
-  t.ui.editConditions(2, keep(got), c);
+  editConditions(t.ui, 2, keep(got), c);
   const auto form = t.ui.prompt;
   form->form()->inputs[fieldSurface] = newEdit("9");  // the ideal surface the user picked
 
@@ -183,7 +184,7 @@ TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
   EXPECT_EQ(got.conditions.SprintStartOffset, 3);
   EXPECT_EQ(got.conditions.TrackHash.size(), 64u);
 
-  t.ui.editConditions(2, keep(got), got.conditions);  // reopened on the loaded track
+  editConditions(t.ui, 2, keep(got), got.conditions);  // reopened on the loaded track
   const auto again = t.ui.prompt;
   EXPECT_EQ(again->input(fieldSurface)->value(), "1");  // its material is one of the shares
   again->auxAction();
@@ -208,7 +209,7 @@ TEST(ConditionsForm, TheComparisonStoresConditionsAndWorkersAsOneUndoStep) {
   Harness t;
   t.ui.comparison.conditions = idealConditions(1);
   t.ui.comparison.workers = 4;
-  t.ui.editComparisonConditions();
+  t.ui.comparison.editComparisonConditions(t.ui);
   const auto form = t.ui.prompt;
   form->form()->inputs[fieldWorkers] = newEdit("6");
   form->form()->inputs[fieldWeather] = newEdit("1");

@@ -54,7 +54,7 @@ struct shiftsHarness : Harness {
 
 TEST(ShiftForm, SharedFormFromTheExampleThenStoredWithTheSetupAndCleared) {
   shiftsHarness t;
-  t.ui.editManualShiftsFor(t.test, {});
+  t.ui.comparison.editManualShiftsFor(t.ui, t.test, {});
   const auto form = t.ui.prompt;
   ASSERT_TRUE(form && form->form());
   EXPECT_EQ(form->title, "Shift RPM… · 0–100 km/h");
@@ -79,7 +79,7 @@ TEST(ShiftForm, SharedFormFromTheExampleThenStoredWithTheSetupAndCleared) {
   EXPECT_NE(saved.find("1500 6000"), std::string::npos);
 
   // Once stored, the form shows it and no longer offers the example.
-  t.ui.editManualShiftsFor(t.test, {});
+  t.ui.comparison.editManualShiftsFor(t.ui, t.test, {});
   const auto again = t.ui.prompt;
   EXPECT_EQ(fieldTexts(again), (std::vector<std::string>{"1500", "6000", "", "", ""}));
   EXPECT_EQ(again->detail.find("Automatic example"), std::string::npos);
@@ -96,9 +96,9 @@ TEST(ShiftForm, AFailedSaveRestoresTheMapsTheDriverAndTheMode) {
   t.ui.project.ManualShifts = {{"0-100", ShiftSchedule("6000")}};
   t.ui.project.CarManualShifts = {{"0-100", {{"b", ShiftSchedule("5000")}}}};
   const workspace::Project before = t.ui.project;
-  const workspace::ComparisonSetup setupBefore = t.ui.comparisonSetup(t.ui.comparison);
+  const workspace::ComparisonSetup setupBefore = t.ui.comparison.comparisonSetup(t.ui, t.ui.comparison);
   for (const library::Row& row : {library::Row{}, configuration("b", 0)}) {
-    t.ui.editManualShiftsFor(t.test, row);
+    t.ui.comparison.editManualShiftsFor(t.ui, t.test, row);
     const auto form = t.ui.prompt;
     type(form, {"", "", "", "", ""});  // cleared: would also reset the driver and the mode
     t.ui.submit();
@@ -106,10 +106,10 @@ TEST(ShiftForm, AFailedSaveRestoresTheMapsTheDriverAndTheMode) {
     EXPECT_NE(form->err, "");
     EXPECT_EQ(t.ui.project.ManualShifts, before.ManualShifts);
     EXPECT_EQ(t.ui.project.CarManualShifts, before.CarManualShifts);
-    EXPECT_EQ(t.ui.comparisonSetup(t.ui.comparison), setupBefore);
+    EXPECT_EQ(t.ui.comparison.comparisonSetup(t.ui, t.ui.comparison), setupBefore);
     form->auxAction();
     EXPECT_EQ(t.ui.prompt, form);
-    EXPECT_EQ(t.ui.comparisonSetup(t.ui.comparison), setupBefore);
+    EXPECT_EQ(t.ui.comparison.comparisonSetup(t.ui, t.ui.comparison), setupBefore);
     EXPECT_EQ(t.ui.project.CarManualShifts, before.CarManualShifts);
   }
 }
@@ -118,7 +118,7 @@ TEST(ShiftForm, AConfigurationsOwnFormShowsItsGearsAndFallsBackToTheSharedSchedu
   shiftsHarness t;
   t.ui.project.CarManualShifts = {{"0-100", {{"four", ShiftSchedule("5000 5500 6000 6500 7000")}}}};
   t.ui.project.ManualShifts = {{"0-100", ShiftSchedule("4000 4100")}};
-  t.ui.editManualShiftsFor(t.test, configuration("four", 4));
+  t.ui.comparison.editManualShiftsFor(t.ui, t.test, configuration("four", 4));
   const auto form = t.ui.prompt;
   EXPECT_EQ(form->title, "Shift RPM… · 0–100 km/h · Coupe / carp.txt");
   EXPECT_EQ(form->aux, "Use test defaults");
@@ -129,12 +129,12 @@ TEST(ShiftForm, AConfigurationsOwnFormShowsItsGearsAndFallsBackToTheSharedSchedu
   EXPECT_EQ(t.ui.comparison.strategy, 0);  // only the shared form switches the mode
 
   // Another configuration without a schedule of its own starts from the shared one.
-  t.ui.editManualShiftsFor(t.test, configuration("other", 0));
+  t.ui.comparison.editManualShiftsFor(t.ui, t.test, configuration("other", 0));
   EXPECT_EQ(fieldTexts(t.ui.prompt), (std::vector<std::string>{"4000", "4100", "", "", ""}));
   t.ui.prompt = nullptr;
 
   // "Use test defaults" removes only this entry; the test goes with its last one.
-  t.ui.editManualShiftsFor(t.test, configuration("four", 4));
+  t.ui.comparison.editManualShiftsFor(t.ui, t.test, configuration("four", 4));
   t.ui.prompt->auxAction();
   EXPECT_FALSE(t.ui.prompt);
   EXPECT_FALSE(t.ui.project.CarManualShifts.contains("0-100"));
@@ -146,7 +146,7 @@ TEST(ShiftForm, AStoredScheduleThatNoLongerReadsOpensEmpty) {
   std::string many;
   for (int i = 0; i < 253; ++i) many += (i ? " " : "") + std::to_string(5000 + i);
   t.ui.project.ManualShifts = {{"0-100", ShiftSchedule(many)}};
-  t.ui.editManualShiftsFor(t.test, {});
+  t.ui.comparison.editManualShiftsFor(t.ui, t.test, {});
   EXPECT_EQ(fieldTexts(t.ui.prompt), (std::vector<std::string>(5, "")));
 }
 

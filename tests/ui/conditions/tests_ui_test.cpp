@@ -1,3 +1,4 @@
+#include "ui/conditions/tests_ui.h"
 #include "ui/ui_harness.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,18 @@ TEST(TestPickerPrompt, ListsTicksRefusesAnEmptyApplyAndHandsOverRowOrder) {
   const Scenario mine{.ID = "Mine", .Meters = 250};
   std::vector<Scenario> got;
   int calls = 0;
-  t.ui.pickTestList("Tuning tests", {mine, simulation::Standard()[2]}, false,
-                    [&](std::vector<Scenario> tests) -> Status {
-                      got = std::move(tests);
-                      ++calls;
-                      return {};
-                    },
-                    [] {
-                      simulation::Conditions c;
-                      c.Seconds = 90;
-                      c.Material = 1;
-                      return c;
-                    }());
+  pickTestList(t.ui, "Tuning tests", {mine, simulation::Standard()[2]}, false,
+               [&](std::vector<Scenario> tests) -> Status {
+                 got = std::move(tests);
+                 ++calls;
+                 return {};
+               },
+               [] {
+                 simulation::Conditions c;
+                 c.Seconds = 90;
+                 c.Material = 1;
+                 return c;
+               }());
   const auto p = t.ui.prompt;
   ASSERT_TRUE(p);
   EXPECT_EQ(p->title, "Tuning tests");
@@ -55,7 +56,7 @@ TEST(TestPickerPrompt, ListsTicksRefusesAnEmptyApplyAndHandsOverRowOrder) {
 
 TEST(TestPickerPrompt, CallerErrorsKeepThePickerOpen) {
   Harness t;
-  t.ui.pickTestList("AI fit tests", {}, true, [](std::vector<Scenario>) -> Status { return fail("busy"); }, {});
+  pickTestList(t.ui, "AI fit tests", {}, true, [](std::vector<Scenario>) -> Status { return fail("busy"); }, {});
   const auto p = t.ui.prompt;
   t.ui.submit();  // nothing ticked, allowed: the caller is asked and refuses
   EXPECT_EQ(t.ui.prompt, p);
@@ -73,7 +74,7 @@ TEST(CustomTestPrompt, GateTypeThenFormThenTheCallersAdd) {
   s.at(8).tap(engine::Key::Enter);
   Harness t(s);
   std::vector<Scenario> added;
-  t.ui.customTest([&](Scenario test) -> Status {
+  customTest(t.ui, [&](Scenario test) -> Status {
     added.push_back(std::move(test));
     return {};
   });
@@ -104,7 +105,7 @@ TEST(CustomTestPrompt, TheComparisonRefusesATakenNameAndAnInvalidGateThenAddsOne
   Harness t;
   t.ui.comparison.tests = {simulation::Standard()[1]};
   t.ui.comparison.conditions.Seconds = 90;
-  t.ui.chooseComparisonTests();
+  t.ui.comparison.chooseComparisonTests(t.ui);
   const auto picker = t.ui.prompt;
   ASSERT_TRUE(picker);
   EXPECT_EQ(picker->title, "Comparison tests");
@@ -130,7 +131,7 @@ TEST(CustomTestPrompt, TheComparisonRefusesATakenNameAndAnInvalidGateThenAddsOne
   EXPECT_EQ(t.ui.actions.back().title, "Add test");
 
   // The picker with nothing ticked empties the comparison's tests.
-  t.ui.chooseComparisonTests();
+  t.ui.comparison.chooseComparisonTests(t.ui);
   t.ui.prompt->setAll(false);
   t.ui.submit();
   EXPECT_TRUE(t.ui.comparison.tests.empty());

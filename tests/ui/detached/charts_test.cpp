@@ -547,7 +547,7 @@ TEST_F(Feeds, ALaunchChangeRerunsTheFeed) {
   EXPECT_EQ(feed().starts, 0);
   comparisonLineStyle s;
   s.launch = 3001;
-  ui.storeLineStyle(comparisonLine{a, automatic(), 0}.key(), s);
+  ui.comparison.storeLineStyle(comparisonLine{a, automatic(), 0}.key(), s);
   tick();
   EXPECT_EQ(feed().starts, 1);
 }

@@ -6,6 +6,7 @@
 
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
+#include "ui/aidriver/dialogs.h"
 #include "ui/curve/editor.h"
 #include "ui/editor/field_model.h"
 #include "ui/modal.h"
@@ -408,7 +409,7 @@ TEST(ValueDialogs, APreviewChangesOnlyTheScratchCopy) {
     }
     // The runs of the live charts take the candidate from the copy; the
     // editor's own runs still see the draft untouched.
-    const chartRunSource shown = ui.comparisonRunSource(&scratch.editor);
+    const chartRunSource shown = ui.comparison.comparisonRunSource(ui, &scratch.editor);
     ASSERT_TRUE(shown.live);
     EXPECT_TRUE(shown.live->err.empty()) << shown.live->err;
     if (paired) {
@@ -417,7 +418,7 @@ TEST(ValueDialogs, APreviewChangesOnlyTheScratchCopy) {
     } else {
       EXPECT_EQ(shown.live->raw, *std::as_const(scratch.editor.doc).Bytes());
     }
-    EXPECT_FALSE(ui.comparisonRunSource().live);
+    EXPECT_FALSE(ui.comparison.comparisonRunSource(ui).live);
     // A refused candidate reports its error and the real editor never moves.
     if (paired) {
       chartSources refused = scratchChartSources(ui);
@@ -563,7 +564,7 @@ TEST(ValueDialogs, ApplyingTheCurveEditorCommitsOnlyChangedValues) {
 TEST(ValueDialogs, AnAIFieldOpensInTheFieldEditor) {
   Vehicle v("carp.txt");
   UI& ui = v.ui();
-  ui.openAIField(field("14", {35}, "Speed calibration", "AI"));
+  openAIField(ui, field("14", {35}, "Speed calibration", "AI"));
   const std::shared_ptr<prompt> p = ui.prompt;
   ASSERT_TRUE(p && p->form());
   EXPECT_EQ(p->title, "Speed calibration");

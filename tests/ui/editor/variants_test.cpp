@@ -155,10 +155,10 @@ TEST(EditorVariants, TheSavedVariantOnlyBesideAnUnsavedDraft) {
   Cars c;
   UI& ui = c.ui();
   const std::string id = ui.editor.row.ID;
-  EXPECT_TRUE(ui.comparisonVariants().empty());  // clean
+  EXPECT_TRUE(ui.comparison.comparisonVariants(ui).empty());  // clean
   c.edit(1500);
-  ASSERT_EQ(ui.comparisonVariants().size(), 1u);
-  const carpVariant saved = ui.comparisonVariants()[0];
+  ASSERT_EQ(ui.comparison.comparisonVariants(ui).size(), 1u);
+  const carpVariant saved = ui.comparison.comparisonVariants(ui)[0];
   EXPECT_EQ(saved.row.ID, id + "#saved");
   EXPECT_EQ(saved.row.Car, "Saved CARP");
   EXPECT_TRUE(saved.raw.empty());
@@ -168,7 +168,7 @@ TEST(EditorVariants, TheSavedVariantOnlyBesideAnUnsavedDraft) {
 
   ui.editor.chooseVariants(ui);
   ui.rowClick(std::shared_ptr<prompt>(ui.prompt), 1);  // "Hide saved CARP"
-  EXPECT_TRUE(ui.comparisonVariants().empty());
+  EXPECT_TRUE(ui.comparison.comparisonVariants(ui).empty());
   ui.editor.chooseVariants(ui);
   EXPECT_EQ(ui.prompt->pick()->items[1].title, "Show saved CARP");
   ui.prompt = nullptr;
@@ -176,7 +176,7 @@ TEST(EditorVariants, TheSavedVariantOnlyBesideAnUnsavedDraft) {
   // Without a file there is neither the variant nor its switch.
   ui.editor.hideSavedVariants.clear();
   ui.editor.baseHash.clear();
-  EXPECT_TRUE(ui.comparisonVariants().empty());
+  EXPECT_TRUE(ui.comparison.comparisonVariants(ui).empty());
   ui.editor.chooseVariants(ui);
   EXPECT_EQ(ui.prompt->pick()->items.size(), 1u);
 }

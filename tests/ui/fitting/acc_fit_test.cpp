@@ -155,7 +155,7 @@ TEST(ACCFitScreen, ReferenceFilesAreCheckedBeforeAnythingOpens) {
   EXPECT_EQ(list->pick()->items[1].title, "External file…");
 
   auto d = std::make_shared<const accDestination>(
-      accDestination{s.row, s.w.ui->editor.doc, s.w.ui->editor.original, s.w.ui->editorComparisonStamp()});
+      accDestination{s.row, s.w.ui->editor.doc, s.w.ui->editor.original, s.w.ui->comparison.editorComparisonStamp(*s.w.ui)});
   s.other.Write("CAR.VIV", testsupport::VivBytes(testsupport::VivLayout({{"car.fce", "body"}})));
   Status empty = openACCReference(*s.w.ui, s.other.path("CAR.VIV"), d);
   ASSERT_FALSE(empty);
@@ -191,7 +191,7 @@ TEST(ACCFitScreen, ReferenceFilesAreCheckedBeforeAnythingOpens) {
 TEST(ACCFitScreen, AnArchiveListsTheDestinationLevelFirst) {
   FitScreen s;
   auto d = std::make_shared<const accDestination>(
-      accDestination{s.row, s.w.ui->editor.doc, s.w.ui->editor.original, s.w.ui->editorComparisonStamp()});
+      accDestination{s.row, s.w.ui->editor.doc, s.w.ui->editor.original, s.w.ui->comparison.editorComparisonStamp(*s.w.ui)});
   s.other.Write("car.viv", testsupport::VivBytes(testsupport::VivLayout(
                                {{"carp3.txt", CarpCar().text()}, {"carp.txt", CarpCar().text()}})));
   ASSERT_TRUE(openACCReference(*s.w.ui, s.other.path("car.viv"), d));

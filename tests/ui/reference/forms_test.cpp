@@ -500,7 +500,7 @@ TEST(ReferenceForms, ComparisonFilesCarryAProfileFromOneComparedVehicleToAnother
   p.TorqueCurve = {{2000, 250}, {4000, 230}};
   ASSERT_TRUE(storeReference(*w.ui, "golf", p));
 
-  w.ui->compareReferenceFile(true);
+  w.ui->comparison.compareReferenceFile(*w.ui, true);
   ASSERT_TRUE(w.ui->prompt);
   ASSERT_EQ(w.ui->prompt->pick()->items.size(), 1u);  // Polo has nothing to save
   EXPECT_EQ(w.ui->prompt->pick()->items[0].title, "Golf");
@@ -512,7 +512,7 @@ TEST(ReferenceForms, ComparisonFilesCarryAProfileFromOneComparedVehicleToAnother
 
   const std::size_t steps = w.ui->actions.size();
   w.ui->prompt = nullptr;
-  w.ui->compareReferenceFile(false);
+  w.ui->comparison.compareReferenceFile(*w.ui, false);
   ASSERT_TRUE(w.ui->prompt);
   ASSERT_EQ(w.ui->prompt->pick()->items.size(), 2u);  // loading offers every vehicle, by name
   EXPECT_EQ(w.ui->prompt->pick()->items[0].title, "Golf");

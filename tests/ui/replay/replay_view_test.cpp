@@ -90,7 +90,7 @@ struct ReplayView : Harness {
 
 TEST(ReplayView, PendingShowsOnlyThePickerAndCalculating) {
   ReplayView t;
-  t.ui.setupComparison();  // the page sets its model up first, which drops any run of an older one
+  t.ui.comparison.setupComparison(t.ui);  // the page sets its model up first, which drops any run of an older one
   t.ui.comparison.pending.emplace();  // a run that has not delivered
   t.steps(1);
   EXPECT_TRUE(t.hasHitAt(kX + 10, kY + 10));        // "Choose test…"
@@ -263,8 +263,8 @@ TEST(ReplayView, ReorderingRebuildsTheShownReplay) {
     std::function<void(UI&)> move;  // Cord one place up, before Brio
   };
   const Case cases[] = {
-      {"a line", "Reorder lines", [](UI& ui) { ui.moveComparisonLine(-1, ui.comparisonLines().at(2).key()); }},
-      {"a vehicle", "Reorder vehicles", [](UI& ui) { ui.moveComparisonCar("id-Brio", +1); }},
+      {"a line", "Reorder lines", [](UI& ui) { ui.comparison.moveComparisonLine(ui, -1, ui.comparison.comparisonLines(ui).at(2).key()); }},
+      {"a vehicle", "Reorder vehicles", [](UI& ui) { ui.comparison.moveComparisonCar(ui, "id-Brio", +1); }},
   };
   for (const Case& c : cases) {
     ReplayView t({lapRun("Aster", 12), lapRun("Brio", 13), lapRun("Cord", 12.4)});

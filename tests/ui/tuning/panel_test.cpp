@@ -235,7 +235,7 @@ TEST(ShiftSummary, FractionsOfTheCandidatesRedline) {
 TEST(UseFitStrategy, OpensTheTunedTestsAsOneUndoStep) {
   TunedCar car;
   UI& ui = car.ui();
-  ui.setupComparison();
+  ui.comparison.setupComparison(ui);
   const std::vector<simulation::Scenario> testsBefore = ui.comparison.tests;
   const simulation::Strategy tuned{.Mode = "redline", .ShiftFraction = 0.9};
   finish(ui, ui.editor.doc, {goal(zeroTo100(), 0, 6.0, 5.9), goal(topSpeed(), 0, 250.0, 251.0)}, tuned);
