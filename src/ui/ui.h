@@ -19,7 +19,7 @@
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
 //     - services of the screens, by page (library/, editor/, comparison/, reports/, history/,
-//                                  settings_ui.cpp, save_dialog_ui.cpp, replay/, chart/, detached/)
+//                                  settings_ui.cpp, save_dialog_ui.cpp, replay/, detached/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - settings tab               (settings_ui.cpp)
@@ -541,33 +541,7 @@ class UI : public engine::Game {
   void drawRace(engine::Canvas& screen, int x, int y, int width);  // the comparison's "Test replay" view
   void chooseReplayTest();                      // "Choose test…"
   std::map<comparisonLineKey, Color> replayLaneColors();  // the lanes' line colours
-  bool updateChart(engine::Point cursor);       // mouse on the in-window chart; true when taken
-  // chart/draw.cpp: one chart into a rectangle; registers its buttons and
-  // click areas and leaves its geometry in `chart` for the next tick.
-  void drawChartWithGear(engine::Canvas& screen, const std::string& key, std::span<const chartGuide> guides,
-                         bool gearButton, int x, const charts::Plot& plot, std::span<const charts::Series> gears, int y,
-                         int w, int h);
-  void drawGuideAxisTags(engine::Canvas& screen, const Rect& area, const axisTags& tags, const engine::Face& f);
-  void drawGearOverlay(engine::Canvas& screen, charts::Surface& painter, std::span<const charts::Series> gears,
-                       const charts::Mapping& m, const engine::Face& f, const Rect& area);  // before the curves; only its steps clipped
-  void chartAxisAction(int x, int y, int width, int height, std::string_view hover,
-                       std::function<void()> action);  // a click area with its hint; none while exporting
-  // chart/chart_ui.cpp
-  chartPayload runChartPayload(std::vector<chartGuide> guides, const std::vector<benchmark::Record>& records,
-                               charts::Plot plot) const;  // record j is series j; gear curves on RPM charts
-  void saveChartPNG(const std::string& key, std::span<const chartGuide> guides, std::span<const charts::Series> gears,
-                    const charts::Plot& plot, int w, int h);  // the chart without controls, through saveData
-  void drawPinnedChart(engine::Canvas& screen, int x, int y, int w, int h, std::shared_ptr<const chartPayload> payload,
-                       const chartPin& pin);  // with the detach button; the payload is kept, not copied
-  void drawPinnedChart(engine::Canvas& screen, int x, int y, int w, int h, const chartPayload& payload,
-                       const chartPin& pin);  // the same with a copy of the payload
   void detachChart(const chartPin& pin, const chartPayload& first);  // opens the pin's window (detached charts)
-  // chart/points_ui.cpp: user points by chart key, in project.ChartPoints
-  std::vector<workspace::ChartPoint> chartPoints(const std::string& key) const;  // a copy; empty when none
-  Status storePoints(const std::string& key, std::vector<workspace::ChartPoint> points);  // one undo step; saved
-  void addGraphPoint(const std::string& key, workspace::ChartPoint p);  // at most 128; errors to the status line
-  void editGraphPoint(const std::string& key, std::int64_t index);      // the point dialog; nothing out of range
-  void drawPointTable(engine::Canvas& screen, const std::string& key, int x, int y, int width, std::int64_t& first);
   // save_data.cpp
   void saveData(std::string name, std::string extension, WriteFunc writer);  // save dialog, then published
   void updateDetachedCharts();                  // input and content of detached chart windows

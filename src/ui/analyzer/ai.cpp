@@ -42,7 +42,7 @@ void UI::drawAnalyzerAI(engine::Canvas& screen, int x, int y, int w) {
       label(screen, analyzer.aiNotice, x, y + 35, w, themeMuted, small);
       return;
     }
-    drawPinnedChart(screen, x, y + 35, w, h - y - 70, payload,
+    chart.drawPinnedChart(*this, screen, x, y + 35, w, h - y - 70, payload,
                     chartPin{.kind = pinAITopSpeed, .metric = 0,
                              .key = analyzerChartKey(editor.row.ID, analyzer.plotKind), .test = {}, .curve = {}});
     return;

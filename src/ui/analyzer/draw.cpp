@@ -78,7 +78,7 @@ void UI::drawAnalyzer(engine::Canvas& screen, int x, int y, int w) {
   });
   buttonHint(screen, "Graph target…", "", x + 375, y + 77, 144, false, [this] { analyzerTarget(); });
   if (analyzer.points) {
-    drawPointTable(screen, analyzerChartKey(edited, analyzer.plotKind), C, y + 111, w - kAnalyzerColumn, scroll);
+    chart.drawPointTable(*this, screen, analyzerChartKey(edited, analyzer.plotKind), C, y + 111, w - kAnalyzerColumn, scroll);
     return;
   }
 
@@ -128,7 +128,7 @@ void UI::drawAnalyzer(engine::Canvas& screen, int x, int y, int w) {
   auto payload = std::make_shared<chartPayload>();
   payload->plot = std::move(plot);
   payload->guides = std::move(guides);
-  drawPinnedChart(screen, C, top, w - kAnalyzerColumn, h - top - 34, std::move(payload),
+  chart.drawPinnedChart(*this, screen, C, top, w - kAnalyzerColumn, h - top - 34, std::move(payload),
                   chartPin{.kind = pinDyno, .metric = analyzer.plotKind, .key = analyzerChartKey(edited, analyzer.plotKind),
                            .test = {}, .curve = {}});
 }

@@ -114,7 +114,7 @@ void UI::drawAnalyzerRoad(engine::Canvas& screen, const std::vector<reports::Det
   auto payload = std::make_shared<chartPayload>();
   payload->plot = std::move(plot);
   payload->guides = std::move(guides);
-  drawPinnedChart(screen, x, y, w, h, std::move(payload),
+  chart.drawPinnedChart(*this, screen, x, y, w, h, std::move(payload),
                   chartPin{.kind = pinRoad, .metric = 0, .key = analyzerChartKey(editor.row.ID, analyzer.plotKind),
                            .test = {}, .curve = {}});
 }

@@ -411,7 +411,7 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
     return;
   }
   if (comparison.view == 2) {
-    drawPointTable(screen, k, C, P, N, comparison.contentScroll);
+    chart.drawPointTable(*this, screen, k, C, P, N, comparison.contentScroll);
     return;
   }
   charts::Plot plot = comparisonPlot(charted, colors, comparison.plot);
@@ -421,8 +421,8 @@ void UI::drawComparisonResults(engine::Canvas& screen, int x, int y, int w) {
       P += 18;
     }
     std::vector<chartGuide> guides = comparisonGuides(charted, comparison.plot, colors);
-    const chartPayload payload = runChartPayload(std::move(guides), charted, std::move(plot));
-    drawPinnedChart(screen, C, P, N, H - P - 38, payload,
+    const chartPayload payload = chart.runChartPayload(*this, std::move(guides), charted, std::move(plot));
+    chart.drawPinnedChart(*this, screen, C, P, N, H - P - 38, payload,
                     chartPin{.kind = pinComparison, .metric = comparison.plot, .key = k, .test = test ? *test : simulation::Scenario{}, .curve = {}});
   } else if (!records.empty()) {
     label(screen, "Select a vehicle with a recorded curve.", x + J + 163, P + 6, w - J - 175, themeMuted, small);

@@ -45,7 +45,7 @@ void UI::applyInput(pinnedChart& c) {
             if (moved) {
               v.selectZoom();
             } else if (std::optional<std::int64_t> hit = v.pointAt(v.from)) {
-              editFromDetached([this, key = c.pin.key, i = *hit] { editGraphPoint(key, i); });
+              editFromDetached([this, key = c.pin.key, i = *hit] { chart.editGraphPoint(*this, key, i); });
             } else {
               c.click.emplace(v.snapped(v.from), now());
             }
@@ -77,7 +77,7 @@ void UI::applyInput(pinnedChart& c) {
       case plotRightDown:
         if (!editAxisHit(c, p, layout) && a.contains(p)) {
           if (std::optional<std::int64_t> hit = v.pointAt(p)) {
-            editFromDetached([this, key = c.pin.key, i = *hit] { editGraphPoint(key, i); });
+            editFromDetached([this, key = c.pin.key, i = *hit] { chart.editGraphPoint(*this, key, i); });
           } else {
             v.drag = dragPan, v.from = p, v.start = v.view;
           }
@@ -103,7 +103,7 @@ void UI::commitDetachedClick(pinnedChart& c, bool force) {
   if (!c.click || (!force && now() - c.click->second < detachedDoubleClick)) return;
   const charts::XY at = c.click->first;
   c.click.reset();
-  addGraphPoint(c.pin.key, workspace::ChartPoint{.X = at.X, .Y = at.Y, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
+  chart.addGraphPoint(*this, c.pin.key, workspace::ChartPoint{.X = at.X, .Y = at.Y, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
   c.dirty = true;
 }
 
@@ -116,7 +116,7 @@ bool UI::editAxisHit(pinnedChart& c, Point p, const plotLayout& layout) {
           std::size_t(t->index) < prof->second.Metrics.size() && prof->second.Metrics[std::size_t(t->index)] == t->metric)
         editFromDetached([this, t] { editReferenceTarget(t->index, t->row, t->metric); });
     } else if (it->point >= 0) {
-      editFromDetached([this, key = c.pin.key, i = it->point] { editGraphPoint(key, i); });
+      editFromDetached([this, key = c.pin.key, i = it->point] { chart.editGraphPoint(*this, key, i); });
     }
     return true;
   }

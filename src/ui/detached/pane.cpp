@@ -169,7 +169,7 @@ void UI::refreshDetachedCharts() {
   std::optional<chartPreview> preview;
   for (const auto& c : detached.windows) {
     if (c->window->closed.load()) continue;
-    if (std::vector<workspace::ChartPoint> pts = chartPoints(c->pin.key); !samePoints(pts, c->points)) {
+    if (std::vector<workspace::ChartPoint> pts = chart.chartPoints(*this, c->pin.key); !samePoints(pts, c->points)) {
       c->points = std::move(pts);
       c->dirty = true;
     }
@@ -212,7 +212,7 @@ void UI::refreshDetachedCharts() {
           } else {
             const std::map<comparisonLineKey, Color> colors = comparisonLineColors(comparisonLines());
             charts::Plot plot = comparisonPlot(records, colors, c->pin.metric);
-            payload = runChartPayload(comparisonGuides(records, c->pin.metric, colors), records, std::move(plot));
+            payload = chart.runChartPayload(*this, comparisonGuides(records, c->pin.metric, colors), records, std::move(plot));
             payload.runs = records;
           }
         } else if (c->pin.kind == pinAITopSpeed && (status.empty() || !feed.result.runs.empty())) {
@@ -288,7 +288,7 @@ void UI::submitDetachedFrame(pinnedChart& c) {
   auto state = std::make_shared<plotRenderState>();
   state->data = c.data;
   state->data.plot.Title = tr(c.data.plot.Title);  // the test label is the window title's, not the frame's
-  state->points = chartPoints(c.pin.key);
+  state->points = chart.chartPoints(*this, c.pin.key);
   c.view.adopt(c.pin.key, chartExtentWithPoints(state->data.guides, state->points, state->data.plot));
   c.view.series = state->data.plot.Series;
   const displayedAxis x = displayAxis(c.data.plot.X), y = displayAxis(c.data.plot.Y);

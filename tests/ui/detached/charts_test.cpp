@@ -192,7 +192,7 @@ TEST_F(Detached, PointsLanguageAndUnitRebuildTheFrame) {
   auto published = c.window->render.load();
   tick();
   EXPECT_EQ(c.window->render.load(), published) << "an unchanged chart costs no frame";
-  ui.addGraphPoint("k/1", workspace::ChartPoint{.X = 5, .Y = 50, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
+  ui.chart.addGraphPoint(ui, "k/1", workspace::ChartPoint{.X = 5, .Y = 50, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
   tick();
   ASSERT_NE(c.window->render.load(), published);
   EXPECT_EQ(c.window->render.load()->points.size(), 1u);
@@ -305,7 +305,7 @@ struct DetachedInput : Detached {
   void release(Point p, engine::MouseButton b = engine::MouseButton::Left) {
     event(*c, NativeEventKind::ButtonUp, client(p), b);
   }
-  std::size_t points() { return ui.chartPoints("k/1").size(); }
+  std::size_t points() { return ui.chart.chartPoints(ui, "k/1").size(); }
 };
 
 TEST_F(DetachedInput, AClickAddsAPointAtTheScaledSpotOnceNoSecondClickCame) {
@@ -317,7 +317,7 @@ TEST_F(DetachedInput, AClickAddsAPointAtTheScaledSpotOnceNoSecondClickCame) {
   tick(600ms);
   ASSERT_EQ(points(), 1u);
   const charts::XY want = c->view.snapped(mid());
-  EXPECT_DOUBLE_EQ(ui.chartPoints("k/1")[0].X, want.X);
+  EXPECT_DOUBLE_EQ(ui.chart.chartPoints(ui, "k/1")[0].X, want.X);
 }
 
 TEST_F(DetachedInput, ADoubleClickHomeAndMiddleResetWithoutAPoint) {
@@ -359,7 +359,7 @@ TEST_F(DetachedInput, ABoxOfFivePixelsIsAskedForButZoomsOnlyFromSeven) {
 }
 
 TEST_F(DetachedInput, ARightPressOnAPointOpensItsEditorChainedAndRaisesTheMainWindow) {
-  ui.addGraphPoint("k/1", workspace::ChartPoint{.X = 5, .Y = 50, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
+  ui.chart.addGraphPoint(ui, "k/1", workspace::ChartPoint{.X = 5, .Y = 50, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
   tick();
   frame = frameOf(*c);
   ASSERT_EQ(frame->layout.points.size(), 1u);
