@@ -19,7 +19,7 @@
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
 //     - services of the screens, by page (library/, editor/, comparison/, reports/, history/,
-//                                  settings_ui.cpp, save_dialog_ui.cpp, replay/, detached/)
+//                                  settings_ui.cpp, save_dialog_ui.cpp, replay/)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - settings tab               (settings_ui.cpp)
@@ -531,7 +531,7 @@ class UI : public engine::Game {
   void chooseFolder();                          // "Scan folder…"
   // save_dialog_ui.cpp
   void openFile();                              // "Open file…"
-  // replay/pane.cpp, chart/pane.cpp, detached/pane.cpp
+  // replay/pane.cpp, replay/view.cpp
   bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
   bool replayLive() const;                      // the replay is shown and takes input
   std::vector<replayGroup> replayGroups() const;  // the replayable tests of the records shown
@@ -541,26 +541,8 @@ class UI : public engine::Game {
   void drawRace(engine::Canvas& screen, int x, int y, int width);  // the comparison's "Test replay" view
   void chooseReplayTest();                      // "Choose test…"
   std::map<comparisonLineKey, Color> replayLaneColors();  // the lanes' line colours
-  void detachChart(const chartPin& pin, const chartPayload& first);  // opens the pin's window (detached charts)
   // save_data.cpp
   void saveData(std::string name, std::string extension, WriteFunc writer);  // save dialog, then published
-  void updateDetachedCharts();                  // input and content of detached chart windows
-  void storeDetachedPositions(bool force);      // their placement into the project
-  // detached/pane.cpp, feeds.cpp, input.cpp, monitor.cpp
-  void refreshDetachedCharts();                 // every window's chart rebuilt (every 200 ms)
-  void syncDetachedWindows();                   // closed ones dropped, frames submitted, places stored
-  void submitDetachedFrame(pinnedChart& c);     // a new render state for its task
-  std::vector<benchmark::Record> visiblePinnedRuns(const std::vector<benchmark::Record>& runs) const;
-  void seedPinnedFeed(const chartPin& pin);     // the feed of a pin from results that exist
-  std::vector<comparisonLine> pinnedComparisonLines() const;  // the shown comparison lines
-  chartRunPlan pinnedComparisonPlan(const simulation::Scenario& test, const editorState* shown = nullptr) const;
-  chartRunPlan pinnedAIPlan(const editorState* shown = nullptr) const;  // the AI drivers over the first rows, top speed
-  void applyInput(pinnedChart& c);              // the window's queued events
-  void commitDetachedClick(pinnedChart& c, bool force);  // a click's point, once no double click came
-  bool editAxisHit(pinnedChart& c, Point p, const plotLayout& layout);  // a tag or read-out took the press
-  void editFromDetached(const std::function<void()>& action);  // its dialog chained, main window raised
-  void addDetachedTarget(pinnedChart& c);       // "Set target…"
-  std::pair<chartPayload, bool> curveMonitorPayload(const curveMonitor& m);  // the monitor's chart; false: not found
   // aidriver/dialogs.cpp
   void editAISettings(std::function<void()> then);  // with a continuation the driver form, else the pair list
   void editAIDriver(std::function<void()> then);  // the driver form: comparison's AI, then `then`

@@ -81,7 +81,7 @@ void chartPane::saveChartPNG(UI& ui, const std::string& key, std::span<const cha
 void chartPane::drawPinnedChart(UI& ui, engine::Canvas& screen, int x, int y, int w, int h,
                                 std::shared_ptr<const chartPayload> payload, const chartPin& pin) {
   if (!payload) return;
-  if (!exporting) detach = [&ui, payload, pin] { ui.detachChart(pin, *payload); };
+  if (!exporting) detach = [&ui, payload, pin] { ui.detached.detachChart(ui, pin, *payload); };
   drawChartWithGear(ui, screen, pin.key, payload->guides, payload->gearToggle, x, payload->plot, payload->gears, y, w,
                     h);
   detach = nullptr;

@@ -228,7 +228,7 @@ void UI::detachCurveChart(const curveEditor& e) {
   pin.kind = pinCurveMonitor;
   pin.key = curveMonitorKey(e.monitor);
   pin.curve = e.monitor;
-  detachChart(pin, curveMonitorChart(e.monitor, e.values));
+  detached.detachChart(*this, pin, curveMonitorChart(e.monitor, e.values));
 }
 
 }  // namespace kelmor::ui

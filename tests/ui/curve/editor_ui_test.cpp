@@ -351,14 +351,14 @@ TEST(CurveEditorScreen, TheLiveChartFollowsTheWorkingValues) {
   s.e->values[1] = 40;
   // Also from under the value dialog.
   s.t.ui.editCurveValue(s.p, 0);
-  auto [chart, found] = s.t.ui.curveMonitorPayload(s.e->monitor);
+  auto [chart, found] = s.t.ui.detached.curveMonitorPayload(s.t.ui, s.e->monitor);
   ASSERT_TRUE(found);
   ASSERT_EQ(chart.plot.Series.size(), 1u);
   ASSERT_EQ(chart.plot.Series[0].Points.size(), 3u);
   EXPECT_EQ(chart.plot.Series[0].Points[1].Y, 40);
   curveMonitor other = s.e->monitor;
   other.key = "23";
-  EXPECT_FALSE(s.t.ui.curveMonitorPayload(other).second);
+  EXPECT_FALSE(s.t.ui.detached.curveMonitorPayload(s.t.ui, other).second);
   // The detach button is offered only with an owner.
   s.t.ui.prompt = s.p;
   s.t.steps(1);
