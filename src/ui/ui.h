@@ -316,26 +316,6 @@ class UI : public engine::Game {
   // --- widgets, zoom, window, prompts: the rest of their fields and methods ---
   windowSession window;                         // main-window placement keeper (window_state.cpp)
   std::jthread donateTask;                      // the donation page task, joined before the next starts
-  // curve/editor_ui.cpp, curve/draw.cpp: the curve editor, a prompt of its own
-  std::shared_ptr<curveEditor> openCurveEditor(const carp::Document* txt, const zrk::Profile* zrk,
-                                               std::function<Status(const std::vector<double>&)> commit,
-                                               std::string_view key, std::string title, std::string_view group,
-                                               std::vector<double> values);  // the open prompt; the opener sets table, monitor, preview
-  void updateCurveEditor(const std::shared_ptr<ui::prompt>& p);  // the tick's keys, clicks, drags and wheel
-  std::string curveXLabel(const curveEditor& e, std::int64_t i) const;  // "R", "N", RPM, speed or point number
-  std::string curveAxis(const curveEditor& e) const;  // "m/s", "km/h", "RPM", "Gear" or "Point" (untranslated)
-  std::string curveStatus(const curveEditor& e) const;  // the graph's status line, translated
-  void editCurveValue(const std::shared_ptr<ui::prompt>& p, std::int64_t i);  // the value dialog of point i
-  Status checkCurveCount(const curveEditor& e, std::int64_t n) const;  // a count the curve may have
-  void copyCurveCSV(const std::shared_ptr<ui::prompt>& p);   // the values to the clipboard; errors to p's line
-  void pasteCurveCSV(const std::shared_ptr<ui::prompt>& p);  // the clipboard's values; errors to p's line
-  Status replaceCurveCSV(curveEditor& e, std::string_view text) const;  // nothing changes on an error
-  void resizeCurveGraph(const std::shared_ptr<ui::prompt>& p);  // the point-count dialog
-  void detachCurveChart(const curveEditor& e);  // "↗": the live chart of the monitor in its own window
-  void drawCurveEditor(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int width);
-  void drawCurveTable(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int y, int width, int height);
-  void drawCurveGraph(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int y, int width, int height);
-
   // widgets.cpp
   std::string fitLabel(std::string_view text, int width, const engine::Face& f) const;  // what label draws
   const engine::Face& buttonFace(std::string_view text, int width) const;  // small, or tiny when too wide

@@ -515,8 +515,8 @@ TEST_F(Feeds, ARefusedPreviewShowsItsErrorAndLeavesEveryFeedAsItWas) {
   const std::string stamp = feed().stamp;
 
   // A curve editor whose candidate the model refuses, and a changed plan.
-  const std::shared_ptr<curveEditor> e = ui.openCurveEditor(
-      nullptr, nullptr, [](const std::vector<double>&) { return Status{}; }, "10", "Torque", "Engine", {1, 2, 3});
+  const std::shared_ptr<curveEditor> e = openCurveEditor(
+      ui, nullptr, nullptr, [](const std::vector<double>&) { return Status{}; }, "10", "Torque", "Engine", {1, 2, 3});
   e->preview = [](chartSources&, const std::vector<double>&) -> Status { return fail(Error("value out of range")); };
   e->values[1] = 5;
   ui.comparison.conditions.GradePercent = 5;
