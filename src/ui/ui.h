@@ -19,7 +19,7 @@
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
 //     - services of the screens, by page (library/, editor/, comparison/, reports/, history/,
-//                                  settings_ui.cpp, save_dialog_ui.cpp, replay/)
+//                                  settings_ui.cpp, save_dialog_ui.cpp)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - settings tab               (settings_ui.cpp)
@@ -73,7 +73,6 @@
 #include "ui/snapshots.h"
 #include "ui/analyzer/analysis.h"
 #include "ui/analyzer/pane.h"
-#include "ui/chart/axis_tags.h"
 #include "ui/chart/pane.h"
 #include "ui/chart/payload.h"
 #include "ui/comparison/page.h"
@@ -511,16 +510,6 @@ class UI : public engine::Game {
   void chooseFolder();                          // "Scan folder…"
   // save_dialog_ui.cpp
   void openFile();                              // "Open file…"
-  // replay/pane.cpp, replay/view.cpp
-  bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
-  bool replayLive() const;                      // the replay is shown and takes input
-  std::vector<replayGroup> replayGroups() const;  // the replayable tests of the records shown
-  void startRace();                             // the groups anew, and the one to show loaded
-  void loadReplay(replayGroup group);           // the group's runs as lanes
-  Status setReplayPreferences(bool hideModels, bool autoPause, std::string test);  // saved, or put back
-  void drawRace(engine::Canvas& screen, int x, int y, int width);  // the comparison's "Test replay" view
-  void chooseReplayTest();                      // "Choose test…"
-  std::map<comparisonLineKey, Color> replayLaneColors();  // the lanes' line colours
   // save_data.cpp
   void saveData(std::string name, std::string extension, WriteFunc writer);  // save dialog, then published
   // aidriver/dialogs.cpp
@@ -575,11 +564,9 @@ class UI : public engine::Game {
   void drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width);
   void gearTableHelp();                         // the gear table's help message
   void drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y, int width);
-  // What the test table needs of the comparison (comparison/page.cpp) and
-  // the replay (replay/pane.cpp).
+  // What the test table needs of the comparison (comparison/page.cpp).
   library::Row comparisonBaseline() const;      // the configuration the other runs are compared with
   std::vector<benchmark::Record> orderComparisonRecords(const std::vector<benchmark::Record>& records) const;
-  std::string replayMode(const simulation::Strategy& s) const;  // a driver's display label
   void showRunDetails(const benchmark::Record& r);  // the "Details" prompt of a run
 
   // --- settings tab (settings_ui.cpp) ----------------------------------------------

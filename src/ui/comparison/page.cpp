@@ -211,7 +211,7 @@ void UI::pollComparison() {
   }
   // A shown replay starts again on the new runs; left empty, it would say
   // there are no traces until "Test replay" is pressed again.
-  if (comparison.mode == 3) startRace();
+  if (comparison.mode == 3) replay.startRace(*this);
   comparison.lines.clear();
   message(fillFormat(tr("%d comparison runs ready"), {std::to_string(got.runs)}));
 }

@@ -108,7 +108,7 @@ void UI::moveComparisonLine(std::int64_t delta, const comparisonLineKey& key) {
 void UI::restartComparisonReplay() {
   // Rebuilt at once: left empty, the shown replay would say there are no
   // traces until "Test replay" is pressed again.
-  if (comparison.mode == 3) startRace();
+  if (comparison.mode == 3) replay.startRace(*this);
 }
 
 // --- line pickers -------------------------------------------------------------------
@@ -242,7 +242,7 @@ void UI::comparisonLineAction(const comparisonLine& line) {
     items.push_back({std::string(e.title), std::string(e.detail)});
     actions->push_back(std::move(e.run));
   }
-  pick(line.row.Car + " / " + entryName(line.row), replayMode(line.driver), std::move(items), {});
+  pick(line.row.Car + " / " + entryName(line.row), replay.replayMode(*this, line.driver), std::move(items), {});
   std::weak_ptr<ui::prompt> self = prompt;
   prompt->pick()->choose = [this, self, actions](const std::vector<std::int64_t>& chosen) -> Status {
     if (chosen.empty() || chosen.front() < 0 || std::size_t(chosen.front()) >= actions->size()) return {};
@@ -425,7 +425,7 @@ std::string UI::runSummary(const benchmark::Record& r) const {
 }
 
 void UI::showRunDetails(const benchmark::Record& r) {
-  std::string text = runLabel(r) + "\n" + replayMode(r.Job.Strategy) + " · " + runSummary(r) + "\n" +
+  std::string text = runLabel(r) + "\n" + replay.replayMode(*this, r.Job.Strategy) + " · " + runSummary(r) + "\n" +
                      testDescription(r.Job.Test, r.Job.Input.Conditions);
   if (Result<std::vector<int>> rpm = r.Run.ShiftRPM.RPM(); rpm)
     for (std::size_t i = 0; i < rpm->size(); ++i)

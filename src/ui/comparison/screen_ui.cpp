@@ -49,7 +49,7 @@ charts::Plot UI::comparisonPlot(const std::vector<benchmark::Record>& records,
     const linePatternFlags pattern = linePattern(comparison.lineStyles, line);
     s.Dashed = pattern.dashed;
     s.Dotted = pattern.dotted;
-    const std::string label = runLabel(r), driver = replayMode(r.Job.Strategy);
+    const std::string label = runLabel(r), driver = replay.replayMode(*this, r.Job.Strategy);
     s.Name = isAIDriver(r.Job.Strategy) ? driver + " / " + label : label + " / " + driver;
   }
   return plot;
@@ -109,7 +109,7 @@ std::vector<chartGuide> UI::comparisonGuides(const std::vector<benchmark::Record
       const resultDelta d = resultDeltaOf(*r.Run.Value, *target, unit, speed().unit);
       name += " · Δ " + signedThree(d.value) + " " + tr(d.unit);
     }
-    name += " · " + r.Job.Input.Row.Car + " / " + entryName(r.Job.Input.Row) + " / " + replayMode(r.Job.Strategy);
+    name += " · " + r.Job.Input.Row.Car + " / " + entryName(r.Job.Input.Row) + " / " + replay.replayMode(*this, r.Job.Strategy);
     const comparisonLineKey key = recordLineKey(r);
     const comparisonLine line{.row = r.Job.Input.Row, .driver = r.Job.Strategy, .card = r.Job.Card};
     const linePatternFlags pattern = linePattern(comparison.lineStyles, line);
@@ -195,7 +195,7 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int w) {
   buttonHint(screen, "Test replay", "", x + 126, y, 108, comparison.mode == 3, [this] {
     if (comparison.mode != 3) replay.selection = {};
     comparison.mode = 3;
-    startRace();
+    replay.startRace(*this);
   });
   buttonHint(screen, "Load history…", "Open a snapshot and recalculate outdated graphs.", x + 240, y, 116, false,
              [this] { pickComparisonHistory(); });
@@ -251,7 +251,7 @@ void UI::drawComparisonWorkspace(engine::Canvas& screen, int x, int y, int w) {
   }
 
   if (comparison.mode == 3) {
-    drawRace(screen, x, y + 79, w);
+    replay.drawRace(*this, screen, x, y + 79, w);
     return;
   }
   drawComparisonResults(screen, x, y, w);
@@ -506,13 +506,13 @@ void UI::drawComparisonCard(engine::Canvas& screen, int x, int T, int J, const s
             name + " — " + tr(linked ? "Change the CARP for both player cards." : "Choose another CARP for this vehicle."));
   labelRaw(screen, "▾", x + a + 162, T + 19, 13, themeAccent, small);
 
-  std::string driver = replayMode(line.driver);
+  std::string driver = replay.replayMode(*this, line.driver);
   const bool picker = !linked && i == 0;
   if (picker) driver += " ▾";
   labelRaw(screen, driver, x + 157, T + 33, d, themeText, small);
   hoverHelp(x + 153, T + 33, d, 18,
             linked ? tr("Use Automatic or Manual to change the linked player cards.")
-                   : replayMode(line.driver) + " / " + name);
+                   : replay.replayMode(*this, line.driver) + " / " + name);
   if (picker)
     addHit({x + 154, T + 33, x + J + 86, T + 50}, [this, line] {
       chooseComparisonDriver(line.driver, [this, line](simulation::Strategy s) {
