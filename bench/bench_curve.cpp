@@ -50,7 +50,7 @@ struct Screen {
     if (!win->ui) return false;
     u = win->ui.get();
     doc = *kelmor::vehicle::Parse(kelmor::vehicle::Kind::TXT, kelmor::testsupport::CarpCar().text());
-    u->openCurveEditor(doc->TXT(), nullptr, nullptr, "10", "Torque", "Engine", std::move(values));
+    openCurveEditor(*u, doc->TXT(), nullptr, nullptr, "10", "Torque", "Engine", std::move(values));
     return true;
   }
 };
@@ -62,7 +62,7 @@ void BM_PasteCSV(gb::State& state) {
   for (const double v : torqueLike(1000000)) text += kelmor::formatNumber(std::round(v * 100) / 100) + ",";
   ui::curveEditor& e = *s.u->prompt->curve();
   for (auto _ : state) {
-    if (kelmor::Status st = s.u->replaceCurveCSV(e, text); !st) state.SkipWithError(st.error().message().c_str());
+    if (kelmor::Status st = replaceCurveCSV(*s.u, e, text); !st) state.SkipWithError(st.error().message().c_str());
     gb::DoNotOptimize(e.values.data());
   }
 }
@@ -79,7 +79,7 @@ void BM_GraphFrame(gb::State& state) {
   constexpr int width = 1206;
   for (auto _ : state) {
     s.u->hits.clear();
-    s.u->drawCurveGraph(canvas, p, 40, 45, width, 700);
+    drawCurveGraph(*s.u, canvas, p, 40, 45, width, 700);
     gb::DoNotOptimize(s.u->hits.size());
   }
   if (p->curve()->area.width() != 1100) state.SkipWithError("the plot area is not 1,100 px wide");

@@ -46,13 +46,13 @@ void BM_TickEightUnchangedWindows(gb::State& state) {
   for (int i = 0; i < 8; ++i) {
     ui::chartPin pin;
     pin.key = "bench/" + std::to_string(i);
-    u.detachChart(pin, payload);
+    u.detached.detachChart(u, pin, payload);
   }
   t += std::chrono::seconds(1);
-  u.updateDetachedCharts();  // the windows are made and their first frames asked for
+  u.detached.updateDetachedCharts(u);  // the windows are made and their first frames asked for
   for (auto _ : state) {
     t += ui::detachedRefresh;  // every tick a refresh
-    u.updateDetachedCharts();
+    u.detached.updateDetachedCharts(u);
   }
   u.detached.close();
 }

@@ -101,7 +101,7 @@ void BM_ReplayFrame16Lanes(gb::State& state) {
   s.ui->editor.row.ID = "car0";
   s.ui->gotoTab(ui::tabComparison);
   s.ui->comparison.mode = 3;
-  s.ui->startRace();
+  s.ui->replay.startRace(*s.ui);
   s.ui->replay.play = true;
   for (auto _ : state) {
     if (!s.runner.Step(*s.ui)) state.SkipWithError("step failed");
@@ -127,7 +127,7 @@ void BM_ReplayFrame16LanesPictures(gb::State& state) {
   s.ui->editor.row.ID = "car0";
   s.ui->gotoTab(ui::tabComparison);
   s.ui->comparison.mode = 3;
-  s.ui->startRace();
+  s.ui->replay.startRace(*s.ui);
   // Frames until the shown lanes' pictures have arrived.
   for (int i = 0; i < 5000; ++i) {
     s.runner.Step(*s.ui);

@@ -128,7 +128,7 @@ void BM_ChartFrame(gb::State& state) {
   for (auto _ : state) {
     u.hits.clear();
     u.tip.clear();
-    u.drawChartWithGear(canvas, "bench", guides, true, 204, plot, {}, 122, 594, 462);
+    u.chart.drawChartWithGear(u, canvas, "bench", guides, true, 204, plot, {}, 122, 594, 462);
     gb::DoNotOptimize(u.hits.size());
   }
 }

@@ -243,7 +243,7 @@ void UI::updatePrompt() {
     return;
   }
   if (p->curve()) {
-    updateCurveEditor(p);
+    updateCurveEditor(*this, p);
     return;
   }
   if (const pickMode* list = p->pick(); list && list->search) {

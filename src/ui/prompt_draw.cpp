@@ -5,6 +5,7 @@
 #include "ui/ui.h"
 
 #include "base/number.h"
+#include "ui/curve/editor.h"
 #include "ui/locales.h"
 #include "ui/text_fit.h"
 #include "ui/theme.h"
@@ -46,7 +47,7 @@ void UI::drawPrompt(engine::Canvas& screen) {
   screen.fillRect(0, 0, w, h, kShade);
   if (p->curve()) {
     const int width = std::min(w - 48, 1200);
-    drawCurveEditor(screen, p, (w - width) / 2, width);
+    drawCurveEditor(*this, screen, p, (w - width) / 2, width);
     return;
   }
   const int PW = std::min(w - 104, 770), X = (w - PW) / 2;

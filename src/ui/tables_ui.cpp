@@ -90,7 +90,7 @@ void UI::drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Reco
   in.baselineID = comparison.comparisonBaseline(*this).ID;
   in.hideDelta = comparison.hideTestDelta;
   in.speed = speed();
-  in.mode = [this](const simulation::Strategy& s) { return replayMode(s); };
+  in.mode = [this](const simulation::Strategy& s) { return replay.replayMode(*this, s); };
   in.details = [this](const benchmark::Record& r) { comparison.showRunDetails(*this, r); };
   const std::vector<tableRow> rows = testTableRows(in);
   std::vector<std::int64_t> widths = testTableWidths(width, comparison.hideTestDelta);

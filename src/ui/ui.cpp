@@ -51,7 +51,7 @@ void UI::exit() {
   avatarCtx.cancel();
   if (library.avatars) library.avatars->stop();  // the loader is joined before the window goes
   dropComparisonRun(comparison);  // its task is joined with the page
-  storeDetachedPositions(true);
+  detached.storeDetachedPositions(*this, true);
   detached.close();
   // A slot file being written goes through a temporary file in the user's
   // game folder: give the write a moment to finish or clean up after it.

@@ -18,7 +18,7 @@
 //                                  (widgets.cpp, scale.cpp, modal.cpp, edit_box.cpp,
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
-//     - services of the screens, by page (replay/, chart/, detached/)
+//     - data exports               (save_data.cpp)
 //     - undo history and snapshots (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
@@ -70,7 +70,6 @@
 #include "ui/snapshots.h"
 #include "ui/analyzer/analysis.h"
 #include "ui/analyzer/pane.h"
-#include "ui/chart/axis_tags.h"
 #include "ui/chart/pane.h"
 #include "ui/chart/payload.h"
 #include "ui/comparison/page.h"
@@ -311,26 +310,6 @@ class UI : public engine::Game {
   // --- widgets, zoom, window, prompts: the rest of their fields and methods ---
   windowSession window;                         // main-window placement keeper (window_state.cpp)
   std::jthread donateTask;                      // the donation page task, joined before the next starts
-  // curve/editor_ui.cpp, curve/draw.cpp: the curve editor, a prompt of its own
-  std::shared_ptr<curveEditor> openCurveEditor(const carp::Document* txt, const zrk::Profile* zrk,
-                                               std::function<Status(const std::vector<double>&)> commit,
-                                               std::string_view key, std::string title, std::string_view group,
-                                               std::vector<double> values);  // the open prompt; the opener sets table, monitor, preview
-  void updateCurveEditor(const std::shared_ptr<ui::prompt>& p);  // the tick's keys, clicks, drags and wheel
-  std::string curveXLabel(const curveEditor& e, std::int64_t i) const;  // "R", "N", RPM, speed or point number
-  std::string curveAxis(const curveEditor& e) const;  // "m/s", "km/h", "RPM", "Gear" or "Point" (untranslated)
-  std::string curveStatus(const curveEditor& e) const;  // the graph's status line, translated
-  void editCurveValue(const std::shared_ptr<ui::prompt>& p, std::int64_t i);  // the value dialog of point i
-  Status checkCurveCount(const curveEditor& e, std::int64_t n) const;  // a count the curve may have
-  void copyCurveCSV(const std::shared_ptr<ui::prompt>& p);   // the values to the clipboard; errors to p's line
-  void pasteCurveCSV(const std::shared_ptr<ui::prompt>& p);  // the clipboard's values; errors to p's line
-  Status replaceCurveCSV(curveEditor& e, std::string_view text) const;  // nothing changes on an error
-  void resizeCurveGraph(const std::shared_ptr<ui::prompt>& p);  // the point-count dialog
-  void detachCurveChart(const curveEditor& e);  // "↗": the live chart of the monitor in its own window
-  void drawCurveEditor(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int width);
-  void drawCurveTable(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int y, int width, int height);
-  void drawCurveGraph(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int y, int width, int height);
-
   // widgets.cpp
   std::string fitLabel(std::string_view text, int width, const engine::Face& f) const;  // what label draws
   const engine::Face& buttonFace(std::string_view text, int width) const;  // small, or tiny when too wide
@@ -374,63 +353,9 @@ class UI : public engine::Game {
   void drawFormRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int PW);
   void drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S);
 
-  // --- services of the screens, by page -----------------------------------------
-  // replay/pane.cpp, chart/pane.cpp, detached/pane.cpp
-  bool updateReplay(engine::Point cursor);      // replay drags and keys; true when taken
-  bool replayLive() const;                      // the replay is shown and takes input
-  std::vector<replayGroup> replayGroups() const;  // the replayable tests of the records shown
-  void startRace();                             // the groups anew, and the one to show loaded
-  void loadReplay(replayGroup group);           // the group's runs as lanes
-  Status setReplayPreferences(bool hideModels, bool autoPause, std::string test);  // saved, or put back
-  void drawRace(engine::Canvas& screen, int x, int y, int width);  // the comparison's "Test replay" view
-  void chooseReplayTest();                      // "Choose test…"
-  std::map<comparisonLineKey, Color> replayLaneColors();  // the lanes' line colours
-  bool updateChart(engine::Point cursor);       // mouse on the in-window chart; true when taken
-  // chart/draw.cpp: one chart into a rectangle; registers its buttons and
-  // click areas and leaves its geometry in `chart` for the next tick.
-  void drawChartWithGear(engine::Canvas& screen, const std::string& key, std::span<const chartGuide> guides,
-                         bool gearButton, int x, const charts::Plot& plot, std::span<const charts::Series> gears, int y,
-                         int w, int h);
-  void drawGuideAxisTags(engine::Canvas& screen, const Rect& area, const axisTags& tags, const engine::Face& f);
-  void drawGearOverlay(engine::Canvas& screen, charts::Surface& painter, std::span<const charts::Series> gears,
-                       const charts::Mapping& m, const engine::Face& f, const Rect& area);  // before the curves; only its steps clipped
-  void chartAxisAction(int x, int y, int width, int height, std::string_view hover,
-                       std::function<void()> action);  // a click area with its hint; none while exporting
-  // chart/chart_ui.cpp
-  chartPayload runChartPayload(std::vector<chartGuide> guides, const std::vector<benchmark::Record>& records,
-                               charts::Plot plot) const;  // record j is series j; gear curves on RPM charts
-  void saveChartPNG(const std::string& key, std::span<const chartGuide> guides, std::span<const charts::Series> gears,
-                    const charts::Plot& plot, int w, int h);  // the chart without controls, through saveData
-  void drawPinnedChart(engine::Canvas& screen, int x, int y, int w, int h, std::shared_ptr<const chartPayload> payload,
-                       const chartPin& pin);  // with the detach button; the payload is kept, not copied
-  void drawPinnedChart(engine::Canvas& screen, int x, int y, int w, int h, const chartPayload& payload,
-                       const chartPin& pin);  // the same with a copy of the payload
-  void detachChart(const chartPin& pin, const chartPayload& first);  // opens the pin's window (detached charts)
-  // chart/points_ui.cpp: user points by chart key, in project.ChartPoints
-  std::vector<workspace::ChartPoint> chartPoints(const std::string& key) const;  // a copy; empty when none
-  Status storePoints(const std::string& key, std::vector<workspace::ChartPoint> points);  // one undo step; saved
-  void addGraphPoint(const std::string& key, workspace::ChartPoint p);  // at most 128; errors to the status line
-  void editGraphPoint(const std::string& key, std::int64_t index);      // the point dialog; nothing out of range
-  void drawPointTable(engine::Canvas& screen, const std::string& key, int x, int y, int width, std::int64_t& first);
-  // save_data.cpp
+  // --- data exports (save_data.cpp) -----------------------------------------------
   void saveData(std::string name, std::string extension, WriteFunc writer);  // save dialog, then published
-  void updateDetachedCharts();                  // input and content of detached chart windows
-  void storeDetachedPositions(bool force);      // their placement into the project
-  // detached/pane.cpp, feeds.cpp, input.cpp, monitor.cpp
-  void refreshDetachedCharts();                 // every window's chart rebuilt (every 200 ms)
-  void syncDetachedWindows();                   // closed ones dropped, frames submitted, places stored
-  void submitDetachedFrame(pinnedChart& c);     // a new render state for its task
-  std::vector<benchmark::Record> visiblePinnedRuns(const std::vector<benchmark::Record>& runs) const;
-  void seedPinnedFeed(const chartPin& pin);     // the feed of a pin from results that exist
-  std::vector<comparisonLine> pinnedComparisonLines() const;  // the shown comparison lines
-  chartRunPlan pinnedComparisonPlan(const simulation::Scenario& test, const editorState* shown = nullptr) const;
-  chartRunPlan pinnedAIPlan(const editorState* shown = nullptr) const;  // the AI drivers over the first rows, top speed
-  void applyInput(pinnedChart& c);              // the window's queued events
-  void commitDetachedClick(pinnedChart& c, bool force);  // a click's point, once no double click came
-  bool editAxisHit(pinnedChart& c, Point p, const plotLayout& layout);  // a tag or read-out took the press
-  void editFromDetached(const std::function<void()>& action);  // its dialog chained, main window raised
-  void addDetachedTarget(pinnedChart& c);       // "Set target…"
-  std::pair<chartPayload, bool> curveMonitorPayload(const curveMonitor& m);  // the monitor's chart; false: not found
+
   // --- undo history (undo_ui.cpp) -------------------------------------------------
   void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept
 
@@ -451,8 +376,6 @@ class UI : public engine::Game {
   void drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width);
   void gearTableHelp();                         // the gear table's help message
   void drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y, int width);
-  // What the test table needs of the replay (replay/pane.cpp).
-  std::string replayMode(const simulation::Strategy& s) const;  // a driver's display label
 
   // --- file dialogs and the in-window browser (save_dialog_ui.cpp, browser_ui.cpp) --
   void chooseFile(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);

@@ -44,7 +44,7 @@ void analyzerPane::drawAnalyzerAI(UI& ui, engine::Canvas& screen, int x, int y, 
       ui.label(screen, aiNotice, x, y + 35, w, themeMuted, ui.small);
       return;
     }
-    ui.drawPinnedChart(screen, x, y + 35, w, ui.h - y - 70, payload,
+    ui.chart.drawPinnedChart(ui, screen, x, y + 35, w, ui.h - y - 70, payload,
                        chartPin{.kind = pinAITopSpeed, .metric = 0,
                                 .key = analyzerChartKey(ui.editor.row.ID, plotKind), .test = {}, .curve = {}});
     return;

@@ -77,7 +77,7 @@ void analyzerPane::drawAnalyzer(UI& ui, engine::Canvas& screen, int x, int y, in
   });
   ui.buttonHint(screen, "Graph target…", "", x + 375, y + 77, 144, false, [this, &ui] { analyzerTarget(ui); });
   if (points) {
-    ui.drawPointTable(screen, analyzerChartKey(edited, plotKind), C, y + 111, w - kAnalyzerColumn, ui.scroll);
+    ui.chart.drawPointTable(ui, screen, analyzerChartKey(edited, plotKind), C, y + 111, w - kAnalyzerColumn, ui.scroll);
     return;
   }
 
@@ -127,7 +127,7 @@ void analyzerPane::drawAnalyzer(UI& ui, engine::Canvas& screen, int x, int y, in
   auto payload = std::make_shared<chartPayload>();
   payload->plot = std::move(plot);
   payload->guides = std::move(guides);
-  ui.drawPinnedChart(screen, C, top, w - kAnalyzerColumn, ui.h - top - 34, std::move(payload),
+  ui.chart.drawPinnedChart(ui, screen, C, top, w - kAnalyzerColumn, ui.h - top - 34, std::move(payload),
                      chartPin{.kind = pinDyno, .metric = plotKind, .key = analyzerChartKey(edited, plotKind),
                               .test = {}, .curve = {}});
 }

@@ -115,7 +115,7 @@ void analyzerPane::drawAnalyzerRoad(UI& ui, engine::Canvas& screen, const std::v
   auto payload = std::make_shared<chartPayload>();
   payload->plot = std::move(plot);
   payload->guides = std::move(guides);
-  ui.drawPinnedChart(screen, x, y, w, h, std::move(payload),
+  ui.chart.drawPinnedChart(ui, screen, x, y, w, h, std::move(payload),
                      chartPin{.kind = pinRoad, .metric = 0, .key = analyzerChartKey(ui.editor.row.ID, plotKind),
                               .test = {}, .curve = {}});
 }

@@ -1,10 +1,10 @@
 // The chart of the main window: one immediate-mode widget that draws a plot
 // with its guides, legend, user points and read-outs into a rectangle,
-// registers its buttons and click areas, and leaves in `chart` the geometry
-// the mouse handling of the next tick works on. The range, tick, clipping,
-// dash and legend arithmetic is the chart core's; this file keeps the
-// chart's own layout and colours.
-#include "ui/ui.h"
+// registers its buttons and click areas, and leaves on the chart pane the
+// geometry the mouse handling of the next tick works on. The range, tick,
+// clipping, dash and legend arithmetic is the chart core's; this file keeps
+// the chart's own layout and colours.
+#include "ui/chart/pane.h"
 
 #include "charts/chart.h"
 #include "engine/chart_painter.h"
@@ -13,6 +13,7 @@
 #include "ui/chart/points.h"
 #include "ui/chart/view.h"
 #include "ui/locales.h"
+#include "ui/ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,13 +159,13 @@ void drawPoints(UI& ui, engine::Canvas& screen, charts::Surface& painter, const 
     // Read-outs beside the axes, each a way into the point's dialog.
     const int bx = pixelOf(chartClamp(px - 27, double(area.x0), double(area.x1 - 54)));
     const int below = int(area.y1);
-    const std::function<void()> edit = [&ui, key, k] { ui.editGraphPoint(key, std::int64_t(k)); };
+    const std::function<void()> edit = [&ui, key, k] { ui.chart.editGraphPoint(ui, key, std::int64_t(k)); };
     screen.fillRect(bx, below + 3, 54, 15, kPanel);
     ui.labelRaw(screen, charts::readoutLabel(p.X * xFactor), bx + 3, below + 4, 49, color, tf);
-    ui.chartAxisAction(bx, below + 3, 54, 15, kPointHint, edit);
+    ui.chart.chartAxisAction(ui, bx, below + 3, 54, 15, kPointHint, edit);
     screen.fillRect(x + 2, py - 7, 55, 15, kPanel);
     ui.labelRaw(screen, charts::readoutLabel(p.Y * yFactor), x + 5, py - 6, 51, color, tf);
-    ui.chartAxisAction(x + 2, py - 7, 55, 15, kPointHint, edit);
+    ui.chart.chartAxisAction(ui, x + 2, py - 7, 55, 15, kPointHint, edit);
 
     if (!p.Label.empty()) {
       screen.pushClipRect(double(area.x0), double(area.y0), double(area.width()), double(area.height()));
@@ -206,50 +207,53 @@ void drawHover(UI& ui, engine::Canvas& screen, charts::Surface& painter, int x,
 
 }  // namespace
 
-void UI::chartAxisAction(int x, int y, int width, int height, std::string_view hover, std::function<void()> action) {
-  if (chart.exporting || !action) return;
+void chartPane::chartAxisAction(UI& ui, int x, int y, int width, int height, std::string_view hover,
+                                std::function<void()> action) {
+  if (exporting || !action) return;
   const int x0 = std::min(x, x + width), x1 = std::max(x, x + width);
   const int y0 = std::min(y, y + height), y1 = std::max(y, y + height);
-  addHit({x0, y0, x1, y1}, std::move(action));
-  hoverHelp(x0, y0, x1 - x0, y1 - y0, hover);
+  ui.addHit({x0, y0, x1, y1}, std::move(action));
+  ui.hoverHelp(x0, y0, x1 - x0, y1 - y0, hover);
 }
 
-void UI::drawGuideAxisTags(engine::Canvas& screen, const Rect& area, const axisTags& tags, const engine::Face& f) {
+void chartPane::drawGuideAxisTags(UI& ui, engine::Canvas& screen, const Rect& area, const axisTags& tags,
+                                  const engine::Face& f) {
   const int left = int(area.x0), bottom = int(area.y1);
   const auto hint = [&](const axisTag& t) {
-    return t.name.empty() ? tr(kTargetHint) : t.name + " — " + tr(kTargetHint);
+    return t.name.empty() ? ui.tr(kTargetHint) : t.name + " — " + ui.tr(kTargetHint);
   };
   for (const axisTag& t : tags.under) {
     pixelLine(screen, t.anchor, bottom, t.anchor, bottom + 4, t.color);
     pixelLine(screen, t.anchor, bottom + 16, t.start + t.size / 2, bottom + 20, t.color);
     if (t.size > 0) screen.fillRect(t.start, bottom + 20, t.size, 14, t.color);
-    labelRaw(screen, t.label, t.start + 4, bottom + 21, t.size - 6, kPanel, f);
-    chartAxisAction(t.start, bottom + 20, t.size, 14, hint(t), t.edit);
+    ui.labelRaw(screen, t.label, t.start + 4, bottom + 21, t.size - 6, kPanel, f);
+    chartAxisAction(ui, t.start, bottom + 20, t.size, 14, hint(t), t.edit);
   }
   for (const axisTag& t : tags.left) {
     const int bw = std::min(f.width(t.label) + 8, 49);
     const int bl = left - bw - 6;
     pixelLine(screen, left - 6, t.start + 7, left, t.anchor, t.color);
     if (bw > 0) screen.fillRect(bl, t.start, bw, 14, t.color);
-    labelRaw(screen, t.label, left - bw - 2, t.start + 1, bw - 6, kPanel, f);
-    chartAxisAction(bl, t.start, bw, 14, hint(t), t.edit);
+    ui.labelRaw(screen, t.label, left - bw - 2, t.start + 1, bw - 6, kPanel, f);
+    chartAxisAction(ui, bl, t.start, bw, 14, hint(t), t.edit);
   }
 }
 
-void UI::drawGearOverlay(engine::Canvas& screen, charts::Surface& painter, std::span<const charts::Series> gears,
-                         const charts::Mapping& m, const engine::Face& f, const Rect& area) {
+void chartPane::drawGearOverlay(UI& ui, engine::Canvas& screen, charts::Surface& painter,
+                                std::span<const charts::Series> gears, const charts::Mapping& m, const engine::Face& f,
+                                const Rect& area) {
   // The axis, its ticks and labels lie right of and above the plot area:
   // drawn on the whole target, so only the steps are held to the area.
   const gearAxis axis = gearRange(gears);
   const int top = int(area.y0), bottom = int(area.y1), right = int(area.x1);
   const int H = bottom - top;
-  label(screen, "Gear", right + 4, top - 17, 40, kInk, f);
+  ui.label(screen, "Gear", right + 4, top - 17, 40, kInk, f);
   if (H > 0) screen.fillRect(right, top, 1, H, kGrid);
   const std::int64_t step = axis.step(H);
   for (std::int64_t g = axis.lo; g <= axis.hi; g += step) {
     const int gy = pixelOf(axis.y(double(g), top, bottom));
     screen.fillRect(right, gy, 4, 1, kGrid);
-    labelRaw(screen, gearLabel(g), right + 7, gy - 6, 37, kInk, f);
+    ui.labelRaw(screen, gearLabel(g), right + 7, gy - 6, 37, kInk, f);
   }
   painter.PushClip(double(area.x0), double(top), double(right), double(bottom));
   for (const charts::Series& s : gears) {
@@ -270,83 +274,82 @@ void UI::drawGearOverlay(engine::Canvas& screen, charts::Surface& painter, std::
   painter.PopClip();
 }
 
-void UI::drawChartWithGear(engine::Canvas& screen, const std::string& key, std::span<const chartGuide> guides,
-                           bool gearButton, int x, const charts::Plot& plot, std::span<const charts::Series> gears,
-                           int y, int w, int h) {
+void chartPane::drawChartWithGear(UI& ui, engine::Canvas& screen, const std::string& key,
+                                  std::span<const chartGuide> guides, bool gearButton, int x, const charts::Plot& plot,
+                                  std::span<const charts::Series> gears, int y, int w, int h) {
   // 1–2: too small draws nothing and changes nothing; else the key is taken.
   if (w < kChartMinW || h < kChartMinH) return;
   static const std::vector<workspace::ChartPoint> none;
-  const auto stored = project.ChartPoints.find(key);
-  const std::vector<workspace::ChartPoint>& points = stored == project.ChartPoints.end() ? none : stored->second;
-  chartInteraction& c = chart;
-  c.adopt(key, chartExtentWithPoints(guides, points, plot));
-  c.panel = Rect::xywh(x, y, w, h);
-  c.series = plot.Series;
-  c.pointHits.clear();
+  const auto stored = ui.project.ChartPoints.find(key);
+  const std::vector<workspace::ChartPoint>& points = stored == ui.project.ChartPoints.end() ? none : stored->second;
+  adopt(key, chartExtentWithPoints(guides, points, plot));
+  panel = Rect::xywh(x, y, w, h);
+  series = plot.Series;
+  pointHits.clear();
 
   // 3–5: legend size, dock, tag reserve and the plot area.
   const std::vector<charts::LegendEntry> entries = chartLegendEntries(guides, plot);
-  const auto dockAt = chart.legendOffsets.find(key);
-  const legendDock dock = dockAt == chart.legendOffsets.end() ? legendDock{} : dockAt->second;
-  const chartLayout l = layoutChart(x, y, w, h, int(entries.size()), c.legendPage, dock, !gears.empty(),
-                                    verticalGuideInView(guides, c.view));
-  c.area = l.area;
-  c.legend = {};
-  if (l.area.empty()) return;
-  const Rect& area = l.area;
-  const engine::Face& tf = chartFace(*this);
+  const auto dockAt = legendOffsets.find(key);
+  const legendDock dock = dockAt == legendOffsets.end() ? legendDock{} : dockAt->second;
+  const chartLayout l = layoutChart(x, y, w, h, int(entries.size()), legendPage, dock, !gears.empty(),
+                                    verticalGuideInView(guides, view));
+  area = l.area;
+  legend = {};
+  if (area.empty()) return;
+  const engine::Face& tf = chartFace(ui);
 
   // 6–8: panel, title and buttons.
   screen.fillRect(x, y, w, h, kPanel);
   int titleWidth = w - 16;
-  if (!chart.exporting) titleWidth = (gearButton ? w - 244 : w - 164) - (chart.detach ? 39 : 0);
-  label(screen, plot.Title, x + 8, y + 7, titleWidth, kInk, small);
-  if (!chart.exporting) {
+  if (!exporting) titleWidth = (gearButton ? w - 244 : w - 164) - (detach ? 39 : 0);
+  ui.label(screen, plot.Title, x + 8, y + 7, titleWidth, kInk, ui.small);
+  if (!exporting) {
     if (gearButton)
-      buttonHint(screen, "Gear", "Overlay the selected gear on the RPM chart.", x + w - 228, y + 2, 74, project.ShowGear,
-                 [this] {
-                   if (Status s = changeProject([](workspace::Project& p) { p.ShowGear = !p.ShowGear; }); !s)
-                     err(s.error());
-                 });
-    if (chart.detach)
-      buttonHint(screen, "↗", "Detach chart to a separate window", x + w - (gearButton ? 228 : 148) - 39, y + 2, 33,
-                 false, chart.detach);
-    buttonHint(screen, "PNG", "Save chart as PNG", x + w - 148, y + 2, 50, false,
-               [this, key, guides = std::vector<chartGuide>(guides.begin(), guides.end()),
-                gears = std::vector<charts::Series>(gears.begin(), gears.end()), plot, w, h] {
-                 saveChartPNG(key, guides, gears, plot, w, h);
-               });
-    buttonHint(screen, "Reset zoom", "Wheel: zoom. Drag: select. Right drag: pan. Click: add a point.", x + w - 92,
-               y + 2, 86, false, c.view == c.home ? std::function<void()>() : [this] { chart.view = chart.home; });
+      ui.buttonHint(screen, "Gear", "Overlay the selected gear on the RPM chart.", x + w - 228, y + 2, 74,
+                    ui.project.ShowGear, [&ui] {
+                      if (Status s = ui.changeProject([](workspace::Project& p) { p.ShowGear = !p.ShowGear; }); !s)
+                        ui.err(s.error());
+                    });
+    if (detach)
+      ui.buttonHint(screen, "↗", "Detach chart to a separate window", x + w - (gearButton ? 228 : 148) - 39, y + 2,
+                    33, false, detach);
+    ui.buttonHint(screen, "PNG", "Save chart as PNG", x + w - 148, y + 2, 50, false,
+                  [this, &ui, key, guides = std::vector<chartGuide>(guides.begin(), guides.end()),
+                   gears = std::vector<charts::Series>(gears.begin(), gears.end()), plot, w, h] {
+                    saveChartPNG(ui, key, guides, gears, plot, w, h);
+                  });
+    ui.buttonHint(screen, "Reset zoom", "Wheel: zoom. Drag: select. Right drag: pan. Click: add a point.", x + w - 92,
+                  y + 2, 86, false, view == home ? std::function<void()>() : [this] { view = home; });
   }
 
   // 9–10: axis units, and the guides' tags, drawn last.
-  const displayedAxis ax = displayAxis(plot.X), ay = displayAxis(plot.Y);
-  label(screen, ay.unit, x + 4, y + l.topReserve + 15, 53, kInk, tf);
-  label(screen, ax.unit, x + w - 98, y + h - l.bottomReserve - 15, 87, kInk, tf);
-  const charts::Mapping m = c.mapping();
+  const displayedAxis ax = ui.displayAxis(plot.X), ay = ui.displayAxis(plot.Y);
+  ui.label(screen, ay.unit, x + 4, y + l.topReserve + 15, 53, kInk, tf);
+  ui.label(screen, ax.unit, x + w - 98, y + h - l.bottomReserve - 15, 87, kInk, tf);
+  const charts::Mapping m = mapping();
   const axisTags tags = guideAxisTags(guides, area, [&](std::string_view s) { return std::int64_t(tf.width(s)); }, m,
                                       ax.factor, ay.factor);
 
   // 11: grid and tick labels; a y label under a tag is left out.
-  const std::vector<double> xs = charts::ticks(c.view.x0, c.view.x1, 4), ys = charts::ticks(c.view.y0, c.view.y1, 4);
+  const std::vector<double> xs = charts::ticks(view.x0, view.x1, 4), ys = charts::ticks(view.y0, view.y1, 4);
   for (std::size_t i = 0; i < xs.size(); ++i) {
     const int sx = pixelOf(m.x(xs[i])), sy = pixelOf(m.y(ys[i]));
     if (area.height() > 0) screen.fillRect(sx, area.y0, 1, area.height(), kGrid);
     if (area.width() > 0) screen.fillRect(area.x0, sy, area.width(), 1, kGrid);
-    labelRaw(screen, charts::tickLabel(xs[i] * ax.factor), std::min(sx - 13, x + w - 44), int(area.y1) + 5, 45, kInk, tf);
+    ui.labelRaw(screen, charts::tickLabel(xs[i] * ax.factor), std::min(sx - 13, x + w - 44), int(area.y1) + 5, 45, kInk,
+                tf);
     const bool covered = std::any_of(tags.left.begin(), tags.left.end(), [&](const axisTag& t) {
       return t.start < sy + 7 && t.start + kYTagSize > sy - 7;
     });
-    if (!covered) labelRaw(screen, charts::tickLabel(ys[i] * ay.factor), x + 4, sy - 6, 47, kInk, tf);
+    if (!covered) ui.labelRaw(screen, charts::tickLabel(ys[i] * ay.factor), x + 4, sy - 6, 47, kInk, tf);
   }
 
   // 12–15: gear overlay, curves and guides inside the plot area. A view
   // that is not a finite range maps nothing anywhere sensible.
   engine::ChartPainter painter(screen, tf);
-  const bool mapped = finiteView(c.view);
+  const bool mapped = finiteView(view);
   if (mapped) {
-    if (!gears.empty()) drawGearOverlay(screen, painter, gears, m, tf, area);
+    if (!gears.empty()) drawGearOverlay(ui, screen, painter, gears, m, tf, area);
     painter.PushClip(double(area.x0), double(area.y0), double(area.x1), double(area.y1));
     const charts::CurveRules rules{.clip = true,
                                    .clipLeft = double(area.x0),
@@ -358,10 +361,10 @@ void UI::drawChartWithGear(engine::Canvas& screen, const std::string& key, std::
       for (const chartGuide& g : guides) {
         if (g.target != targets) continue;
         const auto pattern = charts::patternOf(g.dashed, g.dotted);
-        if (g.horizontal && g.value >= c.view.y0 && g.value <= c.view.y1) {
+        if (g.horizontal && g.value >= view.y0 && g.value <= view.y1) {
           const double py = m.y(g.value);
           patternLine(painter, {double(area.x0), py, double(area.x1), py}, pattern, g.color, 2);
-        } else if (!g.horizontal && g.value >= c.view.x0 && g.value <= c.view.x1) {
+        } else if (!g.horizontal && g.value >= view.x0 && g.value <= view.x1) {
           const double px = m.x(g.value);
           patternLine(painter, {px, double(area.y0), px, double(area.y1)}, pattern, g.color, 2);
         }
@@ -370,26 +373,26 @@ void UI::drawChartWithGear(engine::Canvas& screen, const std::string& key, std::
   }
 
   // 16: the legend, on the target itself.
-  if (!entries.empty()) drawLegend(*this, screen, x, l, entries);
-  else c.legendPages = 0;
+  if (!entries.empty()) drawLegend(ui, screen, x, l, entries);
+  else legendPages = 0;
 
   // 17: user points, their guide lines, markers and read-outs.
-  if (mapped) drawPoints(*this, screen, painter, key, x, points, m, ax.factor, ay.factor);
+  if (mapped) drawPoints(ui, screen, painter, key, x, points, m, ax.factor, ay.factor);
 
   // 18: the box being dragged, or the hover read-out.
-  if (c.drag == dragSelect) {
-    const double x0 = std::min(c.from.x, c.to.x), x1 = std::max(c.from.x, c.to.x);
-    const double y0 = std::min(c.from.y, c.to.y), y1 = std::max(c.from.y, c.to.y);
+  if (drag == dragSelect) {
+    const double x0 = std::min(from.x, to.x), x1 = std::max(from.x, to.x);
+    const double y0 = std::min(from.y, to.y), y1 = std::max(from.y, to.y);
     if (x1 > x0 && y1 > y0) painter.Fill(x0, y0, x1, y1, kSelection);
     for (const charts::Segment& s : {charts::Segment{x0, y0, x1, y0}, charts::Segment{x1, y0, x1, y1},
                                      charts::Segment{x1, y1, x0, y1}, charts::Segment{x0, y1, x0, y0}})
       painter.Rule(s, charts::Palette[0], 1);
-  } else if (!chart.exporting && mapped) {
-    drawHover(*this, screen, painter, x, points, m, ax.factor, ay.factor);
+  } else if (!exporting && mapped) {
+    drawHover(ui, screen, painter, x, points, m, ax.factor, ay.factor);
   }
 
   // 19: the tags of step 10.
-  drawGuideAxisTags(screen, area, tags, tf);
+  drawGuideAxisTags(ui, screen, area, tags, tf);
 }
 
 }  // namespace kelmor::ui

@@ -5,7 +5,7 @@
 
 namespace kelmor::ui {
 
-bool chartPane::mouse(UI& ui, engine::Point at) { return ui.updateChart(at); }
+bool chartPane::mouse(UI& ui, engine::Point at) { return updateChart(ui, at); }
 
 void chartPane::clear(UI&) {
   area = {};

@@ -214,7 +214,7 @@ void comparisonPage::pollComparison(UI& ui) {
   }
   // A shown replay starts again on the new runs; left empty, it would say
   // there are no traces until "Test replay" is pressed again.
-  if (mode == 3) ui.startRace();
+  if (mode == 3) ui.replay.startRace(ui);
   lines.clear();
   ui.message(fillFormat(ui.tr("%d comparison runs ready"), {std::to_string(got.runs)}));
 }

@@ -134,7 +134,7 @@ void comparisonPage::moveComparisonLine(UI& ui, std::int64_t delta, const compar
 void comparisonPage::restartComparisonReplay(UI& ui) {
   // Rebuilt at once: left empty, the shown replay would say there are no
   // traces until "Test replay" is pressed again.
-  if (mode == 3) ui.startRace();
+  if (mode == 3) ui.replay.startRace(ui);
 }
 
 // --- line pickers -------------------------------------------------------------------
@@ -273,7 +273,7 @@ void comparisonPage::comparisonLineAction(UI& ui, const comparisonLine& line) {
     items.push_back({std::string(e.title), std::string(e.detail)});
     actions->push_back(std::move(e.run));
   }
-  ui.pick(line.row.Car + " / " + entryName(line.row), ui.replayMode(line.driver), std::move(items), {});
+  ui.pick(line.row.Car + " / " + entryName(line.row), ui.replay.replayMode(ui, line.driver), std::move(items), {});
   std::weak_ptr<ui::prompt> self = ui.prompt;
   ui.prompt->pick()->choose = [&ui, self, actions](const std::vector<std::int64_t>& chosen) -> Status {
     if (chosen.empty() || chosen.front() < 0 || std::size_t(chosen.front()) >= actions->size()) return {};
@@ -459,7 +459,7 @@ std::string comparisonPage::runSummary(const UI& ui, const benchmark::Record& r)
 }
 
 void comparisonPage::showRunDetails(UI& ui, const benchmark::Record& r) {
-  std::string text = runLabel(r) + "\n" + ui.replayMode(r.Job.Strategy) + " · " + runSummary(ui, r) + "\n" +
+  std::string text = runLabel(r) + "\n" + ui.replay.replayMode(ui, r.Job.Strategy) + " · " + runSummary(ui, r) + "\n" +
                      testDescription(ui, r.Job.Test, r.Job.Input.Conditions);
   if (Result<std::vector<int>> rpm = r.Run.ShiftRPM.RPM(); rpm)
     for (std::size_t i = 0; i < rpm->size(); ++i)

@@ -52,7 +52,7 @@ charts::Plot comparisonPage::comparisonPlot(const UI& ui, const std::vector<benc
     const linePatternFlags pattern = linePattern(lineStyles, line);
     s.Dashed = pattern.dashed;
     s.Dotted = pattern.dotted;
-    const std::string label = runLabel(r), driver = ui.replayMode(r.Job.Strategy);
+    const std::string label = runLabel(r), driver = ui.replay.replayMode(ui, r.Job.Strategy);
     s.Name = isAIDriver(r.Job.Strategy) ? driver + " / " + label : label + " / " + driver;
   }
   return plot;
@@ -113,7 +113,7 @@ std::vector<chartGuide> comparisonPage::comparisonGuides(UI& ui, const std::vect
       const resultDelta d = resultDeltaOf(*r.Run.Value, *target, unit, ui.speed().unit);
       name += " · Δ " + signedThree(d.value) + " " + ui.tr(d.unit);
     }
-    name += " · " + r.Job.Input.Row.Car + " / " + entryName(r.Job.Input.Row) + " / " + ui.replayMode(r.Job.Strategy);
+    name += " · " + r.Job.Input.Row.Car + " / " + entryName(r.Job.Input.Row) + " / " + ui.replay.replayMode(ui, r.Job.Strategy);
     const comparisonLineKey key = recordLineKey(r);
     const comparisonLine line{.row = r.Job.Input.Row, .driver = r.Job.Strategy, .card = r.Job.Card};
     const linePatternFlags pattern = linePattern(lineStyles, line);
@@ -201,7 +201,7 @@ void comparisonPage::drawComparisonWorkspace(UI& ui, engine::Canvas& screen, int
   ui.buttonHint(screen, "Test replay", "", x + 126, y, 108, mode == 3, [this, &ui] {
     if (mode != 3) ui.replay.selection = {};
     mode = 3;
-    ui.startRace();
+    ui.replay.startRace(ui);
   });
   ui.buttonHint(screen, "Load history…", "Open a snapshot and recalculate outdated graphs.", x + 240, y, 116, false,
                 [this, &ui] { pickComparisonHistory(ui); });
@@ -258,7 +258,7 @@ void comparisonPage::drawComparisonWorkspace(UI& ui, engine::Canvas& screen, int
   }
 
   if (mode == 3) {
-    ui.drawRace(screen, x, y + 79, w);
+    ui.replay.drawRace(ui, screen, x, y + 79, w);
     return;
   }
   drawComparisonResults(ui, screen, x, y, w);
@@ -419,7 +419,7 @@ void comparisonPage::drawComparisonResults(UI& ui, engine::Canvas& screen, int x
     return;
   }
   if (view == 2) {
-    ui.drawPointTable(screen, k, C, P, N, contentScroll);
+    ui.chart.drawPointTable(ui, screen, k, C, P, N, contentScroll);
     return;
   }
   charts::Plot plot = comparisonPlot(ui, charted, colors, this->plot);
@@ -430,8 +430,8 @@ void comparisonPage::drawComparisonResults(UI& ui, engine::Canvas& screen, int x
       P += 18;
     }
     std::vector<chartGuide> guides = comparisonGuides(ui, charted, this->plot, colors);
-    const chartPayload payload = ui.runChartPayload(std::move(guides), charted, std::move(plot));
-    ui.drawPinnedChart(screen, C, P, N, H - P - 38, payload,
+    const chartPayload payload = ui.chart.runChartPayload(ui, std::move(guides), charted, std::move(plot));
+    ui.chart.drawPinnedChart(ui, screen, C, P, N, H - P - 38, payload,
                        chartPin{.kind = pinComparison, .metric = this->plot, .key = k,
                                 .test = test ? *test : simulation::Scenario{}, .curve = {}});
   } else if (!records.empty()) {
@@ -519,13 +519,13 @@ void comparisonPage::drawComparisonCard(UI& ui, engine::Canvas& screen, int x, i
                    ui.tr(linked ? "Change the CARP for both player cards." : "Choose another CARP for this vehicle."));
   ui.labelRaw(screen, "▾", x + a + 162, T + 19, 13, themeAccent, ui.small);
 
-  std::string driver = ui.replayMode(line.driver);
+  std::string driver = ui.replay.replayMode(ui, line.driver);
   const bool picker = !linked && i == 0;
   if (picker) driver += " ▾";
   ui.labelRaw(screen, driver, x + 157, T + 33, d, themeText, ui.small);
   ui.hoverHelp(x + 153, T + 33, d, 18,
                linked ? ui.tr("Use Automatic or Manual to change the linked player cards.")
-                      : ui.replayMode(line.driver) + " / " + name);
+                      : ui.replay.replayMode(ui, line.driver) + " / " + name);
   if (picker)
     ui.addHit({x + 154, T + 33, x + J + 86, T + 50}, [this, &ui, line] {
       chooseComparisonDriver(ui, line.driver, [this, &ui, line](simulation::Strategy s) {

@@ -9,9 +9,13 @@
 //   curveEditor          the record: working values, view, flags, drag state
 //   curveLimits / curveKeyLimits   flags and point-count limits a key gives
 //   curveGraphPlan / planCurveGraph   what one frame of the graph draws
+//   openCurveEditor … drawCurveGraph  the prompt in the interface
 //
-// The UI members that run it live in editor_ui.cpp (opening, per-tick
-// input, dialogs, CSV) and draw.cpp (the dialog, the table and the graph).
+// The curve editor is a prompt of its own, its state in the prompt: the
+// editor page opens it (its value dialogs), the shell's prompt code runs and
+// draws it (modal.cpp, prompt_draw.cpp). The functions that do so take the
+// shell first and live in editor_ui.cpp (opening, per-tick input, dialogs,
+// CSV) and draw.cpp (the dialog, the table and the graph).
 #pragma once
 
 #include "base/error.h"
@@ -22,6 +26,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,10 +39,14 @@ class Document;
 namespace kelmor::zrk {
 struct Profile;
 }
+namespace kelmor::engine {
+class Canvas;
+}
 
 namespace kelmor::ui {
 
 class UI;
+struct prompt;        // the modal prompt that holds the editor (modal.h)
 struct chartSources;  // what the live charts read, copied (editor/value_dialogs.h)
 
 inline constexpr std::int64_t kCurveMaxPoints = 8388608;  // most values of a resizable CARP curve
@@ -152,5 +161,29 @@ struct curveGraphPlan {
 // The plan for the editor's `area`; `x` and `w` are the dialog's left edge
 // and width, which bound the X labels.
 curveGraphPlan planCurveGraph(const curveEditor& e, int x, int w);
+
+// --- the prompt in the interface (editor_ui.cpp) ---------------------------------------
+// The open prompt; the opener (the editor's value dialogs) sets table, monitor, preview.
+std::shared_ptr<curveEditor> openCurveEditor(UI& ui, const carp::Document* txt, const zrk::Profile* zrk,
+                                             std::function<Status(const std::vector<double>&)> commit,
+                                             std::string_view key, std::string title, std::string_view group,
+                                             std::vector<double> values);
+void updateCurveEditor(UI& ui, const std::shared_ptr<prompt>& p);  // the tick's keys, clicks, drags and wheel
+std::string curveXLabel(const UI& ui, const curveEditor& e, std::int64_t i);  // "R", "N", RPM, speed or point number
+std::string curveAxis(const UI& ui, const curveEditor& e);  // "m/s", "km/h", "RPM", "Gear" or "Point" (untranslated)
+std::string curveStatus(const UI& ui, const curveEditor& e);  // the graph's status line, translated
+void editCurveValue(UI& ui, const std::shared_ptr<prompt>& p, std::int64_t i);  // the value dialog of point i
+Status checkCurveCount(const UI& ui, const curveEditor& e, std::int64_t n);  // a count the curve may have
+void copyCurveCSV(UI& ui, const std::shared_ptr<prompt>& p);   // the values to the clipboard; errors to p's line
+void pasteCurveCSV(UI& ui, const std::shared_ptr<prompt>& p);  // the clipboard's values; errors to p's line
+Status replaceCurveCSV(const UI& ui, curveEditor& e, std::string_view text);  // nothing changes on an error
+void resizeCurveGraph(UI& ui, const std::shared_ptr<prompt>& p);  // the point-count dialog
+void detachCurveChart(UI& ui, const curveEditor& e);  // "↗": the live chart of the monitor in its own window
+// --- the prompt on screen (draw.cpp) --------------------------------------------------
+void drawCurveEditor(UI& ui, engine::Canvas& screen, const std::shared_ptr<prompt>& p, int x, int width);
+void drawCurveTable(UI& ui, engine::Canvas& screen, const std::shared_ptr<prompt>& p, int x, int y, int width,
+                    int height);
+void drawCurveGraph(UI& ui, engine::Canvas& screen, const std::shared_ptr<prompt>& p, int x, int y, int width,
+                    int height);
 
 }  // namespace kelmor::ui

@@ -38,48 +38,50 @@ void pinnedFeed::update(const Context& root, chartRunPlan plan, comparisonTasks&
   }
 }
 
-std::vector<comparisonLine> UI::pinnedComparisonLines() const {
+std::vector<comparisonLine> detachedCharts::pinnedComparisonLines(const UI& ui) const {
   std::vector<comparisonLine> out;
-  for (comparisonLine& l : comparison.comparisonLines(*this))
-    if (comparison.comparisonLineShown(l.key())) out.push_back(std::move(l));
+  for (comparisonLine& l : ui.comparison.comparisonLines(ui))
+    if (ui.comparison.comparisonLineShown(l.key())) out.push_back(std::move(l));
   return out;
 }
 
-chartRunPlan UI::pinnedComparisonPlan(const simulation::Scenario& test, const editorState* shown) const {
-  return newChartRunPlan(pinnedComparisonLines(), {test}, comparison.comparisonRunSource(*this, shown), true, true);
+chartRunPlan detachedCharts::pinnedComparisonPlan(const UI& ui, const simulation::Scenario& test,
+                                                  const editorState* shown) const {
+  return newChartRunPlan(pinnedComparisonLines(ui), {test}, ui.comparison.comparisonRunSource(ui, shown), true, true);
 }
 
-chartRunPlan UI::pinnedAIPlan(const editorState* shown) const {
-  const std::vector<simulation::Strategy> drivers = analyzerAIDrivers(comparison.aiPairs, comparison.ai);
-  const std::vector<library::Row> rows = comparison.comparisonRows(*this);
+chartRunPlan detachedCharts::pinnedAIPlan(const UI& ui, const editorState* shown) const {
+  const std::vector<simulation::Strategy> drivers = analyzerAIDrivers(ui.comparison.aiPairs, ui.comparison.ai);
+  const std::vector<library::Row> rows = ui.comparison.comparisonRows(ui);
   const std::size_t n = std::min(analyzerAIRowLimit(drivers.size()), rows.size());
   std::vector<comparisonLine> lines;
   for (std::size_t i = 0; i < n; ++i)
     for (const simulation::Strategy& d : drivers) lines.push_back(comparisonLine{rows[i], d, 0});
   chartRunPlan plan =
-      newChartRunPlan(lines, {simulation::Scenario{.ID = "top-speed", .Top = true}}, comparison.comparisonRunSource(*this, shown), true, false);
+      newChartRunPlan(lines, {simulation::Scenario{.ID = "top-speed", .Top = true}}, ui.comparison.comparisonRunSource(ui, shown), true,
+                      false);
   return plan;
 }
 
-void UI::seedPinnedFeed(const chartPin& pin) {
+void detachedCharts::seedPinnedFeed(UI& ui, const chartPin& pin) {
   const pinFeedKey key{pin.kind, pin.test};
-  if (detached.feeds.contains(key)) return;
+  if (feeds.contains(key)) return;
   std::vector<benchmark::Record> runs;
   chartRunPlan plan;
   if (pin.kind == pinComparison) {
-    for (const benchmark::Record& r : comparison.results)
+    for (const benchmark::Record& r : ui.comparison.results)
       if (r.Job.Test == pin.test) runs.push_back(r);
-    plan = pinnedComparisonPlan(pin.test);
+    plan = pinnedComparisonPlan(ui, pin.test);
   } else if (pin.kind == pinAITopSpeed) {
     // The analyzer's kept runs, while they still answer its current inputs.
-    if (analyzer.ai.key.empty() || analyzer.ai.key != analyzer.currentAnalyzerAI(*this).key) return;
-    runs = analyzer.ai.runs;
-    plan = pinnedAIPlan();
+    if (ui.analyzer.ai.key.empty() || ui.analyzer.ai.key != ui.analyzer.currentAnalyzerAI(ui).key) return;
+    runs = ui.analyzer.ai.runs;
+    plan = pinnedAIPlan(ui);
   } else {
     return;
   }
   if (runs.empty()) return;
-  pinnedFeed& feed = detached.feeds[key];
+  pinnedFeed& feed = feeds[key];
   feed.stamp = plan.stamp();
   feed.result.runs = std::move(runs);
 }

@@ -10,7 +10,7 @@
 
 namespace kelmor::ui {
 
-void UI::applyInput(pinnedChart& c) {
+void detachedCharts::applyInput(UI& ui, pinnedChart& c) {
   const std::uint64_t size = c.window->size.load();
   const std::vector<plotInput> events = c.window->events();
   const auto cw = std::int64_t(size >> 32), ch = std::int64_t(size & 0xffffffffu);
@@ -46,9 +46,9 @@ void UI::applyInput(pinnedChart& c) {
             if (moved) {
               v.selectZoom();
             } else if (std::optional<std::int64_t> hit = v.pointAt(v.from)) {
-              editFromDetached([this, key = c.pin.key, i = *hit] { editGraphPoint(key, i); });
+              editFromDetached(ui, [&ui, key = c.pin.key, i = *hit] { ui.chart.editGraphPoint(ui, key, i); });
             } else {
-              c.click.emplace(v.snapped(v.from), now());
+              c.click.emplace(v.snapped(v.from), ui.now());
             }
           }
         } else if (v.drag == dragPan) {
@@ -66,8 +66,8 @@ void UI::applyInput(pinnedChart& c) {
       }
       case plotLeftDown:
         if (layout.target.contains(p)) {
-          editFromDetached([this, &c] { addDetachedTarget(c); });
-        } else if (!editAxisHit(c, p, layout)) {
+          editFromDetached(ui, [this, &ui, &c] { addDetachedTarget(ui, c); });
+        } else if (!editAxisHit(ui, c, p, layout)) {
           if (v.legend.contains(p)) {
             v.drag = dragLegend, v.from = p, v.legendStart = c.dock;
           } else if (a.contains(p)) {
@@ -76,9 +76,9 @@ void UI::applyInput(pinnedChart& c) {
         }
         break;
       case plotRightDown:
-        if (!editAxisHit(c, p, layout) && a.contains(p)) {
+        if (!editAxisHit(ui, c, p, layout) && a.contains(p)) {
           if (std::optional<std::int64_t> hit = v.pointAt(p)) {
-            editFromDetached([this, key = c.pin.key, i = *hit] { editGraphPoint(key, i); });
+            editFromDetached(ui, [&ui, key = c.pin.key, i = *hit] { ui.chart.editGraphPoint(ui, key, i); });
           } else {
             v.drag = dragPan, v.from = p, v.start = v.view;
           }
@@ -100,53 +100,52 @@ void UI::applyInput(pinnedChart& c) {
   }
 }
 
-void UI::commitDetachedClick(pinnedChart& c, bool force) {
-  if (!c.click || (!force && now() - c.click->second < detachedDoubleClick)) return;
+void detachedCharts::commitDetachedClick(UI& ui, pinnedChart& c, bool force) {
+  if (!c.click || (!force && ui.now() - c.click->second < detachedDoubleClick)) return;
   const charts::XY at = c.click->first;
   c.click.reset();
-  addGraphPoint(c.pin.key, workspace::ChartPoint{.X = at.X, .Y = at.Y, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
+  ui.chart.addGraphPoint(ui, c.pin.key, workspace::ChartPoint{.X = at.X, .Y = at.Y, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
   c.dirty = true;
 }
 
-bool UI::editAxisHit(pinnedChart& c, Point p, const plotLayout& layout) {
+bool detachedCharts::editAxisHit(UI& ui, pinnedChart& c, Point p, const plotLayout& layout) {
   for (auto it = layout.hits.rbegin(); it != layout.hits.rend(); ++it) {
     if (!it->box.contains(p)) continue;
     if (const std::shared_ptr<const chartTarget> t = it->target) {
-      const auto prof = project.References.find(t->row.VehicleID);
-      if (prof != project.References.end() && t->index >= 0 &&
+      const auto prof = ui.project.References.find(t->row.VehicleID);
+      if (prof != ui.project.References.end() && t->index >= 0 &&
           std::size_t(t->index) < prof->second.Metrics.size() && prof->second.Metrics[std::size_t(t->index)] == t->metric)
-        editFromDetached([this, t] { editReferenceTarget(*this, t->index, t->row, t->metric); });
+        editFromDetached(ui, [&ui, t] { editReferenceTarget(ui, t->index, t->row, t->metric); });
     } else if (it->point >= 0) {
-      editFromDetached([this, key = c.pin.key, i = it->point] { editGraphPoint(key, i); });
+      editFromDetached(ui, [&ui, key = c.pin.key, i = it->point] { ui.chart.editGraphPoint(ui, key, i); });
     }
     return true;
   }
   return false;
 }
 
-void UI::editFromDetached(const std::function<void()>& action) {
-  const std::shared_ptr<ui::prompt> before = prompt;
+void detachedCharts::editFromDetached(UI& ui, const std::function<void()>& action) {
+  const std::shared_ptr<ui::prompt> before = ui.prompt;
   action();
-  if (!prompt || prompt == before) return;
+  if (!ui.prompt || ui.prompt == before) return;
   if (before) {
-    prompt->parent = before;
-    prompt->returnToParent = true;
+    ui.prompt->parent = before;
+    ui.prompt->returnToParent = true;
   }
-  if (host) host->raise();
+  if (ui.host) ui.host->raise();
 }
 
-void UI::addDetachedTarget(pinnedChart& c) {
+void detachedCharts::addDetachedTarget(UI& ui, pinnedChart& c) {
   if (c.pin.kind == pinComparison) {
-    const auto feed = detached.feeds.find(pinFeedKey{c.pin.kind, c.pin.test});
-    if (feed == detached.feeds.end() || feed->second.result.runs.empty()) return;
+    const auto feed = feeds.find(pinFeedKey{c.pin.kind, c.pin.test});
+    if (feed == feeds.end() || feed->second.result.runs.empty()) return;
     std::vector<std::size_t> indexes(feed->second.result.runs.size());
     for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
-    chooseTestReference(*this, feed->second.result.runs, indexes);
+    chooseTestReference(ui, feed->second.result.runs, indexes);
   } else if (c.pin.kind == pinDyno || c.pin.kind == pinRoad) {
     const std::int64_t kind = c.pin.kind == pinRoad ? 4 : c.pin.metric;
-    analyzer.pickAnalyzerReferenceCar(*this, "Graph target…", [this, kind](library::Row row) {
-      analyzer.analyzerTargetForKind(*this, kind, row);
-    });
+    ui.analyzer.pickAnalyzerReferenceCar(ui, "Graph target…",
+                                [&ui, kind](library::Row row) { ui.analyzer.analyzerTargetForKind(ui, kind, row); });
   }
 }
 

@@ -64,10 +64,10 @@ chartPayload curveMonitorChart(const curveMonitor& m, std::span<const double> va
   return p;
 }
 
-std::pair<chartPayload, bool> UI::curveMonitorPayload(const curveMonitor& m) {
-  if (detached.editorCurve)
-    if (std::optional<std::vector<double>> v = detached.editorCurve(*this, m)) return {curveMonitorChart(m, *v), true};
-  if (editor.row.ID.empty() || editor.row.ID != m.owner) return {chartPayload{}, false};
+std::pair<chartPayload, bool> detachedCharts::curveMonitorPayload(UI& ui, const curveMonitor& m) {
+  if (editorCurve)
+    if (std::optional<std::vector<double>> v = editorCurve(ui, m)) return {curveMonitorChart(m, *v), true};
+  if (ui.editor.row.ID.empty() || ui.editor.row.ID != m.owner) return {chartPayload{}, false};
   const auto fieldOf = [&](const vehicle::Document& doc) -> std::optional<std::vector<double>> {
     for (vehicle::Field& f : groupedParameters(doc, false))
       if (f.Key == m.key) return std::move(f.Values);
@@ -75,21 +75,22 @@ std::pair<chartPayload, bool> UI::curveMonitorPayload(const curveMonitor& m) {
   };
   std::optional<std::vector<double>> values;
   if (m.paired || m.override) {
-    const auto [slot, found] = editor.slotAt(*this, editor.row.Level, vehicle::Kind::TXT);
-    const auto draft = editor.drafts.find(slot.ID);
-    const pairedSlot paired = pairedEditorSlot(editor.row, slot, found,
-                                               draft == editor.drafts.end() ? nullptr : &draft->second, editor.pairedCache);
-    if (m.override && editor.doc.Kind() == vehicle::Kind::ZRK) {
+    const auto [slot, found] = ui.editor.slotAt(ui, ui.editor.row.Level, vehicle::Kind::TXT);
+    const auto draft = ui.editor.drafts.find(slot.ID);
+    const pairedSlot paired =
+        pairedEditorSlot(ui.editor.row, slot, found, draft == ui.editor.drafts.end() ? nullptr : &draft->second,
+                         ui.editor.pairedCache);
+    if (m.override && ui.editor.doc.Kind() == vehicle::Kind::ZRK) {
       const Result<std::int64_t> record = parseInt<std::int64_t>(m.key);
       if (!record) return {chartPayload{}, false};
-      values = editor.doc.CARPRecord(paired.doc ? paired.doc->TXT() : nullptr, *record);
+      values = ui.editor.doc.CARPRecord(paired.doc ? paired.doc->TXT() : nullptr, *record);
       if (values->empty()) return {chartPayload{}, false};
     } else if (m.paired) {
       if (!paired.doc) return {chartPayload{}, false};
       values = fieldOf(*paired.doc);
     }
   }
-  if (!m.paired && !m.override) values = fieldOf(editor.doc);
+  if (!m.paired && !m.override) values = fieldOf(ui.editor.doc);
   if (!values) return {chartPayload{}, false};
   return {curveMonitorChart(m, *values), true};
 }

@@ -89,7 +89,7 @@ bool pinFeedKey::scenarioLess(const simulation::Scenario& a, const simulation::S
          std::tie(b.ID, b.FromKMH, b.ToKMH, b.Meters, b.StartKMH, b.Top, b.Hill);
 }
 
-void detachedCharts::poll(UI& ui) { ui.updateDetachedCharts(); }
+void detachedCharts::poll(UI& ui) { updateDetachedCharts(ui); }
 
 void detachedCharts::close() {
   for (auto& [key, feed] : feeds) feed.cancel();
@@ -103,30 +103,30 @@ void detachedCharts::close() {
   tasks.reap();
 }
 
-void UI::detachChart(const chartPin& pin, const chartPayload& first) {
-  for (const auto& c : detached.windows) {
+void detachedCharts::detachChart(UI& ui, const chartPin& pin, const chartPayload& first) {
+  for (const auto& c : windows) {
     if (c->pin.key != pin.key || c->window->closed.load()) continue;
     if (const std::uint64_t h = c->window->hwnd.load(); h != 0) {
-      if (engine::NativeWindows* port = host ? host->nativeWindows() : nullptr) port->raise(h);
-      if (detached.raised) detached.raised(h);
+      if (engine::NativeWindows* port = ui.host ? ui.host->nativeWindows() : nullptr) port->raise(h);
+      if (raised) raised(h);
     }
     return;
   }
-  if (detached.windows.size() >= detachedLimit) {
-    message(tr("Close a detached chart before opening another."));
+  if (windows.size() >= detachedLimit) {
+    ui.message(ui.tr("Close a detached chart before opening another."));
     return;
   }
-  engine::NativeWindows* port = host ? host->nativeWindows() : nullptr;
+  engine::NativeWindows* port = ui.host ? ui.host->nativeWindows() : nullptr;
   if (!port) {
-    message(tr("Could not open the detached chart window."));
+    ui.message(ui.tr("Could not open the detached chart window."));
     return;
   }
-  if (!detached.host) detached.host = std::make_unique<plotWindowHost>(*port);
+  if (!host) host = std::make_unique<plotWindowHost>(*port);
 
-  std::string title = tr(first.plot.Title);
-  if (pin.kind == pinComparison) title = testLabel(*this, pin.test) + " · " + title;
+  std::string title = ui.tr(first.plot.Title);
+  if (pin.kind == pinComparison) title = testLabel(ui, pin.test) + " · " + title;
   std::optional<workspace::DetachedChartWindow> saved;
-  if (auto it = project.DetachedCharts.find(pin.key); it != project.DetachedCharts.end()) saved = it->second;
+  if (auto it = ui.project.DetachedCharts.find(pin.key); it != ui.project.DetachedCharts.end()) saved = it->second;
   auto window = std::make_shared<plotWindow>(title + " — kelmor", saved,
                                              [port](std::uint64_t h) { port->postFrameReady(h); });
 
@@ -135,72 +135,71 @@ void UI::detachChart(const chartPin& pin, const chartPayload& first) {
   c->window = window;
   // A zoom made on this chart in the main window carries over; the curve
   // monitor starts afresh.
-  if (pin.kind != pinCurveMonitor) c->view = static_cast<const chartInteraction&>(chart);
+  if (pin.kind != pinCurveMonitor) c->view = static_cast<const chartInteraction&>(ui.chart);
   c->view.drag = dragNone;
   c->view.pointHits.clear();
-  if (auto it = chart.legendOffsets.find(pin.key); it != chart.legendOffsets.end()) c->dock = it->second;
+  if (auto it = ui.chart.legendOffsets.find(pin.key); it != ui.chart.legendOffsets.end()) c->dock = it->second;
   c->setData(first);
   c->dirty = true;
-  seedPinnedFeed(pin);
-  detached.windows.push_back(c);
-  detached.refresh = {};
+  seedPinnedFeed(ui, pin);
+  windows.push_back(c);
+  refresh = {};
   window->startRender();
-  submitDetachedFrame(*c);
-  detached.host->open.trySend(window);
+  submitDetachedFrame(ui, *c);
+  host->open.trySend(window);
 }
 
-void UI::updateDetachedCharts() {
-  if (detached.windows.empty()) return;
-  detached.host->step();
-  const Clock::time_point t = now();
-  for (const auto& c : detached.windows) applyInput(*c);
-  for (const auto& c : detached.windows) commitDetachedClick(*c, false);
-  if (t >= detached.refresh) {
-    detached.refresh = t + detachedRefresh;
-    refreshDetachedCharts();
+void detachedCharts::updateDetachedCharts(UI& ui) {
+  if (windows.empty()) return;
+  host->step();
+  const Clock::time_point t = ui.now();
+  for (const auto& c : windows) applyInput(ui, *c);
+  for (const auto& c : windows) commitDetachedClick(ui, *c, false);
+  if (t >= refresh) {
+    refresh = t + detachedRefresh;
+    refreshDetachedCharts(ui);
   }
-  syncDetachedWindows();
+  syncDetachedWindows(ui);
 }
 
-void UI::refreshDetachedCharts() {
+void detachedCharts::refreshDetachedCharts(UI& ui) {
   std::set<pinFeedKey> used;
   // What every chart but the curve monitor draws from: an open curve
   // editor's candidate car on a copy, taken once per refresh; the interface
   // itself when nothing is previewed.
   std::optional<chartPreview> preview;
-  for (const auto& c : detached.windows) {
+  for (const auto& c : windows) {
     if (c->window->closed.load()) continue;
-    if (std::vector<workspace::ChartPoint> pts = chartPoints(c->pin.key); !samePoints(pts, c->points)) {
+    if (std::vector<workspace::ChartPoint> pts = ui.chart.chartPoints(ui, c->pin.key); !samePoints(pts, c->points)) {
       c->points = std::move(pts);
       c->dirty = true;
     }
     chartPayload payload = c->data;
     std::string status;
     if (c->pin.kind == pinCurveMonitor) {
-      if (auto [p, found] = curveMonitorPayload(c->pin.curve); found) payload = std::move(p);
+      if (auto [p, found] = curveMonitorPayload(ui, c->pin.curve); found) payload = std::move(p);
     } else {
-      if (!preview) preview = previewForCharts(*this);
+      if (!preview) preview = previewForCharts(ui);
       const chartSources* shown = preview->sources ? &*preview->sources : nullptr;
       if (!preview->status) {
         // A candidate the model refuses: the chart keeps what it shows.
         status = preview->status.error().message();
       } else if (c->pin.kind == pinDyno || c->pin.kind == pinRoad) {
         // The analyzer's cars as the pane would draw them.
-        const std::vector<reports::Detail> details = analyzer.analyzerDetails(*this, shown);
+        const std::vector<reports::Detail> details = ui.analyzer.analyzerDetails(ui, shown);
         auto [plot, guides] =
-            c->pin.kind == pinRoad ? analyzer.analyzerRoadPlot(*this, details, shown)
-                                   : analyzer.analyzerDynoPlot(*this, details, c->pin.metric);
+            c->pin.kind == pinRoad ? ui.analyzer.analyzerRoadPlot(ui, details, shown) : ui.analyzer.analyzerDynoPlot(ui, details, c->pin.metric);
         payload = chartPayload{};
         payload.plot = std::move(plot);
         payload.guides = std::move(guides);
       } else if (c->pin.kind == pinComparison || c->pin.kind == pinAITopSpeed) {
         const pinFeedKey key{c->pin.kind, c->pin.test};
-        pinnedFeed& feed = detached.feeds[key];
+        pinnedFeed& feed = feeds[key];
         if (used.insert(key).second) {
           const editorState* editing = shown != nullptr ? &shown->editor : nullptr;
           chartRunPlan plan =
-              c->pin.kind == pinAITopSpeed ? pinnedAIPlan(editing) : pinnedComparisonPlan(c->pin.test, editing);
-          feed.update(ctx, std::move(plan), detached.tasks, comparison.simulate);
+              c->pin.kind == pinAITopSpeed ? pinnedAIPlan(ui, editing) : pinnedComparisonPlan(ui, c->pin.test, editing);
+          feed.update(ui.ctx, std::move(plan), tasks, ui.comparison.simulate);
         }
         if (feed.running) {
           status = "Calculating…";
@@ -208,18 +207,19 @@ void UI::refreshDetachedCharts() {
           status = feed.result.err->message();
         }
         if (c->pin.kind == pinComparison && (status.empty() || !feed.result.runs.empty())) {
-          const std::vector<benchmark::Record> records = visiblePinnedRuns(feed.result.runs);
+          const std::vector<benchmark::Record> records = visiblePinnedRuns(ui, feed.result.runs);
           if (records.empty()) {
             if (status.empty()) status = "No enabled curves";
           } else {
-            const std::map<comparisonLineKey, Color> colors = comparison.comparisonLineColors(comparison.comparisonLines(*this));
-            charts::Plot plot = comparison.comparisonPlot(*this, records, colors, c->pin.metric);
-            payload = runChartPayload(comparison.comparisonGuides(*this, records, c->pin.metric, colors), records, std::move(plot));
+            const std::map<comparisonLineKey, Color> colors = ui.comparison.comparisonLineColors(ui.comparison.comparisonLines(ui));
+            charts::Plot plot = ui.comparison.comparisonPlot(ui, records, colors, c->pin.metric);
+            payload = ui.chart.runChartPayload(ui, ui.comparison.comparisonGuides(ui, records, c->pin.metric, colors), records,
+                                               std::move(plot));
             payload.runs = records;
           }
         } else if (c->pin.kind == pinAITopSpeed && (status.empty() || !feed.result.runs.empty())) {
           payload = chartPayload{};
-          payload.plot = analyzer.analyzerAIPlot(*this, feed.result.runs);
+          payload.plot = ui.analyzer.analyzerAIPlot(ui, feed.result.runs);
         }
       }
     }
@@ -237,94 +237,97 @@ void UI::refreshDetachedCharts() {
   }
   // A refused candidate updated no feed: none of them counts as unused.
   if (!preview || preview->status)
-    for (auto it = detached.feeds.begin(); it != detached.feeds.end();) {
+    for (auto it = feeds.begin(); it != feeds.end();) {
       if (used.contains(it->first)) {
         ++it;
         continue;
       }
       it->second.cancel();
-      it = detached.feeds.erase(it);
+      it = feeds.erase(it);
     }
-  detached.tasks.reap();
+  tasks.reap();
 }
 
-std::vector<benchmark::Record> UI::visiblePinnedRuns(const std::vector<benchmark::Record>& runs) const {
-  const std::vector<comparisonLine> lines = comparison.comparisonLines(*this);
+std::vector<benchmark::Record> detachedCharts::visiblePinnedRuns(const UI& ui,
+                                                                 const std::vector<benchmark::Record>& runs) const {
+  const std::vector<comparisonLine> lines = ui.comparison.comparisonLines(ui);
   std::vector<benchmark::Record> out;
-  for (std::size_t i : comparisonChartRunIndexes(lines, runs, comparisonRecordIndexes(runs), comparison.lineStyles,
-                                                 comparison.visible()))
+  for (std::size_t i : comparisonChartRunIndexes(lines, runs, comparisonRecordIndexes(runs), ui.comparison.lineStyles,
+                                                 ui.comparison.visible()))
     out.push_back(runs[i]);
   return out;
 }
 
-void UI::syncDetachedWindows() {
-  auto& list = detached.windows;
+void detachedCharts::syncDetachedWindows(UI& ui) {
+  auto& list = windows;
   const bool had = !list.empty();
   for (const auto& c : list)
     if (c->window->closed.load()) {
-      storeDetachedPositions(true);
+      storeDetachedPositions(ui, true);
       break;
     }
-  std::string unit(speed().shownUnit());
-  const std::string locale = std::string(uiLanguageCode(language())) + "/" + unit;
+  std::string unit(ui.speed().shownUnit());
+  const std::string locale = std::string(uiLanguageCode(ui.language())) + "/" + unit;
   std::erase_if(list, [&](const std::shared_ptr<pinnedChart>& c) {
     if (!c->window->closed.load()) return false;
-    if (c->window->failed.load()) message(tr("Could not open the detached chart window."));
+    if (c->window->failed.load()) ui.message(ui.tr("Could not open the detached chart window."));
     c->window->stopRender();
     return true;
   });
   for (const auto& c : list) {
     if (!c->dirty && c->locale == locale) continue;
-    submitDetachedFrame(*c);
+    submitDetachedFrame(ui, *c);
     c->locale = locale;
     c->dirty = false;
   }
   if (had && list.empty()) {
-    detached.close();
+    close();
     return;
   }
-  storeDetachedPositions(false);
+  storeDetachedPositions(ui, false);
 }
 
-void UI::submitDetachedFrame(pinnedChart& c) {
+void detachedCharts::submitDetachedFrame(UI& ui, pinnedChart& c) {
   auto state = std::make_shared<plotRenderState>();
   state->data = c.data;
-  state->data.plot.Title = tr(c.data.plot.Title);  // the test label is the window title's, not the frame's
-  state->points = chartPoints(c.pin.key);
+  state->data.plot.Title = ui.tr(c.data.plot.Title);  // the test label is the window title's, not the frame's
+  state->points = ui.chart.chartPoints(ui, c.pin.key);
   c.view.adopt(c.pin.key, chartExtentWithPoints(state->data.guides, state->points, state->data.plot));
   c.view.series = state->data.plot.Series;
-  const displayedAxis x = displayAxis(c.data.plot.X), y = displayAxis(c.data.plot.Y);
+  const displayedAxis x = ui.displayAxis(c.data.plot.X), y = ui.displayAxis(c.data.plot.Y);
   // Translated as the main window's chart shows them.
-  state->xUnit = tr(x.unit);
-  state->yUnit = tr(y.unit);
+  state->xUnit = ui.tr(x.unit);
+  state->yUnit = ui.tr(y.unit);
   state->xScale = x.factor;
   state->yScale = y.factor;
-  if (c.pin.kind == pinComparison || c.pin.kind == pinDyno || c.pin.kind == pinRoad) state->target = tr("Set target…");
-  state->footer = tr(c.status.empty() ? "Wheel: zoom · Right drag: pan · Home: reset" : c.status);
+  if (c.pin.kind == pinComparison || c.pin.kind == pinDyno || c.pin.kind == pinRoad)
+    state->target = ui.tr("Set target…");
+  state->footer = ui.tr(c.status.empty() ? "Wheel: zoom · Right drag: pan · Home: reset" : c.status);
   state->view = c.view;
   state->dock = c.dock;
   state->cursor = c.cursor;
   c.window->publish(std::move(state));
 }
 
-void UI::storeDetachedPositions(bool force) {
-  const Clock::time_point t = now();
-  if (!force && detached.lastSave != Clock::time_point{} && t - detached.lastSave < detachedSaveGap) return;
+void detachedCharts::storeDetachedPositions(UI& ui, bool force) {
+  const Clock::time_point t = ui.now();
+  if (!force && lastSave != Clock::time_point{} && t - lastSave < detachedSaveGap) return;
   std::optional<std::map<std::string, workspace::DetachedChartWindow>> next;
-  for (const auto& c : detached.windows) {
+  for (const auto& c : windows) {
     const auto place = c->window->placement.load();
     if (!place || c->window->failed.load()) continue;
     if (place->Right - place->Left < plotRestoreMinWidth || place->Bottom - place->Top < plotRestoreMinHeight) continue;
-    const auto it = project.DetachedCharts.find(c->pin.key);
-    const workspace::DetachedChartWindow old = it == project.DetachedCharts.end() ? workspace::DetachedChartWindow{} : it->second;
+    const auto it = ui.project.DetachedCharts.find(c->pin.key);
+    const workspace::DetachedChartWindow old =
+        it == ui.project.DetachedCharts.end() ? workspace::DetachedChartWindow{} : it->second;
     if (samePlacement(old, *place)) continue;
-    if (!next) next = project.DetachedCharts;
+    if (!next) next = ui.project.DetachedCharts;
     (*next)[c->pin.key] = *place;
   }
   if (!next) return;
-  detached.lastSave = t;
-  if (Status s = changeProject([&next](workspace::Project& p) { p.DetachedCharts = std::move(*next); }); !s)
-    err(s.error());
+  lastSave = t;
+  if (Status s = ui.changeProject([&next](workspace::Project& p) { p.DetachedCharts = std::move(*next); }); !s)
+    ui.err(s.error());
 }
 
 }  // namespace kelmor::ui

@@ -6,7 +6,8 @@
 // Index:
 //   pinnedChart            one open window as the GUI keeps it
 //   pinFeedKey / pinnedFeed   a live feed shared by windows of one kind and test
-//   detachedCharts         the windows, the feeds, the host and the timers
+//   detachedCharts         the windows, the feeds, the host and the timers, and how
+//                          the GUI thread opens, feeds, refreshes and stores them
 //   thinCurve / curveMonitorChart / curveMonitorKey   the curve monitor's chart
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "ui/comparison/plan.h"
 #include "ui/comparison/runs.h"
 #include "ui/detached/plot_host.h"
+#include "ui/detached/plot_render.h"
 #include "ui/detached/plot_window.h"
 #include "ui/page.h"
 
@@ -27,10 +29,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelmor::ui {
+
+struct editorState;  // the editor's undo part, a preview's copy of it (editor/page.h)
 
 // Charts are rebuilt at most this often; positions saved at most this often.
 inline constexpr std::chrono::milliseconds detachedRefresh{200}, detachedSaveGap{500};
@@ -103,6 +109,32 @@ struct detachedCharts : page {
 
   void poll(UI& ui) override;  // input and content of the windows
   void close();                // feeds cancelled, windows destroyed, host dropped
+
+  // --- the windows on the GUI thread (detached/pane.cpp) ------------------------------
+  // The chart pane's "↗" and the curve editor's: opens the pin's window, or raises it.
+  void detachChart(UI& ui, const chartPin& pin, const chartPayload& first);
+  void updateDetachedCharts(UI& ui);            // input and content of detached chart windows
+  void refreshDetachedCharts(UI& ui);           // every window's chart rebuilt (every 200 ms)
+  void syncDetachedWindows(UI& ui);             // closed ones dropped, frames submitted, places stored
+  void submitDetachedFrame(UI& ui, pinnedChart& c);  // a new render state for its task
+  std::vector<benchmark::Record> visiblePinnedRuns(const UI& ui, const std::vector<benchmark::Record>& runs) const;
+  void storeDetachedPositions(UI& ui, bool force);  // their placement into the project; also the shell's exit step
+  // --- the live feeds (detached/feeds.cpp) ----------------------------------------------
+  void seedPinnedFeed(UI& ui, const chartPin& pin);  // the feed of a pin from results that exist
+  std::vector<comparisonLine> pinnedComparisonLines(const UI& ui) const;  // the shown comparison lines
+  chartRunPlan pinnedComparisonPlan(const UI& ui, const simulation::Scenario& test,
+                                    const editorState* shown = nullptr) const;
+  // The AI drivers over the first rows, top speed.
+  chartRunPlan pinnedAIPlan(const UI& ui, const editorState* shown = nullptr) const;
+  // --- a window's input (detached/input.cpp) --------------------------------------------
+  void applyInput(UI& ui, pinnedChart& c);      // the window's queued events
+  void commitDetachedClick(UI& ui, pinnedChart& c, bool force);  // a click's point, once no double click came
+  bool editAxisHit(UI& ui, pinnedChart& c, Point p, const plotLayout& layout);  // a tag or read-out took the press
+  void editFromDetached(UI& ui, const std::function<void()>& action);  // its dialog chained, main window raised
+  void addDetachedTarget(UI& ui, pinnedChart& c);  // "Set target…"
+  // --- the curve monitor (detached/monitor.cpp) -----------------------------------------
+  // The monitor's chart; false: not found.
+  std::pair<chartPayload, bool> curveMonitorPayload(UI& ui, const curveMonitor& m);
 };
 
 // The curve monitor's chart key: "curve/" owner, "/txt:", "/zrk:" or "/", key.

@@ -40,8 +40,8 @@ std::string valueLabel(const fieldEdit& e, std::size_t i, uiLanguage language) {
 void openFieldCurve(UI& ui, bool graph, const std::shared_ptr<const fieldEdit>& edit,
                     std::function<Status(const std::vector<double>&)> commit) {
   const vehicle::Document& target = edit->target;
-  const std::shared_ptr<curveEditor> editor = ui.openCurveEditor(
-      target.TXT(), target.ZRK(), std::move(commit), edit->key, edit->title, edit->field.Group, edit->field.Values);
+  const std::shared_ptr<curveEditor> editor = openCurveEditor(
+      ui, target.TXT(), target.ZRK(), std::move(commit), edit->key, edit->title, edit->field.Group, edit->field.Values);
   if (!editor) return;
   // The AI table reads best as a graph; other lists start as the table of numbers.
   editor->table = !graph && edit->key != kAccKey;

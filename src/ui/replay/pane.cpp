@@ -9,7 +9,7 @@
 
 namespace kelmor::ui {
 
-bool replayPane::update(UI& ui, engine::Point at) { return ui.updateReplay(at); }
+bool replayPane::update(UI& ui, engine::Point at) { return updateReplay(ui, at); }
 
 void replayPane::clear(UI&) { grips.clear(); }
 
@@ -21,36 +21,36 @@ void replayPane::reset() {
   drag.reset();
 }
 
-bool UI::replayLive() const {
-  return tab == tabComparison && comparison.mode == 3 && !prompt && !comparison.comparisonPending();
+bool replayPane::replayLive(const UI& ui) const {
+  return ui.tab == tabComparison && ui.comparison.mode == 3 && !ui.prompt && !ui.comparison.comparisonPending();
 }
 
-bool UI::updateReplay(engine::Point at) {
-  const engine::Input& in = input();
+bool replayPane::updateReplay(UI& ui, engine::Point at) {
+  const engine::Input& in = ui.input();
   replayInput tick;
-  tick.live = replayLive();
+  tick.live = replayLive(ui);
   tick.leftButton = in.buttonDuration(engine::MouseButton::Left);
   tick.cursorX = at.x;
   tick.cursorY = at.y;
   tick.leftKey = in.keyDuration(engine::Key::Left);
   tick.rightKey = in.keyDuration(engine::Key::Right);
-  tick.autoPause = project.Replay.AutoPause;
-  return replayTick(replay, replay.drag, replay.grips, replay.race, tick);
+  tick.autoPause = ui.project.Replay.AutoPause;
+  return replayTick(*this, drag, grips, race, tick);
 }
 
-std::vector<replayGroup> UI::replayGroups() const {
+std::vector<replayGroup> replayPane::replayGroups(const UI& ui) const {
   std::vector<benchmark::Record> records;
-  if (comparison.active) {
-    records = comparison.results;
+  if (ui.comparison.active) {
+    records = ui.comparison.results;
   } else {
-    records = results;
-    records.insert(records.end(), baseline.begin(), baseline.end());
+    records = ui.results;
+    records.insert(records.end(), ui.baseline.begin(), ui.baseline.end());
   }
-  records = comparison.orderComparisonRecords(*this, records);
-  if (!comparison.active) return groupReplayRuns(std::move(records), nullptr);
+  records = ui.comparison.orderComparisonRecords(ui, records);
+  if (!ui.comparison.active) return groupReplayRuns(std::move(records), nullptr);
 
   std::vector<comparisonLineKey> keys;
-  for (const comparisonLine& l : comparison.comparisonLines(*this)) keys.push_back(l.key());
+  for (const comparisonLine& l : ui.comparison.comparisonLines(ui)) keys.push_back(l.key());
   return groupReplayRuns(std::move(records), [&](const benchmark::Record& r) {
     const comparisonLineKey key = recordLineKey(r);
     replayLineState state;
@@ -59,56 +59,56 @@ std::vector<replayGroup> UI::replayGroups() const {
         state.position = std::int64_t(i) + 1;
         break;
       }
-    state.shown = comparison.comparisonLineShown(key);
+    state.shown = ui.comparison.comparisonLineShown(key);
     return state;
   });
 }
 
-void UI::startRace() {
-  std::vector<replayGroup> groups = replayGroups();
-  replay.reset();
-  scroll = 0;
+void replayPane::startRace(UI& ui) {
+  std::vector<replayGroup> groups = replayGroups(ui);
+  reset();
+  ui.scroll = 0;
   if (groups.empty()) return;
   const simulation::Scenario* current = nullptr;
-  if (comparison.group >= 0 && std::size_t(comparison.group) < comparison.tests.size())
-    current = &comparison.tests[std::size_t(comparison.group)];
-  const std::size_t chosen = chooseReplayGroup(groups, replay.selection, project.Replay.Test, current);
-  loadReplay(std::move(groups[chosen]));
+  if (ui.comparison.group >= 0 && std::size_t(ui.comparison.group) < ui.comparison.tests.size())
+    current = &ui.comparison.tests[std::size_t(ui.comparison.group)];
+  const std::size_t chosen = chooseReplayGroup(groups, selection, ui.project.Replay.Test, current);
+  loadReplay(ui, std::move(groups[chosen]));
 }
 
-void UI::loadReplay(replayGroup group) {
-  replay.reset();
-  scroll = 0;
-  replay.selection = std::move(group.key);
-  replay.race.reserve(group.runs.size());
-  for (benchmark::Record& r : group.runs) replay.race.push_back(makeReplayLane(std::move(r)));
+void replayPane::loadReplay(UI& ui, replayGroup group) {
+  reset();
+  ui.scroll = 0;
+  selection = std::move(group.key);
+  race.reserve(group.runs.size());
+  for (benchmark::Record& r : group.runs) race.push_back(makeReplayLane(std::move(r)));
 }
 
-Status UI::setReplayPreferences(bool hideModels, bool autoPause, std::string test) {
-  const workspace::ReplayPreferences& now = project.Replay;
+Status replayPane::setReplayPreferences(UI& ui, bool hideModels, bool autoPause, std::string test) {
+  const workspace::ReplayPreferences& now = ui.project.Replay;
   if (now.HideModels == hideModels && now.AutoPause == autoPause && now.Test == test) return {};
-  return changeProject([&](workspace::Project& p) {
+  return ui.changeProject([&](workspace::Project& p) {
     p.Replay.HideModels = hideModels;
     p.Replay.AutoPause = autoPause;
     p.Replay.Test = std::move(test);
   });
 }
 
-std::map<comparisonLineKey, Color> UI::replayLaneColors() {
-  if (comparison.active) return comparison.comparisonLineColors(comparison.comparisonLines(*this));
+std::map<comparisonLineKey, Color> replayPane::replayLaneColors(UI& ui) {
+  if (ui.comparison.active) return ui.comparison.comparisonLineColors(ui.comparison.comparisonLines(ui));
   // Without a comparison every lane is a line of its own.
   std::vector<comparisonLineKey> keys;
-  for (const replayLane& l : replay.race) keys.push_back(recordLineKey(l.record));
-  const std::vector<Color> colors = replay.colors.assign(keys, [](const comparisonLineKey&) { return kNoColor; });
+  for (const replayLane& l : race) keys.push_back(recordLineKey(l.record));
+  const std::vector<Color> shown = colors.assign(keys, [](const comparisonLineKey&) { return kNoColor; });
   std::map<comparisonLineKey, Color> out;
-  for (std::size_t i = 0; i < keys.size(); ++i) out.emplace(keys[i], colors[i]);
+  for (std::size_t i = 0; i < keys.size(); ++i) out.emplace(keys[i], shown[i]);
   return out;
 }
 
-std::string UI::replayMode(const simulation::Strategy& s) const {
-  if (s.Mode == simulation::ModeAI || s.Mode == simulation::ModeAIManual) return aiSummary(s, language());
-  if (s.Mode == "force" || s.Mode == "redline") return tr("Manual");
-  return tr(benchmark::StrategyLabel(s));
+std::string replayPane::replayMode(const UI& ui, const simulation::Strategy& s) const {
+  if (s.Mode == simulation::ModeAI || s.Mode == simulation::ModeAIManual) return aiSummary(s, ui.language());
+  if (s.Mode == "force" || s.Mode == "redline") return ui.tr("Manual");
+  return ui.tr(benchmark::StrategyLabel(s));
 }
 
 }  // namespace kelmor::ui

@@ -6,6 +6,7 @@
 #include "ui/comparison/pickers.h"
 #include "ui/conditions/tests_ui.h"
 #include "ui/locales.h"
+#include "ui/replay/pane.h"
 #include "ui/ui.h"
 
 #include <algorithm>
@@ -22,48 +23,48 @@ std::array<int, 6> raceColumns(int w) { return {w / 12, w / 9, w / 9, w / 13, w 
 
 }  // namespace
 
-void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
-  buttonHint(screen, "Choose test…", "", x, y, 120, false, [this] { chooseReplayTest(); });
-  if (comparison.comparisonPending()) {
-    label(screen, "Calculating…", x, y + 43, w, themeAccent, small);
+void replayPane::drawRace(UI& ui, engine::Canvas& screen, int x, int y, int w) {
+  ui.buttonHint(screen, "Choose test…", "", x, y, 120, false, [this, &ui] { chooseReplayTest(ui); });
+  if (ui.comparison.comparisonPending()) {
+    ui.label(screen, "Calculating…", x, y + 43, w, themeAccent, ui.small);
     return;
   }
-  const std::vector<replayLane>& lanes = replay.race;
+  const std::vector<replayLane>& lanes = race;
   if (lanes.empty()) {
-    label(screen, "No enabled cards have recorded traces for replay.", x, y + 43, w, themeMuted, small);
+    ui.label(screen, "No enabled cards have recorded traces for replay.", x, y + 43, w, themeMuted, ui.small);
     return;
   }
 
   // The control line.
   const int R = x + w;
-  const workspace::ReplayPreferences& prefs = project.Replay;
-  const auto setPreference = [this](bool hide, bool pause) {
-    if (Status st = setReplayPreferences(hide, pause, project.Replay.Test); !st) err(st.error());
+  const workspace::ReplayPreferences& prefs = ui.project.Replay;
+  const auto setPreference = [this, &ui](bool hide, bool pause) {
+    if (Status st = setReplayPreferences(ui, hide, pause, ui.project.Replay.Test); !st) ui.err(st.error());
   };
-  buttonHint(screen, replay.play ? "Pause" : "Play", "", x + 126, y, 63, true,
-             [this] { togglePlay(replay, replay.race); });
-  buttonHint(screen, "Restart", "", x + 195, y, 79, false, [this] { restartReplay(replay); });
-  buttonHint(screen, formatGeneral(replay.rate, 6) + "×", "", x + 280, y, 54, false,
-             [this] { cycleReplayRate(replay); });
-  buttonHint(screen, "Pause at goals", "Pause at each finish gate or observed top-speed peak.", x + 340, y, 128,
-             prefs.AutoPause, [=, this] { setPreference(project.Replay.HideModels, !project.Replay.AutoPause); });
-  buttonHint(screen, "Car models", "", x + 474, y, 104, !prefs.HideModels,
-             [=, this] { setPreference(!project.Replay.HideModels, project.Replay.AutoPause); });
-  buttonHint(screen, "Show deltas", "Compare with the current CARP at the same time and with the same driver.", R - 148,
-             y, 148, !comparison.hideTestDelta, [this] { comparison.hideTestDelta = !comparison.hideTestDelta; });
+  ui.buttonHint(screen, play ? "Pause" : "Play", "", x + 126, y, 63, true, [this] { togglePlay(*this, race); });
+  ui.buttonHint(screen, "Restart", "", x + 195, y, 79, false, [this] { restartReplay(*this); });
+  ui.buttonHint(screen, formatGeneral(rate, 6) + "×", "", x + 280, y, 54, false, [this] { cycleReplayRate(*this); });
+  ui.buttonHint(screen, "Pause at goals", "Pause at each finish gate or observed top-speed peak.", x + 340, y, 128,
+                prefs.AutoPause,
+                [setPreference, &ui] { setPreference(ui.project.Replay.HideModels, !ui.project.Replay.AutoPause); });
+  ui.buttonHint(screen, "Car models", "", x + 474, y, 104, !prefs.HideModels,
+                [setPreference, &ui] { setPreference(!ui.project.Replay.HideModels, ui.project.Replay.AutoPause); });
+  ui.buttonHint(screen, "Show deltas", "Compare with the current CARP at the same time and with the same driver.",
+                R - 148, y, 148, !ui.comparison.hideTestDelta,
+                [&ui] { ui.comparison.hideTestDelta = !ui.comparison.hideTestDelta; });
 
   // The test, the tick buttons and the clock.
   const double end = raceEnd(lanes);
-  labelRaw(screen, testLabel(*this, replay.selection.test), x, y + 35, w - 291, themeText, small);
-  buttonHint(screen, "←", "Previous tick (Left arrow)", R - 287, y + 30, 36, false,
-             [this] { stepReplay(replay, replay.race, -1); });
-  buttonHint(screen, "→", "Next tick (Right arrow)", R - 245, y + 30, 36, false,
-             [this] { stepReplay(replay, replay.race, 1); });
-  labelRaw(screen,
-           fillFormat(tr("%.3f / %.3f s (tick %d)"),
-                      {formatFixed(replay.playTime, 3), formatFixed(end, 3),
-                       std::to_string(std::int64_t(replay.playTime * kReplayTicks))}),
-           R - 197, y + 35, 197, themeText, small);
+  ui.labelRaw(screen, testLabel(ui, selection.test), x, y + 35, w - 291, themeText, ui.small);
+  ui.buttonHint(screen, "←", "Previous tick (Left arrow)", R - 287, y + 30, 36, false,
+                [this] { stepReplay(*this, race, -1); });
+  ui.buttonHint(screen, "→", "Next tick (Right arrow)", R - 245, y + 30, 36, false,
+                [this] { stepReplay(*this, race, 1); });
+  ui.labelRaw(screen,
+              fillFormat(ui.tr("%.3f / %.3f s (tick %d)"),
+                         {formatFixed(playTime, 3), formatFixed(end, 3),
+                          std::to_string(std::int64_t(playTime * kReplayTicks))}),
+              R - 197, y + 35, 197, themeText, ui.small);
 
   // The timeline: goal marks, the play head and its grip.
   const int scale = w - 16;
@@ -71,8 +72,8 @@ void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
   if (end > 0) {
     for (const replayLane& l : lanes)
       if (l.event > 0) screen.fillRect(x + 8 + int(std::floor(l.event / end * scale)), y + 67, 1, 9, themeMuted);
-    screen.fillRect(x + 4 + int(std::floor(replay.playTime / end * scale)), y + 63, 9, 17, themeAccent);
-    replay.grips.push_back({Rect{x, y + 61, R, y + 84}, x + 8, scale, -1});
+    screen.fillRect(x + 4 + int(std::floor(playTime / end * scale)), y + 63, 9, 17, themeAccent);
+    grips.push_back({Rect{x, y + 61, R, y + 84}, x + 8, scale, -1});
   }
 
   // Column headers.
@@ -80,46 +81,48 @@ void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
   int Z = R;
   for (int c : cols) Z -= c;
   const std::array<std::string, 6> headers = {
-      tr("Position"), tr("Distance (m)"),
-      tr("Speed") + " (" + tr(speed().shownUnit()) + ")", tr("Gear"), tr("Engine RPM"), tr("Result")};
+      ui.tr("Position"), ui.tr("Distance (m)"),
+      ui.tr("Speed") + " (" + ui.tr(ui.speed().shownUnit()) + ")", ui.tr("Gear"), ui.tr("Engine RPM"), ui.tr("Result")};
   std::array<int, 6> colX{};
   for (int c = 0, at = Z; c < 6; at += cols[std::size_t(c)], ++c) colX[std::size_t(c)] = at;
-  for (std::size_t c = 0; c < 6; ++c) labelRaw(screen, headers[c], colX[c], y + 91, cols[c] - 5, themeMuted, small);
+  for (std::size_t c = 0; c < 6; ++c)
+    ui.labelRaw(screen, headers[c], colX[c], y + 91, cols[c] - 5, themeMuted, ui.small);
 
   // Rows.
-  const bool deltas = !comparison.hideTestDelta;
+  const bool deltas = !ui.comparison.hideTestDelta;
   const int r = deltas ? 65 : 49;
-  const int visible = (h - y - 146) / r;
+  const int visible = (ui.h - y - 146) / r;
   if (visible < 1) return;
   const std::int64_t count = std::int64_t(lanes.size());
-  scroll = std::clamp<std::int64_t>(scroll, 0, std::max<std::int64_t>(0, count - visible));
-  drawListScrollbar(screen, x, y + 112, w, r * visible, 12, count, visible, &scroll);
+  ui.scroll = std::clamp<std::int64_t>(ui.scroll, 0, std::max<std::int64_t>(0, count - visible));
+  ui.drawListScrollbar(screen, x, y + 112, w, r * visible, 12, count, visible, &ui.scroll);
 
-  const double t = replay.playTime;
+  const double t = playTime;
   const std::vector<std::int64_t> positions = replayPositions(lanes, t);
-  const std::string baselineID = comparison.comparisonBaseline(*this).ID;
-  const std::map<comparisonLineKey, Color> colors = replayLaneColors();
+  const std::string baselineID = ui.comparison.comparisonBaseline(ui).ID;
+  const std::map<comparisonLineKey, Color> laneColors = replayLaneColors(ui);
   const double length = replayLength(lanes);
   const bool pictures = !prefs.HideModels;
   const int k = pictures ? 50 : 14;
   const int L = x + k / 2, D = w - k;
   const int labelW = Z - x - 8;
-  for (std::int64_t i = scroll; i < count && i < scroll + visible; ++i) {
+  for (std::int64_t i = ui.scroll; i < count && i < ui.scroll + visible; ++i) {
     const replayLane& lane = lanes[std::size_t(i)];
-    const int top = y + 112 + int(i - scroll) * r, bottom = top + r;
-    const replayRow row = replayRowAt(lanes, std::size_t(i), positions, t, baselineID, speed());
+    const int top = y + 112 + int(i - ui.scroll) * r, bottom = top + r;
+    const replayRow row = replayRowAt(lanes, std::size_t(i), positions, t, baselineID, ui.speed());
 
-    const std::string name = replayMode(lane.record.Job.Strategy) + " · " + runLabel(lane.record);
-    labelRaw(screen, name, x, top, labelW, themeText, small);
-    hoverHelp(x, top, labelW, 17, name);
-    for (std::size_t c = 0; c < 6; ++c) labelRaw(screen, row.cells[c], colX[c], top, cols[c] - 5, themeText, small);
+    const std::string name = replayMode(ui, lane.record.Job.Strategy) + " · " + runLabel(lane.record);
+    ui.labelRaw(screen, name, x, top, labelW, themeText, ui.small);
+    ui.hoverHelp(x, top, labelW, 17, name);
+    for (std::size_t c = 0; c < 6; ++c)
+      ui.labelRaw(screen, row.cells[c], colX[c], top, cols[c] - 5, themeText, ui.small);
     if (deltas) {
       if (row.baseline) {
-        label(screen, "Baseline", x, top + 16, labelW, themeMuted, small);
+        ui.label(screen, "Baseline", x, top + 16, labelW, themeMuted, ui.small);
       } else {
         for (std::size_t c = 1; c < 6; ++c) {
           const std::optional<replayDeltaText>& d = row.deltas[c - 1];
-          labelRaw(screen, d ? d->text : "—", colX[c], top + 16, cols[c] - 5, d ? d->color : themeMuted, small);
+          ui.labelRaw(screen, d ? d->text : "—", colX[c], top + 16, cols[c] - 5, d ? d->color : themeMuted, ui.small);
         }
       }
     }
@@ -132,38 +135,38 @@ void UI::drawRace(engine::Canvas& screen, int x, int y, int w) {
     // The car's top view comes from the picture cache, which never waits:
     // until its picture is rendered, or when it cannot be, the car is its
     // line's block.
-    if (!pictures ||
-        !library.drawVehicleImage(*this, screen, X - k / 2, bottom - 32, 50, 28, true, lane.record.Job.Input.Row)) {
-      const auto colour = colors.find(recordLineKey(lane.record));
-      screen.fillRect(X - 6, bottom - 24, 12, 13, colour != colors.end() ? colour->second : themeAccent);
+    if (!pictures || !ui.library.drawVehicleImage(ui, screen, X - k / 2, bottom - 32, 50, 28, true, lane.record.Job.Input.Row)) {
+      const auto colour = laneColors.find(recordLineKey(lane.record));
+      screen.fillRect(X - 6, bottom - 24, 12, 13, colour != laneColors.end() ? colour->second : themeAccent);
     }
-    replay.grips.push_back({Rect{x, bottom - 30, R, bottom - 4}, L, D, i});
+    grips.push_back({Rect{x, bottom - 30, R, bottom - 4}, L, D, i});
   }
 }
 
-void UI::chooseReplayTest() {
-  std::vector<replayGroup> groups = replayGroups();
+void replayPane::chooseReplayTest(UI& ui) {
+  std::vector<replayGroup> groups = replayGroups(ui);
   if (groups.empty()) {
-    info("Details", tr("No recorded test traces. Run a comparison or load test results."));
+    ui.info("Details", ui.tr("No recorded test traces. Run a comparison or load test results."));
     return;
   }
   std::vector<option> items;
   std::int64_t current = 0;
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const replayGroup& g = groups[i];
-    items.push_back({testLabel(*this, g.key.test), conditionsSummary(*this, g.key.course) + " · " + g.key.model + " · " + tr("Runs") +
-                                                " · " + std::to_string(g.runs.size())});
-    if (current == 0 && g.key == replay.selection) current = std::int64_t(i) + 1;
+    items.push_back({testLabel(ui, g.key.test), conditionsSummary(ui, g.key.course) + " · " + g.key.model + " · " +
+                                                   ui.tr("Runs") + " · " + std::to_string(g.runs.size())});
+    if (current == 0 && g.key == selection) current = std::int64_t(i) + 1;
   }
   auto shared = std::make_shared<std::vector<replayGroup>>(std::move(groups));
-  pick("Choose test…", "Select a test to replay.", std::move(items), [this, shared](std::int64_t i) -> Status {
-    if (i < 0 || std::size_t(i) >= shared->size()) return {};
-    replayGroup& g = (*shared)[std::size_t(i)];
-    TRY(setReplayPreferences(project.Replay.HideModels, project.Replay.AutoPause, g.key.test.ID));
-    loadReplay(std::move(g));
-    return {};
-  });
-  if (prompt) prompt->pick()->currentItem = current;
+  ui.pick("Choose test…", "Select a test to replay.", std::move(items),
+          [this, &ui, shared](std::int64_t i) -> Status {
+            if (i < 0 || std::size_t(i) >= shared->size()) return {};
+            replayGroup& g = (*shared)[std::size_t(i)];
+            TRY(setReplayPreferences(ui, ui.project.Replay.HideModels, ui.project.Replay.AutoPause, g.key.test.ID));
+            loadReplay(ui, std::move(g));
+            return {};
+          });
+  if (ui.prompt) ui.prompt->pick()->currentItem = current;
 }
 
 }  // namespace kelmor::ui

@@ -34,10 +34,10 @@ TEST(AnalyzerPinned, DynoAndRoadWindowsFollowThePanesCars) {
     ui.analyzer.colors.clear();
     chartPayload first;
     first.plot.Title = k.title;
-    ui.detachChart(chartPin{.kind = k.kind, .metric = k.metric, .key = analyzerChartKey(a, k.view), .test = {}, .curve = {}},
+    ui.detached.detachChart(ui, chartPin{.kind = k.kind, .metric = k.metric, .key = analyzerChartKey(a, k.view), .test = {}, .curve = {}},
                    first);
     ASSERT_EQ(ui.detached.windows.size(), 1u) << ui.status;
-    ui.refreshDetachedCharts();
+    ui.detached.refreshDetachedCharts(ui);
     const pinnedChart& w = *ui.detached.windows.front();
     EXPECT_EQ(w.data.plot.Title, k.title);
     const std::size_t before = w.data.plot.Series.size();
@@ -47,7 +47,7 @@ TEST(AnalyzerPinned, DynoAndRoadWindowsFollowThePanesCars) {
     c.compare("c");
     c.loadRoster();
     ui.analyzer.colors[a] = Color{1, 2, 3, 255};
-    ui.refreshDetachedCharts();
+    ui.detached.refreshDetachedCharts(ui);
     EXPECT_EQ(w.data.plot.Series.size(), before + 1);
     EXPECT_EQ(*w.data.plot.Series.front().Color, (Color{1, 2, 3, 255}));
     ui.detached.close();
@@ -65,11 +65,11 @@ TEST(AnalyzerPinned, DynoAndRoadWindowsShowTheCurveEditorsCandidate) {
   AnalyzerCars c;
   UI& ui = c.ui();
   const std::string a = c.rows.at("a").ID;
-  ui.detachChart(chartPin{.kind = pinDyno, .metric = 1, .key = analyzerChartKey(a, 1), .test = {}, .curve = {}}, {});
-  ui.detachChart(chartPin{.kind = pinRoad, .metric = 0, .key = analyzerChartKey(a, 4), .test = {}, .curve = {}}, {});
+  ui.detached.detachChart(ui, chartPin{.kind = pinDyno, .metric = 1, .key = analyzerChartKey(a, 1), .test = {}, .curve = {}}, {});
+  ui.detached.detachChart(ui, chartPin{.kind = pinRoad, .metric = 0, .key = analyzerChartKey(a, 4), .test = {}, .curve = {}}, {});
   ASSERT_EQ(ui.detached.windows.size(), 2u) << ui.status;
   const pinnedChart &dyno = *ui.detached.windows[0], &road = *ui.detached.windows[1];
-  ui.refreshDetachedCharts();
+  ui.detached.refreshDetachedCharts(ui);
   ASSERT_FALSE(dyno.data.plot.Series.empty());
   ASSERT_FALSE(road.data.plot.Series.empty());
   const double torque = peak(dyno.data.plot.Series.front()), drive = peak(road.data.plot.Series.front());
@@ -80,7 +80,7 @@ TEST(AnalyzerPinned, DynoAndRoadWindowsShowTheCurveEditorsCandidate) {
   ASSERT_TRUE(ui.prompt && ui.prompt->curve());
   const std::shared_ptr<prompt> editing = ui.prompt;
   for (double& v : editing->curve()->values) v *= 2;
-  ui.refreshDetachedCharts();
+  ui.detached.refreshDetachedCharts(ui);
   EXPECT_GT(peak(dyno.data.plot.Series.front()), 1.8 * torque);
   EXPECT_GT(peak(road.data.plot.Series.front()), 1.2 * drive);
   EXPECT_EQ(dyno.status, "");
@@ -93,7 +93,7 @@ TEST(AnalyzerPinned, DynoAndRoadWindowsShowTheCurveEditorsCandidate) {
   editing->curve()->values[5] = 1e39;
   const chartPreview refused = previewForCharts(ui);
   ASSERT_FALSE(refused.status);
-  ui.refreshDetachedCharts();
+  ui.detached.refreshDetachedCharts(ui);
   EXPECT_EQ(dyno.status, refused.status.error().message());
   EXPECT_EQ(road.status, refused.status.error().message());
   EXPECT_EQ(names(dyno.data.plot), names(shownDyno));
@@ -101,7 +101,7 @@ TEST(AnalyzerPinned, DynoAndRoadWindowsShowTheCurveEditorsCandidate) {
 
   // Cancel: the editor's own car again.
   ui.prompt = editing->parent;
-  ui.refreshDetachedCharts();
+  ui.detached.refreshDetachedCharts(ui);
   EXPECT_DOUBLE_EQ(peak(dyno.data.plot.Series.front()), torque);
   EXPECT_DOUBLE_EQ(peak(road.data.plot.Series.front()), drive);
   EXPECT_EQ(dyno.status, "");
@@ -128,9 +128,9 @@ TEST(AnalyzerPinned, TheAIWindowStartsFromTheKeptRuns) {
   chartPayload first;
   first.plot = ui.analyzer.analyzerAIPlot(ui, ui.analyzer.ai.runs);
   const chartPin pin{.kind = pinAITopSpeed, .metric = 0, .key = analyzerChartKey(c.rows.at("a").ID, 5), .test = {}, .curve = {}};
-  ui.detachChart(pin, first);
+  ui.detached.detachChart(ui, pin, first);
   ASSERT_EQ(ui.detached.windows.size(), 1u) << ui.status;
-  ui.refreshDetachedCharts();
+  ui.detached.refreshDetachedCharts(ui);
   const pinnedFeed& feed = ui.detached.feeds.at(pinFeedKey{pinAITopSpeed, {}});
   EXPECT_EQ(feed.starts, 0);
   EXPECT_EQ(names(ui.detached.windows.front()->data.plot), names(first.plot));

@@ -78,7 +78,7 @@ struct ChartRecord : UI {
 
   void Draw(engine::Canvas& screen) override {
     UI::Draw(screen);
-    if (payload) drawPinnedChart(screen, x, y, width, height, payload, pin);
+    if (payload) chart.drawPinnedChart(*this, screen, x, y, width, height, payload, pin);
   }
 };
 
@@ -182,7 +182,7 @@ TEST(ChartFrame, ButtonsAndTheDetachSeam) {
   engine::Image im(1240, 790);
   engine::Canvas canvas(im);
   f.ui.hits.clear();
-  f.ui.drawChartWithGear(canvas, "other", {}, false, kX, f.ui.payload->plot, {}, kY, kW, kH);
+  f.ui.chart.drawChartWithGear(f.ui, canvas, "other", {}, false, kX, f.ui.payload->plot, {}, kY, kW, kH);
   EXPECT_FALSE(f.clickable(kX + kW - 148 - 39 + 10, buttonsY));
   EXPECT_TRUE(f.clickable(kX + kW - 148 + 10, buttonsY));
 }
@@ -346,7 +346,7 @@ TEST(ChartFrame, PNGOfAZoomedChartLeavesTheLiveChartAsItWas) {
 
   const std::string path = f.home.path() + "/zoomed.png";
   f.dialogs->answers.push_back(path);
-  f.ui.saveChartPNG("test/chart", p.guides, {}, p.plot, kW, kH);
+  f.ui.chart.saveChartPNG(f.ui, "test/chart", p.guides, {}, p.plot, kW, kH);
   EXPECT_EQ(f.ui.chart.view, before.view);
   EXPECT_EQ(f.ui.chart.area, before.area);
   EXPECT_EQ(f.ui.chart.pointHits, before.pointHits);
@@ -380,7 +380,7 @@ TEST(ChartFrame, AFailedPNGWriteLeavesNoFile) {
   for (const std::string& path : {f.home.path() + "/missing/chart.png", blocked}) {
     f.ui.failed = false;
     f.dialogs->answers.push_back(path);
-    f.ui.saveChartPNG("test/chart", {}, {}, f.ui.payload->plot, kW, kH);
+    f.ui.chart.saveChartPNG(f.ui, "test/chart", {}, {}, f.ui.payload->plot, kW, kH);
     f.settle();
     EXPECT_TRUE(f.ui.failed) << path;
   }
@@ -390,7 +390,7 @@ TEST(ChartFrame, AFailedPNGWriteLeavesNoFile) {
     EXPECT_EQ(e.path().filename().string().rfind(".kelmor-", 0), std::string::npos) << e.path();
   // A name without an extension gets one.
   f.dialogs->answers.push_back(f.home.path() + "/plain");
-  f.ui.saveChartPNG("test/chart", {}, {}, f.ui.payload->plot, kW, kH);
+  f.ui.chart.saveChartPNG(f.ui, "test/chart", {}, {}, f.ui.payload->plot, kW, kH);
   f.settle();
   EXPECT_TRUE(std::filesystem::exists(f.home.path() + "/plain.png"));
 }
@@ -409,18 +409,18 @@ TEST(ChartFrame, RPMChartsCarryTheGearOverlay) {
   rpm.Y = "RPM";
   rpm.Series = {line("a", {{0, 1000}, {10, 1000}}, 2)};  // along the bottom, clear of the gears
   Fixture f;
-  EXPECT_TRUE(f.ui.runChartPayload({}, {r}, rpm).gearToggle);
-  EXPECT_TRUE(f.ui.runChartPayload({}, {r}, rpm).gears.empty());  // the switch is off
+  EXPECT_TRUE(f.ui.chart.runChartPayload(f.ui, {}, {r}, rpm).gearToggle);
+  EXPECT_TRUE(f.ui.chart.runChartPayload(f.ui, {}, {r}, rpm).gears.empty());  // the switch is off
   f.ui.project.ShowGear = true;
-  const chartPayload p = f.ui.runChartPayload({}, {r, r}, rpm);  // one series: one gear curve
+  const chartPayload p = f.ui.chart.runChartPayload(f.ui, {}, {r, r}, rpm);  // one series: one gear curve
   ASSERT_EQ(p.gears.size(), 1u);
   EXPECT_EQ(p.gears[0].Color, charts::Palette[0]);
   EXPECT_EQ(p.gears[0].Points.front(), (charts::XY{0, 1}));
   EXPECT_EQ(p.gears[0].Points.back(), (charts::XY{10, 5}));
   charts::Plot speed = rpm;
   speed.Y = "km/h";
-  EXPECT_FALSE(f.ui.runChartPayload({}, {r}, speed).gearToggle);
-  EXPECT_TRUE(f.ui.runChartPayload({}, {r}, speed).gears.empty());
+  EXPECT_FALSE(f.ui.chart.runChartPayload(f.ui, {}, {r}, speed).gearToggle);
+  EXPECT_TRUE(f.ui.chart.runChartPayload(f.ui, {}, {r}, speed).gears.empty());
 
   // Drawn: the plot leaves room for the gear axis, and the pale step of
   // gear 3 lies on the axis's row for 3.
@@ -464,7 +464,7 @@ TEST(ChartFrame, TheGearAxisIsDrawnRightOfThePlotInTheFrameAndInThePNG) {
   rpm.Series = {line("a", {{0, 1000}, {10, 7000}}, 2)};
   Fixture f;
   f.ui.project.ShowGear = true;
-  const chartPayload p = f.ui.runChartPayload({}, {r}, rpm);
+  const chartPayload p = f.ui.chart.runChartPayload(f.ui, {}, {r}, rpm);
   ASSERT_EQ(p.gears.size(), 1u);
   const gearAxis axis = gearRange(p.gears);
   // Each labelled gear: a tick in the grid colour from the axis to the
@@ -486,7 +486,7 @@ TEST(ChartFrame, TheGearAxisIsDrawnRightOfThePlotInTheFrameAndInThePNG) {
 
   const std::string path = f.home.path() + "/rpm.png";
   f.dialogs->answers.push_back(path);
-  f.ui.saveChartPNG("test/chart", p.guides, p.gears, p.plot, kW, kH);
+  f.ui.chart.saveChartPNG(f.ui, "test/chart", p.guides, p.gears, p.plot, kW, kH);
   f.settle();
   ASSERT_FALSE(f.ui.failed) << f.ui.status;
   std::ifstream in(path, std::ios::binary);

@@ -43,7 +43,7 @@ struct Points : ::testing::Test {
 };
 
 TEST_F(Points, TheFirstPointAndTheLastDeletedComeAndGoWithTheirKey) {
-  ui.addGraphPoint(kKey, point(1, 2));
+  ui.chart.addGraphPoint(ui, kKey, point(1, 2));
   ASSERT_TRUE(stored());
   EXPECT_TRUE(std::filesystem::exists(ui.projectFile));
   ui.historyAction(true);
@@ -51,7 +51,7 @@ TEST_F(Points, TheFirstPointAndTheLastDeletedComeAndGoWithTheirKey) {
   ui.historyAction(false);
   ASSERT_TRUE(stored());
 
-  ui.editGraphPoint(kKey, 0);
+  ui.chart.editGraphPoint(ui, kKey, 0);
   ASSERT_TRUE(ui.prompt);
   ui.prompt->auxAction();  // "Delete point"
   EXPECT_FALSE(ui.prompt);
@@ -63,10 +63,10 @@ TEST_F(Points, TheFirstPointAndTheLastDeletedComeAndGoWithTheirKey) {
 
 TEST_F(Points, TheHundredAndTwentyNinthIsRefused) {
   ui.project.ChartPoints[kKey] = std::vector<workspace::ChartPoint>(127, point(0, 0));
-  ui.addGraphPoint(kKey, point(1, 1));
+  ui.chart.addGraphPoint(ui, kKey, point(1, 1));
   EXPECT_EQ(stored()->size(), 128u);
   EXPECT_FALSE(ui.failed);
-  ui.addGraphPoint(kKey, point(2, 2));
+  ui.chart.addGraphPoint(ui, kKey, point(2, 2));
   EXPECT_EQ(stored()->size(), 128u);
   EXPECT_TRUE(ui.failed);
   EXPECT_EQ(ui.status, "remove a point before adding another");
@@ -77,11 +77,11 @@ TEST_F(Points, AFailedSaveChangesNothingAndRecordsNoStep) {
   std::ofstream(home.path() + "/file") << "x";
   ui.projectFile = home.path() + "/file/project.json";  // its folder is a file
   ui.project.ChartPoints[kKey] = {point(1, 1)};
-  ui.addGraphPoint(kKey, point(2, 2));
+  ui.chart.addGraphPoint(ui, kKey, point(2, 2));
   EXPECT_TRUE(ui.failed);
   EXPECT_EQ(stored()->size(), 1u);
   EXPECT_TRUE(ui.actions.empty());
-  const Status s = ui.storePoints(kKey, {});
+  const Status s = ui.chart.storePoints(ui, kKey, {});
   EXPECT_FALSE(s);
   ASSERT_TRUE(stored());  // put back
   EXPECT_EQ(stored()->size(), 1u);
@@ -89,9 +89,9 @@ TEST_F(Points, AFailedSaveChangesNothingAndRecordsNoStep) {
 
 TEST_F(Points, TheDialogReadsChecksAndStoresAPoint) {
   ui.project.ChartPoints[kKey] = {point(1.5, 2, "teal")};
-  ui.editGraphPoint(kKey, 1);
+  ui.chart.editGraphPoint(ui, kKey, 1);
   EXPECT_FALSE(ui.prompt);  // outside the list
-  ui.editGraphPoint(kKey, 0);
+  ui.chart.editGraphPoint(ui, kKey, 0);
   ASSERT_TRUE(ui.prompt);
   EXPECT_EQ(ui.prompt->title, "Graph point");
   EXPECT_EQ(field(0), "1.5");
@@ -128,7 +128,7 @@ TEST_F(Points, TheDialogReadsChecksAndStoresAPoint) {
 
 TEST_F(Points, ACustomColourIsStoredInLowerCaseAndOfferedAgain) {
   ui.project.ChartPoints[kKey] = {point(1, 2, "green")};
-  ui.editGraphPoint(kKey, 0);
+  ui.chart.editGraphPoint(ui, kKey, 0);
   const std::shared_ptr<prompt> form = ui.prompt;
   ui.chooseFormValue(form, 5, form->form()->choices[5]);
   const std::shared_ptr<prompt> list = ui.prompt;
@@ -151,7 +151,7 @@ TEST_F(Points, ACustomColourIsStoredInLowerCaseAndOfferedAgain) {
   ui.submit();
   EXPECT_EQ(stored()->front().Color, "#abcdef");
 
-  ui.editGraphPoint(kKey, 0);
+  ui.chart.editGraphPoint(ui, kKey, 0);
   ASSERT_EQ(ui.prompt->form()->choices[5].size(), 9u);
   EXPECT_EQ(ui.prompt->form()->choices[5][8].title, "#abcdef");
   EXPECT_EQ(field(5), "8");
@@ -161,7 +161,7 @@ TEST_F(Points, ACustomColourIsStoredInLowerCaseAndOfferedAgain) {
 // puts a row's picture and 4 down, as the paint list draws its own.
 TEST_F(Points, TheColourListsSwatchesSitInTheirRows) {
   ui.project.ChartPoints[kKey] = {point(1, 2, "green")};
-  ui.editGraphPoint(kKey, 0);
+  ui.chart.editGraphPoint(ui, kKey, 0);
   const std::shared_ptr<prompt> form = ui.prompt;
   ui.chooseFormValue(form, 5, form->form()->choices[5]);
   const std::shared_ptr<prompt> list = ui.prompt;
@@ -186,7 +186,7 @@ TEST_F(Points, TheTableListsPointsAndOpensThem) {
   engine::Image im(1240, 790);
   engine::Canvas canvas(im);
   std::int64_t first = 0;
-  ui.drawPointTable(canvas, kKey, 204, 400, 600, first);
+  ui.chart.drawPointTable(ui, canvas, kKey, 204, 400, 600, first);
   // One click area a row of 29 pixels (less the line between rows), top to bottom.
   std::vector<hit> rows;
   for (const hit& a : ui.hits)

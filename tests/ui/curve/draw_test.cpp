@@ -136,13 +136,13 @@ TEST(CurveGraphPlan, ASelectionOutsideTheWindowHasNoCircle) {
   e.zoom(10, 0);
   e.selected = 90;
   EXPECT_FALSE(plan(e).selection.has_value());
-  EXPECT_EQ(t.ui.curveStatus(e), "Point · 100 points   ·   91: 1.5");
+  EXPECT_EQ(curveStatus(t.ui, e), "Point · 100 points   ·   91: 1.5");
   e.selected = 5;
   ASSERT_TRUE(plan(e).selection.has_value());
   EXPECT_DOUBLE_EQ(plan(e).selection->X, e.x(5));
   e.speed = true;
   e.selected = -1;
-  EXPECT_EQ(t.ui.curveStatus(e), "km/h → m/s² · 100 points");
+  EXPECT_EQ(curveStatus(t.ui, e), "km/h → m/s² · 100 points");
 }
 
 TEST(CurveXLabels, FollowTheKindOfPoint) {
@@ -170,8 +170,8 @@ TEST(CurveXLabels, FollowTheKindOfPoint) {
     e.speed = c.speed;
     e.gears = c.gears;
     t.ui.project.SpeedUnit = c.unit;
-    EXPECT_EQ(t.ui.curveXLabel(e, c.i), c.label) << c.name;
-    EXPECT_EQ(t.ui.curveAxis(e), c.axis) << c.name;
+    EXPECT_EQ(curveXLabel(t.ui, e, c.i), c.label) << c.name;
+    EXPECT_EQ(curveAxis(t.ui, e), c.axis) << c.name;
   }
 }
 
@@ -181,7 +181,7 @@ struct Frame {
   std::shared_ptr<curveEditor> e;
   explicit Frame(std::vector<double> values, std::string_view key, engine::Size window = {1240, 790})
       : t({}, window) {
-    e = t.ui.openCurveEditor(nullptr, nullptr, nullptr, key, "Torque curve", "", std::move(values));
+    e = openCurveEditor(t.ui, nullptr, nullptr, nullptr, key, "Torque curve", "", std::move(values));
     t.steps(1);
   }
 };
@@ -267,7 +267,7 @@ TEST(CurveEditorFrame, TranslatedButtonsFitAtTheSmallestWindow) {
   for (const char* language : {"de", "ja", "ru"}) {
     Harness t({}, {kWindowMinW, kWindowMinH});
     t.ui.project.Language = language;
-    const auto e = t.ui.openCurveEditor(nullptr, nullptr, nullptr, "10", "Drehmoment", "", {1, 2, 3});
+    const auto e = openCurveEditor(t.ui, nullptr, nullptr, nullptr, "10", "Drehmoment", "", {1, 2, 3});
     e->maxPoints = kCurveMaxPoints;  // every button of the graph view
     e->selected = 1;
     t.steps(1);

@@ -34,12 +34,12 @@ struct CurveScreen {
 
   CurveScreen(std::vector<double> values, std::string_view key, bool carp = false) {
     t.time = Clock::time_point{} + 1h;
-    e = t.ui.openCurveEditor(carp ? carpText().TXT() : nullptr, nullptr,
-                             [this](const std::vector<double>& v) {
-                               commits.push_back(v);
-                               return answer;
-                             },
-                             key, "Curve", "Group", std::move(values));
+    e = openCurveEditor(t.ui, carp ? carpText().TXT() : nullptr, nullptr,
+                              [this](const std::vector<double>& v) {
+                                commits.push_back(v);
+                                return answer;
+                              },
+                              key, "Curve", "Group", std::move(values));
     p = t.ui.prompt;
     t.steps(1);
   }
@@ -177,7 +177,7 @@ TEST(CurveEditorScreen, WheelZoomsAroundTheCursor) {
 
 TEST(CurveEditorScreen, AnEmptyCurveIgnoresTheMouseAndGrowsByAZero) {
   CurveScreen s({1, 2}, "7", true);
-  ASSERT_TRUE(s.t.ui.replaceCurveCSV(*s.e, "  \n "));
+  ASSERT_TRUE(replaceCurveCSV(s.t.ui, *s.e, "  \n "));
   EXPECT_TRUE(s.e->values.empty());
   s.press({500, 400});
   s.release();
@@ -259,7 +259,7 @@ TEST(CurveEditorScreen, PointCountDialog) {
   for (const Case& c : cases) {
     CurveScreen s({1, 2, 7}, c.key, c.carp);
     s.p->err = "old";
-    s.t.ui.resizeCurveGraph(s.p);
+    resizeCurveGraph(s.t.ui, s.p);
     ASSERT_NE(s.t.ui.prompt, s.p) << c.name;
     EXPECT_EQ(s.t.ui.prompt->title, "Curve point count") << c.name;
     EXPECT_EQ(s.t.ui.prompt->parent, s.p) << c.name;
@@ -275,7 +275,7 @@ TEST(CurveEditorScreen, PointCountDialog) {
   }
   // A fixed curve offers no such dialog.
   CurveScreen fixed({1, 2}, "22");
-  fixed.t.ui.resizeCurveGraph(fixed.p);
+  resizeCurveGraph(fixed.t.ui, fixed.p);
   EXPECT_EQ(fixed.t.ui.prompt, fixed.p);
 }
 
@@ -301,7 +301,7 @@ TEST(CurveEditorScreen, ValueDialogChecksTheTypedNumber) {
   for (const Case& c : cases) {
     CurveScreen s({9, 9, 9}, c.key);
     s.p->err = "old";
-    s.t.ui.editCurveValue(s.p, 1);
+    editCurveValue(s.t.ui, s.p, 1);
     EXPECT_EQ(s.e->selected, 1) << c.name;
     ASSERT_NE(s.t.ui.prompt, s.p) << c.name;
     EXPECT_EQ(s.t.ui.prompt->title, "Edit point…") << c.name;
@@ -350,15 +350,15 @@ TEST(CurveEditorScreen, TheLiveChartFollowsTheWorkingValues) {
   s.e->monitor = curveMonitor{.owner = "car-1", .key = "22", .title = "Curve"};
   s.e->values[1] = 40;
   // Also from under the value dialog.
-  s.t.ui.editCurveValue(s.p, 0);
-  auto [chart, found] = s.t.ui.curveMonitorPayload(s.e->monitor);
+  editCurveValue(s.t.ui, s.p, 0);
+  auto [chart, found] = s.t.ui.detached.curveMonitorPayload(s.t.ui, s.e->monitor);
   ASSERT_TRUE(found);
   ASSERT_EQ(chart.plot.Series.size(), 1u);
   ASSERT_EQ(chart.plot.Series[0].Points.size(), 3u);
   EXPECT_EQ(chart.plot.Series[0].Points[1].Y, 40);
   curveMonitor other = s.e->monitor;
   other.key = "23";
-  EXPECT_FALSE(s.t.ui.curveMonitorPayload(other).second);
+  EXPECT_FALSE(s.t.ui.detached.curveMonitorPayload(s.t.ui, other).second);
   // The detach button is offered only with an owner.
   s.t.ui.prompt = s.p;
   s.t.steps(1);

@@ -79,7 +79,7 @@ struct Detached : ::testing::Test {
   }
   // Opens one snapshot chart and waits for its first frame.
   pinnedChart& open(std::string key = "k/1", chartPayload p = speedChart()) {
-    ui.detachChart(snapshotPin(std::move(key)), p);
+    ui.detached.detachChart(ui, snapshotPin(std::move(key)), p);
     tick();
     pinnedChart& c = *ui.detached.windows.back();
     waitFrame(c);
@@ -104,17 +104,17 @@ struct Detached : ::testing::Test {
 TEST_F(Detached, AKeyHasOneWindowAndANinthIsRefused) {
   pinnedChart& first = open("k/0");
   EXPECT_EQ(port.window(first.window->hwnd.load())->title, "Speed — kelmor");
-  ui.detachChart(snapshotPin("k/0"), speedChart());
+  ui.detached.detachChart(ui, snapshotPin("k/0"), speedChart());
   tick();
   EXPECT_EQ(ui.detached.windows.size(), 1u);
   EXPECT_EQ(port.window(first.window->hwnd.load())->raises, 1);
-  for (int i = 1; i < 8; ++i) ui.detachChart(snapshotPin("k/" + std::to_string(i)), speedChart());
+  for (int i = 1; i < 8; ++i) ui.detached.detachChart(ui, snapshotPin("k/" + std::to_string(i)), speedChart());
   tick();
   EXPECT_EQ(port.windows().size(), 8u);
-  ui.detachChart(snapshotPin("k/0"), speedChart());  // raised, also with 8 open
+  ui.detached.detachChart(ui, snapshotPin("k/0"), speedChart());  // raised, also with 8 open
   EXPECT_EQ(port.window(first.window->hwnd.load())->raises, 2);
   EXPECT_TRUE(ui.status.empty() || ui.status != "Close a detached chart before opening another.");
-  ui.detachChart(snapshotPin("k/8"), speedChart());
+  ui.detached.detachChart(ui, snapshotPin("k/8"), speedChart());
   tick();
   EXPECT_EQ(ui.status, "Close a detached chart before opening another.");
   EXPECT_FALSE(ui.failed);
@@ -127,7 +127,7 @@ TEST_F(Detached, AComparisonWindowIsTitledWithItsTest) {
   pin.kind = pinComparison;
   pin.key = "comparison/0-100/0";
   pin.test = simulation::Standard()[1];  // 0-100
-  ui.detachChart(pin, speedChart());
+  ui.detached.detachChart(ui, pin, speedChart());
   tick();
   ASSERT_EQ(port.windows().size(), 1u);
   EXPECT_EQ(port.window(port.windows()[0])->title, "0–100 km/h · Speed — kelmor");
@@ -138,7 +138,7 @@ TEST_F(Detached, AComparisonWindowIsTitledWithItsTest) {
 TEST_F(Detached, TheLastWindowClosedStopsTheHostAndAFailedOneGivesTheNotice) {
   port.failAt = 2;
   pinnedChart& c = open("k/0");
-  ui.detachChart(snapshotPin("k/1"), speedChart());
+  ui.detached.detachChart(ui, snapshotPin("k/1"), speedChart());
   tick();
   tick();
   EXPECT_EQ(ui.status, "Could not open the detached chart window.");
@@ -171,7 +171,7 @@ TEST_F(Detached, AZoomCarriesOverAndAnUnzoomedChartFollowsItsData) {
   pin.kind = pinCurveMonitor;
   pin.key = curveMonitorKey(m);
   pin.curve = m;
-  ui.detachChart(pin, curveMonitorChart(m, values));
+  ui.detached.detachChart(ui, pin, curveMonitorChart(m, values));
   tick();
   pinnedChart& c = chart(1);
   const chartBounds before = c.view.view;
@@ -192,7 +192,7 @@ TEST_F(Detached, PointsLanguageAndUnitRebuildTheFrame) {
   auto published = c.window->render.load();
   tick();
   EXPECT_EQ(c.window->render.load(), published) << "an unchanged chart costs no frame";
-  ui.addGraphPoint("k/1", workspace::ChartPoint{.X = 5, .Y = 50, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
+  ui.chart.addGraphPoint(ui, "k/1", workspace::ChartPoint{.X = 5, .Y = 50, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
   tick();
   ASSERT_NE(c.window->render.load(), published);
   EXPECT_EQ(c.window->render.load()->points.size(), 1u);
@@ -305,7 +305,7 @@ struct DetachedInput : Detached {
   void release(Point p, engine::MouseButton b = engine::MouseButton::Left) {
     event(*c, NativeEventKind::ButtonUp, client(p), b);
   }
-  std::size_t points() { return ui.chartPoints("k/1").size(); }
+  std::size_t points() { return ui.chart.chartPoints(ui, "k/1").size(); }
 };
 
 TEST_F(DetachedInput, AClickAddsAPointAtTheScaledSpotOnceNoSecondClickCame) {
@@ -317,7 +317,7 @@ TEST_F(DetachedInput, AClickAddsAPointAtTheScaledSpotOnceNoSecondClickCame) {
   tick(600ms);
   ASSERT_EQ(points(), 1u);
   const charts::XY want = c->view.snapped(mid());
-  EXPECT_DOUBLE_EQ(ui.chartPoints("k/1")[0].X, want.X);
+  EXPECT_DOUBLE_EQ(ui.chart.chartPoints(ui, "k/1")[0].X, want.X);
 }
 
 TEST_F(DetachedInput, ADoubleClickHomeAndMiddleResetWithoutAPoint) {
@@ -359,7 +359,7 @@ TEST_F(DetachedInput, ABoxOfFivePixelsIsAskedForButZoomsOnlyFromSeven) {
 }
 
 TEST_F(DetachedInput, ARightPressOnAPointOpensItsEditorChainedAndRaisesTheMainWindow) {
-  ui.addGraphPoint("k/1", workspace::ChartPoint{.X = 5, .Y = 50, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
+  ui.chart.addGraphPoint(ui, "k/1", workspace::ChartPoint{.X = 5, .Y = 50, .Label = {}, .Line = {}, .Marker = {}, .Color = {}});
   tick();
   frame = frameOf(*c);
   ASSERT_EQ(frame->layout.points.size(), 1u);
@@ -462,7 +462,7 @@ struct Feeds : Detached {
 };
 
 TEST_F(Feeds, SeededResultsShowWithoutARunAndAConditionChangeRunsOnce) {
-  ui.detachChart(pin(), speedChart());
+  ui.detached.detachChart(ui, pin(), speedChart());
   tick();
   EXPECT_EQ(feed().starts, 0);
   EXPECT_EQ(chart().data.runs.size(), 2u);
@@ -476,7 +476,7 @@ TEST_F(Feeds, SeededResultsShowWithoutARunAndAConditionChangeRunsOnce) {
 }
 
 TEST_F(Feeds, TheWindowDrawsTheComparisonsCurvesNotThePlotItWasOpenedWith) {
-  ui.detachChart(pin(), speedChart());  // one series of 11 points up to 100 km/h
+  ui.detached.detachChart(ui, pin(), speedChart());  // one series of 11 points up to 100 km/h
   tick();
   const charts::Plot& plot = chart().data.plot;
   ASSERT_EQ(plot.Series.size(), 2u);
@@ -488,8 +488,8 @@ TEST_F(Feeds, TheWindowDrawsTheComparisonsCurvesNotThePlotItWasOpenedWith) {
 }
 
 TEST_F(Feeds, TwoWindowsShareOneFeedAndTheLastClosedCancelsIt) {
-  ui.detachChart(pin(0), speedChart());
-  ui.detachChart(pin(1), speedChart());
+  ui.detached.detachChart(ui, pin(0), speedChart());
+  ui.detached.detachChart(ui, pin(1), speedChart());
   tick();
   EXPECT_EQ(ui.detached.feeds.size(), 1u);
   ui.comparison.conditions.GradePercent = 5;
@@ -507,16 +507,16 @@ TEST_F(Feeds, TwoWindowsShareOneFeedAndTheLastClosedCancelsIt) {
 }
 
 TEST_F(Feeds, ARefusedPreviewShowsItsErrorAndLeavesEveryFeedAsItWas) {
-  ui.detachChart(pin(), speedChart());
-  ui.detachChart(snapshotPin("k/snapshot"), speedChart());
+  ui.detached.detachChart(ui, pin(), speedChart());
+  ui.detached.detachChart(ui, snapshotPin("k/snapshot"), speedChart());
   tick();
   ASSERT_EQ(ui.detached.windows.size(), 2u);
   EXPECT_EQ(chart(0).data.runs.size(), 2u);
   const std::string stamp = feed().stamp;
 
   // A curve editor whose candidate the model refuses, and a changed plan.
-  const std::shared_ptr<curveEditor> e = ui.openCurveEditor(
-      nullptr, nullptr, [](const std::vector<double>&) { return Status{}; }, "10", "Torque", "Engine", {1, 2, 3});
+  const std::shared_ptr<curveEditor> e = openCurveEditor(
+      ui, nullptr, nullptr, [](const std::vector<double>&) { return Status{}; }, "10", "Torque", "Engine", {1, 2, 3});
   e->preview = [](chartSources&, const std::vector<double>&) -> Status { return fail(Error("value out of range")); };
   e->values[1] = 5;
   ui.comparison.conditions.GradePercent = 5;
@@ -542,7 +542,7 @@ TEST_F(Feeds, ARefusedPreviewShowsItsErrorAndLeavesEveryFeedAsItWas) {
 }
 
 TEST_F(Feeds, ALaunchChangeRerunsTheFeed) {
-  ui.detachChart(pin(), speedChart());
+  ui.detached.detachChart(ui, pin(), speedChart());
   tick();
   EXPECT_EQ(feed().starts, 0);
   comparisonLineStyle s;
@@ -557,16 +557,16 @@ TEST_F(Feeds, TheAIPlanFillsSixteenLinesOrOneRow) {
   for (int i = 0; i < 8; ++i) rows.push_back(rowOf("r" + std::to_string(i)));
   ui.comparison.rows = rows;
   ui.comparison.aiPairs = {ai(1), ai(2), ai(3)};
-  chartRunPlan plan = ui.pinnedAIPlan();
+  chartRunPlan plan = ui.detached.pinnedAIPlan(ui);
   EXPECT_EQ(plan.lines.size(), 15u);
   EXPECT_EQ(plan.lines[14].row.ID, "r4");
   ui.comparison.aiPairs.assign(20, ai(2));
-  plan = ui.pinnedAIPlan();
+  plan = ui.detached.pinnedAIPlan(ui);
   EXPECT_EQ(plan.lines.size(), 20u);
   EXPECT_EQ(plan.lines[19].row.ID, "r0");
   ui.comparison.aiPairs.clear();
   ui.comparison.ai = manual();
-  plan = ui.pinnedAIPlan();
+  plan = ui.detached.pinnedAIPlan(ui);
   ASSERT_EQ(plan.lines.size(), 8u);
   EXPECT_EQ(plan.lines[0].driver.Mode, "ai");
   EXPECT_EQ(plan.lines[0].driver.Difficulty, 2);
@@ -624,7 +624,7 @@ TEST_F(Detached, TheMonitorShowsTheEditorsValuesThenTheStoredOnesKeepingItsChart
   pin.kind = pinCurveMonitor;
   pin.key = curveMonitorKey(m);
   pin.curve = m;
-  ui.detachChart(pin, curveMonitorChart(m, *editing));
+  ui.detached.detachChart(ui, pin, curveMonitorChart(m, *editing));
   tick();
   editing = std::vector<double>{1, 2, 9};
   tick();

@@ -40,7 +40,7 @@ struct ReplayView : Harness {
     ui.results = std::move(records);
     ui.gotoTab(tabComparison);
     ui.comparison.mode = 3;
-    ui.startRace();
+    ui.replay.startRace(ui);
   }
   // A picture cache whose loader paints every top view in one colour and
   // every side view in another; a car of `missing` has no picture at all.
@@ -114,7 +114,7 @@ TEST(ReplayView, WithoutTracesThePickerSaysSo) {
   EXPECT_TRUE(t.ui.replay.race.empty());
   EXPECT_TRUE(t.ui.replay.grips.empty());
   EXPECT_FALSE(t.hasHitAt(kX + 126 + 10, kY + 10));
-  t.ui.chooseReplayTest();
+  t.ui.replay.chooseReplayTest(t.ui);
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Details");
   EXPECT_EQ(t.ui.prompt->details()->message, "No recorded test traces. Run a comparison or load test results.");
@@ -212,7 +212,7 @@ TEST(ReplayView, ControlsPlayStepAndSeek) {
 TEST(ReplayView, ThePickerRemembersTheTestAndLoadsIt) {
   ReplayView t({lapRun("Aster", 12), lapRun("Brio", 13), lapRun("Aster", 6, "400m", 400)});
   EXPECT_EQ(t.ui.replay.selection.test.ID, "1/4mile");
-  t.ui.chooseReplayTest();
+  t.ui.replay.chooseReplayTest(t.ui);
   ASSERT_TRUE(t.ui.prompt);
   EXPECT_EQ(t.ui.prompt->title, "Choose test…");
   ASSERT_EQ(t.ui.prompt->pick()->items.size(), 2u);
@@ -227,7 +227,7 @@ TEST(ReplayView, ThePickerRemembersTheTestAndLoadsIt) {
 
   // Back to the results and into the replay again: the remembered test.
   t.ui.replay.selection = {};
-  t.ui.startRace();
+  t.ui.replay.startRace(t.ui);
   EXPECT_EQ(t.ui.replay.selection.test.ID, "400m");
 }
 
@@ -270,7 +270,7 @@ TEST(ReplayView, ReorderingRebuildsTheShownReplay) {
     ReplayView t({lapRun("Aster", 12), lapRun("Brio", 13), lapRun("Cord", 12.4)});
     t.steps(1);  // the page takes the runs in as its comparison
     ASSERT_TRUE(t.ui.comparison.active) << c.name;
-    t.ui.startRace();
+    t.ui.replay.startRace(t.ui);
     ASSERT_EQ(t.laneCars(), "Aster Brio Cord") << c.name;
     const auto expect = [&](const char* when, const std::string& cars) {
       EXPECT_EQ(t.laneCars(), cars) << c.name << ", " << when;
