@@ -1,11 +1,10 @@
-// The data tables and the speed texts on the interface record: column
-// resizing in the frame loop, the resize cursor, the measure of table
-// texts, and the speed unit of the settings.
+// The shared data tables and the speed texts on the interface record:
+// column resizing in the frame loop, the resize cursor, the measure of
+// table texts, and the speed unit of the settings.
 #include "ui/ui.h"
 
 #include "ui/locales.h"
 #include "ui/tables.h"
-#include "ui/run_table.h"
 #include "ui/text_fit.h"
 #include "ui/theme.h"
 
@@ -60,42 +59,6 @@ void UI::drawColumnGrip(engine::Canvas& screen, const tableGripPaint& g) {
   if (g.hot) hoverHelp(int(a.x0), int(a.y0), int(a.width()), int(a.height()), "Drag to resize column");
   if (a.height() - 6 > 0)
     screen.fillRect(double(a.x1 - 2), double(a.y0 + 3), 2, double(a.height() - 6), g.hot ? themeAccent : themeBorder);
-}
-
-void UI::drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width) {
-  buttonHint(screen, "Show deltas", "", x, y, 142, gearDelta, [this] { gearDelta = !gearDelta; });
-  labelRaw(screen, tr("Baseline") + ": " + editor.row.Car + " / " + editor.row.Source.Name(), x + 155, y + 6, width - 193,
-           themeMuted, small);
-  buttonHint(screen, "?", "Gear table help", x + width - 32, y, 32, false, [this] { gearTableHelp(); });
-  const bool automatic = analyzer.plotKind == 3;
-  std::vector<std::int64_t> widths = gearTableWidths(width);
-  const std::vector<tableRow> rows = gearTableRows(details, gearDelta, language());
-  drawDataTable(screen, automatic ? "gears/automatic" : "gears/manual", x, y + 37, width, gearDelta ? 39 : 27,
-                scroll, gearTableHeaders(), widths, rows);
-}
-
-void UI::gearTableHelp() {
-  info(gearTableHelpTitle(language(), analyzer.plotKind == 3), gearTableHelpText(language(), analyzer.plotKind == 3));
-}
-
-void UI::drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y,
-                       int width) {
-  if (records.empty()) {
-    label(screen, "No results for this test yet.", x + 8, y + 7, width - 16, themeMuted, small);
-    return;
-  }
-  const std::vector<benchmark::Record> ordered = comparison.orderComparisonRecords(*this, records);
-  testTableInput in;
-  in.records = &ordered;
-  in.baselineID = comparison.comparisonBaseline(*this).ID;
-  in.hideDelta = comparison.hideTestDelta;
-  in.speed = speed();
-  in.mode = [this](const simulation::Strategy& s) { return replay.replayMode(*this, s); };
-  in.details = [this](const benchmark::Record& r) { comparison.showRunDetails(*this, r); };
-  const std::vector<tableRow> rows = testTableRows(in);
-  std::vector<std::int64_t> widths = testTableWidths(width, comparison.hideTestDelta);
-  drawDataTable(screen, "tests", x, y, width, 39, comparison.contentScroll, testTableHeaders(comparison.hideTestDelta), widths,
-                rows);
 }
 
 std::int64_t UI::tableMeasure(std::string_view text) {

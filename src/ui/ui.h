@@ -19,7 +19,7 @@
 //                                   scrollbar_ui.cpp, prompt_draw.cpp, icons.cpp, donate.cpp,
 //                                   clipboard.cpp, window_state.cpp)
 //     - data exports               (save_data.cpp)
-//     - undo history and snapshots (undo_ui.cpp)
+//     - undo history             (undo_ui.cpp)
 //     - data tables and speed texts (tables_ui.cpp)
 //     - file dialogs and browser   (save_dialog_ui.cpp, browser_ui.cpp)
 //     - track picker               (track_picker_ui.cpp)
@@ -41,6 +41,10 @@
 //   chart/pane.h       chartPane       chart       the chart drawn in the main window
 //   detached/pane.h    detachedCharts  detached    detached chart windows
 // A new pane adds its member here and its entry to `pages()` (ui.cpp).
+// Services several pages open but that keep no state of their own are free
+// functions of their module taking the shell first: the test names, picker
+// and conditions form (conditions/), the AI dialogs (aidriver/), the reference
+// forms (reference/) and the curve editor's prompt (curve/).
 //
 // Fields keep the order and names of the design; each has a short trailing
 // comment. New fields go at the end of their group.
@@ -66,7 +70,6 @@
 #include "ui/rect.h"
 #include "ui/scrollbar.h"
 #include "ui/browser.h"
-#include "ui/gear_table.h"
 #include "ui/snapshots.h"
 #include "ui/analyzer/analysis.h"
 #include "ui/analyzer/pane.h"
@@ -226,7 +229,6 @@ class UI : public engine::Game {
   workspace::Project project;                   // workspace settings as loaded and edited
   std::string projectFile;                      // full path of project.json; empty: per-user folder unknown
   std::string fileFolder;                       // folder of the file chosen last (dialogs, browser)
-  bool gearDelta = false;                       // the gear table shows differences to the base
   std::vector<listScrollbar> listScrollbars;    // list scrollbars of the last Draw
   ui::listScrollDrag listScrollDrag;                // scrollbar thumb drag in progress
 
@@ -319,7 +321,8 @@ class UI : public engine::Game {
   void setUIZoom(double value);                 // stores a zoom of 0.5 … 4; undone when the save fails
   void cancelDrags();                           // every drag in progress
   // icons.cpp
-  void drawReorderButtons(engine::Canvas& screen, int x, int y, std::function<void()> up, std::function<void()> down);
+  void drawReorderButtons(engine::Canvas& screen, int x, int y, std::function<void()> up,
+                          std::function<void()> down);  // the comparison's cards and the analyzer's car list
   // donate.cpp
   void openDonation();                          // opens the page unless an attempt is pending
   // modal.cpp
@@ -354,12 +357,16 @@ class UI : public engine::Game {
   void drawPairRow(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, std::int64_t r, int X, int y, int S);
 
   // --- data exports (save_data.cpp) -----------------------------------------------
-  void saveData(std::string name, std::string extension, WriteFunc writer);  // save dialog, then published
+  // The save dialog, then the file published; the Reports tab's data exports,
+  // a chart's PNG and the AI-table fit's files.
+  void saveData(std::string name, std::string extension, WriteFunc writer);
 
   // --- undo history (undo_ui.cpp) -------------------------------------------------
   void remember(std::string title, std::function<Status(bool)> apply);  // a finished step; redo emptied, 64 kept
 
   // --- data tables and speed texts (tables_ui.cpp) --------------------------------
+  // The table serves the comparison's tests, the analyzer's gears, tuning and the
+  // chart points; the speed texts every page that shows a speed or a result.
   std::unordered_map<std::string, std::int64_t> tableMeasures;  // table text widths in the small face, by text
   uiLanguage tableMeasureLanguage = uiLanguage::english;  // the language tableMeasures were taken in
   engine::CursorShape cursorShape = engine::CursorShape::Default;  // shape last given to the host
@@ -373,9 +380,6 @@ class UI : public engine::Game {
                      std::int64_t& scrollRow, const std::vector<std::string>& headers,
                      std::vector<std::int64_t>& widths, const std::vector<tableRow>& rows);  // the shared table
   void drawColumnGrip(engine::Canvas& screen, const tableGripPaint& g);  // registers and paints a grip
-  void drawGearTable(engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y, int width);
-  void gearTableHelp();                         // the gear table's help message
-  void drawTestTable(engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y, int width);
 
   // --- file dialogs and the in-window browser (save_dialog_ui.cpp, browser_ui.cpp) --
   void chooseFile(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);
@@ -395,7 +399,7 @@ class UI : public engine::Game {
   void updateBrowser(const std::shared_ptr<ui::prompt>& p);  // the tick's keys and wheel
   void drawBrowser(engine::Canvas& screen, const std::shared_ptr<ui::prompt>& p, int x, int width);
 
-  // --- track picker (track_picker_ui.cpp) --------------------------------------------
+  // --- track picker of the test-conditions form (track_picker_ui.cpp) -------------
   std::vector<tracklibrary::Track> installedTracks() const;  // game folder, else the first folder with tracks
   void chooseTrackFRD(std::shared_ptr<ui::prompt> parent, std::string current,
                       std::function<Status(std::string)> accept);  // track list, then its FRD files

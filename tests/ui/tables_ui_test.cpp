@@ -127,14 +127,14 @@ TEST(GearTableUI, DeltasSwitchAndHelp) {
   std::vector<vehicle::GearAnalysis> gb{{1, 100.006, 0, 0, 60, 5850, 4000, 5012.4, 0}};
   engine::Image image(kWindowW, kWindowH);
   engine::Canvas canvas(image);
-  w.ui->drawGearTable(canvas, {{&a, &ga}, {&b, &gb}}, 204, 122, 900);
+  w.ui->analyzer.drawGearTable(*w.ui, canvas, {{&a, &ga}, {&b, &gb}}, 204, 122, 900);
   ASSERT_FALSE(w.ui->hits.empty());
   for (const hit& h : w.ui->hits)
     if (h.r.contains({210, 130})) h.action();  // "Show deltas"
-  EXPECT_TRUE(w.ui->gearDelta);
+  EXPECT_TRUE(w.ui->analyzer.gearDelta);
 
   w.ui->analyzer.plotKind = 3;
-  w.ui->gearTableHelp();
+  w.ui->analyzer.gearTableHelp(*w.ui);
   ASSERT_TRUE(w.ui->prompt);
   EXPECT_EQ(w.ui->prompt->title, "Gear table help · Automatic");
   EXPECT_EQ(w.ui->prompt->details()->message.rfind("Uses the automatic gearbox", 0), 0u);
@@ -144,7 +144,7 @@ TEST(TestTableUI, EmptyTextAndRowDetails) {
   Window w;
   engine::Image image(kWindowW, kWindowH);
   engine::Canvas canvas(image);
-  w.ui->drawTestTable(canvas, {}, 204, 122, 900);
+  w.ui->comparison.drawTestTable(*w.ui, canvas, {}, 204, 122, 900);
   EXPECT_TRUE(w.ui->hits.empty());
 
   benchmark::Record r;
@@ -154,7 +154,7 @@ TEST(TestTableUI, EmptyTextAndRowDetails) {
   r.Run.Unit = "km/h";
   r.Run.Value = 250;
   w.ui->project.SpeedUnit = "m/s";
-  w.ui->drawTestTable(canvas, {r}, 204, 122, 900);
+  w.ui->comparison.drawTestTable(*w.ui, canvas, {r}, 204, 122, 900);
   ASSERT_EQ(w.ui->hits.size(), 1u);
   w.ui->hits[0].action();
   ASSERT_TRUE(w.ui->prompt);

@@ -63,7 +63,7 @@ void analyzerPane::drawAnalyzer(UI& ui, engine::Canvas& screen, int x, int y, in
     const bool automatic = plotKind == analyzerAutomatic;
     std::vector<gearTableSource> sources;
     for (const reports::Detail& d : details) sources.push_back({&d.Row, automatic ? &d.Automatic : &d.Manual});
-    ui.drawGearTable(screen, sources, x, y + 77, w);
+    drawGearTable(ui, screen, sources, x, y + 77, w);
     return;
   }
   const int C = x + kAnalyzerColumn;

@@ -282,7 +282,7 @@ std::pair<charts::Plot, std::vector<chartGuide>> analyzerPane::analyzerDynoPlot(
 
 void analyzerPane::analyzerHelp(UI& ui) {
   if (plotKind == analyzerManual || plotKind == analyzerAutomatic) {
-    ui.gearTableHelp();
+    gearTableHelp(ui);
     return;
   }
   // Russian readers get the Russian text; every other language the English.

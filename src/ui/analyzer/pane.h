@@ -13,6 +13,7 @@
 #include "ui/analyzer/saved_file.h"
 #include "ui/chart/payload.h"
 #include "ui/comparison/page.h"
+#include "ui/gear_table.h"
 #include "ui/page.h"
 #include "ui/plot_colors.h"
 #include "vehicle/engine.h"
@@ -77,6 +78,7 @@ struct analyzerPane : analyzerState, page {
   std::uint64_t draftHashRevision = 0;          // revision draftHash belongs to; 0: none
   std::string draftHash;                        // hash of the edited draft's bytes; empty when they fail
   std::map<std::string, analyzedDocument> analyses;  // the draft's and its variants' analyses, by ID
+  bool gearDelta = false;                       // the gear table shows differences to the edited configuration
   std::string aiNotice;                         // what the AI view said instead of a chart last frame; empty: the chart
   // Reads and analyses one compared car on the roster task: its detail (the
   // bare row on failure) and road-load curve. Empty: from its file (tests
@@ -105,6 +107,10 @@ struct analyzerPane : analyzerState, page {
   std::function<void()> trackAnalyzer(UI& ui, std::string title);  // call before a change, run the result after it
   // --- the pane (analyzer/draw.cpp) ---------------------------------------------------
   void drawAnalyzer(UI& ui, engine::Canvas& screen, int x, int y, int width);  // down to the window's bottom
+  // --- the gear table (analyzer/gears.cpp) ------------------------------------------
+  void drawGearTable(UI& ui, engine::Canvas& screen, const std::vector<gearTableSource>& details, int x, int y,
+                     int width);  // "Show deltas", the baseline, help, the table
+  void gearTableHelp(UI& ui);                   // the gear table's help message
   // --- the Road load view (analyzer/road.cpp) ---------------------------------------
   // Drive forces, the first car's drag and traction, road-force targets
   // (also the detached road-load chart).

@@ -145,6 +145,9 @@ struct comparisonPage : comparisonState, page {
   // --- the screen (screen_ui.cpp) --------------------------------------------------------
   void drawComparisonWorkspace(UI& ui, engine::Canvas& screen, int x, int y, int width);  // toolbars, then the view
   void drawComparisonResults(UI& ui, engine::Canvas& screen, int x, int y, int width);  // test results mode
+  // The runs of the shown test as a table (test_table.cpp).
+  void drawTestTable(UI& ui, engine::Canvas& screen, const std::vector<benchmark::Record>& records, int x, int y,
+                     int width);
   // A card's source name; the configuration the comparison follows from the
   // editor is marked " · Current", with "*" while it has unsaved changes.
   std::string comparisonCardName(const UI& ui, const comparisonLine& line) const;

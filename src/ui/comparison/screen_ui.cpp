@@ -415,7 +415,7 @@ void comparisonPage::drawComparisonResults(UI& ui, engine::Canvas& screen, int x
     P = y + 168;
   }
   if (view == 1) {
-    ui.drawTestTable(screen, records, C, P, N);
+    drawTestTable(ui, screen, records, C, P, N);
     return;
   }
   if (view == 2) {
