@@ -134,9 +134,6 @@ struct analyzerPane : analyzerState, page {
   void analyzerReferenceFile(UI& ui, bool save);  // "Save ref…" or "Load ref…"
   std::vector<chartGuide> addDynoReference(UI& ui, charts::Plot& plot, bool power,
                                            const library::Row& row);  // curve appended; its peak guide
-  chartGuide targetGuide(UI& ui, std::int64_t index, bool horizontal, std::string name, double value,
-                         const library::Row& row,
-                         const reference::Metric& metric);  // a stored target's guide, its tag opening its form
 };
 
 }  // namespace kelmor::ui

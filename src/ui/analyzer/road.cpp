@@ -6,6 +6,7 @@
 #include "ui/analyzer/analysis.h"
 #include "ui/editor/paired_slot.h"
 #include "ui/editor/value_dialogs.h"
+#include "ui/reference/forms.h"
 #include "ui/reference/targets.h"
 #include "ui/ui.h"
 

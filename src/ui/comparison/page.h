@@ -163,8 +163,6 @@ struct comparisonPage : comparisonState, page {
   std::string comparisonChartKey() const;       // names the chart's points, legend, zoom and window
   std::vector<chartGuide> comparisonGuides(UI& ui, const std::vector<benchmark::Record>& records, std::int64_t metric,
                                            const std::map<comparisonLineKey, Color>& colors);  // targets; detached
-  chartGuide targetGuide(UI& ui, std::int64_t index, bool top, std::string name, double value,
-                         const benchmark::Record& r, const reference::Metric& metric);  // red, dashed, opens its form
   void compareReferenceFile(UI& ui, bool save);  // "Save ref…" or "Load ref…" of a compared vehicle
 
   // --- tests, conditions, shift schedules (conditions/tests_ui.cpp, form_ui.cpp, shifts_ui.cpp)

@@ -63,21 +63,6 @@ std::string comparisonPage::comparisonChartKey() const {
   return comparisonChartKeyOf(selected ? &tests[std::size_t(group)] : nullptr, plot);
 }
 
-chartGuide comparisonPage::targetGuide(UI& ui, std::int64_t index, bool top, std::string name, double value,
-                                       const benchmark::Record& r, const reference::Metric& metric) {
-  chartGuide g;
-  g.value = value;
-  g.horizontal = top;
-  g.name = std::move(name);
-  g.color = kReferenceColor;
-  g.dashed = true;
-  g.target = true;
-  auto target = std::make_shared<chartTarget>(chartTarget{.row = r.Job.Input.Row, .index = index, .metric = metric});
-  g.reference = target;
-  g.edit = [&ui, target] { editReferenceTarget(ui, target->index, target->row, target->metric); };
-  return g;
-}
-
 std::vector<chartGuide> comparisonPage::comparisonGuides(UI& ui, const std::vector<benchmark::Record>& records,
                                                          std::int64_t metric,
                                                          const std::map<comparisonLineKey, Color>& colors) {
@@ -103,7 +88,7 @@ std::vector<chartGuide> comparisonPage::comparisonGuides(UI& ui, const std::vect
           out.push_back(targetGuide(
               ui, std::int64_t(i), top,
               fillFormat(ui.tr("%s %s · %s"), {ui.tr("Target"), ui.resultText(unit, 3, value), r.Job.Input.Row.Car}),
-              value, r, m));
+              value, r.Job.Input.Row, m));
         break;
       }
     }

@@ -162,4 +162,19 @@ void analyzerReferenceFileFor(UI& ui, bool save, const library::Row& row) {
   });
 }
 
+chartGuide targetGuide(UI& ui, std::int64_t index, bool horizontal, std::string name, double value,
+                       const library::Row& row, const reference::Metric& metric) {
+  chartGuide g;
+  g.value = value;
+  g.horizontal = horizontal;
+  g.name = std::move(name);
+  g.color = kReferenceColor;
+  g.dashed = true;
+  g.dotted = false;
+  g.target = true;
+  g.reference = std::make_shared<const chartTarget>(chartTarget{row, index, metric});
+  g.edit = [&ui, index, row, metric] { editReferenceTarget(ui, index, row, metric); };
+  return g;
+}
+
 }  // namespace kelmor::ui

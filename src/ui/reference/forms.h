@@ -2,12 +2,14 @@
 // screens open: storing a vehicle's profile with undo, the torque curve
 // form, the target form, the test-target picker and a vehicle's reference
 // profile file. The comparison, the analyzer and the detached charts use
-// them; their rules live in targets.h.
+// them; their rules live in targets.h. A stored target on a chart is a guide
+// whose tag opens its form.
 #pragma once
 
 #include "base/error.h"
 #include "benchmark/record.h"
 #include "reference/profile.h"
+#include "ui/chart/payload.h"
 #include "vehicle/library/row.h"
 
 #include <cstddef>
@@ -31,6 +33,10 @@ void editReferenceTarget(UI& ui, std::int64_t index, const library::Row& row,
 // indexes (the comparison's results and its detached chart).
 void chooseTestReference(UI& ui, const std::vector<benchmark::Record>& records,
                          const std::vector<std::size_t>& indexes);
+// A stored target drawn on a chart: red, dashed, its tag opening the target
+// form (the analyzer's dyno and road-load charts, the comparison's results).
+chartGuide targetGuide(UI& ui, std::int64_t index, bool horizontal, std::string name, double value,
+                       const library::Row& row, const reference::Metric& metric);
 // "Save ref…" or "Load ref…" of the row's vehicle's reference file (the
 // analyzer's and the comparison's).
 void analyzerReferenceFileFor(UI& ui, bool save, const library::Row& row);
