@@ -4,6 +4,7 @@
 // chart's limit, the layout and the help of each view.
 #include "ui/analyzer/analysis.h"
 #include "ui/analyzer/fixture.h"
+#include "ui/click_areas.h"
 #include "ui/comparison/pickers.h"
 #include "ui/locales.h"
 
@@ -19,6 +20,8 @@ namespace kelmor::ui {
 namespace {
 
 using testing::AnalyzerCars;
+using testing::click;
+using testing::clickable;
 
 constexpr int X = 204, Y = 160, W = 1016;  // where the tests draw the pane
 
@@ -29,23 +32,6 @@ void drawPane(UI& ui) {
   ui.hits.clear();
   ui.listScrollbars.clear();
   ui.analyzer.drawAnalyzer(ui, canvas, X, Y, W);
-}
-
-bool clickable(const UI& ui, int x, int y) {
-  for (const hit& a : ui.hits)
-    if (a.r.contains({x, y})) return true;
-  return false;
-}
-
-// Runs the topmost click area under the point, as Update does.
-bool click(UI& ui, int x, int y) {
-  for (auto it = ui.hits.rbegin(); it != ui.hits.rend(); ++it) {
-    if (!it->r.contains({x, y})) continue;
-    std::function<void()> action = it->action;
-    action();
-    return true;
-  }
-  return false;
 }
 
 TEST(AnalyzerPane, DetailsListTheDraftItsVariantsThenTheCachedCars) {

@@ -6,10 +6,10 @@
 #include "support/zrk_twin.h"
 #include "ui/aidriver/settings.h"
 #include "ui/designers/designers.h"
+#include "ui/designers/fixture.h"
 #include "ui/designers/goals.h"
 #include "ui/fitting/acc_fit.h"
 #include "ui/tuning/tuning.h"
-#include "ui/loose_vehicle.h"
 #include "ui/ui.h"
 #include "ui/ui_window.h"
 #include "vehicle/library/scan.h"
@@ -19,25 +19,7 @@
 namespace kelmor::ui {
 namespace {
 
-using testing::Window;
-using testsupport::CarpCar;
-
-void setField(const std::shared_ptr<ui::prompt>& p, std::int64_t field, std::string_view text) {
-  p->form()->inputs[field] = newEdit(std::string(text));
-}
-
-// Loose configuration files in the library, the first one open in the editor.
-struct OpenCar : testing::LooseVehicle {
-  library::Row row;  // the configuration open in the editor
-  explicit OpenCar(const std::vector<std::pair<std::string, std::string>>& files)
-      : LooseVehicle(files, "ai-designer"), row(rows.empty() ? library::Row{} : rows.front()) {}
-  void edit(double mass) {
-    vehicle::Document edited = *w.ui->editor.doc.Clone();
-    ASSERT_TRUE(edited.Apply("2", {mass}));
-    w.ui->editor.doc = edited;
-    w.ui->editor.dirty = true;
-  }
-};
+using namespace designertest;
 
 TEST(AIDesigner, MenuHasTheReportRowOnlyWhileAReportIsHeld) {
   Window w;

@@ -4,8 +4,8 @@
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
 #include "support/zrk_twin.h"
+#include "ui/designers/fixture.h"
 #include "ui/designers/goals.h"
-#include "ui/loose_vehicle.h"
 #include "ui/ui.h"
 #include "ui/ui_window.h"
 #include "vehicle/library/scan.h"
@@ -16,25 +16,13 @@
 namespace kelmor::ui {
 namespace {
 
-using testing::Window;
-using testsupport::CarpCar;
-
-void setField(const std::shared_ptr<ui::prompt>& p, std::int64_t field, std::string_view text) {
-  p->form()->inputs[field] = newEdit(std::string(text));
-}
+using namespace designertest;
 
 std::vector<std::string> formValues(const ui::prompt& p) {
   std::vector<std::string> v;
   for (std::int64_t i = 0; i < p.form()->spec->count; ++i) v.push_back(p.form()->spec->field(i).second);
   return v;
 }
-
-// A loose CARP text in the library, open in the editor.
-struct OpenCar : testing::LooseVehicle {
-  library::Row row;  // the configuration open in the editor
-  explicit OpenCar(const std::vector<std::pair<std::string, std::string>>& files)
-      : LooseVehicle(files, "designer"), row(rows.empty() ? library::Row{} : rows.front()) {}
-};
 
 // Types the figures and a ratio list per gearbox (the gearing is then
 // given, so the design is quick) and presses "Calculate".
@@ -86,10 +74,8 @@ TEST(CARPDesigner, ScratchDesignIsShownAndOpensAsANewCarKeepingTheDirtyDraft) {
   OpenCar car({{"carp.txt", CarpCar().text()}});
   Window& w = car.w;
   // An unsaved edit of the open car.
-  vehicle::Document edited = *w.ui->editor.doc.Clone();
-  ASSERT_TRUE(edited.Apply("2", {1234}));
-  w.ui->editor.doc = edited;
-  w.ui->editor.dirty = true;
+  ASSERT_NO_FATAL_FAILURE(car.edit(1234));
+  const vehicle::Document edited = w.ui->editor.doc;
 
   w.ui->editor.openCARPDesigner(*w.ui, true);
   ASSERT_TRUE(w.ui->prompt);
@@ -135,10 +121,8 @@ TEST(CARPDesigner, AResultForAChangedDraftIsDropped) {
   calculate(w, w.ui->prompt);
   ASSERT_TRUE(w.ui->busy());
   // The draft changes while the design runs; the apply step sees it.
-  vehicle::Document edited = *w.ui->editor.doc.Clone();
-  ASSERT_TRUE(edited.Apply("2", {1111}));
-  w.ui->editor.doc = edited;
-  w.ui->editor.dirty = true;
+  ASSERT_NO_FATAL_FAILURE(car.edit(1111));
+  const vehicle::Document edited = w.ui->editor.doc;
   w.settle();
   EXPECT_FALSE(w.ui->prompt);
   EXPECT_EQ(w.ui->status, kDraftChanged);
@@ -154,10 +138,8 @@ TEST(CARPDesigner, UseAsDraftRefusesADraftChangedWhileTheResultsWereOpen) {
   w.settle();
   const std::shared_ptr<ui::prompt> results = w.ui->prompt;
   ASSERT_TRUE(results) << w.ui->status;
-  vehicle::Document edited = *w.ui->editor.doc.Clone();
-  ASSERT_TRUE(edited.Apply("2", {1111}));
-  w.ui->editor.doc = edited;
-  w.ui->editor.dirty = true;
+  ASSERT_NO_FATAL_FAILURE(car.edit(1111));
+  const vehicle::Document edited = w.ui->editor.doc;
   w.ui->submit();
   EXPECT_EQ(w.ui->prompt, results);
   EXPECT_EQ(results->err, kDraftChanged);

@@ -34,15 +34,32 @@ std::shared_ptr<const plotBitmap> gradient(int w, int h) {
   return b;
 }
 
-TEST(PlotHost, AWindowOpensShownAtTheDefaultSizeWithItsTitle) {
+// A host over an in-memory window port, what the host's tests start from;
+// a table of cases takes a fresh one per case.
+struct fakeDesktop {
   engine::FakeNativeWindows port;
-  plotWindowHost host(port);
-  const auto w = windowFor(port, "Speed — kelmor");
-  ASSERT_TRUE(host.open.trySend(w));
-  host.step();
+  plotWindowHost host{port};
+
+  std::shared_ptr<plotWindow> window(std::string title,
+                                     std::optional<workspace::DetachedChartWindow> saved = std::nullopt) {
+    return windowFor(port, std::move(title), saved);
+  }
+  // Hands the window to the host and lets it make it; false where the host
+  // would not take it.
+  [[nodiscard]] bool open(const std::shared_ptr<plotWindow>& w) {
+    if (!host.open.trySend(w)) return false;
+    host.step();
+    return true;
+  }
+};
+
+TEST(PlotHost, AWindowOpensShownAtTheDefaultSizeWithItsTitle) {
+  fakeDesktop d;
+  const auto w = d.window("Speed — kelmor");
+  ASSERT_TRUE(d.open(w));
   const std::uint64_t h = w->hwnd.load();
   ASSERT_NE(h, 0u);
-  const auto made = port.window(h);
+  const auto made = d.port.window(h);
   ASSERT_TRUE(made);
   EXPECT_EQ(made->title, "Speed — kelmor");
   EXPECT_TRUE(made->shown);
@@ -54,7 +71,7 @@ TEST(PlotHost, AWindowOpensShownAtTheDefaultSizeWithItsTitle) {
   EXPECT_FALSE(w->closed.load());
   // Painted before its first frame: nothing is shown, nothing fails.
   EXPECT_EQ(made->presents, 0);
-  EXPECT_EQ(host.windowCount(), 1u);
+  EXPECT_EQ(d.host.windowCount(), 1u);
 }
 
 TEST(PlotHost, SavedRectanglesAreRestoredOnlyWithinTheLimitsAndOnAMonitor) {
@@ -73,12 +90,10 @@ TEST(PlotHost, SavedRectanglesAreRestoredOnlyWithinTheLimitsAndOnAMonitor) {
       {"maximized", {40, 50, 840, 550, true}, true},
   };
   for (const Case& c : cases) {
-    engine::FakeNativeWindows port;
-    plotWindowHost host(port);
-    const auto w = windowFor(port, "t", c.saved);
-    ASSERT_TRUE(host.open.trySend(w));
-    host.step();
-    const auto made = port.window(w->hwnd.load());
+    fakeDesktop d;
+    const auto w = d.window("t", c.saved);
+    ASSERT_TRUE(d.open(w));
+    const auto made = d.port.window(w->hwnd.load());
     ASSERT_TRUE(made) << c.what;
     EXPECT_TRUE(made->shown) << c.what;
     const platform::DesktopRect want{c.saved.Left, c.saved.Top, c.saved.Right, c.saved.Bottom};
@@ -94,38 +109,35 @@ TEST(PlotHost, SavedRectanglesAreRestoredOnlyWithinTheLimitsAndOnAMonitor) {
 }
 
 TEST(PlotHost, AFailedPlacementShowsTheWindowAtItsDefaultPlace) {
-  engine::FakeNativeWindows port;
-  port.failPlacement = true;
-  plotWindowHost host(port);
-  const auto w = windowFor(port, "t", workspace::DetachedChartWindow{10, 10, 600, 400, false});
-  ASSERT_TRUE(host.open.trySend(w));
-  host.step();
-  const auto made = port.window(w->hwnd.load());
+  fakeDesktop d;
+  d.port.failPlacement = true;
+  const auto w = d.window("t", workspace::DetachedChartWindow{10, 10, 600, 400, false});
+  ASSERT_TRUE(d.open(w));
+  const auto made = d.port.window(w->hwnd.load());
   ASSERT_TRUE(made);
   EXPECT_TRUE(made->shown);
   EXPECT_EQ(made->client, (engine::Size{760, 460}));
 }
 
 TEST(PlotHost, TheSecondOfTwoWindowsFailsAloneAndATitleWithANulOpensUntitled) {
-  engine::FakeNativeWindows port;
-  port.failAt = 2;
-  plotWindowHost host(port);
-  const auto a = windowFor(port, std::string("Tor\0que", 7));
-  const auto b = windowFor(port, "Power");
-  ASSERT_TRUE(host.open.trySend(a));
-  ASSERT_TRUE(host.open.trySend(b));
-  host.step();
+  fakeDesktop d;
+  d.port.failAt = 2;
+  const auto a = d.window(std::string("Tor\0que", 7));
+  const auto b = d.window("Power");
+  ASSERT_TRUE(d.host.open.trySend(a));
+  ASSERT_TRUE(d.host.open.trySend(b));
+  d.host.step();
   ASSERT_NE(a->hwnd.load(), 0u);
   EXPECT_FALSE(a->closed.load());
   EXPECT_FALSE(a->failed.load());
-  const auto made = port.window(a->hwnd.load());
+  const auto made = d.port.window(a->hwnd.load());
   ASSERT_TRUE(made);
   EXPECT_FALSE(made->titled);
   EXPECT_EQ(b->hwnd.load(), 0u);
   EXPECT_TRUE(b->failed.load());
   EXPECT_TRUE(b->closed.load());
   EXPECT_TRUE(b->done.cancelled());
-  EXPECT_EQ(host.windowCount(), 1u);
+  EXPECT_EQ(d.host.windowCount(), 1u);
 }
 
 TEST(PlotHost, NativeEventsBecomeTheQueuedInputInTheirOrder) {
@@ -172,34 +184,30 @@ TEST(PlotHost, NativeEventsBecomeTheQueuedInputInTheirOrder) {
        {{plotMouseMove, {1, 1}, 0}, {plotMouseLeave, {0, 0}, 0}, {plotMouseMove, {2, 2}, 0}, {plotMouseLeave, {0, 0}, 0}}},
   };
   for (const Case& c : cases) {
-    engine::FakeNativeWindows port;
-    plotWindowHost host(port);
-    const auto w = windowFor(port, "t");
-    ASSERT_TRUE(host.open.trySend(w));
-    host.step();
+    fakeDesktop d;
+    const auto w = d.window("t");
+    ASSERT_TRUE(d.open(w));
     for (NativeEvent e : c.in) {
       e.window = w->hwnd.load();
-      port.inject(e);
+      d.port.inject(e);
     }
     // Events of a window that is not the host's are left alone.
-    port.inject({.window = 999, .kind = NativeEventKind::ButtonDown});
-    host.step();
+    d.port.inject({.window = 999, .kind = NativeEventKind::ButtonDown});
+    d.host.step();
     EXPECT_EQ(w->events(), c.want) << c.what;
   }
 }
 
 TEST(PlotHost, AReadyFrameIsShownStretchedOverTheClientArea) {
-  engine::FakeNativeWindows port;
-  plotWindowHost host(port);
-  const auto w = windowFor(port, "t");
-  ASSERT_TRUE(host.open.trySend(w));
-  host.step();
+  fakeDesktop d;
+  const auto w = d.window("t");
+  ASSERT_TRUE(d.open(w));
   const std::uint64_t h = w->hwnd.load();
   const auto f = gradient(300, 200);
   w->frame.store(f);
-  port.postFrameReady(h);
-  host.step();
-  auto made = port.window(h);
+  d.port.postFrameReady(h);
+  d.host.step();
+  auto made = d.port.window(h);
   ASSERT_TRUE(made);
   EXPECT_EQ(made->presents, 1);
   EXPECT_EQ(made->picture, engine::StretchNearest(f->bgra.data(), 300, 200, 760, 460));
@@ -211,30 +219,28 @@ TEST(PlotHost, AReadyFrameIsShownStretchedOverTheClientArea) {
   // A resize stores the new size, asks for a frame and paints again.
   while (w->wake.tryReceive()) {
   }
-  port.resize(h, {400, 300});
-  host.step();
+  d.port.resize(h, {400, 300});
+  d.host.step();
   EXPECT_EQ(w->size.load(), packPlotSize(400, 300));
   EXPECT_EQ(w->wake.size(), 1u);
-  made = port.window(h);
+  made = d.port.window(h);
   EXPECT_EQ(made->picture.size(), std::size_t(400) * 300 * 4);
 }
 
 TEST(PlotHost, MinimizingKeepsTheLastNormalRectangleAndMaximizingStoresIt) {
-  engine::FakeNativeWindows port;
-  plotWindowHost host(port);
-  const auto w = windowFor(port, "t");
-  ASSERT_TRUE(host.open.trySend(w));
-  host.step();
+  fakeDesktop d;
+  const auto w = d.window("t");
+  ASSERT_TRUE(d.open(w));
   const std::uint64_t h = w->hwnd.load();
   const auto before = w->placement.load();
   ASSERT_TRUE(before);
-  ASSERT_TRUE(port.setPlacement(h, {{1, 2, 700, 500}, platform::ShowState::Minimized}));
-  port.inject({.window = h, .kind = NativeEventKind::Moved});
-  host.step();
+  ASSERT_TRUE(d.port.setPlacement(h, {{1, 2, 700, 500}, platform::ShowState::Minimized}));
+  d.port.inject({.window = h, .kind = NativeEventKind::Moved});
+  d.host.step();
   EXPECT_EQ(w->placement.load(), before);  // the very record: nothing was stored
-  ASSERT_TRUE(port.setPlacement(h, {{1, 2, 700, 500}, platform::ShowState::Maximized}));
-  port.inject({.window = h, .kind = NativeEventKind::Moved});
-  host.step();
+  ASSERT_TRUE(d.port.setPlacement(h, {{1, 2, 700, 500}, platform::ShowState::Maximized}));
+  d.port.inject({.window = h, .kind = NativeEventKind::Moved});
+  d.host.step();
   const auto after = w->placement.load();
   ASSERT_TRUE(after);
   EXPECT_EQ(after->Left, 1);
@@ -243,48 +249,44 @@ TEST(PlotHost, MinimizingKeepsTheLastNormalRectangleAndMaximizingStoresIt) {
 }
 
 TEST(PlotHost, ClosingAWindowMarksItClosedAndForgetsIt) {
-  engine::FakeNativeWindows port;
-  plotWindowHost host(port);
-  const auto w = windowFor(port, "t");
-  ASSERT_TRUE(host.open.trySend(w));
-  host.step();
+  fakeDesktop d;
+  const auto w = d.window("t");
+  ASSERT_TRUE(d.open(w));
   const std::uint64_t h = w->hwnd.load();
-  port.inject({.window = h, .kind = NativeEventKind::Close});
-  host.step();
+  d.port.inject({.window = h, .kind = NativeEventKind::Close});
+  d.host.step();
   EXPECT_TRUE(w->closed.load());
   EXPECT_FALSE(w->failed.load());
   EXPECT_TRUE(w->done.cancelled());
   EXPECT_EQ(w->hwnd.load(), 0u);
-  EXPECT_FALSE(port.window(h));
-  EXPECT_EQ(host.windowCount(), 0u);
-  EXPECT_FALSE(host.find(h));
+  EXPECT_FALSE(d.port.window(h));
+  EXPECT_EQ(d.host.windowCount(), 0u);
+  EXPECT_FALSE(d.host.find(h));
 }
 
 TEST(PlotHost, FinishingDestroysItsWindowsAndFailsThoseStillWaiting) {
-  engine::FakeNativeWindows port;
-  plotWindowHost host(port);
-  const auto made = windowFor(port, "made");
-  ASSERT_TRUE(host.open.trySend(made));
-  host.step();
+  fakeDesktop d;
+  const auto made = d.window("made");
+  ASSERT_TRUE(d.open(made));
   std::vector<std::shared_ptr<plotWindow>> waiting;
   for (int i = 0; i < 3; ++i) {
-    waiting.push_back(windowFor(port, "waiting"));
+    waiting.push_back(d.window("waiting"));
     waiting.back()->startRender([](int w, int h, const plotRenderState&) { return plotBitmap{w, h, {}, {}}; });
-    ASSERT_TRUE(host.open.trySend(waiting.back()));
+    ASSERT_TRUE(d.host.open.trySend(waiting.back()));
   }
-  host.finish();
+  d.host.finish();
   EXPECT_TRUE(made->closed.load());
   EXPECT_TRUE(made->done.cancelled());
-  EXPECT_TRUE(port.windows().empty());
+  EXPECT_TRUE(d.port.windows().empty());
   for (const auto& w : waiting) {
     EXPECT_TRUE(w->failed.load());
     EXPECT_TRUE(w->closed.load());
     EXPECT_TRUE(w->done.cancelled());
     w->stopRender();  // returns: the task has ended with done
   }
-  EXPECT_TRUE(host.done.cancelled());
-  EXPECT_FALSE(host.open.trySend(windowFor(port, "late")));
-  EXPECT_EQ(port.created(), 1);
+  EXPECT_TRUE(d.host.done.cancelled());
+  EXPECT_FALSE(d.host.open.trySend(d.window("late")));
+  EXPECT_EQ(d.port.created(), 1);
 }
 
 // Many windows opened and closed with the host on its own thread and a

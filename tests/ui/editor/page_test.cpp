@@ -3,6 +3,7 @@
 // a loose-file vehicle the test writes.
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
+#include "ui/click_areas.h"
 #include "ui/editor/field_model.h"
 #include "ui/modal.h"
 #include "ui/ui.h"
@@ -19,6 +20,8 @@
 namespace kelmor::ui {
 namespace {
 
+using testing::click;
+using testing::clickable;
 using testing::Window;
 using testsupport::CarpCar;
 using testsupport::TempDir;
@@ -26,23 +29,6 @@ using testsupport::TempDir;
 constexpr int X = kPageX, Y = 80, W = kWindowW - 224, CW = (W - 72) / 4;
 constexpr int kTxtLine = Y + 91 + 10, kZrkLine = Y + 124 + 10;  // the grid lines' middles
 constexpr int kPaneY = Y + 164 + 39;                               // the Parameters pane with a vehicle open
-
-bool clickable(const UI& ui, int x, int y) {
-  for (const hit& a : ui.hits)
-    if (a.r.contains({x, y})) return true;
-  return false;
-}
-
-// Runs the topmost click area under the point, as Update does.
-bool click(UI& ui, int x, int y) {
-  for (auto it = ui.hits.rbegin(); it != ui.hits.rend(); ++it) {
-    if (!it->r.contains({x, y})) continue;
-    std::function<void()> action = it->action;
-    action();
-    return true;
-  }
-  return false;
-}
 
 // A vehicle folder with carp.txt, carp2.txt and carp.zrk, in the library,
 // with one of them open in the editor.
