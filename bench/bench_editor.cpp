@@ -5,12 +5,8 @@
 // Then the Parameters pane drawn as a frame draws it (goals: under 5 ms for
 // the typical draft, under 15 ms for the one with 1,000,000 torque values).
 #include "bench_window.h"
-#include "engine/headless.h"
 #include "support/carp_car.h"
-#include "support/temp_dir.h"
 #include "ui/editor/field_model.h"
-#include "ui/fake_ports.h"
-#include "ui/ui.h"
 #include "vehicle/document.h"
 
 #include <benchmark/benchmark.h>
@@ -19,9 +15,8 @@
 
 namespace {
 
-namespace ui = kelmor::ui;
+using namespace kelmor::benchwindow::names;
 namespace vehicle = kelmor::vehicle;
-namespace gb = ::benchmark;
 
 vehicle::Document draft(std::size_t torqueValues) {
   kelmor::testsupport::CarpCar car;

@@ -5,14 +5,10 @@
 // 250 ms.
 #include "engine/canvas.h"
 #include "bench_window.h"
-#include "engine/headless.h"
 #include "support/game_tree_builder.h"
 #include "support/qfs_builder.h"
-#include "support/temp_dir.h"
-#include "ui/fake_ports.h"
 #include "tracklibrary/internal.h"
 #include "ui/run_table.h"
-#include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,11 +17,7 @@
 
 namespace {
 
-namespace ui = kelmor::ui;
-namespace engine = kelmor::engine;
-namespace testsupport = kelmor::testsupport;
-using kelmor::Context;
-namespace gb = ::benchmark;
+using namespace kelmor::benchwindow::names;
 
 void BM_DataTable10000Rows(gb::State& state) {
   kelmor::benchwindow::Window win(state, "bench-ui");

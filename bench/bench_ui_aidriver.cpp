@@ -3,22 +3,14 @@
 // curve form of a 40-point curve. Goal: each under 8 ms at 1240 by 790.
 #include "engine/canvas.h"
 #include "bench_window.h"
-#include "engine/headless.h"
-#include "support/temp_dir.h"
 #include "ui/aidriver/dialogs.h"
-#include "ui/fake_ports.h"
 #include "ui/reference/forms.h"
-#include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-namespace ui = kelmor::ui;
-namespace engine = kelmor::engine;
-namespace testsupport = kelmor::testsupport;
-using kelmor::Context;
-namespace gb = ::benchmark;
+using namespace kelmor::benchwindow::names;
 
 template <class Open>
 void frameWithPrompt(gb::State& state, Open open) {

@@ -5,11 +5,8 @@
 // Goal: under 8 ms a frame.
 #include "engine/canvas.h"
 #include "bench_window.h"
-#include "engine/headless.h"
 #include "support/carp_car.h"
 #include "support/temp_dir.h"
-#include "ui/fake_ports.h"
-#include "ui/ui.h"
 #include "vehicle/library/scan.h"
 
 #include <benchmark/benchmark.h>
@@ -20,11 +17,7 @@
 
 namespace {
 
-namespace ui = kelmor::ui;
-namespace engine = kelmor::engine;
-namespace testsupport = kelmor::testsupport;
-using kelmor::Context;
-namespace gb = ::benchmark;
+using namespace kelmor::benchwindow::names;
 
 void BM_AnalyzerFrame17Cars(gb::State& state) {
   kelmor::testsupport::TempDir cars("bench-analyzer-cars");

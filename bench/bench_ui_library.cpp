@@ -7,7 +7,6 @@
 #include "bench_window.h"
 #include "ui/library/avatar_cache.h"
 #include "ui/library/library_view.h"
-#include "ui/ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +19,7 @@
 namespace kelmor::ui {
 namespace {
 
-namespace gb = ::benchmark;
+using namespace kelmor::benchwindow::names;
 
 // 10,000 configurations of 1,250 vehicles (levels 0 to 3, CARP and ZRK),
 // archives and loose folders mixed, a sixth of them without specifications.

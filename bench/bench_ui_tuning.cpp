@@ -4,12 +4,8 @@
 // would without it. Then a whole frame of the designer pane with a result
 // of four goals (goal: under 8 ms at 1240 by 790).
 #include "bench_window.h"
-#include "engine/headless.h"
 #include "support/carp_car.h"
-#include "support/temp_dir.h"
-#include "ui/fake_ports.h"
 #include "ui/tuning/tuning.h"
-#include "ui/ui.h"
 #include "vehicle/document.h"
 
 #include <benchmark/benchmark.h>
@@ -18,9 +14,8 @@
 
 namespace {
 
-namespace ui = kelmor::ui;
+using namespace kelmor::benchwindow::names;
 namespace vehicle = kelmor::vehicle;
-namespace gb = ::benchmark;
 
 // A record with the test car open in the editor and a finished run whose
 // candidate is the draft itself.

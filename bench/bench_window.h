@@ -12,6 +12,14 @@
 #include <memory>
 #include <string>
 
+// The short names the page benchmarks write.
+namespace kelmor::benchwindow::names {
+namespace ui = kelmor::ui;
+namespace engine = kelmor::engine;
+namespace testsupport = kelmor::testsupport;
+namespace gb = ::benchmark;
+}  // namespace kelmor::benchwindow::names
+
 namespace kelmor::benchwindow {
 
 struct Window {
