@@ -69,7 +69,7 @@ void historyPage::historyInfo(UI& ui, const benchmark::HistoryEntry& entry) {
                          " · " + r.Model + " · " + formatGeneral(c.GradePercent, 6) + "% · #" +
                          std::to_string(c.Material) + "/" + std::to_string(c.Weather);
     if (simulation::PlayerLaunchRPM(r.Job.Test, c, r.Job.Strategy) >= 1)
-      detail += " · " + std::to_string(c.LaunchRPM) + " RPM";
+      detail += " · " + std::to_string(c.LaunchRPM) + " " + ui.tr("RPM");
     items.push_back({r.Job.Test.ID, std::move(detail)});
   }
   const std::string title = ui.tr("Snapshot info") + " · " + shownName(ui, entry);
