@@ -88,4 +88,10 @@ Result<std::string> ReadPair(const std::string& path, const std::string& entry) 
   return bytes;
 }
 
+Result<carp::Document> ParsePaired(std::string_view name, std::string_view bytes) {
+  Result<carp::Document> chassis = carp::Parse(bytes);
+  if (!chassis) return fail(chassis.error().wrap(fmt::format("missing or unreadable paired {}", name)));
+  return chassis;
+}
+
 }  // namespace kelmor::library
