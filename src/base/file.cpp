@@ -64,6 +64,36 @@ Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std
   return size;
 }
 
+Result<int> openRegularFile(const std::string& path) {
+  // Without O_NONBLOCK the open of a named pipe waits for a writer, and
+  // that of a device may wait for its line; O_NOCTTY keeps a terminal from
+  // becoming ours.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    const int err = errno;
+    // A socket cannot be opened at all; say what it is rather than why.
+    struct stat st {};
+    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      return fail("not a regular file: {}", path);
+    }
+    return fail(osError("open", path, err));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(osError("stat", path, err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("not a regular file: {}", path);
+  }
+  // A regular file never makes a read wait; the flag is dropped all the
+  // same, so the descriptor behaves as any other.
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 const Error& ErrFileTooLarge() {
   static const Error tooLarge = Error::sentinel("file exceeds size limit");
   return tooLarge;

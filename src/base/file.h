@@ -20,6 +20,14 @@ Result<std::string> readFileLimited(const std::string& path, std::size_t limit =
 // longer than the file; the file's size, or the same errors.
 Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& buffer);
 
+// Opens a file for reading without ever waiting on it: a named pipe, a
+// socket, a device or a folder is refused at once with "not a regular
+// file: PATH", before a byte is read. The type is taken from the opened
+// descriptor, so nothing can swap the file between the look and the open.
+// The descriptor reads as usual and is the caller's to close; other errors
+// read "open PATH: reason" (kind NotExist for a missing file).
+Result<int> openRegularFile(const std::string& path);
+
 // The error of a file over its limit, for callers that word it their own way.
 const Error& ErrFileTooLarge();
 

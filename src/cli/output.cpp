@@ -10,7 +10,9 @@
 #include "reports/tables.h"
 #include "workspace/settings_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,18 +24,39 @@ namespace {
 // A font file is read whole; this is far above any real font.
 constexpr std::size_t kMaxFontSize = 64u << 20;
 
-// Whether the folder exists or can be made: the nearest existing folder on
-// its way up is a folder. The error is the one making it would give.
-Status folderCanBeMade(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
-    return fail(osError("mkdir", path, ENOTDIR));
+// Whether the report folder can be made and written to, before any work:
+// it, or the nearest folder on its way up that exists, must be a folder.
+// An existing folder must take new files. For a missing one only the file
+// system knows whether it will take it (a read-only mount, a link to
+// nowhere in the way, /proc), so its first missing step is made and at
+// once removed again; deeper steps then lie in a folder of our own. The
+// errors are those the export would give.
+Status folderCanBeWritten(const std::string& path) {
+  std::string missing;  // the first step of the way that does not exist yet
+  for (std::string at = path;;) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return fail(osError("mkdir", at, ENOTDIR));
+      break;
+    }
+    if (errno != ENOENT) return fail(osError("mkdir", at, errno));
+    missing = at;
+    const std::string parent = pathDir(at);
+    if (parent == at) break;
+    at = parent;
   }
-  if (errno != ENOENT) return fail(osError("mkdir", path, errno));
-  const std::string parent = pathDir(path);
-  if (parent == path || parent == "." || parent == "/") return {};
-  return folderCanBeMade(parent);
+  if (missing.empty()) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return fail(osError("write", path, errno));
+    return {};
+  }
+  if (::mkdir(missing.c_str(), 0700) != 0) {
+    const int err = errno;
+    struct stat st {};
+    if (err == EEXIST && ::stat(missing.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};  // made meanwhile
+    return fail(osError("mkdir", missing, err));
+  }
+  ::rmdir(missing.c_str());
+  return {};
 }
 
 }  // namespace
@@ -72,7 +95,7 @@ Status output::check() {
   if (!directory.empty()) {
     const std::vector<std::string> chosen = list(formats);
     for (const std::string& format : chosen) TRY(reports::CheckFormat(format));
-    TRY(folderCanBeMade(directory));
+    TRY(folderCanBeWritten(directory));
     if (std::find(chosen.begin(), chosen.end(), "typst") != chosen.end()) {
       if (!templ.empty()) TRY(readFileLimited(templ));
       if (!compiler.empty()) TRY(platform::SystemProcesses().LookPath(compiler));

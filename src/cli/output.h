@@ -30,7 +30,8 @@ struct output {
   void flags(FlagSet& set);
 
   // Reads and checks every export setting before any work, so that a typo
-  // costs nothing: the formats, the output folder (it can be made there),
+  // costs nothing: the formats, the output folder (it can be made there and
+  // takes new files),
   // the report settings file, the PDF font, the reference profile, and with
   // "typst" among the formats the typesetter and its template. The errors
   // are those the export would give. What was read is kept for build.

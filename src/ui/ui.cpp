@@ -74,7 +74,17 @@ void UI::initProject() {
 Status UI::projectSave() {
   if (projectFile.empty()) return fail("no workspace path");
   TRY(makeFolders(pathDir(projectFile), 0700));
-  return workspace::SaveJSON(projectFile, project);
+  // A settings file that did not read is still the user's (damaged, or a
+  // newer program's): its bytes are kept beside it before it is replaced,
+  // and the save waits until they are. A retry finds the copy made.
+  std::string kept;
+  if (projectUnread) kept = TRY(workspace::KeepUnreadable(projectFile));
+  TRY(workspace::SaveJSON(projectFile, project));
+  if (!kept.empty()) {
+    projectUnread = false;
+    message(fillFormat(tr("The settings file could not be read; its old contents are kept in %s"), {kept}));
+  }
+  return {};
 }
 
 Status UI::changeProject(const std::function<void(workspace::Project&)>& change) {
@@ -139,9 +149,13 @@ Result<std::unique_ptr<UI>> NewUI(const Context& ctx, engine::Host& host, RunPor
   if (!home.empty()) ui->projectFile = joinPath(home, workspace::ProjectFile);
   ui->project = workspace::Project{};
   if (!ui->projectFile.empty()) {
-    // Any failure keeps the defaults and says nothing; the file is left as
-    // it is until the next save.
-    if (auto read = workspace::ReadProject(ui->projectFile)) ui->project = std::move(*read);
+    // Any failure keeps the defaults and says nothing yet; a file that is
+    // there is kept aside before the first save replaces it.
+    if (auto read = workspace::ReadProject(ui->projectFile)) {
+      ui->project = std::move(*read);
+    } else {
+      ui->projectUnread = !read.error().is(ErrorKind::NotExist);
+    }
   }
   ui->initProject();
   if (!ui->project.ReportLang.empty()) ui->reports.options.Language = ui->project.ReportLang;

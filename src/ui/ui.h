@@ -228,6 +228,7 @@ class UI : public engine::Game {
   std::function<void()> stop;                   // cancels the running operation; empty when none runs
   workspace::Project project;                   // workspace settings as loaded and edited
   std::string projectFile;                      // full path of project.json; empty: per-user folder unknown
+  bool projectUnread = false;                   // project.json is there but did not read: kept beside it before the first save
   std::string fileFolder;                       // folder of the file chosen last (dialogs, browser)
   std::vector<listScrollbar> listScrollbars;    // list scrollbars of the last Draw
   ui::listScrollDrag listScrollDrag;                // scrollbar thumb drag in progress
@@ -260,7 +261,7 @@ class UI : public engine::Game {
   bool exited = false;                          // the exit step has run
   void exit();                                  // exit step: loader stopped, chart windows stored and closed
   void initProject();                           // project maps usable; chosen and preset from it
-  Status projectSave();                         // writes project.json ("no workspace path" without one)
+  Status projectSave();                         // writes project.json ("no workspace path" without one); an unread one is kept first
   // The one way a setting changes: `change` edits the project, which is then
   // saved; a failed save puts the whole project back as it was and returns
   // the error for the caller to show. An empty change saves what is there.

@@ -34,4 +34,14 @@ Status SaveJSON(const std::string& path, const T& value) {
   return PublishBytes(path, /*replace=*/true, *text, NewFile::Private);
 }
 
+// Keeps the bytes of a settings file that exists but could not be read
+// (damaged, or written by a newer program) beside it, before a save
+// replaces it: copied whole, whatever its size, through the publisher to
+// the first free name of PATH.unreadable, PATH.unreadable-2 ... -99. A kept
+// copy is never replaced, and one that already holds the same bytes is
+// taken as it is. Returns the copy's path; open and read errors of the
+// file ("not a regular file: PATH" for a pipe or folder) and the
+// publisher's are returned, and then nothing is kept.
+Result<std::string> KeepUnreadable(const std::string& path);
+
 }  // namespace kelmor::workspace

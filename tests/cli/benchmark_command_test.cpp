@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -212,15 +214,28 @@ TEST_F(BenchmarkCommand, BadExportSettingsFailBeforeTheBatch) {
     std::vector<std::string> flags;
     std::string message;
   };
-  const std::vector<Case> cases = {
+  fs::create_symlink(dir.path("nowhere/report"), dir.path("dangling"));
+  std::vector<Case> cases = {
       {{"--output", out, "--format", "html,pfd"}, "unknown export format \"pfd\""},
       {{"--output", dir.path("a-file/report")}, "mkdir " + dir.path("a-file/report") + ": not a directory"},
+      // Folders the export could not make: a link to nowhere in the way,
+      // and a file system that takes no folders.
+      {{"--output", dir.path("dangling/report")}, "mkdir " + dir.path("dangling") + ": file exists"},
+      {{"--output", "/proc/kelmor-report/run"}, "mkdir /proc/kelmor-report: "},
       {{"--output", out, "--pdf-font", dir.path("no-such.ttf")}, dir.path("no-such.ttf")},
       {{"--output", out, "--pdf-font", dir.path("not-a-font.ttf")}, "pdf-font " + dir.path("not-a-font.ttf")},
       {{"--report-options", dir.path("options.json")}, "parse error"},
       {{"--reference", dir.path("no-such.json")}, "no-such.json"},
       {{"--output", out, "--format", "typst", "--typst", dir.path("no-such-typst")}, "no-such-typst"},
   };
+  // A folder this process may not write to; root writes anywhere, so there
+  // the case says nothing and is left out.
+  fs::create_directories(dir.path("locked"));
+  fs::permissions(dir.path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(dir.path("locked").c_str(), W_OK) != 0) {
+    cases.push_back({{"--output", dir.path("locked/report")}, "mkdir " + dir.path("locked/report") + ": permission denied"});
+    cases.push_back({{"--output", dir.path("locked")}, "write " + dir.path("locked") + ": permission denied"});
+  }
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--source", txt(), "--tests", "0-100"};
     args.insert(args.end(), c.flags.begin(), c.flags.end());
@@ -234,6 +249,15 @@ TEST_F(BenchmarkCommand, BadExportSettingsFailBeforeTheBatch) {
   }
   EXPECT_FALSE(fs::exists(dir.path("config/kelmor/history")));
   EXPECT_FALSE(fs::exists(dir.path("config/kelmor/cache")));
+  EXPECT_FALSE(fs::exists("/proc/kelmor-report"));
+  fs::permissions(dir.path("locked"), fs::perms::owner_all);
+
+  // The check of a folder that can be made leaves no trace when the
+  // command then fails.
+  fs::create_directories(dir.path("empty"));
+  auto none = run({"--folder", dir.path("empty"), "--output", dir.path("fresh/report")});
+  EXPECT_EQ(none.err, "kelmor: no selected configurations\n");
+  EXPECT_FALSE(fs::exists(dir.path("fresh")));
 }
 
 // The statuses of a stored session's records, counted.

@@ -1,5 +1,6 @@
 // scan, inspect, show and compare on the sample cars and small fixtures.
 #include "cli/run_binary.h"
+#include "support/fifo_release.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,36 @@ TEST(Inspect, AllRowsOrTheNamedEntry) {
   auto missing = runKelmor({"inspect", "--source", kHatch + "::carp3.txt"});
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, "kelmor: configuration not found: " + kHatch + "::carp3.txt\n");
+}
+
+// A named pipe called CAR.VIV (or carp.txt) is refused by every reading
+// command at once, with its path; none waits for a writer.
+TEST(Inspect, NamedPipesAreRefusedAtOnce) {
+  testsupport::TempDir dir("cli-fifo");
+  const std::string viv = testsupport::MakeFifo(dir.path("CAR.VIV"));
+  const std::string txt = testsupport::MakeFifo(dir.path("carp.txt"));
+  testsupport::FifoRelease releaseViv(viv), releaseTxt(txt);
+  const struct {
+    std::vector<std::string> args;
+    std::string path;
+  } cases[] = {
+      {{"inspect", "--source", viv}, viv},
+      {{"show", "--source", viv + "::carp.txt"}, viv},
+      {{"show", "--source", txt}, txt},
+      {{"compare", viv + "::carp.txt", kHatch + "::carp.txt"}, viv},
+      {{"convert", "--source", viv + "::carp.txt", "--output", dir.path("out.zrk")}, viv},
+  };
+  for (const auto& c : cases) {
+    auto o = runKelmor(c.args);
+    EXPECT_EQ(o.code, 1) << c.args[0];
+    EXPECT_EQ(o.out, "") << c.args[0];
+    EXPECT_EQ(o.err, "kelmor: not a regular file: " + c.path + "\n") << c.args[0];
+  }
+  // A loose configuration that cannot be read is still listed, with why.
+  auto rows = printed(runKelmor({"inspect", "--source", txt}));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["issue"], "not a regular file: " + txt);
+  EXPECT_FALSE(releaseViv.fired() || releaseTxt.fired()) << "a command waited on the pipe";
 }
 
 TEST(Show, FieldsAndEngineAnalysisInSortedKeys) {

@@ -10,6 +10,7 @@
 #include "ui/locales.h"
 #include "ui/ui.h"
 #include "workspace/preset.h"
+#include "workspace/project.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,54 @@ TEST(Shell, StartUpTakesTheProjectFile) {
     }
     EXPECT_EQ(testsupport::readFile(s.home.path("project.json")), c.json) << c.name << ": the file is left alone";
   }
+}
+
+// A settings file that does not read (cut short, or a newer program's) is
+// not lost to the first save: its bytes are kept beside it first, and the
+// status line says where, once.
+TEST(Shell, AnUnreadableSettingsFileIsKeptBeforeTheFirstSave) {
+  const struct {
+    const char* name;
+    std::string json;
+  } cases[] = {
+      {"truncated", R"({"schema": 1, "folder": "/games/QRX5", "ui_langu)"},
+      {"schema 2", R"({"schema": 2, "ui_language": "de"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script;
+    script.at(3).press(engine::Key::ControlLeft).tap(engine::Key::Equal);  // zoom in: saved at once
+    script.at(4).release(engine::Key::ControlLeft);
+    Shell s(script);
+    const std::string file = s.home.path("project.json");
+    std::ofstream(file) << c.json;
+    s.startUp();
+    ASSERT_TRUE(s.steps(2));
+    EXPECT_EQ(testsupport::readFile(file), c.json);  // nothing replaced at start
+
+    ASSERT_TRUE(s.steps(2));
+    const std::string kept = file + ".unreadable";
+    EXPECT_EQ(testsupport::readFile(kept), c.json);
+    auto saved = workspace::ReadProject(file);
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_GT(saved->UIScale, 1);
+    EXPECT_FALSE(s.ui->failed);
+    EXPECT_EQ(s.ui->status, "The settings file could not be read; its old contents are kept in " + kept);
+
+    // Later saves replace the file that now reads, and say nothing of it.
+    s.ui->message("later");
+    ASSERT_TRUE(s.ui->changeProject([](workspace::Project& p) { p.HistoryLimit = 3; }));
+    EXPECT_EQ(s.ui->status, "later");
+    EXPECT_EQ(testsupport::readFile(kept), c.json);
+    EXPECT_FALSE(std::ifstream(file + ".unreadable-2"));
+  }
+
+  // A file that reads, or none at all, is replaced as it always was.
+  Shell s;
+  std::ofstream(s.home.path("project.json")) << R"({"schema": 1})";
+  s.startUp();
+  ASSERT_TRUE(s.ui->changeProject([](workspace::Project& p) { p.HistoryLimit = 3; }));
+  EXPECT_FALSE(std::ifstream(s.home.path("project.json.unreadable")));
 }
 
 TEST(Shell, SelectionIsKeptAndSavedBack) {

@@ -132,5 +132,43 @@ TEST(SaveJSON, ReadOnlyFolderKeepsTheOldFile) {
   EXPECT_EQ(fileCount(dir.path()), 1u);
 }
 
+// A settings file that did not read is copied beside it whole and
+// privately; a copy already there is never replaced, and one holding the
+// same bytes is taken again rather than made twice.
+TEST(KeepUnreadable, CopiesTheFileBesideItOnce) {
+  testsupport::TempDir dir("keep-unreadable");
+  const std::string truncated = R"({"schema": 1, "folder": "/games/QRX5", "ui_lang)";
+  const std::string path = dir.Write("project.json", truncated).string();
+
+  Result<std::string> kept = KeepUnreadable(path);
+  ASSERT_TRUE(kept) << kept.error().message();
+  EXPECT_EQ(*kept, path + ".unreadable");
+  EXPECT_EQ(testsupport::readFile(*kept), truncated);
+  EXPECT_EQ(testsupport::readFile(path), truncated);  // the file itself is left alone
+  struct stat st {};
+  ASSERT_EQ(::stat(kept->c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(KeepUnreadable(path).value(), path + ".unreadable");  // kept already
+  EXPECT_EQ(fileCount(dir.path()), 2u);
+
+  // Other bytes on a later day: the earlier copy stays, the new one goes next to it.
+  const std::string newer((16u << 20) + 1, 'x');  // larger than any settings file is read
+  dir.Write("project.json", newer);
+  kept = KeepUnreadable(path);
+  ASSERT_TRUE(kept) << kept.error().message();
+  EXPECT_EQ(*kept, path + ".unreadable-2");
+  EXPECT_EQ(testsupport::readFile(*kept), newer);
+  EXPECT_EQ(testsupport::readFile(path + ".unreadable"), truncated);
+
+  // What cannot be read cannot be kept: the error, and no copy.
+  const std::string folder = dir.path("folder.json");
+  std::filesystem::create_directory(folder);
+  kept = KeepUnreadable(folder);
+  ASSERT_FALSE(kept);
+  EXPECT_EQ(kept.error().message(), "not a regular file: " + folder);
+  EXPECT_FALSE(std::filesystem::exists(folder + ".unreadable"));
+  EXPECT_EQ(fileCount(dir.path()), 4u);
+}
+
 }  // namespace
 }  // namespace kelmor::workspace

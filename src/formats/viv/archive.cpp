@@ -1,11 +1,11 @@
 #include "formats/viv/archive.h"
 
+#include "base/file.h"
 #include "base/os_error.h"
 #include "base/quote.h"
 #include "base/text.h"
 #include "formats/viv/sys_error.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,8 +70,9 @@ Status Archive::readAt(std::span<std::uint8_t> out, std::int64_t offset) const {
 Result<Archive> Open(const std::filesystem::path& path) {
   Archive a;
   a.path_ = path.string();
-  a.fd_ = ::open(a.path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (a.fd_ < 0) return fail(osError("open", a.path_, errno));
+  // A named pipe or device in the archive's place is refused before it can
+  // make the open or a read wait.
+  a.fd_ = TRY(openRegularFile(a.path_));
   // From here on a failure destroys `a`, which closes the file.
   struct stat st {};
   if (::fstat(a.fd_, &st) != 0) return fail(osError("stat", a.path_, errno));

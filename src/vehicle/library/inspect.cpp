@@ -2,12 +2,15 @@
 #include "base/number.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "formats/carp/document.h"
 #include "formats/viv/archive.h"
 #include "vehicle/document.h"
 #include "vehicle/library/metadata.h"
 #include "vehicle/library/read.h"
 #include "vehicle/library/row_specs.h"
 #include "vehicle/library/scan.h"
+
+#include <optional>
 
 namespace kelmor::library {
 namespace {
@@ -81,16 +84,19 @@ Result<std::vector<Row>> inspectArchive(const std::string& path) {
     const vehicle::Identification id = vehicle::Identify(entry.Name);
     if (!id.IsConfiguration) continue;
     Result<std::string> bytes = readEntry(entry.Name);
-    const std::string paired = Name(id.Level, vehicle::Kind::TXT);
+    std::optional<carp::Document> chassis;
     if (bytes && id.Kind == vehicle::Kind::ZRK) {
+      const std::string paired = Name(id.Level, vehicle::Kind::TXT);
       if (Result<std::string> pair = readEntry(paired); !pair) {
         bytes = fail(pair.error().wrap(fmt::format("missing or unreadable paired {}", paired)));
+      } else if (Result<carp::Document> parsed = ParsePaired(paired, *pair); !parsed) {
+        bytes = fail(parsed.error());
+      } else {
+        chassis = std::move(*parsed);
       }
     }
     Row row = buildRow(path, entry.Name, info, id.Level, id.Kind, bytes);
-    if (id.Kind == vehicle::Kind::ZRK && hasSpecs(row)) {
-      if (Result<std::string> pair = readEntry(paired)) applyChassisMass(row, *pair);
-    }
+    if (chassis) applyChassisMass(row, *chassis);
     rows.push_back(std::move(row));
   }
   (void)archive.Close();
@@ -99,8 +105,15 @@ Result<std::vector<Row>> inspectArchive(const std::string& path) {
 
 std::vector<Row> inspectLoose(const std::string& path, const vehicle::Identification& id) {
   Result<std::string> bytes = Read(path, "");
+  std::optional<carp::Document> chassis;
   if (bytes && id.Kind == vehicle::Kind::ZRK) {
-    if (Result<std::string> pair = ReadPair(path, ""); !pair) bytes = fail(pair.error());
+    if (Result<std::string> pair = ReadPair(path, ""); !pair) {
+      bytes = fail(pair.error());
+    } else if (Result<carp::Document> parsed = ParsePaired(Name(id.Level, vehicle::Kind::TXT), *pair); !parsed) {
+      bytes = fail(parsed.error());
+    } else {
+      chassis = std::move(*parsed);
+    }
   }
   const std::string folder = pathDir(path);
   const std::vector<DirEntry> listing = listDir(folder).value_or(std::vector<DirEntry>{});
@@ -112,9 +125,7 @@ std::vector<Row> inspectLoose(const std::string& path, const vehicle::Identifica
   };
   const CarInfo info = carInfo(path, PathIdentity(folder), readMetadata(readBeside), false);
   Row row = buildRow(path, "", info, id.Level, id.Kind, bytes);
-  if (id.Kind == vehicle::Kind::ZRK && hasSpecs(row)) {
-    if (Result<std::string> pair = ReadPair(row.Source.Path, row.Source.Entry)) applyChassisMass(row, *pair);
-  }
+  if (chassis) applyChassisMass(row, *chassis);
   return {std::move(row)};
 }
 

@@ -37,8 +37,15 @@ Loaded Load(const std::string& path, const std::string& entry) {
   }
   out.bytes = std::move(*bytes);
   if (id.Kind == vehicle::Kind::ZRK) {
-    if (Result<std::string> pair = ReadPair(path, entry); !pair) {
+    Result<std::string> pair = ReadPair(path, entry);
+    if (!pair) {
       out.status = fail(pair.error());
+      return out;
+    }
+    // A chassis that does not parse can carry no run: the ZRK is refused
+    // as the library lists it.
+    if (Result<carp::Document> chassis = ParsePaired(Name(id.Level, vehicle::Kind::TXT), *pair); !chassis) {
+      out.status = fail(chassis.error());
       return out;
     }
   }

@@ -1,13 +1,13 @@
 #include "vehicle/library/read.h"
 
 #include "base/dir.h"
+#include "base/file.h"
 #include "base/os_error.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "formats/viv/archive.h"
 #include "vehicle/document.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,17 +17,13 @@ namespace kelmor::library {
 namespace {
 
 Result<std::string> readLoose(const std::string& path) {
-  // O_NONBLOCK keeps a named pipe from holding the open until a writer
-  // comes; it is refused as not regular right after.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(osError("open", path, errno));
+  const int fd = TRY(openRegularFile(path));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st;
   if (::fstat(fd, &st) != 0) return fail(osError("stat", path, errno));
-  if (!S_ISREG(st.st_mode)) return fail("not a regular file: {}", path);
   std::string out;
   if (st.st_size > 0) out.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), MaxConfigurationSize + 1));
   char buf[65536];
@@ -86,6 +82,12 @@ Result<std::string> ReadPair(const std::string& path, const std::string& entry) 
   Result<std::string> bytes = Read(paired.Path, paired.Entry);
   if (!bytes) return fail(bytes.error().wrap("paired TXT " + paired.String()));
   return bytes;
+}
+
+Result<carp::Document> ParsePaired(std::string_view name, std::string_view bytes) {
+  Result<carp::Document> chassis = carp::Parse(bytes);
+  if (!chassis) return fail(chassis.error().wrap(fmt::format("missing or unreadable paired {}", name)));
+  return chassis;
 }
 
 }  // namespace kelmor::library

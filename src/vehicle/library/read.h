@@ -3,10 +3,12 @@
 #pragma once
 
 #include "base/error.h"
+#include "formats/carp/document.h"
 #include "vehicle/library/source.h"
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kelmor::library {
 
@@ -27,5 +29,11 @@ Result<Source> PairedLegacy(const std::string& path, const std::string& entry);
 // The bytes of the CARP text paired with a ZRK configuration; a read error
 // comes back as "paired TXT %s: %w".
 Result<std::string> ReadPair(const std::string& path, const std::string& entry);
+
+// The paired CARP text `name` (carp1.txt ...) parsed. A chassis that reads
+// but does not parse leaves its ZRK as unusable as a missing one, so it
+// fails the same way: "missing or unreadable paired %s: %w" with the parse
+// error.
+Result<carp::Document> ParsePaired(std::string_view name, std::string_view bytes);
 
 }  // namespace kelmor::library

@@ -1,5 +1,6 @@
 #include "formats/viv/archive.h"
 
+#include "support/fifo_release.h"
 #include "support/viv_builder.h"
 #include "support/temp_dir.h"
 
@@ -167,6 +168,18 @@ TEST(VivOpen, ReportsFileErrorsUnchanged) {
   auto shortFile = Open(dir.Write("SHORT.VIV", fifteen));
   ASSERT_FALSE(shortFile);
   EXPECT_NE(shortFile.error().message().find("unexpected end of file"), std::string::npos);
+}
+
+// A named pipe in an archive's place is refused at once: the open never
+// waits for a writer that does not come.
+TEST(VivOpen, RefusesANamedPipeAtOnce) {
+  TempDir dir;
+  const std::string fifo = testsupport::MakeFifo(dir.path("CAR.VIV"));
+  testsupport::FifoRelease release(fifo);
+  auto opened = Open(fifo);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().message(), "not a regular file: " + fifo);
+  EXPECT_FALSE(release.fired()) << "the open waited on the pipe";
 }
 
 TEST(VivRead, MatchesNamesWithoutRegardToCase) {

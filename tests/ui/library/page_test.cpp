@@ -2,7 +2,9 @@
 // game folder made of the sample cars, the page's lines and buttons,
 // opening files and configurations, the preview pictures and their paint.
 #include "engine/headless.h"
+#include "platform/file_dialog.h"
 #include "sample_cars.h"
+#include "support/fifo_release.h"
 #include "support/game_tree_builder.h"
 #include "support/library_cars.h"
 #include "support/temp_dir.h"
@@ -205,6 +207,26 @@ TEST(LibraryPage, UnreadableArchivesAreReportedAndKeepTheCatalogue) {
   release.count_down();
   p.settle();
   EXPECT_EQ(p.ui->project.GameFolder, "");
+}
+
+// "Open file…" on a named pipe called CAR.VIV fails at once with its path;
+// the worker never waits for a writer, so the window stays free.
+TEST(LibraryPage, OpeningANamedPipeFailsAtOnce) {
+  TempDir dir("library-fifo");
+  const std::string fifo = testsupport::MakeFifo(dir.path("CAR.VIV"));
+  testsupport::FifoRelease release(fifo);  // outlives the page and its work
+  Page p;
+  auto dialogs = std::dynamic_pointer_cast<platform::FakeFileDialogs>(p.ui->fileDialogs);
+  ASSERT_TRUE(dialogs);
+  dialogs->answers.push_back(fifo);
+  p.step();
+  p.click(kWindowW - 246 + 50, 17 + 10);
+  p.settle();
+  ASSERT_EQ(dialogs->requests.size(), 1u);
+  EXPECT_TRUE(p.ui->failed);
+  EXPECT_EQ(p.ui->status, "not a regular file: " + fifo);
+  EXPECT_TRUE(p.ui->library.cat.Rows.empty());
+  EXPECT_FALSE(release.fired()) << "the open waited on the pipe";
 }
 
 TEST(LibraryPage, OpeningALooseFileBringsItsSiblings) {

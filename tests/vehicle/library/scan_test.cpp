@@ -1,9 +1,12 @@
 #include "vehicle/library/scan.h"
 
+#include "base/file.h"
 #include "base/sha256.h"
 #include "base/text.h"
+#include "formats/viv/archive.h"
 #include "support/game_tree_builder.h"
 #include "support/library_cars.h"
+#include "vehicle/library/slots.h"
 #include "vehicle/library/source.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +259,84 @@ TEST(LibraryInspect, ConfigurationIssues) {
   ASSERT_EQ(rows->size(), 1u);
   EXPECT_EQ((*rows)[0].Issue, "same-level chassis carp2.txt not found in " + tree.path("loose"));
   EXPECT_EQ((*rows)[0].Hash, "");
+}
+
+// The sample car's CARP text with its mass record (2) holding `mass`.
+std::string withMass(std::string text, const std::string& mass) {
+  const std::string head = "Mass (2)\r\n";
+  const std::size_t at = text.find(head);
+  EXPECT_NE(at, std::string::npos);
+  const std::size_t from = at + head.size();
+  return text.replace(from, text.find("\r\n", from) - from, mass);
+}
+
+// A chassis that reads but does not parse leaves its ZRK as unusable as a
+// missing one: the row says why, has no hash or figures (no mass of 0), and
+// Load refuses it, so no run starts from it. In a repacked sample archive
+// and beside a loose sample file alike.
+TEST(LibraryInspect, UnparsableChassisMarksItsZRK) {
+  const std::string samples = std::string(KELMOR_SOURCE_DIR) + "/samples/DATA";
+  Result<viv::Archive> sample = viv::Open(samples + "/CARS/hatch/CAR.VIV");
+  ASSERT_TRUE(sample) << sample.error().message();
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const viv::Entry& e : sample->Entries()) {
+    const std::vector<std::uint8_t> bytes = sample->Read(e.Name).value();
+    entries.emplace_back(e.Name, std::string(bytes.begin(), bytes.end()));
+  }
+  const std::string archiveCarp = entries[0].second;
+  ASSERT_EQ(entries[0].first, "carp.txt");
+  const std::string looseCarp = readFileLimited(samples + "/EXCARS/brute/carp.txt").value();
+  const std::string looseZrk = readFileLimited(samples + "/EXCARS/brute/carp.zrk").value();
+
+  struct Case {
+    std::string name;
+    std::string (*bend)(const std::string&);
+    std::string error;  // the parse error, after the colon
+  };
+  const Case cases[] = {
+      {"NaN mass", [](const std::string& t) { return withMass(t, "NaN"); }, "line 6: invalid number \"NaN\""},
+      {"1e400 mass", [](const std::string& t) { return withMass(t, "1e400"); }, ""},
+      {"emptied", [](const std::string&) { return std::string(); }, ""},
+      {"garbage", [](const std::string&) { return std::string("\x01\xff garbage\r\n"); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameTree tree;
+    std::vector<std::pair<std::string, std::string>> bent = entries;
+    bent[0].second = c.bend(archiveCarp);
+    const std::string viv = tree.archive("CARS/hatch/CAR.VIV", bent);
+    tree.file("EXCARS/brute/carp.txt", c.bend(looseCarp));
+    const std::string zrk = tree.file("EXCARS/brute/carp.zrk", looseZrk);
+
+    for (const Source& source : {Source{viv, "carp.zrk"}, Source{zrk, ""}}) {
+      SCOPED_TRACE(source.String());
+      const std::string bentText = source.Entry.empty() ? c.bend(looseCarp) : c.bend(archiveCarp);
+      Result<carp::Document> parsed = carp::Parse(bentText);
+      ASSERT_FALSE(parsed);
+      if (!c.error.empty()) {
+        EXPECT_EQ(parsed.error().message(), c.error);
+      }
+      const std::string issue = "missing or unreadable paired carp.txt: " + parsed.error().message();
+
+      Result<std::vector<Row>> rows = Inspect(source.Path);
+      ASSERT_TRUE(rows) << rows.error().message();
+      auto row = std::find_if(rows->begin(), rows->end(), [&](const Row& r) { return r.Source == source; });
+      ASSERT_NE(row, rows->end());
+      EXPECT_EQ(row->Issue, issue);
+      EXPECT_EQ(row->Hash, "");
+      EXPECT_FALSE(row->Specs.has_value());
+
+      Loaded loaded = Load(source.Path, source.Entry);
+      ASSERT_FALSE(loaded.status);
+      EXPECT_EQ(loaded.status.error().message(), issue);
+      EXPECT_FALSE(loaded.document.ZRK());
+    }
+    // The chassis itself is listed with its own parse error.
+    Result<std::vector<Row>> rows = Inspect(viv);
+    ASSERT_TRUE(rows);
+    EXPECT_NE(rows->front().Issue, "");
+    EXPECT_EQ(rows->front().Source.Entry, "carp.txt");
+  }
 }
 
 TEST(LibraryInspect, FilesAndErrors) {

@@ -1,0 +1,67 @@
+#include "base/file.h"
+
+#include "support/fifo_release.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace kelmor {
+namespace {
+
+using testsupport::FifoRelease;
+using testsupport::MakeFifo;
+using testsupport::TempDir;
+
+// A listening Unix socket at `path`, closed with the record.
+struct SocketFile {
+  int fd = -1;
+  explicit SocketFile(const std::string& path) {
+    fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    EXPECT_LT(path.size(), sizeof addr.sun_path);
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+  }
+  ~SocketFile() { ::close(fd); }
+};
+
+// A pipe, a socket, a device or a folder is refused at once, by name; the
+// open never waits for a writer.
+TEST(OpenRegularFile, RefusesWhatIsNotAFileAtOnce) {
+  TempDir dir("open-regular");
+  const std::string fifo = MakeFifo(dir.path("CAR.VIV"));
+  FifoRelease release(fifo);
+  SocketFile socket(dir.path("carp.txt"));
+  for (const std::string& path : {fifo, dir.path("carp.txt"), std::string("/dev/null"), dir.path()}) {
+    Result<int> fd = openRegularFile(path);
+    ASSERT_FALSE(fd) << path;
+    EXPECT_EQ(fd.error().message(), "not a regular file: " + path);
+  }
+  EXPECT_FALSE(release.fired()) << "an open waited on the pipe";
+
+  Result<int> missing = openRegularFile(dir.path("nothing"));
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().is(ErrorKind::NotExist));
+  EXPECT_EQ(missing.error().message(), "open " + dir.path("nothing") + ": no such file or directory");
+
+  // A file opens as a descriptor that reads as usual, blocking.
+  Result<int> file = openRegularFile(dir.Write("carp.zrk", "1000\n").string());
+  ASSERT_TRUE(file) << file.error().message();
+  EXPECT_EQ(::fcntl(*file, F_GETFL) & O_NONBLOCK, 0);
+  char buf[8] = {};
+  EXPECT_EQ(::read(*file, buf, sizeof buf), 5);
+  EXPECT_EQ(std::string(buf, 5), "1000\n");
+  ::close(*file);
+}
+
+}  // namespace
+}  // namespace kelmor
