@@ -37,14 +37,42 @@ bool finiteView(const chartBounds& v) {
 }
 
 // A 1-pixel line set on whole pixels without smoothing: n + 1 evenly spaced
-// pixels, n the longer side, each rounded half away from zero.
+// pixels, n the longer side, each rounded half away from zero. Neighbouring
+// pixels in one row or column go out as one rectangle, as a fill per pixel
+// costs far more than the pixels themselves; a pixel set twice in a row is
+// set once where the colour is opaque, and blended again where it is not, so
+// the result is the same as one fill per pixel.
 void pixelLine(engine::Canvas& s, double x0, double y0, double x1, double y1, Color c) {
   const double n = std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
   if (!std::isfinite(n) || n > 1e5) return;
+  // The open run (its top left pixel and size) and the pixel set last.
+  double rx = 0, ry = 0, rw = 0, rh = 0, lastX = 0, lastY = 0;
+  const auto flush = [&] {
+    if (rw > 0) s.fillRect(rx, ry, rw, rh, c);
+    rw = rh = 0;
+  };
   for (int j = 0; j <= int(n); ++j) {
     const double t = n == 0 ? 0 : j / n;
-    s.fillRect(std::round(x0 + (x1 - x0) * t), std::round(y0 + (y1 - y0) * t), 1, 1, c);
+    const double px = std::round(x0 + (x1 - x0) * t), py = std::round(y0 + (y1 - y0) * t);
+    const bool again = rw > 0 && px == lastX && py == lastY;
+    lastX = px, lastY = py;
+    if (again && c.a == 255) continue;
+    if (!again && rw > 0) {
+      if (py == ry && rh == 1 && (px == rx + rw || px == rx - 1)) {
+        rx = std::min(rx, px);
+        ++rw;
+        continue;
+      }
+      if (px == rx && rw == 1 && (py == ry + rh || py == ry - 1)) {
+        ry = std::min(ry, py);
+        ++rh;
+        continue;
+      }
+    }
+    flush();
+    rx = px, ry = py, rw = rh = 1;
   }
+  flush();
 }
 
 // Each piece of the segment in the pattern from its first end, as lines of
