@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace kelmor::engine {
@@ -210,6 +211,26 @@ void Canvas::putPixels(const Image& snap, int x, int y) {
   for (int r = 0; r < h; ++r)
     std::memcpy(at + std::ptrdiff_t(r) * stride, own + std::ptrdiff_t(r) * snapStride, std::size_t(w) * 4);
   cairo_surface_mark_dirty_rectangle(on, x, y, w, h);
+}
+
+void Canvas::putOverBlack(const Image& img) {
+  const int w = width(), h = height();
+  if (img.empty() || img.width() != w || img.height() != h) return;
+  cairo_surface_t* on = target_.surface();
+  cairo_surface_flush(on);
+  cairo_surface_flush(img.surface());
+  int stride = 0, imgStride = 0;
+  unsigned char* at = rowsOf(on, 0, 0, w, h, stride);
+  const unsigned char* own = rowsOf(img.surface(), 0, 0, w, h, imgStride);
+  if (!at || !own) return;
+  // Premultiplied, a pixel over opaque black keeps its colour channels and
+  // turns opaque.
+  for (int r = 0; r < h; ++r) {
+    auto* d = reinterpret_cast<std::uint32_t*>(at + std::ptrdiff_t(r) * stride);
+    const auto* src = reinterpret_cast<const std::uint32_t*>(own + std::ptrdiff_t(r) * imgStride);
+    for (int i = 0; i < w; ++i) d[i] = src[i] | 0xff000000u;
+  }
+  cairo_surface_mark_dirty(on);
 }
 
 }  // namespace kelmor::engine

@@ -68,6 +68,10 @@ class Canvas {
   Image snapshot(int x, int y, int w, int h) const;
   bool samePixels(const Image& snap, int x, int y) const;  // the rectangle holds exactly these pixels
   void putPixels(const Image& snap, int x, int y);           // copied as they are, past the clip
+  // Every pixel becomes the image's pixel over opaque black, past the clip,
+  // as clear({0, 0, 0, 255}) and image(img, 0, 0) give; nothing unless the
+  // image has the canvas's size.
+  void putOverBlack(const Image& img);
   // The clip as rectangles (x, y, w, h each); empty when it is not rectangles.
   std::vector<double> clipRects() const;
 

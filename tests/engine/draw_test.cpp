@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -168,6 +169,33 @@ TEST(Canvas, SnapshotsComparesAndPutsBackRawPixels) {
   EXPECT_FALSE(c.samePixels(Image{}, 0, 0));
   cairo_scale(c.context(), 2, 2);
   EXPECT_TRUE(c.snapshot(0, 0, 5, 5).empty());
+}
+
+TEST(Canvas, PutsAPictureOverBlackAsAClearAndAPaintDo) {
+  // Every alpha with colours up to it (premultiplied), and smooth edges.
+  Image picture(64, 40);
+  {
+    Canvas c(picture);
+    for (int a = 0; a < 256; ++a)
+      c.fillRect(a % 64, a / 64, 1, 1, {std::uint8_t(a * 7 % 256), std::uint8_t(255 - a), std::uint8_t(a), std::uint8_t(a)});
+    c.line(3, 10, 60, 37, 2.5, {30, 140, 220, 200});
+    c.circle(20, 25, 9.3, {240, 60, 10, 90});
+  }
+  Image expected(64, 40), got(64, 40);
+  {
+    Canvas e(expected);
+    e.clear({0, 0, 0, 255});
+    e.image(picture, 0, 0);
+    Canvas g(got);
+    g.clear({9, 9, 9, 9});
+    g.pushClipRect(1, 1, 2, 2);  // the clip does not hold it back
+    g.putOverBlack(picture);
+    g.popClipRect();
+    g.putOverBlack(Image(3, 3));  // another size changes nothing
+  }
+  const ImageDiff d = CompareImages(got, expected, 0);
+  EXPECT_EQ(d.differing, 0) << d.maxDelta;
+  EXPECT_EQ(got.rgba(), expected.rgba());
 }
 
 TEST(Canvas, TellsItsClipAsRectangles) {
