@@ -5,6 +5,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace kelmor::engine {
 
@@ -128,5 +131,106 @@ void Canvas::pushClipRect(double x, double y, double w, double h) {
 }
 
 void Canvas::popClipRect() { cairo_restore(cr_); }
+
+namespace {
+
+// Rows of a rectangle of an ARGB32 surface: its first byte and stride, or
+// null when the rectangle does not lie on the surface.
+unsigned char* rowsOf(cairo_surface_t* s, int x, int y, int w, int h, int& stride) {
+  if (!s || w < 1 || h < 1 || x < 0 || y < 0 || cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) return nullptr;
+  if (x + w > cairo_image_surface_get_width(s) || y + h > cairo_image_surface_get_height(s)) return nullptr;
+  unsigned char* data = cairo_image_surface_get_data(s);
+  if (!data) return nullptr;
+  stride = cairo_image_surface_get_stride(s);
+  return data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 4;
+}
+
+}  // namespace
+
+std::vector<double> Canvas::clipRects() const {
+  std::vector<double> out;
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr_);
+  if (list->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < list->num_rectangles; ++i) {
+      const cairo_rectangle_t& r = list->rectangles[i];
+      out.insert(out.end(), {r.x, r.y, r.width, r.height});
+    }
+  }
+  cairo_rectangle_list_destroy(list);
+  return out;
+}
+
+Image Canvas::snapshot(int x, int y, int w, int h) const {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return {};
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr_);
+  const bool rectangles = list->status == CAIRO_STATUS_SUCCESS;
+  cairo_rectangle_list_destroy(list);
+  if (!rectangles) return {};
+  cairo_surface_t* from = target_.surface();
+  cairo_surface_flush(from);
+  int stride = 0;
+  const unsigned char* src = rowsOf(from, x, y, w, h, stride);
+  if (!src) return {};
+  Image snap(w, h);
+  cairo_surface_t* to = snap.surface();
+  cairo_surface_flush(to);
+  int toStride = 0;
+  unsigned char* dst = rowsOf(to, 0, 0, w, h, toStride);
+  if (!dst) return {};
+  for (int r = 0; r < h; ++r) std::memcpy(dst + std::ptrdiff_t(r) * toStride, src + std::ptrdiff_t(r) * stride, std::size_t(w) * 4);
+  cairo_surface_mark_dirty(to);
+  return snap;
+}
+
+bool Canvas::samePixels(const Image& snap, int x, int y) const {
+  if (snap.empty()) return false;
+  const int w = snap.width(), h = snap.height();
+  cairo_surface_t* on = target_.surface();
+  cairo_surface_flush(on);
+  int stride = 0, snapStride = 0;
+  const unsigned char* at = rowsOf(on, x, y, w, h, stride);
+  const unsigned char* own = rowsOf(snap.surface(), 0, 0, w, h, snapStride);
+  if (!at || !own) return false;
+  for (int r = 0; r < h; ++r)
+    if (std::memcmp(at + std::ptrdiff_t(r) * stride, own + std::ptrdiff_t(r) * snapStride, std::size_t(w) * 4) != 0)
+      return false;
+  return true;
+}
+
+void Canvas::putPixels(const Image& snap, int x, int y) {
+  if (snap.empty()) return;
+  const int w = snap.width(), h = snap.height();
+  cairo_surface_t* on = target_.surface();
+  cairo_surface_flush(on);
+  int stride = 0, snapStride = 0;
+  unsigned char* at = rowsOf(on, x, y, w, h, stride);
+  const unsigned char* own = rowsOf(snap.surface(), 0, 0, w, h, snapStride);
+  if (!at || !own) return;
+  for (int r = 0; r < h; ++r)
+    std::memcpy(at + std::ptrdiff_t(r) * stride, own + std::ptrdiff_t(r) * snapStride, std::size_t(w) * 4);
+  cairo_surface_mark_dirty_rectangle(on, x, y, w, h);
+}
+
+void Canvas::putOverBlack(const Image& img) {
+  const int w = width(), h = height();
+  if (img.empty() || img.width() != w || img.height() != h) return;
+  cairo_surface_t* on = target_.surface();
+  cairo_surface_flush(on);
+  cairo_surface_flush(img.surface());
+  int stride = 0, imgStride = 0;
+  unsigned char* at = rowsOf(on, 0, 0, w, h, stride);
+  const unsigned char* own = rowsOf(img.surface(), 0, 0, w, h, imgStride);
+  if (!at || !own) return;
+  // Premultiplied, a pixel over opaque black keeps its colour channels and
+  // turns opaque.
+  for (int r = 0; r < h; ++r) {
+    auto* d = reinterpret_cast<std::uint32_t*>(at + std::ptrdiff_t(r) * stride);
+    const auto* src = reinterpret_cast<const std::uint32_t*>(own + std::ptrdiff_t(r) * imgStride);
+    for (int i = 0; i < w; ++i) d[i] = src[i] | 0xff000000u;
+  }
+  cairo_surface_mark_dirty(on);
+}
 
 }  // namespace kelmor::engine

@@ -9,6 +9,7 @@
 #include "engine/image.h"
 
 #include <string_view>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -59,6 +60,20 @@ class Canvas {
 
   void pushClipRect(double x, double y, double w, double h);  // intersect with a rectangle
   void popClipRect();
+
+  // Raw pixels of a rectangle, for a widget that keeps what it drew when its
+  // inputs did not change. All three work on target pixels; snapshot gives an
+  // empty image (and the others nothing or false) unless the canvas draws
+  // untransformed, through a clip of rectangles, and the rectangle lies on it.
+  Image snapshot(int x, int y, int w, int h) const;
+  bool samePixels(const Image& snap, int x, int y) const;  // the rectangle holds exactly these pixels
+  void putPixels(const Image& snap, int x, int y);           // copied as they are, past the clip
+  // Every pixel becomes the image's pixel over opaque black, past the clip,
+  // as clear({0, 0, 0, 255}) and image(img, 0, 0) give; nothing unless the
+  // image has the canvas's size.
+  void putOverBlack(const Image& img);
+  // The clip as rectangles (x, y, w, h each); empty when it is not rectangles.
+  std::vector<double> clipRects() const;
 
   cairo_t* context() const { return cr_; }  // for the engine's own code
 

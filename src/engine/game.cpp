@@ -10,6 +10,12 @@ const Error& Termination() {
 bool IsTermination(const Error& e) { return e.is(Termination()); }
 
 void Game::DrawFinalScreen(Canvas& screen, const Image& logical, const Transform& t) {
+  // Unscaled onto a screen of its own size there is no letter box: one pass
+  // over the pixels instead of a clear and a paint.
+  if (t == Transform{} && logical.size() == screen.target().size()) {
+    screen.putOverBlack(logical);
+    return;
+  }
   screen.clear({0, 0, 0, 255});
   screen.image(logical, t, Filter::Bilinear);
 }
@@ -18,7 +24,7 @@ void DrawFrame(Game& game, Image& logical, Size logicalSize, Image& device, Size
   if (logical.size() != logicalSize) logical = Image(logicalSize.w, logicalSize.h);
   {
     Canvas c(logical);
-    c.clear({0, 0, 0, 0});
+    if (!game.DrawsWholeScreen()) c.clear({0, 0, 0, 0});
     game.Draw(c);
   }
   if (device.size() != deviceSize) device = Image(deviceSize.w, deviceSize.h);

@@ -73,6 +73,9 @@ class Game {
   // and the runner returns that error.
   virtual Status Update() = 0;
   virtual void Draw(Canvas& screen) = 0;
+  // True when Draw sets every pixel itself (it starts with a clear), so the
+  // logical screen need not be cleared before it.
+  virtual bool DrawsWholeScreen() const { return false; }
   // The logical screen size for a window of `outside` window pixels.
   virtual Size Layout(Size outside) = 0;
   // Puts the logical screen onto the device-sized screen. The default shows
@@ -81,7 +84,7 @@ class Game {
 };
 
 // One frame of the game as every runner draws it: the logical screen
-// (remade at the logical size, cleared, Draw) and then the device-sized
+// (remade at the logical size, cleared unless Draw covers it, Draw) and then the device-sized
 // screen (remade at the device size, DrawFinalScreen through t).
 void DrawFrame(Game& game, Image& logical, Size logicalSize, Image& device, Size deviceSize, const Transform& t);
 

@@ -184,6 +184,8 @@ class UI : public engine::Game {
   // --- engine callbacks -----------------------------------------------------
   Status Update() override;                             // one tick, in the fixed order (frame.cpp)
   void Draw(engine::Canvas& screen) override;           // the whole window (frame.cpp)
+  // Draw starts with a clear of the screen; a record drawing more calls it first.
+  bool DrawsWholeScreen() const override { return true; }
   engine::Size Layout(engine::Size outside) override;   // logical screen size (zoom)
   void DrawFinalScreen(engine::Canvas& screen, const engine::Image& logical,
                        const engine::Transform& t) override;  // zoom and pan bars

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace kelmor::engine {
 namespace {
 
@@ -130,6 +136,75 @@ TEST(Canvas, ScalesImagesBilinearWithWholeEdges) {
   EXPECT_GT(mid.r, 0);
   EXPECT_LT(mid.r, 200);                                    // blended between the two
   EXPECT_EQ(mid.g, mid.r);
+}
+
+TEST(Canvas, SnapshotsComparesAndPutsBackRawPixels) {
+  Image target(40, 30);
+  Canvas c(target);
+  c.clear({10, 20, 30, 255});
+  c.fillRect(8, 6, 10, 10, {200, 0, 0, 128});
+  const Image snap = c.snapshot(5, 4, 20, 15);
+  ASSERT_FALSE(snap.empty());
+  EXPECT_EQ(snap.width(), 20);
+  EXPECT_EQ(snap.height(), 15);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 2}, std::pair{12, 11}, std::pair{19, 14}})
+    EXPECT_EQ(snap.colorAt(x, y), target.colorAt(x + 5, y + 4));
+  EXPECT_TRUE(c.samePixels(snap, 5, 4));
+  EXPECT_FALSE(c.samePixels(snap, 6, 4));
+
+  // One pixel changed inside is seen; putting the snapshot back mends it
+  // even through a clip that leaves it out, and leaves the rest alone.
+  const Image whole = target.clone();
+  c.fillRect(24, 18, 1, 1, {0, 255, 0, 255});
+  EXPECT_FALSE(c.samePixels(snap, 5, 4));
+  c.pushClipRect(0, 0, 2, 2);
+  c.putPixels(snap, 5, 4);
+  c.popClipRect();
+  EXPECT_TRUE(c.samePixels(snap, 5, 4));
+  EXPECT_EQ(CompareImages(target, whole, 0).differing, 0);
+
+  // Nothing is taken off the canvas, nor through a transform.
+  EXPECT_TRUE(c.snapshot(30, 20, 20, 15).empty());
+  EXPECT_TRUE(c.snapshot(-1, 0, 5, 5).empty());
+  EXPECT_FALSE(c.samePixels(Image{}, 0, 0));
+  cairo_scale(c.context(), 2, 2);
+  EXPECT_TRUE(c.snapshot(0, 0, 5, 5).empty());
+}
+
+TEST(Canvas, PutsAPictureOverBlackAsAClearAndAPaintDo) {
+  // Every alpha with colours up to it (premultiplied), and smooth edges.
+  Image picture(64, 40);
+  {
+    Canvas c(picture);
+    for (int a = 0; a < 256; ++a)
+      c.fillRect(a % 64, a / 64, 1, 1, {std::uint8_t(a * 7 % 256), std::uint8_t(255 - a), std::uint8_t(a), std::uint8_t(a)});
+    c.line(3, 10, 60, 37, 2.5, {30, 140, 220, 200});
+    c.circle(20, 25, 9.3, {240, 60, 10, 90});
+  }
+  Image expected(64, 40), got(64, 40);
+  {
+    Canvas e(expected);
+    e.clear({0, 0, 0, 255});
+    e.image(picture, 0, 0);
+    Canvas g(got);
+    g.clear({9, 9, 9, 9});
+    g.pushClipRect(1, 1, 2, 2);  // the clip does not hold it back
+    g.putOverBlack(picture);
+    g.popClipRect();
+    g.putOverBlack(Image(3, 3));  // another size changes nothing
+  }
+  const ImageDiff d = CompareImages(got, expected, 0);
+  EXPECT_EQ(d.differing, 0) << d.maxDelta;
+  EXPECT_EQ(got.rgba(), expected.rgba());
+}
+
+TEST(Canvas, TellsItsClipAsRectangles) {
+  Canvas c(Image(40, 30));
+  EXPECT_EQ(c.clipRects(), (std::vector<double>{0, 0, 40, 30}));
+  c.pushClipRect(5, 6, 10, 12);
+  EXPECT_EQ(c.clipRects(), (std::vector<double>{5, 6, 10, 12}));
+  c.popClipRect();
+  EXPECT_EQ(c.clipRects(), (std::vector<double>{0, 0, 40, 30}));
 }
 
 TEST(Image, RoundTripsThroughRGBAAndPNG) {

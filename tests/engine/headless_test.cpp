@@ -117,5 +117,38 @@ TEST(HeadlessRunner, GoldenDemoFrame) {
   testsupport::ExpectGolden(r.frame(), "engine/demo");
 }
 
+// A translucent square each frame: the logical screen starts clear unless
+// the game says it covers every pixel, and at scale 1 the final screen is
+// the frame over black.
+struct SquareGame : Game {
+  bool covers = false;
+  Status Update() override { return {}; }
+  void Draw(Canvas& screen) override { screen.fillRect(10, 10, 20, 20, {200, 40, 40, 100}); }
+  Size Layout(Size outside) override { return outside; }
+  bool DrawsWholeScreen() const override { return covers; }
+};
+
+TEST(HeadlessRunner, TheLogicalScreenStartsClearUnlessTheGameCoversIt) {
+  for (const bool covers : {false, true}) {
+    HeadlessRunner r({64, 48}, {});
+    SquareGame g;
+    g.covers = covers;
+    ASSERT_TRUE(r.Steps(g, 1));
+    const Color once = r.frame().colorAt(15, 15);
+    EXPECT_EQ(r.frame().colorAt(40, 40), (Color{0, 0, 0, 0}));
+    ASSERT_TRUE(r.Steps(g, 2));
+    EXPECT_EQ(r.frame().colorAt(15, 15) == once, !covers);  // else the squares pile up
+    const Color shown = r.finalFrame().colorAt(15, 15);
+    EXPECT_EQ(shown.a, 255);
+    Image expected(64, 48);
+    {
+      Canvas c(expected);
+      c.clear({0, 0, 0, 255});
+      c.image(r.frame(), 0, 0);
+    }
+    EXPECT_EQ(r.finalFrame().rgba(), expected.rgba());
+  }
+}
+
 }  // namespace
 }  // namespace kelmor::engine

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kelmor::ui {
 
@@ -29,6 +30,8 @@ constexpr Color kGrid{216, 223, 233, 255};           // grid lines, the gear axi
 constexpr Color kLegendFill{244, 247, 252, 255};     // legend background
 constexpr Color kSelection{28, 90, 140, 65};         // box-zoom fill, straight alpha
 
+constexpr std::size_t kCurveLayersKept = 8;
+
 constexpr std::string_view kPointHint = "Edit or delete graph point";
 constexpr std::string_view kTargetHint = "Edit or delete target";
 
@@ -37,14 +40,42 @@ bool finiteView(const chartBounds& v) {
 }
 
 // A 1-pixel line set on whole pixels without smoothing: n + 1 evenly spaced
-// pixels, n the longer side, each rounded half away from zero.
+// pixels, n the longer side, each rounded half away from zero. Neighbouring
+// pixels in one row or column go out as one rectangle, as a fill per pixel
+// costs far more than the pixels themselves; a pixel set twice in a row is
+// set once where the colour is opaque, and blended again where it is not, so
+// the result is the same as one fill per pixel.
 void pixelLine(engine::Canvas& s, double x0, double y0, double x1, double y1, Color c) {
   const double n = std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
   if (!std::isfinite(n) || n > 1e5) return;
+  // The open run (its top left pixel and size) and the pixel set last.
+  double rx = 0, ry = 0, rw = 0, rh = 0, lastX = 0, lastY = 0;
+  const auto flush = [&] {
+    if (rw > 0) s.fillRect(rx, ry, rw, rh, c);
+    rw = rh = 0;
+  };
   for (int j = 0; j <= int(n); ++j) {
     const double t = n == 0 ? 0 : j / n;
-    s.fillRect(std::round(x0 + (x1 - x0) * t), std::round(y0 + (y1 - y0) * t), 1, 1, c);
+    const double px = std::round(x0 + (x1 - x0) * t), py = std::round(y0 + (y1 - y0) * t);
+    const bool again = rw > 0 && px == lastX && py == lastY;
+    lastX = px, lastY = py;
+    if (again && c.a == 255) continue;
+    if (!again && rw > 0) {
+      if (py == ry && rh == 1 && (px == rx + rw || px == rx - 1)) {
+        rx = std::min(rx, px);
+        ++rw;
+        continue;
+      }
+      if (px == rx && rw == 1 && (py == ry + rh || py == ry - 1)) {
+        ry = std::min(ry, py);
+        ++rh;
+        continue;
+      }
+    }
+    flush();
+    rx = px, ry = py, rw = rh = 1;
   }
+  flush();
 }
 
 // Each piece of the segment in the pattern from its first end, as lines of
@@ -205,7 +236,74 @@ void drawHover(UI& ui, engine::Canvas& screen, charts::Surface& painter, int x,
   ui.labelRaw(screen, charts::readoutLabel(d.Y * yFactor), x + 5, iy - 7, 51, kPanel, tf);
 }
 
+// Bit for bit, so that a gap (NaN) equals itself.
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameSeries(const std::vector<charts::Series>& a, const std::vector<charts::Series>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const charts::Series &p = a[i], &q = b[i];
+    if (p.Color != q.Color || p.Dashed != q.Dashed || p.Dotted != q.Dotted || !sameBits(p.Width, q.Width) ||
+        p.Points.size() != q.Points.size())
+      return false;
+    if (!p.Points.empty() && std::memcmp(p.Points.data(), q.Points.data(), p.Points.size() * sizeof(charts::XY)) != 0)
+      return false;
+  }
+  return true;
+}
+
+bool sameGuides(const std::vector<charts::Guide>& a, std::span<const chartGuide> b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const charts::Guide& p = a[i];
+    const chartGuide& q = b[i];
+    if (!sameBits(p.value, q.value) || p.horizontal != q.horizontal || p.color != q.color || p.dashed != q.dashed ||
+        p.dotted != q.dotted || p.target != q.target)
+      return false;
+  }
+  return true;
+}
+
+bool sameView(const chartBounds& a, const chartBounds& b) {
+  return sameBits(a.x0, b.x0) && sameBits(a.x1, b.x1) && sameBits(a.y0, b.y0) && sameBits(a.y1, b.y1);
+}
+
 }  // namespace
+
+void chartPane::drawCachedCurves(engine::Canvas& screen, const std::string& chartKey, const charts::Plot& plot,
+                                 std::span<const chartGuide> guides, const std::function<void()>& draw) {
+  if (exporting) {
+    draw();
+    return;
+  }
+  const int ax = int(area.x0), ay = int(area.y0), aw = int(area.width()), ah = int(area.height());
+  const std::vector<double> clip = screen.clipRects();
+  const auto found = curveLayers.find(chartKey);
+  if (found != curveLayers.end()) {
+    const curveLayer& c = found->second;
+    if (c.area == area && sameView(c.view, view) && c.clip == clip && sameSeries(c.series, plot.Series) &&
+        sameGuides(c.guides, guides) && screen.samePixels(c.before, ax, ay)) {
+      screen.putPixels(c.after, ax, ay);
+      return;
+    }
+  }
+  engine::Image before = screen.snapshot(ax, ay, aw, ah);
+  draw();
+  if (before.empty()) {
+    curveLayers.erase(chartKey);
+    return;
+  }
+  // A frame draws a few charts; keys of charts long gone are not kept.
+  if (curveLayers.size() >= kCurveLayersKept && !curveLayers.contains(chartKey)) curveLayers.clear();
+  curveLayer& c = curveLayers[chartKey];
+  c.area = area;
+  c.view = view;
+  c.clip = clip;
+  c.series = plot.Series;
+  c.guides.assign(guides.begin(), guides.end());
+  c.before = std::move(before);
+  c.after = screen.snapshot(ax, ay, aw, ah);
+}
 
 void chartPane::chartAxisAction(UI& ui, int x, int y, int width, int height, std::string_view hover,
                                 std::function<void()> action) {
@@ -350,26 +448,29 @@ void chartPane::drawChartWithGear(UI& ui, engine::Canvas& screen, const std::str
   const bool mapped = finiteView(view);
   if (mapped) {
     if (!gears.empty()) drawGearOverlay(ui, screen, painter, gears, m, tf, area);
-    painter.PushClip(double(area.x0), double(area.y0), double(area.x1), double(area.y1));
-    const charts::CurveRules rules{.clip = true,
-                                   .clipLeft = double(area.x0),
-                                   .clipTop = double(area.y0),
-                                   .clipRight = double(area.x1),
-                                   .clipBottom = double(area.y1)};
-    for (std::size_t i = 0; i < plot.Series.size(); ++i) strokeSeries(painter, plot, i, m, rules);
-    for (const bool targets : {false, true})
-      for (const chartGuide& g : guides) {
-        if (g.target != targets) continue;
-        const auto pattern = charts::patternOf(g.dashed, g.dotted);
-        if (g.horizontal && g.value >= view.y0 && g.value <= view.y1) {
-          const double py = m.y(g.value);
-          patternLine(painter, {double(area.x0), py, double(area.x1), py}, pattern, g.color, 2);
-        } else if (!g.horizontal && g.value >= view.x0 && g.value <= view.x1) {
-          const double px = m.x(g.value);
-          patternLine(painter, {px, double(area.y0), px, double(area.y1)}, pattern, g.color, 2);
+    const auto drawCurves = [&] {
+      painter.PushClip(double(area.x0), double(area.y0), double(area.x1), double(area.y1));
+      const charts::CurveRules rules{.clip = true,
+                                     .clipLeft = double(area.x0),
+                                     .clipTop = double(area.y0),
+                                     .clipRight = double(area.x1),
+                                     .clipBottom = double(area.y1)};
+      for (std::size_t i = 0; i < plot.Series.size(); ++i) strokeSeries(painter, plot, i, m, rules);
+      for (const bool targets : {false, true})
+        for (const chartGuide& g : guides) {
+          if (g.target != targets) continue;
+          const auto pattern = charts::patternOf(g.dashed, g.dotted);
+          if (g.horizontal && g.value >= view.y0 && g.value <= view.y1) {
+            const double py = m.y(g.value);
+            patternLine(painter, {double(area.x0), py, double(area.x1), py}, pattern, g.color, 2);
+          } else if (!g.horizontal && g.value >= view.x0 && g.value <= view.x1) {
+            const double px = m.x(g.value);
+            patternLine(painter, {px, double(area.y0), px, double(area.y1)}, pattern, g.color, 2);
+          }
         }
-      }
-    painter.PopClip();
+      painter.PopClip();
+    };
+    drawCachedCurves(screen, key, plot, guides, drawCurves);
   }
 
   // 16: the legend, on the target itself.

@@ -9,6 +9,7 @@
 #include "benchmark/record.h"
 #include "charts/core.h"
 #include "engine/font.h"
+#include "engine/image.h"
 #include "ui/chart/axis_tags.h"
 #include "ui/chart/payload.h"
 #include "ui/chart/view.h"
@@ -27,8 +28,22 @@
 
 namespace kelmor::ui {
 
+// The curves and guides of a chart as last drawn, with everything they were
+// drawn from and the plot area's pixels under them: stroking a few thousand
+// anti-aliased segments takes far longer than a frame should, and a chart
+// sitting still draws the same pixels each frame.
+struct curveLayer {
+  Rect area;
+  chartBounds view;
+  std::vector<double> clip;           // the canvas's clip rectangles
+  std::vector<charts::Series> series;
+  std::vector<charts::Guide> guides;
+  engine::Image before, after;        // the plot area without and with them
+};
+
 struct chartPane : chartInteraction, page {
   std::map<std::string, legendDock> legendOffsets;  // legend position per chart key
+  std::map<std::string, curveLayer> curveLayers;    // the last curves drawn per chart key
   bool exporting = false;               // chartExport: drawn for export, not the screen
   std::function<void()> detach;         // chartDetach: detaches the chart drawn last; may be empty
 
@@ -55,6 +70,11 @@ struct chartPane : chartInteraction, page {
   void drawChartWithGear(UI& ui, engine::Canvas& screen, const std::string& key, std::span<const chartGuide> guides,
                          bool gearButton, int x, const charts::Plot& plot, std::span<const charts::Series> gears, int y,
                          int w, int h);
+  // Runs draw (the curves and guides, held to the plot area) unless the
+  // chart key's last curves were drawn from the same inputs onto the same
+  // pixels; then copies that result.
+  void drawCachedCurves(engine::Canvas& screen, const std::string& chartKey, const charts::Plot& plot,
+                        std::span<const chartGuide> guides, const std::function<void()>& draw);
   void drawGuideAxisTags(UI& ui, engine::Canvas& screen, const Rect& area, const axisTags& tags,
                          const engine::Face& f);
   // Before the curves; only its steps clipped.

@@ -280,6 +280,47 @@ TEST(ChartFrame, CurvesGapsSinglePointsAndNonFiniteData) {
   EXPECT_TRUE(f.ui.chart.view.valid());
 }
 
+// A chart standing still keeps its curves from frame to frame; any change
+// to a curve or a guide draws exactly what a first frame of the new chart
+// draws.
+TEST(ChartFrame, ChangedCurvesAndGuidesAreDrawnAnew) {
+  Fixture f;
+  f.steps(1);
+  const Rect a = f.ui.chart.area;
+  const auto plotArea = [&](const engine::Image& im) {
+    return crop(im, int(a.x0), int(a.y0), int(a.width()), int(a.height()));
+  };
+  const std::vector<Color> first = plotArea(f.runner.frame());
+  f.steps(1);
+  EXPECT_EQ(plotArea(f.runner.frame()), first);
+
+  chartPayload bent = elevenEntries();
+  bent.plot.Series[2].Points.insert(bent.plot.Series[2].Points.begin() + 1, {50, 35});  // inside the range
+  chartPayload recoloured = elevenEntries();
+  recoloured.plot.Series[4].Color = Color{90, 10, 160, 255};
+  chartPayload gap = elevenEntries();
+  gap.plot.Series[5].Points.insert(gap.plot.Series[5].Points.begin() + 1, {nan, 60});
+  chartPayload moved = elevenEntries();
+  moved.guides[1].value = 30;
+  chartPayload thick = elevenEntries();
+  thick.plot.Series[0].Width = 7;
+  for (const chartPayload& p : {bent, recoloured, gap, moved, thick, elevenEntries()}) {
+    f.ui.payload = std::make_shared<const chartPayload>(p);
+    f.steps(1);
+    ASSERT_EQ(f.ui.chart.area, a);
+    Fixture fresh(p);
+    fresh.steps(1);
+    EXPECT_EQ(plotArea(f.runner.frame()), plotArea(fresh.runner.frame()));
+  }
+  EXPECT_EQ(plotArea(f.runner.frame()), first);
+
+  // A zoom changes the grid under the curves and the curves themselves.
+  f.ui.chart.view = {40, 60, 20, 40};
+  f.steps(1);
+  EXPECT_NE(plotArea(f.runner.frame()), first);
+  EXPECT_TRUE(near(f.pixel(pixelOf(f.mapping().x(55)), pixelOf(f.mapping().y(30))), charts::Palette[2]));
+}
+
 TEST(ChartFrame, TickLabelsUnderAGuideTagAreLeftOut) {
   // The third y tick of 0 … 104.5 lies at 52.25; a guide there covers its label.
   const auto inkIn = [](const Fixture& f, int sy) {
