@@ -1,5 +1,8 @@
 #include "base/image.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kelmor {
 
 Color Image::Pixel(int x, int y) const {
@@ -9,7 +12,26 @@ Color Image::Pixel(int x, int y) const {
 }
 
 void Image::Fill(Color c) {
-  for (std::size_t i = 0; i + 3 < Pix.size(); i += 4) Pix[i] = c.r, Pix[i + 1] = c.g, Pix[i + 2] = c.b, Pix[i + 3] = c.a;
+  // One pixel written, then the written part doubled: a chart repaints its
+  // whole raster every frame.
+  const std::size_t n = Pix.size() / 4 * 4;
+  if (n == 0) return;
+  const std::uint8_t px[4] = {c.r, c.g, c.b, c.a};
+  std::memcpy(Pix.data(), px, 4);
+  for (std::size_t done = 4; done < n;) {
+    const std::size_t k = std::min(done, n - done);
+    std::memcpy(Pix.data() + done, Pix.data(), k);
+    done += k;
+  }
+}
+
+void Image::SetRow(int x0, int x1, int y, Color c) {
+  if (y < 0 || y >= Height) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, Width);
+  if (x1 <= x0) return;
+  std::uint8_t* p = &Pix[offset(x0, y)];
+  for (int x = x0; x < x1; ++x, p += 4) p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
 }
 
 void Image::Set(int x, int y, Color c) {

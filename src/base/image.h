@@ -44,6 +44,7 @@ struct Image {
   Color Pixel(int x, int y) const;  // the stored channels as they are; transparent outside
   void Fill(Color c);               // every pixel replaced by the channels as given
   void Set(int x, int y, Color c);  // replaced by the channels as given; outside ignored
+  void SetRow(int x0, int x1, int y, Color c);  // Set on columns x0 … x1 − 1 of row y, in one pass
   // The colour composited over the pixel through the coverage (source over
   // destination in 16-bit channels). Premultiplied pictures only: the colour
   // counts as premultiplied, so an opaque colour is exact.

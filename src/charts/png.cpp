@@ -70,8 +70,8 @@ void RasterPainter::Rule(const Segment& s, RGBA color, double width) {
   for (long i = 0; i <= steps; ++i) {
     const double t = double(i) / double(steps);
     const int px = int(std::round(cut->x0 + dx * t)), py = int(std::round(cut->y0 + dy * t));
-    for (int y = std::max(c.y0, py - half); y < std::min(c.y1, py - half + side); ++y)
-      for (int x = std::max(c.x0, px - half); x < std::min(c.x1, px - half + side); ++x) im_.Set(x, y, color);
+    const int x0 = std::max(c.x0, px - half), x1 = std::min(c.x1, px - half + side);
+    for (int y = std::max(c.y0, py - half); y < std::min(c.y1, py - half + side); ++y) im_.SetRow(x0, x1, y, color);
   }
 }
 
@@ -83,8 +83,8 @@ void RasterPainter::Stroke(const Path& path, RGBA color, double width) {
 void RasterPainter::Fill(double x0, double y0, double x1, double y1, RGBA color) {
   const Box c = clip();
   const auto whole = [](double v, int lo, int hi) { return std::isfinite(v) ? int(chartClamp(std::trunc(v), lo, hi)) : lo; };
-  for (int y = whole(y0, c.y0, c.y1); y < whole(y1, c.y0, c.y1); ++y)
-    for (int x = whole(x0, c.x0, c.x1); x < whole(x1, c.x0, c.x1); ++x) im_.Set(x, y, color);
+  const int left = whole(x0, c.x0, c.x1), right = whole(x1, c.x0, c.x1);
+  for (int y = whole(y0, c.y0, c.y1); y < whole(y1, c.y0, c.y1); ++y) im_.SetRow(left, right, y, color);
 }
 
 void RasterPainter::Disc(double cx, double cy, double radius, RGBA color) {

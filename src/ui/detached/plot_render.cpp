@@ -9,7 +9,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace kelmor::ui {
 
@@ -274,7 +277,14 @@ class frame {
     plotBitmap out;
     out.w = W, out.h = H;
     out.bgra = std::move(im.Pix);
-    for (std::size_t i = 0; i + 3 < out.bgra.size(); i += 4) std::swap(out.bgra[i], out.bgra[i + 2]);
+    // Red and blue trade places a whole pixel at a time (little-endian words).
+    static_assert(std::endian::native == std::endian::little);
+    for (std::size_t i = 0; i + 3 < out.bgra.size(); i += 4) {
+      std::uint32_t v;
+      std::memcpy(&v, &out.bgra[i], 4);
+      v = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
+      std::memcpy(&out.bgra[i], &v, 4);
+    }
     out.layout = std::move(L);
     return out;
   }
