@@ -77,13 +77,16 @@ Status UI::projectSave() {
   // A settings file that did not read is still the user's (damaged, or a
   // newer program's): its bytes are kept beside it before it is replaced,
   // and the save waits until they are. A retry finds the copy made.
+  // A file removed meanwhile leaves nothing to keep.
   std::string kept;
-  if (projectUnread) kept = TRY(workspace::KeepUnreadable(projectFile));
-  TRY(workspace::SaveJSON(projectFile, project));
-  if (!kept.empty()) {
-    projectUnread = false;
-    message(fillFormat(tr("The settings file could not be read; its old contents are kept in %s"), {kept}));
+  if (projectUnread) {
+    Result<std::string> copy = workspace::KeepUnreadable(projectFile);
+    if (!copy && !copy.error().is(ErrorKind::NotExist)) return fail(copy.error());
+    if (copy) kept = std::move(*copy);
   }
+  TRY(workspace::SaveJSON(projectFile, project));
+  projectUnread = false;
+  if (!kept.empty()) message(fillFormat(tr("The settings file could not be read; its old contents are kept in %s"), {kept}));
   return {};
 }
 

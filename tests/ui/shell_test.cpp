@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <latch>
 #include <thread>
@@ -195,12 +196,17 @@ TEST(Shell, AnUnreadableSettingsFileIsKeptBeforeTheFirstSave) {
     EXPECT_FALSE(std::ifstream(file + ".unreadable-2"));
   }
 
-  // A file that reads, or none at all, is replaced as it always was.
-  Shell s;
-  std::ofstream(s.home.path("project.json")) << R"({"schema": 1})";
-  s.startUp();
-  ASSERT_TRUE(s.ui->changeProject([](workspace::Project& p) { p.HistoryLimit = 3; }));
-  EXPECT_FALSE(std::ifstream(s.home.path("project.json.unreadable")));
+  // A file that reads is replaced as it always was; one that went away
+  // meanwhile leaves nothing to keep.
+  for (const std::string json : {R"({"schema": 1})", "{"}) {
+    Shell s;
+    std::ofstream(s.home.path("project.json")) << json;
+    s.startUp();
+    if (json == "{") std::filesystem::remove(s.home.path("project.json"));
+    ASSERT_TRUE(s.ui->changeProject([](workspace::Project& p) { p.HistoryLimit = 3; })) << json;
+    EXPECT_TRUE(workspace::ReadProject(s.home.path("project.json"))) << json;
+    EXPECT_FALSE(std::ifstream(s.home.path("project.json.unreadable"))) << json;
+  }
 }
 
 TEST(Shell, SelectionIsKeptAndSavedBack) {
