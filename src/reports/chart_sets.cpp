@@ -2,6 +2,7 @@
 #include "reports/timing.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kelmor::reports {
 
@@ -88,36 +89,59 @@ std::vector<charts::XY> rpmEnvelope(const std::vector<simulation::Point>& sample
   return out;
 }
 
-std::vector<charts::Plot> ComparePlots(const std::vector<benchmark::Record>& records, int lines) {
+namespace {
+
+// The compare charts wanted by `want` (speed, distance, acceleration, RPM);
+// the others stay without series. Each chart costs a pass over every run's
+// window, and the comparison's screen shows one of them each frame.
+std::vector<charts::Plot> comparePlotsOf(std::span<const benchmark::Record* const> records, int lines,
+                                         const std::array<bool, 4>& want) {
   if (lines <= 0) return {};
   charts::Plot speed = plot("Speed vs time", "Seconds", "km/h");
   charts::Plot distance = plot("Distance vs time", "Seconds", "m");
   charts::Plot acceleration = plot("Acceleration vs time", "Seconds", "m/s²");
   charts::Plot rpm = plot("RPM vs time", "Seconds", "RPM");
-  for (const auto& r : records) {
+  int count = 0;
+  for (const benchmark::Record* at : records) {
+    const benchmark::Record& r = *at;
     if (r.Run.Series.size() < 2) continue;
-    if (int(speed.Series.size()) >= lines) break;
+    if (count >= lines) break;
     const auto window = TimedRun(r.Run, r.Job.Test.FromKMH);
     if (window.size() < 2) continue;
+    ++count;
     const std::string name = display(r.Job.Input.Row) + " · " + r.Job.Test.ID + "/" + r.Job.Strategy.Mode;
     const auto keep = decimate(window.size());
-    std::vector<charts::XY> kmh, meters, accel;
-    kmh.reserve(keep.size());
-    meters.reserve(keep.size());
-    accel.reserve(keep.size());
-    for (std::size_t i : keep) {
-      const auto& p = window[i];
-      kmh.push_back({p.Time, p.KMH});
-      meters.push_back({p.Time, p.Meters});
-      accel.push_back({p.Time, p.Acceleration});
-    }
-    speed.Series.push_back(line(name, std::move(kmh)));
-    distance.Series.push_back(line(name, std::move(meters)));
-    acceleration.Series.push_back(line(name, std::move(accel)));
-    rpm.Series.push_back(line(name, rpmEnvelope(window)));
+    const auto column = [&](charts::Plot& into, auto value) {
+      std::vector<charts::XY> points;
+      points.reserve(keep.size());
+      for (std::size_t i : keep) points.push_back({window[i].Time, value(window[i])});
+      into.Series.push_back(line(name, std::move(points)));
+    };
+    if (want[0]) column(speed, [](const simulation::Point& p) { return p.KMH; });
+    if (want[1]) column(distance, [](const simulation::Point& p) { return p.Meters; });
+    if (want[2]) column(acceleration, [](const simulation::Point& p) { return p.Acceleration; });
+    if (want[3]) rpm.Series.push_back(line(name, rpmEnvelope(window)));
   }
-  if (speed.Series.empty()) return {};
+  if (count == 0) return {};
   return {std::move(speed), std::move(distance), std::move(acceleration), std::move(rpm)};
+}
+
+}  // namespace
+
+std::vector<charts::Plot> ComparePlots(const std::vector<benchmark::Record>& records, int lines) {
+  std::vector<const benchmark::Record*> at;
+  at.reserve(records.size());
+  for (const benchmark::Record& r : records) at.push_back(&r);
+  return comparePlotsOf(at, lines, {true, true, true, true});
+}
+
+charts::Plot ComparePlot(std::span<const benchmark::Record* const> records, int lines, std::int64_t metric) {
+  const std::size_t k = std::size_t(((metric % 4) + 4) % 4);
+  std::array<bool, 4> want{};
+  want[k] = true;
+  std::vector<charts::Plot> plots = comparePlotsOf(records, lines, want);
+  if (plots.empty()) return {};
+  return std::move(plots[k]);
 }
 
 std::vector<charts::Plot> GroupedTestPlots(const std::vector<benchmark::Record>& records, int lines) {

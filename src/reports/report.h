@@ -23,6 +23,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +143,9 @@ std::vector<charts::Plot> DynoPlots(const std::vector<Detail>& details, int line
 // Speed, distance, acceleration and RPM over the timed window of each run,
 // at most `lines` runs; empty when no run has a window.
 std::vector<charts::Plot> ComparePlots(const std::vector<benchmark::Record>& records, int lines);
+// The one of those four charts that `metric` picks, counted round; a plot
+// without series when no run has a window.
+charts::Plot ComparePlot(std::span<const benchmark::Record* const> records, int lines, std::int64_t metric);
 // ComparePlots of every ranking group, the group's name added to the titles.
 std::vector<charts::Plot> GroupedTestPlots(const std::vector<benchmark::Record>& records, int lines);
 // The lowest and highest RPM of at most 250 buckets, first and last sample kept.

@@ -85,6 +85,41 @@ TEST(ComparePlots, TakesTheFirstRunsWithATimedWindow) {
   EXPECT_TRUE(ComparePlots({rolling}, 8).empty());
 }
 
+// The comparison's screen builds only the chart it shows; it must be the
+// very chart of the four that the metric picks, counted round.
+TEST(ComparePlot, IsTheChartOfComparePlotsThatTheMetricPicks) {
+  std::vector<benchmark::Record> records;
+  records.push_back(record(row("single", "h"), "0-100", "auto", {sample(0, 0)}));
+  for (int i = 0; i < 10; ++i) records.push_back(record(row("car" + std::to_string(i), "h", "Car " + std::to_string(i))));
+  std::vector<const benchmark::Record*> at;
+  for (const benchmark::Record& r : records) at.push_back(&r);
+  const std::vector<charts::Plot> all = ComparePlots(records, 8);
+  ASSERT_EQ(all.size(), 4u);
+  const struct {
+    std::int64_t metric;
+    std::size_t chart;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {7, 3}, {-1, 3}, {-6, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.metric);
+    const charts::Plot one = ComparePlot(at, 8, c.metric);
+    const charts::Plot& want = all[c.chart];
+    EXPECT_EQ(one.Title, want.Title);
+    EXPECT_EQ(one.Y, want.Y);
+    ASSERT_EQ(one.Series.size(), want.Series.size());
+    for (std::size_t i = 0; i < one.Series.size(); ++i) {
+      EXPECT_EQ(one.Series[i].Name, want.Series[i].Name);
+      ASSERT_EQ(one.Series[i].Points.size(), want.Series[i].Points.size());
+      for (std::size_t j = 0; j < one.Series[i].Points.size(); ++j) {
+        EXPECT_EQ(one.Series[i].Points[j].X, want.Series[i].Points[j].X);
+        EXPECT_EQ(one.Series[i].Points[j].Y, want.Series[i].Points[j].Y);
+      }
+    }
+  }
+  EXPECT_TRUE(ComparePlot(at, 0, 0).Series.empty());
+  const std::vector<const benchmark::Record*> none{&records[0]};
+  EXPECT_TRUE(ComparePlot(none, 8, 1).Series.empty());
+}
+
 TEST(GroupedTestPlots, FourChartsPerRankingGroup) {
   std::vector<benchmark::Record> records;
   for (int i = 0; i < 4; ++i) records.push_back(record(row("c" + std::to_string(i), "h")));

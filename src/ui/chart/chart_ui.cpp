@@ -33,12 +33,12 @@ bool chartPane::updateChart(UI& ui, engine::Point cursor) {
 }
 
 chartPayload chartPane::runChartPayload(const UI& ui, std::vector<chartGuide> guides,
-                                        const std::vector<benchmark::Record>& records, charts::Plot plot) const {
+                                        std::span<const benchmark::Record* const> records, charts::Plot plot) const {
   chartPayload p;
   p.gearToggle = plot.Y == "RPM";
   if (p.gearToggle && ui.project.ShowGear) {
     for (std::size_t j = 0; j < records.size() && j < plot.Series.size(); ++j) {
-      std::vector<charts::XY> steps = reports::GearSteps(records[j].Run, records[j].Job.Test.FromKMH);
+      std::vector<charts::XY> steps = reports::GearSteps(records[j]->Run, records[j]->Job.Test.FromKMH);
       if (steps.empty()) continue;
       charts::Series s;
       s.Points = std::move(steps);

@@ -54,7 +54,7 @@ struct chartPane : chartInteraction, page {
   bool updateChart(UI& ui, engine::Point cursor);  // mouse on the in-window chart; true when taken
   // The comparison and the detached windows: record j is series j; gear curves on RPM charts.
   chartPayload runChartPayload(const UI& ui, std::vector<chartGuide> guides,
-                               const std::vector<benchmark::Record>& records, charts::Plot plot) const;
+                               std::span<const benchmark::Record* const> records, charts::Plot plot) const;
   // The chart without controls, through saveData.
   void saveChartPNG(UI& ui, const std::string& key, std::span<const chartGuide> guides,
                     std::span<const charts::Series> gears, const charts::Plot& plot, int w, int h);

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,10 +159,11 @@ struct comparisonPage : comparisonState, page {
                           const std::map<comparisonLineKey, Color>& colors);
   void toggleComparisonCurve(UI& ui, std::size_t index, const comparisonLineKey& key,
                              const std::string& id);  // at most 16 shown
-  charts::Plot comparisonPlot(const UI& ui, const std::vector<benchmark::Record>& records,
+  // Record i is series i; the records are read, not copied: runs carry long traces.
+  charts::Plot comparisonPlot(const UI& ui, std::span<const benchmark::Record* const> records,
                               const std::map<comparisonLineKey, Color>& colors, std::int64_t metric) const;  // detached
   std::string comparisonChartKey() const;       // names the chart's points, legend, zoom and window
-  std::vector<chartGuide> comparisonGuides(UI& ui, const std::vector<benchmark::Record>& records, std::int64_t metric,
+  std::vector<chartGuide> comparisonGuides(UI& ui, std::span<const benchmark::Record* const> records, std::int64_t metric,
                                            const std::map<comparisonLineKey, Color>& colors);  // targets; detached
   void compareReferenceFile(UI& ui, bool save);  // "Save ref…" or "Load ref…" of a compared vehicle
 

@@ -34,15 +34,12 @@ bool manualShiftMode(const simulation::Strategy& s) {
 
 // --- the chart's plot, key and guides ------------------------------------------------
 
-charts::Plot comparisonPage::comparisonPlot(const UI& ui, const std::vector<benchmark::Record>& records,
+charts::Plot comparisonPage::comparisonPlot(const UI& ui, std::span<const benchmark::Record* const> records,
                                             const std::map<comparisonLineKey, Color>& colors,
                                             std::int64_t metric) const {
-  std::vector<charts::Plot> plots = reports::ComparePlots(records, int(kMaxChartRuns));
-  if (plots.empty()) return {};
-  const std::int64_t n = std::int64_t(plots.size());
-  charts::Plot plot = std::move(plots[std::size_t(((metric % n) + n) % n)]);
+  charts::Plot plot = reports::ComparePlot(records, int(kMaxChartRuns), metric);
   for (std::size_t i = 0; i < plot.Series.size() && i < records.size(); ++i) {
-    const benchmark::Record& r = records[i];
+    const benchmark::Record& r = *records[i];
     const comparisonLineKey key = recordLineKey(r);
     const comparisonLine line{.row = r.Job.Input.Row, .driver = r.Job.Strategy, .card = r.Job.Card};
     charts::Series& s = plot.Series[i];
@@ -63,12 +60,13 @@ std::string comparisonPage::comparisonChartKey() const {
   return comparisonChartKeyOf(selected ? &tests[std::size_t(group)] : nullptr, plot);
 }
 
-std::vector<chartGuide> comparisonPage::comparisonGuides(UI& ui, const std::vector<benchmark::Record>& records,
+std::vector<chartGuide> comparisonPage::comparisonGuides(UI& ui, std::span<const benchmark::Record* const> records,
                                                          std::int64_t metric,
                                                          const std::map<comparisonLineKey, Color>& colors) {
   std::vector<chartGuide> out;
   std::set<std::string> targeted;
-  for (const benchmark::Record& r : records) {
+  for (const benchmark::Record* at : records) {
+    const benchmark::Record& r = *at;
     const bool top = r.Job.Test.Top;
     const std::string unit = top ? "km/h" : "s";
     if (top && metric != 0) continue;
@@ -307,21 +305,32 @@ void comparisonPage::drawComparisonResults(UI& ui, engine::Canvas& screen, int x
                     });
   }
 
-  // The selected test's records, in the order of the results.
-  // One copy per frame, shared by both buttons: runs carry long traces.
-  auto runs = std::make_shared<std::vector<benchmark::Record>>();
-  if (test)
+  // The selected test's records, in the order of the results. Runs carry
+  // long traces, so the results themselves are read when they all belong to
+  // the test, and the buttons copy theirs only when clicked.
+  const auto testRuns = [this](const simulation::Scenario& t) {
+    std::vector<benchmark::Record> out;
     for (const benchmark::Record& r : results)
-      if (r.Job.Test == *test) runs->push_back(r);
-  const std::vector<benchmark::Record>& records = *runs;
+      if (r.Job.Test == t) out.push_back(r);
+    return out;
+  };
+  const bool allOfTest = test && std::all_of(results.begin(), results.end(),
+                                             [test](const benchmark::Record& r) { return r.Job.Test == *test; });
+  const std::vector<benchmark::Record> filtered = test && !allOfTest ? testRuns(*test) : std::vector<benchmark::Record>{};
+  const std::vector<benchmark::Record>& records = allOfTest ? results : filtered;
   std::function<void()> targetAction, exportAction;
   if (!records.empty()) {
-    targetAction = [&ui, runs] {
-      std::vector<std::size_t> indexes(runs->size());
+    targetAction = [&ui, testRuns, t = *test] {
+      const std::vector<benchmark::Record> runs = testRuns(t);
+      if (runs.empty()) return;
+      std::vector<std::size_t> indexes(runs.size());
       for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = i;
-      chooseTestReference(ui, *runs, indexes);
+      chooseTestReference(ui, runs, indexes);
     };
-    exportAction = [&ui, runs] { ui.reports.exportRuns(ui, "Current comparison test and setup", *runs); };
+    exportAction = [&ui, testRuns, t = *test] {
+      const std::vector<benchmark::Record> runs = testRuns(t);
+      if (!runs.empty()) ui.reports.exportRuns(ui, "Current comparison test and setup", runs);
+    };
   }
   const std::string_view views[] = {"Graph", "Table", "Points"};
   for (int i = 0; i < 3; ++i)
@@ -369,7 +378,7 @@ void comparisonPage::drawComparisonResults(UI& ui, engine::Canvas& screen, int x
   }
   const std::map<comparisonLineKey, Color> colors = comparisonLineColors(lines);
   const std::size_t head = pair.found ? 2 : 1;
-  std::vector<benchmark::Record> charted;
+  std::vector<const benchmark::Record*> charted;
   for (std::int64_t i = 0; i < count; ++i) {
     const comparisonLine& line = lines[std::size_t(i)];
     const comparisonLineKey key = line.key();
@@ -383,7 +392,7 @@ void comparisonPage::drawComparisonResults(UI& ui, engine::Canvas& screen, int x
       const benchmark::Record& r = records[*recordAt];
       status = r.Run.Value ? ui.resultText(r.Run.Unit, 3, *r.Run.Value) : r.Run.Status;
       auto mark = this->lines.find(std::int64_t(*recordAt));
-      if (mark != this->lines.end() && mark->second && charted.size() < kMaxChartRuns) charted.push_back(r);
+      if (mark != this->lines.end() && mark->second && charted.size() < kMaxChartRuns) charted.push_back(&r);
     }
     if (L.O <= 0 || i < first || i >= first + L.O) continue;
     drawComparisonCard(ui, screen, x, y + 149 + 54 * int(i - first), J, test, line, key, i, count, linked, head,

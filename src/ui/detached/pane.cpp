@@ -212,8 +212,10 @@ void detachedCharts::refreshDetachedCharts(UI& ui) {
             if (status.empty()) status = "No enabled curves";
           } else {
             const std::map<comparisonLineKey, Color> colors = ui.comparison.comparisonLineColors(ui.comparison.comparisonLines(ui));
-            charts::Plot plot = ui.comparison.comparisonPlot(ui, records, colors, c->pin.metric);
-            payload = ui.chart.runChartPayload(ui, ui.comparison.comparisonGuides(ui, records, c->pin.metric, colors), records,
+            std::vector<const benchmark::Record*> at;
+            for (const benchmark::Record& r : records) at.push_back(&r);
+            charts::Plot plot = ui.comparison.comparisonPlot(ui, at, colors, c->pin.metric);
+            payload = ui.chart.runChartPayload(ui, ui.comparison.comparisonGuides(ui, at, c->pin.metric, colors), at,
                                                std::move(plot));
             payload.runs = records;
           }

@@ -450,18 +450,18 @@ TEST(ChartFrame, RPMChartsCarryTheGearOverlay) {
   rpm.Y = "RPM";
   rpm.Series = {line("a", {{0, 1000}, {10, 1000}}, 2)};  // along the bottom, clear of the gears
   Fixture f;
-  EXPECT_TRUE(f.ui.chart.runChartPayload(f.ui, {}, {r}, rpm).gearToggle);
-  EXPECT_TRUE(f.ui.chart.runChartPayload(f.ui, {}, {r}, rpm).gears.empty());  // the switch is off
+  EXPECT_TRUE(f.ui.chart.runChartPayload(f.ui, {}, std::vector<const benchmark::Record*>{&r}, rpm).gearToggle);
+  EXPECT_TRUE(f.ui.chart.runChartPayload(f.ui, {}, std::vector<const benchmark::Record*>{&r}, rpm).gears.empty());  // the switch is off
   f.ui.project.ShowGear = true;
-  const chartPayload p = f.ui.chart.runChartPayload(f.ui, {}, {r, r}, rpm);  // one series: one gear curve
+  const chartPayload p = f.ui.chart.runChartPayload(f.ui, {}, std::vector<const benchmark::Record*>{&r, &r}, rpm);  // one series: one gear curve
   ASSERT_EQ(p.gears.size(), 1u);
   EXPECT_EQ(p.gears[0].Color, charts::Palette[0]);
   EXPECT_EQ(p.gears[0].Points.front(), (charts::XY{0, 1}));
   EXPECT_EQ(p.gears[0].Points.back(), (charts::XY{10, 5}));
   charts::Plot speed = rpm;
   speed.Y = "km/h";
-  EXPECT_FALSE(f.ui.chart.runChartPayload(f.ui, {}, {r}, speed).gearToggle);
-  EXPECT_TRUE(f.ui.chart.runChartPayload(f.ui, {}, {r}, speed).gears.empty());
+  EXPECT_FALSE(f.ui.chart.runChartPayload(f.ui, {}, std::vector<const benchmark::Record*>{&r}, speed).gearToggle);
+  EXPECT_TRUE(f.ui.chart.runChartPayload(f.ui, {}, std::vector<const benchmark::Record*>{&r}, speed).gears.empty());
 
   // Drawn: the plot leaves room for the gear axis, and the pale step of
   // gear 3 lies on the axis's row for 3.
@@ -505,7 +505,7 @@ TEST(ChartFrame, TheGearAxisIsDrawnRightOfThePlotInTheFrameAndInThePNG) {
   rpm.Series = {line("a", {{0, 1000}, {10, 7000}}, 2)};
   Fixture f;
   f.ui.project.ShowGear = true;
-  const chartPayload p = f.ui.chart.runChartPayload(f.ui, {}, {r}, rpm);
+  const chartPayload p = f.ui.chart.runChartPayload(f.ui, {}, std::vector<const benchmark::Record*>{&r}, rpm);
   ASSERT_EQ(p.gears.size(), 1u);
   const gearAxis axis = gearRange(p.gears);
   // Each labelled gear: a tick in the grid colour from the axis to the

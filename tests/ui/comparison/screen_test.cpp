@@ -295,7 +295,7 @@ TEST(ComparisonGuides, TargetsFromReferencesAndResultsWithTheirDifference) {
   m.Weather = 0;
   t.ui.project.References[a.Job.Input.Row.VehicleID].Metrics = {m};
   const std::map<comparisonLineKey, Color> colors;
-  const std::vector<chartGuide> guides = t.ui.comparison.comparisonGuides(t.ui, {a}, 0, colors);
+  const std::vector<chartGuide> guides = t.ui.comparison.comparisonGuides(t.ui, std::vector<const benchmark::Record*>{&a}, 0, colors);
   ASSERT_EQ(guides.size(), 2u);
   EXPECT_TRUE(guides[0].target);
   EXPECT_EQ(guides[0].value, 4.5);
@@ -315,12 +315,12 @@ TEST(ComparisonGuides, TargetsFromReferencesAndResultsWithTheirDifference) {
   m.Unit = "mph";
   m.Value = 100;
   t.ui.project.References[a.Job.Input.Row.VehicleID].Metrics = {m};
-  const std::vector<chartGuide> speed = t.ui.comparison.comparisonGuides(t.ui, {top}, 0, colors);
+  const std::vector<chartGuide> speed = t.ui.comparison.comparisonGuides(t.ui, std::vector<const benchmark::Record*>{&top}, 0, colors);
   ASSERT_EQ(speed.size(), 2u);
   EXPECT_DOUBLE_EQ(speed[0].value, 160.9344);
   EXPECT_TRUE(speed[0].horizontal && speed[1].horizontal);
   for (std::int64_t metric : {1, 2, 3})
-    EXPECT_TRUE(t.ui.comparison.comparisonGuides(t.ui, {top}, metric, colors).empty());
+    EXPECT_TRUE(t.ui.comparison.comparisonGuides(t.ui, std::vector<const benchmark::Record*>{&top}, metric, colors).empty());
 }
 
 TEST(ComparisonReferenceFile, SavingWithoutDataExplainsAndLoadingListsEveryVehicle) {
