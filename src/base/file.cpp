@@ -65,20 +65,26 @@ Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std
 }
 
 Result<int> openRegularFile(const std::string& path) {
-  // Without O_NONBLOCK the open of a named pipe waits for a writer, and
-  // that of a device may wait for its line; O_NOCTTY keeps a terminal from
-  // becoming ours.
+  // Opening a device can act on its own (a tape rewinds, a modem line
+  // rises), so what the path names now is looked at first and never opened
+  // unless it is a file. A path that cannot be looked at is left to the
+  // open, which says why.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a regular file: {}", path);
+  // Without O_NONBLOCK the open of a named pipe put there meanwhile would
+  // wait for a writer, and that of a device may wait for its line;
+  // O_NOCTTY keeps a terminal from becoming ours.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int err = errno;
     // A socket cannot be opened at all; say what it is rather than why.
-    struct stat st {};
     if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       return fail("not a regular file: {}", path);
     }
     return fail(osError("open", path, err));
   }
-  struct stat st {};
+  // The descriptor's own type is the one that counts: the path may have
+  // been swapped between the look and the open.
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);

@@ -22,8 +22,9 @@ Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std
 
 // Opens a file for reading without ever waiting on it: a named pipe, a
 // socket, a device or a folder is refused at once with "not a regular
-// file: PATH", before a byte is read. The type is taken from the opened
-// descriptor, so nothing can swap the file between the look and the open.
+// file: PATH", before a byte is read and, unless it is put there between
+// the look and the open, without being opened at all. The type of the
+// opened descriptor decides, so nothing can swap the file meanwhile.
 // The descriptor reads as usual and is the caller's to close; other errors
 // read "open PATH: reason" (kind NotExist for a missing file).
 Result<int> openRegularFile(const std::string& path);

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace kelmor {
@@ -61,6 +63,33 @@ TEST(OpenRegularFile, RefusesWhatIsNotAFileAtOnce) {
   EXPECT_EQ(::read(*file, buf, sizeof buf), 5);
   EXPECT_EQ(std::string(buf, 5), "1000\n");
   ::close(*file);
+}
+
+// What is not a file is refused without being opened at all, also behind a
+// link called CAR.VIV: opening a device can act on its own. The pipe stands
+// for the device here, as its opens can be watched without privileges.
+TEST(OpenRegularFile, NeverOpensWhatIsNotAFile) {
+  TempDir dir("open-regular");
+  const std::string fifo = MakeFifo(dir.path("device"));
+  FifoRelease release(fifo);
+  const std::string link = dir.path("CAR.VIV");
+  std::filesystem::create_symlink(fifo, link);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0) << std::strerror(errno);
+  ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0) << std::strerror(errno);
+  for (const std::string& path : {link, fifo}) {
+    Result<int> fd = openRegularFile(path);
+    ASSERT_FALSE(fd) << path;
+    EXPECT_EQ(fd.error().message(), "not a regular file: " + path);
+  }
+  // An open is queued as an event when it happens, so none is queued now.
+  alignas(inotify_event) char events[4096];
+  const ssize_t got = ::read(watch, events, sizeof events);
+  const int err = errno;
+  EXPECT_EQ(got, -1) << "the pipe was opened";
+  EXPECT_EQ(err, EAGAIN) << std::strerror(err);
+  ::close(watch);
+  EXPECT_FALSE(release.fired());
 }
 
 }  // namespace
