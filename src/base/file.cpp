@@ -12,16 +12,21 @@
 
 namespace kelmor {
 
-Result<std::string> readFileLimited(const std::string& path, std::size_t limit) {
+Result<std::string> readFileLimited(const std::string& path, std::size_t limit, FileSource source) {
   std::string out;
-  const std::size_t size = TRY(readFileInto(path, limit, out));
+  const std::size_t size = TRY(readFileInto(path, limit, out, source));
   out.resize(size);
   return out;
 }
 
-Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(osError("open", path, errno));
+Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& out, FileSource source) {
+  int fd = -1;
+  if (source == FileSource::Regular) {
+    fd = TRY(openRegularFile(path));
+  } else {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(osError("open", path, errno));
+  }
   // Read straight into the result, sized by the file's length when it has
   // one, so that a large file is neither copied through a buffer nor grown
   // step by step. The loop still reads to the end: a file that is growing

@@ -11,14 +11,23 @@ namespace kelmor {
 
 inline constexpr std::size_t kMaxFileSize = 16u << 20;  // 16 MiB, the cap on documents and settings files
 
+// Which files a whole-file reader takes.
+enum class FileSource {
+  Any,      // whatever opens: a pipe is read to its end, as "<(...)" on a command line hands one over
+  Regular,  // files only (openRegularFile): the window never waits on a pipe a settings file's name leads to
+};
+
 // The bytes of a file of at most `limit` bytes. A larger file fails with
 // "file exceeds size limit" (after reading at most limit + 1 bytes), the
 // sentinel ErrFileTooLarge; open and read errors read "open PATH: reason"
-// (kind NotExist for a missing file).
-Result<std::string> readFileLimited(const std::string& path, std::size_t limit = kMaxFileSize);
+// (kind NotExist for a missing file), and with FileSource::Regular what is
+// not a regular file gives "not a regular file: PATH" at once.
+Result<std::string> readFileLimited(const std::string& path, std::size_t limit = kMaxFileSize,
+                                    FileSource source = FileSource::Any);
 // The same into `buffer`, whose storage is reused and which may end up
 // longer than the file; the file's size, or the same errors.
-Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& buffer);
+Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& buffer,
+                                 FileSource source = FileSource::Any);
 
 // Opens a file for reading without ever waiting on it: a named pipe, a
 // socket, a device or a folder is refused at once with "not a regular

@@ -163,12 +163,13 @@ Status decodeJsonStrict(std::string_view text, T& out);
 template <class T>
 Status decodeJsonLenient(std::string_view text, T& out);
 // A settings file of at most 16 MiB ("file exceeds size limit" beyond),
-// read with decodeJsonStrict; open and read errors are returned as they are.
+// read with decodeJsonStrict; open and read errors are returned as they
+// are. `source` as for readFileLimited.
 template <class T>
-Status readJsonFileStrict(const std::string& path, T& out);
+Status readJsonFileStrict(const std::string& path, T& out, FileSource source = FileSource::Any);
 // A cache or history file of any size, read with decodeJsonLenient.
 template <class T>
-Status readJsonFileLenient(const std::string& path, T& out);
+Status readJsonFileLenient(const std::string& path, T& out, FileSource source = FileSource::Any);
 
 // ---------------------------------------------------------------------------
 
@@ -296,10 +297,10 @@ Status decodeThroughTree(std::string_view text, JsonMode mode, T& out) {
 // Reads a file straight into the scan's buffer and decodes it, through the
 // tree when the scan cannot.
 template <class T>
-Status readJsonFile(const std::string& path, JsonMode mode, T& out) {
+Status readJsonFile(const std::string& path, JsonMode mode, T& out, FileSource source) {
   const bool strict = mode == JsonMode::Strict;
   JsonScanner scanner;
-  TRY(scanner.openFile(path, strict ? kMaxFileSize : std::numeric_limits<std::size_t>::max() / 2, strict));
+  TRY(scanner.openFile(path, strict ? kMaxFileSize : std::numeric_limits<std::size_t>::max() / 2, strict, source));
   {
     T direct = out;
     if (decodeDirectlyWith(scanner, mode, direct)) {
@@ -580,13 +581,13 @@ Status decodeJsonLenient(std::string_view text, T& out) {
 }
 
 template <class T>
-Status readJsonFileStrict(const std::string& path, T& out) {
-  return json_detail::readJsonFile(path, JsonMode::Strict, out);
+Status readJsonFileStrict(const std::string& path, T& out, FileSource source) {
+  return json_detail::readJsonFile(path, JsonMode::Strict, out, source);
 }
 
 template <class T>
-Status readJsonFileLenient(const std::string& path, T& out) {
-  return json_detail::readJsonFile(path, JsonMode::Lenient, out);
+Status readJsonFileLenient(const std::string& path, T& out, FileSource source) {
+  return json_detail::readJsonFile(path, JsonMode::Lenient, out, source);
 }
 
 }  // namespace kelmor

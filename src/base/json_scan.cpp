@@ -65,9 +65,9 @@ class ScanCursor : public ScanState {
     return start(0);
   }
 
-  Status openFile(const std::string& path, std::size_t limit, bool skipBom) {
+  Status openFile(const std::string& path, std::size_t limit, bool skipBom, FileSource source) {
     size_ = 0;
-    Result<std::size_t> size = readFileInto(path, limit, buffer_);
+    Result<std::size_t> size = readFileInto(path, limit, buffer_, source);
     if (!size) {
       failWith();
       return fail(size.error());
@@ -1076,8 +1076,8 @@ void JsonScanField::setKeyWords() {
 
 JsonScanner::JsonScanner(std::string_view text) : JsonScanner() { cursor_->open(text); }
 JsonScanner::JsonScanner() : cursor_(json_detail::claimCursor()), state_(cursor_) { state_->failed = true; }
-Status JsonScanner::openFile(const std::string& path, std::size_t limit, bool skipBom) {
-  return cursor_->openFile(path, limit, skipBom);
+Status JsonScanner::openFile(const std::string& path, std::size_t limit, bool skipBom, FileSource source) {
+  return cursor_->openFile(path, limit, skipBom, source);
 }
 std::string_view JsonScanner::text() const { return cursor_->text(); }
 JsonScanner::~JsonScanner() { json_detail::returnCursor(cursor_); }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "base/file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -121,10 +122,11 @@ class JsonScanner {
 
   explicit JsonScanner(std::string_view text);
   // A scanner over a file read into its own buffer (no copy of the text):
-  // openFile's errors are readFileLimited's, and a UTF-8 byte-order mark is
-  // skipped when asked; text() gives the file as read.
+  // openFile's errors are readFileLimited's for the same source, and a
+  // UTF-8 byte-order mark is skipped when asked; text() gives the file as
+  // read.
   JsonScanner();
-  Status openFile(const std::string& path, std::size_t limit, bool skipBom);
+  Status openFile(const std::string& path, std::size_t limit, bool skipBom, FileSource source = FileSource::Any);
   std::string_view text() const;
   ~JsonScanner();
   JsonScanner(const JsonScanner&) = delete;

@@ -50,7 +50,8 @@ Status readJsonRecord(const JsonIn& in, windowState& s);
 
 // The placement saved in window.json. Unknown keys are passed over; a file
 // that does not decode cleanly (a value out of range, a wrong type) gives
-// its error and is used as a whole or not at all.
+// its error and is used as a whole or not at all; what is not a regular
+// file is refused at once ("not a regular file: PATH").
 Result<windowState> readWindowState(const std::string& path);
 
 // Whether a saved rectangle may be applied: on a monitor, 400 … 16000 wide

@@ -8,7 +8,7 @@ namespace kelmor::workspace {
 Result<Project> ReadProject(const std::string& path) {
   Project p;
   p.Schema = 0;  // a file without "schema" is not one of ours
-  TRY(ReadJSON(path, p));
+  TRY(ReadJSON(path, p, FileSource::Regular));
   if (p.Schema != ProjectSchema) return fail("unsupported project schema {}", p.Schema);
   return p;
 }

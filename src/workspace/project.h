@@ -96,7 +96,8 @@ struct Project {
 
 // The project.json of a data folder as its readers use it: read strictly
 // into a fresh record, and refused unless its schema is 1
-// ("unsupported project schema %d"). Callers keep their defaults on error.
+// ("unsupported project schema %d"); what is not a regular file is refused
+// at once ("not a regular file: PATH"). Callers keep their defaults on error.
 Result<Project> ReadProject(const std::string& path);
 
 void writeJson(JsonWriter& w, const ComparisonSetup& c);

@@ -11,9 +11,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace kelmor {
 namespace {
@@ -90,6 +92,51 @@ TEST(OpenRegularFile, NeverOpensWhatIsNotAFile) {
   EXPECT_EQ(err, EAGAIN) << std::strerror(err);
   ::close(watch);
   EXPECT_FALSE(release.fired());
+}
+
+// The command line reads option files from a pipe ("<(...)"); the window
+// refuses one at once, never waiting for a writer.
+TEST(ReadFileLimited, ReadsAPipeUnlessOnlyFilesAreTaken) {
+  TempDir dir("read-pipe");
+  const std::string fifo = MakeFifo(dir.path("options.json"));
+  FifoRelease release(fifo);
+  Result<std::string> refused = readFileLimited(fifo, kMaxFileSize, FileSource::Regular);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "not a regular file: " + fifo);
+  EXPECT_FALSE(release.fired()) << "the read waited on the pipe";
+
+  std::jthread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_EQ(::write(fd, "{}\n", 3), 3);
+    ::close(fd);
+  });
+  Result<std::string> read = readFileLimited(fifo);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(*read, "{}\n");
+}
+
+// The watchdog lets a reader that waits on the pipe go and says so, and
+// stays quiet past its deadline while no reader holds the pipe: a slow
+// machine that has not come to the pipe yet is no fault.
+TEST(FifoReleaseWatchdog, FiresOnlyForAReaderThatWaits) {
+  TempDir dir("fifo-watchdog");
+  const std::string fifo = MakeFifo(dir.path("CAR.VIV"));
+  {
+    FifoRelease idle(fifo, std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(idle.fired());
+  }
+  FifoRelease release(fifo, std::chrono::milliseconds(1));
+  std::jthread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);  // waits for a writer
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    char byte = 0;
+    EXPECT_EQ(::read(fd, &byte, 1), 0);
+    ::close(fd);
+  });
+  reader.join();
+  EXPECT_TRUE(release.fired());
 }
 
 }  // namespace

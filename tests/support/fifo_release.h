@@ -1,11 +1,12 @@
 // A watchdog for tests that hand a named pipe to a reader that must refuse
 // it at once: should the reader wait on the pipe after all (in its open or
 // in a read), the watchdog lets it go after a deadline by opening and
-// closing the pipe's write end again and again, so the reader sees a
-// writer come and go and the end of the data. The test then fails on
-// fired() instead of hanging the test run. Declare it before whatever may
-// read the pipe (a UI record and its background work, say): it must stay
-// armed until those have ended.
+// closing the pipe's write end, so the reader sees a writer come and go
+// and the end of the data. The test then fails on fired() instead of
+// hanging the test run. It fires only for a reader that holds the pipe
+// open: a slow machine that has not come to the pipe by the deadline is no
+// fault. Declare it before whatever may read the pipe (a UI record and its
+// background work, say): it must stay armed until those have ended.
 #pragma once
 
 #include <fcntl.h>
@@ -40,8 +41,7 @@ class FifoRelease {
   FifoRelease(const FifoRelease&) = delete;
   FifoRelease& operator=(const FifoRelease&) = delete;
 
-  // Whether the deadline passed while the watchdog was still armed: some
-  // reader may have waited on the pipe.
+  // Whether a reader held the pipe open after the deadline: it waited on it.
   bool fired() const { return fired_; }
 
  private:
@@ -50,11 +50,16 @@ class FifoRelease {
       std::unique_lock lock(mutex_);
       if (wake_.wait_for(lock, stop, deadline, [] { return false; }) || stop.stop_requested()) return;
     }
-    fired_ = true;
+    // Opening the write end without waiting succeeds only while a reader
+    // holds the pipe open, also one still waiting in its own open.
     while (!stop.stop_requested()) {
       const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd >= 0) ::close(fd);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (fd >= 0) {
+        fired_ = true;
+        ::close(fd);
+      }
+      std::unique_lock lock(mutex_);
+      wake_.wait_for(lock, stop, std::chrono::milliseconds(10), [] { return false; });
     }
   }
 

@@ -197,7 +197,7 @@ reference::Metric newTestTarget(const benchmark::Record& record) {
 
 Result<reference::Profile> readReferenceFile(const std::string& path) {
   reference::Profile p;
-  TRY(workspace::ReadJSON(path, p));
+  TRY(workspace::ReadJSON(path, p, FileSource::Regular));
   return p;
 }
 

@@ -106,7 +106,8 @@ reference::Metric newTestTarget(const benchmark::Record& record);
 
 inline constexpr std::string_view kReferenceFilter = "JSON document|*.json|All files|*.*";
 // A reference profile file: exactly one JSON document whose keys the
-// profile declares, read into a fresh profile.
+// profile declares, read into a fresh profile; what is not a regular file
+// is refused at once ("not a regular file: PATH").
 Result<reference::Profile> readReferenceFile(const std::string& path);
 // Writes the profile as the settings files are written (indented, atomic),
 // with the mode the user's own new files get: it is the user's document.

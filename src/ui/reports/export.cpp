@@ -100,7 +100,7 @@ void reportsPage::loadReportSettings(UI& ui) {
     // Keys the file leaves out keep their defaults; a failed read keeps
     // the options the tab had.
     reports::Options read = reports::DefaultOptions();
-    if (Status s = workspace::ReadJSON(path, read); !s) {
+    if (Status s = workspace::ReadJSON(path, read, FileSource::Regular); !s) {
       ui.err(s.error());
       return;
     }

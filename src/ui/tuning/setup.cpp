@@ -71,7 +71,7 @@ Result<double> readTarget(std::string_view testID, std::string_view text, uiLang
 
 Result<optimization::Options> readPlanFile(const std::string& path) {
   optimization::Options plan;
-  TRY(readJsonFileStrict(path, plan));
+  TRY(readJsonFileStrict(path, plan, FileSource::Regular));
   return plan;
 }
 

@@ -77,7 +77,8 @@ simulation::Conditions tuningConditions(const UI& ui);
 // 1,000,000, else "%s: enter a positive target or leave it blank" in the
 // interface language.
 Result<double> readTarget(std::string_view testID, std::string_view text, uiLanguage language = uiLanguage::english);
-// A plan file read into a fresh plan; nothing of a failed read is kept.
+// A plan file read into a fresh plan; nothing of a failed read is kept, and
+// what is not a regular file is refused at once ("not a regular file: PATH").
 Result<optimization::Options> readPlanFile(const std::string& path);
 // A plan written indented by two spaces through the atomic publisher.
 Status writePlanFile(const std::string& path, const optimization::Options& plan);
