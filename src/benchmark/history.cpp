@@ -75,6 +75,7 @@ Saved saveAt(const History& h, const std::vector<Record>& records, Time when) {
   // A new file only: a second save in the same nanosecond fails instead of
   // replacing the first.
   saved.status = write(h.path(saved.id), s, false);
+  saved.stored = bool(saved.status);
   return saved;
 }
 

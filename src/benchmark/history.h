@@ -64,8 +64,9 @@ struct HistoryEntry {
 // A new session's ID with the error of saving it; the ID is set even when
 // writing failed.
 struct Saved {
-  std::string id;  // the session ID
-  Status status;   // success, or why saving (or pruning after it) failed
+  std::string id;       // the session ID
+  Status status;        // success, or why saving (or pruning after it) failed
+  bool stored = false;  // the session is on disk, also when pruning after it failed
 };
 
 // What Restore hands back.

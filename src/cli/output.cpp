@@ -75,7 +75,10 @@ Result<output::Read> output::read() const {
   Read r;
   r.settings = reports::DefaultOptions();
   if (!options.empty()) TRY(workspace::ReadJSON(options, r.settings));
-  if (!font.empty()) r.font = TRY(readFileLimited(font, kMaxFontSize));
+  // The font serves the PDF alone: without a PDF it is neither read nor checked.
+  const std::vector<std::string> chosen = list(formats);
+  if (!font.empty() && std::find(chosen.begin(), chosen.end(), "pdf") != chosen.end())
+    r.font = TRY(readFileLimited(font, kMaxFontSize));
   if (!reference.empty()) {
     reference::Profile profile;
     TRY(workspace::ReadJSON(reference, profile));

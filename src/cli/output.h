@@ -32,16 +32,17 @@ struct output {
   // Reads and checks every export setting before any work, so that a typo
   // costs nothing: the formats, the output folder (it can be made there and
   // takes new files),
-  // the report settings file, the PDF font, the reference profile, and with
-  // "typst" among the formats the typesetter and its template. The errors
-  // are those the export would give. What was read is kept for build.
+  // the report settings file, the reference profile, with "pdf" among the
+  // formats the PDF font, and with "typst" the typesetter and its template.
+  // The errors are those the export would give. What was read is kept for
+  // build.
   Status check();
 
   // What build hands the exporter besides the model.
   struct Built {
     reports::ReportData model;
     std::string compiler, templ;  // the Typst executable and template
-    std::string font;             // the PDF font's bytes; empty for the built-in font
+    std::string font;             // the PDF font's bytes; empty for the built-in font or without a PDF
   };
   // The report model of the records with the settings file, the font and
   // the reference profile read; their errors come first, before anything

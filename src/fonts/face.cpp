@@ -14,10 +14,37 @@ namespace kelmor::fonts {
 
 namespace {
 
+// FreeType's own texts of its errors, from its error list: the library
+// gives them (FT_Error_String) only when built to, which Debian's is not.
+struct freetypeText {
+  int code;
+  const char* text;
+};
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST constexpr freetypeText freetypeTexts[] = {
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_END_LIST };
+#include FT_ERRORS_H
+
 Error freetypeError(std::string_view what, FT_Error code) {
   const char* text = FT_Error_String(code);
+  for (const freetypeText& t : freetypeTexts) {
+    if (text != nullptr) break;
+    if (t.code == FT_ERROR_BASE(code)) text = t.text;
+  }
+  // Bytes that no font driver takes are no font at all, which is what the
+  // user needs to hear first.
+  if (FT_ERROR_BASE(code) == FT_Err_Unknown_File_Format) what = "not a font file";
   if (text != nullptr) return errorf("{}: {}", what, text);
   return errorf("{}: freetype error {}", what, code);
+}
+
+// A face opened from bytes in memory reads past their end only when they
+// are shorter than any font's header: to the user that is no font either.
+FT_Error faceOpenError(FT_Error code) {
+  const int base = FT_ERROR_BASE(code);
+  if (base >= FT_Err_Cannot_Open_Stream && base <= FT_Err_Invalid_Frame_Read) return FT_Err_Unknown_File_Format;
+  return code;
 }
 
 }  // namespace
@@ -83,7 +110,7 @@ Result<std::unique_ptr<Face::State>> Face::loadState(std::span<const std::byte> 
   if (FT_Error e = FT_New_Memory_Face(state->library, reinterpret_cast<const FT_Byte*>(bytes.data()),
                                       static_cast<FT_Long>(bytes.size()), 0, &state->face)) {
     state->face = nullptr;
-    return fail(freetypeError("font", e));
+    return fail(freetypeError("font", faceOpenError(e)));
   }
   return state;
 }

@@ -81,6 +81,17 @@ Status UI::projectSave() {
   std::string kept;
   if (projectUnread) {
     Result<std::string> copy = workspace::KeepUnreadable(projectFile);
+    // One that cannot be read at all (another user's, a pipe, a folder)
+    // cannot be kept, so it is not replaced either, now or later: settings
+    // then change for this run only, as without a settings file, which is
+    // said once rather than at every change.
+    if (!copy && copy.error().is(workspace::ErrUnkeepable())) {
+      projectInMemory = true;
+      projectUnread = false;
+      message(fillFormat(tr("The settings file cannot be read (%s); changes last only until the window closes."),
+                         {copy.error().message()}));
+      return {};
+    }
     if (!copy && !copy.error().is(ErrorKind::NotExist)) return fail(copy.error());
     if (copy) kept = std::move(*copy);
   }
@@ -91,9 +102,10 @@ Status UI::projectSave() {
 }
 
 Status UI::changeProject(const std::function<void(workspace::Project&)>& change) {
-  // Without a per-user folder a setting still changes, for this run only,
-  // rather than being refused every time it is touched.
-  if (projectFile.empty()) {
+  // Without a per-user folder, or a settings file that could be written, a
+  // setting still changes, for this run only, rather than being refused
+  // every time it is touched.
+  if (projectFile.empty() || projectInMemory) {
     if (change) change(project);
     return {};
   }

@@ -231,6 +231,7 @@ class UI : public engine::Game {
   workspace::Project project;                   // workspace settings as loaded and edited
   std::string projectFile;                      // full path of project.json; empty: per-user folder unknown
   bool projectUnread = false;                   // project.json is there but did not read: kept beside it before the first save
+  bool projectInMemory = false;                 // project.json cannot be read, so it cannot be kept: left alone, settings last for the run
   std::string fileFolder;                       // folder of the file chosen last (dialogs, browser)
   std::vector<listScrollbar> listScrollbars;    // list scrollbars of the last Draw
   ui::listScrollDrag listScrollDrag;                // scrollbar thumb drag in progress
@@ -263,11 +264,12 @@ class UI : public engine::Game {
   bool exited = false;                          // the exit step has run
   void exit();                                  // exit step: loader stopped, chart windows stored and closed
   void initProject();                           // project maps usable; chosen and preset from it
-  Status projectSave();                         // writes project.json ("no workspace path" without one); an unread one is kept first
+  Status projectSave();                         // writes project.json ("no workspace path" without one); an unread one is kept first, an unreadable one left alone
   // The one way a setting changes: `change` edits the project, which is then
   // saved; a failed save puts the whole project back as it was and returns
   // the error for the caller to show. An empty change saves what is there.
-  // Without a settings file the change is kept in memory for the run.
+  // Without a settings file, or with one that cannot be read at all (and so
+  // cannot be kept before a save), the change is kept in memory for the run.
   Status changeProject(const std::function<void(workspace::Project&)>& change);
   Status saveSelection();                       // the chosen IDs as the selection (changeProject)
 

@@ -19,9 +19,11 @@ namespace kelmor::workspace {
 // exactly one JSON document", and a key the record does not declare fails
 // at any depth. Open errors come back as they are. Whatever decoded before
 // an error stays in `out`: read into a fresh record and drop it on error.
+// The window reads with FileSource::Regular, which refuses a pipe at once
+// ("not a regular file: PATH"); the command line's option files may be one.
 template <class T>
-Status ReadJSON(const std::string& path, T& out) {
-  return readJsonFileStrict(path, out);
+Status ReadJSON(const std::string& path, T& out, FileSource source = FileSource::Any) {
+  return readJsonFileStrict(path, out, source);
 }
 
 // Writes the value indented by two spaces with a final line feed through
@@ -41,7 +43,12 @@ Status SaveJSON(const std::string& path, const T& value) {
 // copy is never replaced, and one that already holds the same bytes is
 // taken as it is. Returns the copy's path; open and read errors of the
 // file ("not a regular file: PATH" for a pipe or folder) and the
-// publisher's are returned, and then nothing is kept.
+// publisher's are returned, and then nothing is kept. A file that is there
+// but cannot be opened for reading (another user's, a pipe, a folder) gives
+// its open error as ErrUnkeepable: trying again will not keep it. A missing
+// one gives its NotExist error.
 Result<std::string> KeepUnreadable(const std::string& path);
+// The sentinel of a settings file that cannot be opened to be kept.
+const Error& ErrUnkeepable();
 
 }  // namespace kelmor::workspace

@@ -69,7 +69,12 @@ Result<std::string> KeepUnreadable(const std::string& path) {
       continue;
     }
     // The file is copied as it is, whatever its size: it is the user's.
-    const int fd = TRY(openRegularFile(path));
+    Result<int> opened = openRegularFile(path);
+    if (!opened) {
+      if (opened.error().is(ErrorKind::NotExist)) return fail(opened.error());
+      return fail(ErrUnkeepable().rephrase(opened.error().message()));
+    }
+    const int fd = *opened;
     Descriptor closer{fd};
     Status copied = Publish(
         kept, /*replace=*/false,
@@ -88,6 +93,11 @@ Result<std::string> KeepUnreadable(const std::string& path) {
     return kept;
   }
   return fail("keep {}: too many kept copies beside it", path);
+}
+
+const Error& ErrUnkeepable() {
+  static const Error unkeepable = Error::sentinel("settings file cannot be read");
+  return unkeepable;
 }
 
 }  // namespace kelmor::workspace

@@ -222,8 +222,9 @@ TEST_F(BenchmarkCommand, BadExportSettingsFailBeforeTheBatch) {
       // and a file system that takes no folders.
       {{"--output", dir.path("dangling/report")}, "mkdir " + dir.path("dangling") + ": file exists"},
       {{"--output", "/proc/kelmor-report/run"}, "mkdir /proc/kelmor-report: "},
-      {{"--output", out, "--pdf-font", dir.path("no-such.ttf")}, dir.path("no-such.ttf")},
-      {{"--output", out, "--pdf-font", dir.path("not-a-font.ttf")}, "pdf-font " + dir.path("not-a-font.ttf")},
+      {{"--output", out, "--format", "pdf", "--pdf-font", dir.path("no-such.ttf")}, dir.path("no-such.ttf")},
+      {{"--output", out, "--format", "html,pdf", "--pdf-font", dir.path("not-a-font.ttf")},
+       "pdf-font " + dir.path("not-a-font.ttf") + ": not a font file: unknown file format"},
       {{"--report-options", dir.path("options.json")}, "parse error"},
       {{"--reference", dir.path("no-such.json")}, "no-such.json"},
       {{"--output", out, "--format", "typst", "--typst", dir.path("no-such-typst")}, "no-such-typst"},

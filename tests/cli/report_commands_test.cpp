@@ -108,7 +108,10 @@ TEST_F(ReportCommands, BadReportInputsFailBeforeAnythingIsWritten) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--pdf-font", dir.path("missing.ttf")}, "open " + dir.path("missing.ttf")},
+      {{"--format", "json,pdf", "--pdf-font", dir.path("missing.ttf")}, "open " + dir.path("missing.ttf")},
+      // Bytes that are no font are called so, in words.
+      {{"--format", "pdf", "--pdf-font", dir.path("options.json")},
+       "kelmor: pdf-font " + dir.path("options.json") + ": not a font file: unknown file format\n"},
       {{"--report-options", dir.path("options.json")}, "omit_spec"},
       {{"--reference", dir.path("reference.json")}, "kelmor: "},
       {{"--id", "../../x"}, "invalid history ID"},
@@ -146,6 +149,14 @@ std::string brokenArchive(const testsupport::TempDir& dir) {
 TEST_F(ReportCommands, ReportOfConfigurations) {
   const std::string viv = brokenArchive(dir);
   const std::string out = dir.path("out");
+  // The PDF font is looked at only for a PDF.
+  for (const std::string& font : {dir.path("missing.ttf"), viv}) {
+    const std::string folder = dir.path("no-pdf");
+    auto o = kelmor({"report", "--source", viv, "--output", folder, "--format", "json", "--pdf-font", font});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"report.json"}));
+    fs::remove_all(folder);
+  }
   auto o = kelmor({"report", "--source", viv, "--output", out});
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "");

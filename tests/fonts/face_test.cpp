@@ -79,11 +79,14 @@ TEST(Face, DrawCoversPixelsAboveTheBaselineWithinTheAdvance) {
   EXPECT_EQ(none, 0);
 }
 
+// Bytes that are no font are called so in words, however few they are.
 TEST(Face, RefusesBytesThatAreNoFontAndSizesThatAreNone) {
-  std::vector<std::byte> junk(64, std::byte{7});
-  auto face = Face::OpenBytes(junk, 13, Hinting::None);
-  ASSERT_FALSE(face);
-  EXPECT_NE(face.error().message().find("font"), std::string::npos);
+  for (const std::size_t size : {std::size_t{3}, std::size_t{64}, std::size_t{4096}}) {
+    std::vector<std::byte> junk(size, std::byte{7});
+    auto face = Face::OpenBytes(junk, 13, Hinting::None);
+    ASSERT_FALSE(face) << size;
+    EXPECT_EQ(face.error().message(), "not a font file: unknown file format") << size;
+  }
   EXPECT_FALSE(Face::Open(0));
   EXPECT_FALSE(Face::Open(std::nan("")));
 }

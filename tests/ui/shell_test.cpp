@@ -4,20 +4,28 @@
 #include "engine/headless.h"
 #include "platform/file_dialog.h"
 #include "platform/web_opener.h"
+#include "support/fifo_release.h"
+#include "support/files_as_user.h"
 #include "support/game_tree_builder.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "ui/locales.h"
+#include "ui/reference/targets.h"
+#include "ui/tuning/tuning.h"
 #include "ui/ui.h"
+#include "ui/window_state.h"
 #include "workspace/preset.h"
 #include "workspace/project.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <latch>
+#include <optional>
 #include <thread>
 
 namespace kelmor::ui {
@@ -64,6 +72,14 @@ struct Shell {
     ASSERT_FALSE(ui->busy());
   }
 };
+
+// Ctrl+= at the third tick: the zoom is a setting, saved at once.
+Script zoomInEarly() {
+  Script script;
+  script.at(3).press(engine::Key::ControlLeft).tap(engine::Key::Equal);
+  script.at(4).release(engine::Key::ControlLeft);
+  return script;
+}
 
 TEST(Shell, StartsInAnEmptyFolder) {
   Shell s;
@@ -169,10 +185,7 @@ TEST(Shell, AnUnreadableSettingsFileIsKeptBeforeTheFirstSave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Script script;
-    script.at(3).press(engine::Key::ControlLeft).tap(engine::Key::Equal);  // zoom in: saved at once
-    script.at(4).release(engine::Key::ControlLeft);
-    Shell s(script);
+    Shell s(zoomInEarly());
     const std::string file = s.home.path("project.json");
     std::ofstream(file) << c.json;
     s.startUp();
@@ -207,6 +220,101 @@ TEST(Shell, AnUnreadableSettingsFileIsKeptBeforeTheFirstSave) {
     EXPECT_TRUE(workspace::ReadProject(s.home.path("project.json"))) << json;
     EXPECT_FALSE(std::ifstream(s.home.path("project.json.unreadable"))) << json;
   }
+}
+
+// A settings file this user cannot read at all (left by a run as another
+// user, or a pipe or folder by that name) cannot be kept, so it is left
+// exactly as it is: every setting changes for this run, in memory, and the
+// status line says so once; no save is tried again.
+TEST(Shell, ASettingsFileThatCannotBeReadLeavesSettingsForTheRun) {
+  enum Kind { anotherUsers, pipe, folder };
+  const struct {
+    const char* name;
+    Kind kind;
+    std::string reason;  // the reading error, with %s for the path
+  } cases[] = {
+      {"another user's", anotherUsers, "open %s: permission denied"},
+      {"a pipe", pipe, "not a regular file: %s"},
+      {"a folder", folder, "not a regular file: %s"},
+  };
+  const std::string json = R"({"schema": 1, "ui_language": "de"})";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shell s(zoomInEarly());
+    const std::string file = s.home.path("project.json");
+    std::optional<testsupport::FifoRelease> release;
+    struct stat before {};
+    // As root, the ordinary user's own folder, with someone else's file in
+    // it; otherwise a file of one's own that one may not read.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::chown(s.home.path().c_str(), testsupport::kOrdinaryUser, testsupport::kOrdinaryUser), 0);
+    }
+    if (c.kind == anotherUsers) {
+      std::ofstream(file) << json;
+      ASSERT_EQ(::chmod(file.c_str(), root ? 0600 : 0), 0);
+    } else if (c.kind == pipe) {
+      release.emplace(testsupport::MakeFifo(file));
+    } else {
+      std::filesystem::create_directory(file);
+    }
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    {
+      testsupport::FilesAsOrdinaryUser user;
+      s.startUp();
+      ASSERT_TRUE(s.steps(4));
+      EXPECT_GT(s.ui->project.UIScale, 1);
+      EXPECT_FALSE(s.ui->failed);
+      EXPECT_EQ(s.ui->status, fillFormat("The settings file cannot be read (%s); changes last only until the window closes.",
+                                         {fillFormat(c.reason, {file})}));
+      s.ui->message("later");
+      ASSERT_TRUE(s.ui->changeProject([](workspace::Project& p) { p.HistoryLimit = 3; }));
+      EXPECT_EQ(s.ui->project.HistoryLimit, 3);
+      EXPECT_EQ(s.ui->status, "later");
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (c.kind == anotherUsers) {
+      EXPECT_EQ(testsupport::readFile(file), json);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file + ".unreadable"));
+    if (release) {
+      EXPECT_FALSE(release->fired()) << "the window waited on the pipe";
+    }
+  }
+}
+
+// The window's settings and chosen files are read only when they are files:
+// a pipe of that name is refused at once, and the window never waits for a
+// writer, neither at start-up nor on its own thread later.
+TEST(Shell, TheWindowNeverWaitsOnAPipe) {
+  {
+    Shell s;
+    testsupport::FifoRelease release(testsupport::MakeFifo(s.home.path("window.json")));
+    s.startUp();
+    ASSERT_TRUE(s.steps(2));
+    EXPECT_FALSE(release.fired()) << "the start waited on window.json";
+  }
+  Shell s;
+  const std::string fifo = testsupport::MakeFifo(s.working.path("chosen.json"));
+  testsupport::FifoRelease release(fifo);
+  const std::string refused = "not a regular file: " + fifo;
+  const auto message = [](const auto& read) { return read ? std::string("read") : read.error().message(); };
+  EXPECT_EQ(message(readReferenceFile(fifo)), refused);   // "Load ref…"
+  EXPECT_EQ(message(readPlanFile(fifo)), refused);        // a tuning plan
+  EXPECT_EQ(message(readWindowState(fifo)), refused);
+  EXPECT_EQ(message(workspace::ReadProject(fifo)), refused);
+  s.startUp();
+  auto dialogs = std::dynamic_pointer_cast<platform::FakeFileDialogs>(s.ui->fileDialogs);
+  ASSERT_TRUE(dialogs);
+  dialogs->answers = {fifo};
+  s.ui->reports.loadReportSettings(*s.ui);  // the Reports tab's settings file
+  s.settle();
+  EXPECT_TRUE(s.ui->failed);
+  EXPECT_EQ(s.ui->status, refused);
+  EXPECT_FALSE(release.fired()) << "a reader waited on the pipe";
 }
 
 TEST(Shell, SelectionIsKeptAndSavedBack) {

@@ -227,8 +227,7 @@ void comparisonPage::drawComparisonWorkspace(UI& ui, engine::Canvas& screen, int
                     "Save all current comparison runs to History. Open them again with Load history….", R - 102, y2,
                     102, false, [this, &ui] {
                       const benchmark::Saved saved = ui.history.saveHistory(ui, results);
-                      if (!saved.status) ui.err(saved.status.error());
-                      else ui.message(ui.tr("Saved runs") + " · " + saved.id);
+                      ui.history.showSaved(ui, saved, ui.tr("Saved runs") + " · " + saved.id);
                     });
       s = w - 656;
     }

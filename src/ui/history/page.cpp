@@ -37,11 +37,18 @@ void historyPage::collectHistoryRun(UI& ui) {
   ui.results = records;
   if (folder.Folder.empty()) return;
   const benchmark::Saved saved = saveHistory(ui, ui.results);
-  if (!saved.status) {
+  showSaved(ui, saved, fillFormat(ui.tr("%d tests completed · %s"), {std::to_string(records.size()), saved.id}));
+}
+
+void historyPage::showSaved(UI& ui, const benchmark::Saved& saved, const std::string& done) {
+  if (saved.status) {
+    ui.message(done);
+  } else if (saved.stored) {
+    ui.err(Error(fillFormat(ui.tr("%s; the history list could not be refreshed: %s"),
+                            {done, saved.status.error().message()})));
+  } else {
     ui.err(saved.status.error());
-    return;
   }
-  ui.message(fillFormat(ui.tr("%d tests completed · %s"), {std::to_string(records.size()), saved.id}));
 }
 
 }  // namespace kelmor::ui

@@ -28,6 +28,10 @@ struct historyPage : page {
   // tab; a saved session's ID comes back also when the refresh fails. The
   // comparison saves its runs through it.
   benchmark::Saved saveHistory(UI& ui, const std::vector<benchmark::Record>& records);
+  // The status line after a save: `done` (naming the session) when all went
+  // well; a session on disk whose list could not be brought up to date says
+  // `done` first, then why; one that was not saved, only why.
+  void showSaved(UI& ui, const benchmark::Saved& saved, const std::string& done);
   void collectHistoryRun(UI& ui);               // takes a finished history re-run batch
   // --- the tab (history/draw.cpp) ------------------------------------------------------
   void drawHistory(UI& ui, engine::Canvas& screen, int x, int y, int width);

@@ -4,6 +4,7 @@
 #include "appinfo/appinfo.h"
 #include "base/json_writer.h"
 #include "engine/golden.h"
+#include "support/files_as_user.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "ui/edit.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -344,18 +344,6 @@ TEST(HistoryPage, RerunSavesTheRecordsAsANewSession) {
   EXPECT_FALSE(t.ui.failed);
 }
 
-// File access checked as an ordinary user while it lives, so that folder
-// permissions bind in a run as root too; only this thread is affected.
-struct filesAsOrdinaryUser {
-  const bool root = ::geteuid() == 0;
-  filesAsOrdinaryUser() {
-    if (root) (void)::setfsuid(65534);
-  }
-  ~filesAsOrdinaryUser() {
-    if (root) (void)::setfsuid(0);
-  }
-};
-
 TEST(HistoryPage, ASavedSessionKeepsItsIDWhenTheListingCannotBeReadAgain) {
   HistoryTab t;
   const std::string folder = t.ui.history.folder.Folder;
@@ -369,7 +357,7 @@ TEST(HistoryPage, ASavedSessionKeepsItsIDWhenTheListingCannotBeReadAgain) {
                               fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
   benchmark::Saved saved;
   {
-    filesAsOrdinaryUser user;
+    testsupport::FilesAsOrdinaryUser user;
     saved = t.ui.history.saveHistory(t.ui, cars(2));
   }
   fs::permissions(folder, fs::perms::owner_all);
@@ -378,6 +366,51 @@ TEST(HistoryPage, ASavedSessionKeepsItsIDWhenTheListingCannotBeReadAgain) {
   ASSERT_TRUE(benchmark::ValidHistoryID(saved.id)) << saved.id;
   EXPECT_TRUE(fs::exists(t.ui.history.folder.path(saved.id)));
   EXPECT_EQ(t.ui.history.entries.size(), 1u);  // the last good listing stays
+}
+
+// Both ways a session is saved say that it was, with its ID, when the list
+// cannot be brought up to date after it, and then why; the comparison's
+// "Save runs" and a finished re-run.
+TEST(HistoryPage, ASessionSavedBeforeTheListFailsIsSaidSaved) {
+  namespace fs = std::filesystem;
+  for (const bool fromComparison : {true, false}) {
+    SCOPED_TRACE(fromComparison ? "Save runs" : "a re-run");
+    HistoryTab t;
+    const std::string folder = t.ui.history.folder.Folder;
+    const std::string first = writeSession(folder, cars(1), 1700000000);
+    t.ui.project.HistoryLimit = 5;  // the list is read again to prune it
+    t.ui.results = cars(2);
+    for (benchmark::Record& r : t.ui.results) r.Job.Input.Issue = "no car data here";
+    t.ui.comparison.results = t.ui.results;
+    t.show();
+    // A folder that takes new files but cannot be listed.
+    fs::permissions(t.dir.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
+    {
+      testsupport::FilesAsOrdinaryUser user;
+      if (fromComparison) {
+        t.ui.gotoTab(tabComparison);
+        t.steps(1);
+        const hit* save = nullptr;
+        for (const hit& a : t.ui.hits)
+          if (a.r.x1 - a.r.x0 == 102 && a.r.x1 == kX + kW) save = &a;  // "Save runs", at the right end
+        ASSERT_NE(save, nullptr);
+        save->action();
+      } else {
+        t.ui.history.rerunHistory(t.ui);
+        t.settle();
+      }
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    std::vector<std::string> ids = *t.ui.history.folder.List();
+    ASSERT_EQ(ids.size(), 2u);
+    const std::string id = ids[0] == first ? ids[1] : ids[0];
+    const std::string done = fromComparison ? "Saved runs · " + id : "2 tests completed · " + id;
+    EXPECT_TRUE(t.ui.failed);
+    EXPECT_EQ(t.ui.status.rfind(done + "; the history list could not be refreshed: ", 0), 0u) << t.ui.status;
+    EXPECT_NE(t.ui.status.find(folder), std::string::npos) << t.ui.status;
+  }
 }
 
 TEST(HistoryPage, BaselineIsACopyOfTheOpenRecords) {
