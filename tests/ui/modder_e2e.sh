@@ -74,6 +74,9 @@ click 300 393                                   # "Identity / mass"
 # The mass as a figure of its row: the pixels of the value's box that are
 # not ink, which tell the value shown apart from one of other digits.
 mass() { count 712 478 790 497 "30 37 49"; }
+# mass_is OP VALUE: the figure, read again on every try of a wait ("$(mass)"
+# among wait_for's words would be read once, maybe before the click is drawn).
+mass_is() { test "$(mass)" "$1" "$2"; }
 wait_for "the mass row" inked 712 478 790 497
 stock_mass=$(mass)
 click 732 487                                   # Mass "1100"
@@ -81,7 +84,7 @@ wait_for "the mass dialog" prompt_open
 type_text "950"
 click 936 460                                   # "Apply"
 wait_for "the dialog to close" prompt_closed
-wait_for "the new mass shown" test "$(mass)" != "$stock_mass"
+wait_for "the new mass shown" mass_is != "$stock_mass"
 saved_mass=$(mass)
 click 300 393                                   # fold "Identity / mass"
 click 300 424                                   # "Engine"
@@ -99,9 +102,13 @@ wait_for "the curve editor to close" prompt_closed
 click 396 95                                    # "Save"
 saved() { [ "$(md5sum <"$archive")" != "$before" ]; }
 wait_for "the archive to be saved" saved
-# "Save" is enabled while the draft differs from the file: a stroke of its
-# label is brighter then.
-save_off=$("$xwindow" pixel "$wid" 395 95)
+# "Save" is enabled while the draft differs from the file: some pixel of its
+# label is as bright as an enabled label then (a disabled one stays below
+# 180). The file is written by a task of its own, which may be done before
+# the window shows what the click changed, so the dim label is waited for.
+save_lit() { "$xwindow" box "$wid" 384 90 410 100 | awk '$3 >= 200 { found = 1 } END { exit !found }'; }
+save_dim() { ! save_lit; }
+wait_for "Save dim after the save" save_dim
 shot 04-saved
 "$kelmor" show --source "$archive::carp2.txt" >"$home/saved.json" || fail "the saved slot does not read"
 "$kelmor" show --source "$archive::carp.txt" >"$home/stock.json" || fail "the stock slot does not read"
@@ -138,14 +145,22 @@ shot 06-comparison-top-speed
 click 1042 306                                  # the chart's "↗"
 chart_window() { dwid=$(xdotool search --onlyvisible --name "Speed vs time — kelmor" | head -1); [ -n "$dwid" ]; }
 wait_for "the detached window" chart_window
+shows_frame() { "$xwindow" shows "$dwid" "$dump"; }
 # Out of the main window's way. Without a window manager SDL gives every
 # window it shows the keyboard focus; a window manager would leave it with
-# the main window, as the program asks, so the walk gives it back.
+# the main window, as the program asks, so the walk gives it back. SDL takes
+# it a moment after the window is seen mapped, and always before the window's
+# first frame is drawn: given back earlier, the focus could be taken again
+# and the keys typed below would go to the chart.
+wait_for "the detached window's first frame" shows_frame
 xdotool windowsize "$dwid" 660 460 windowmove "$dwid" 1250 0
 xdotool windowfocus --sync "$wid"
-shows_frame() { "$xwindow" shows "$dwid" "$dump"; }
 two_cars() { color_in "$dump" "$blue" && color_in "$dump" "$orange" && shows_frame; }
-wait_for "both configurations in the detached chart" two_cars
+# The level frame is one drawn at the new size: the one from before the
+# resize, shown stretched meanwhile, would differ from the uphill frame by its
+# size alone.
+resized() { head -c 16 "$dump" | grep -qa "^660 460$" && two_cars; }
+wait_for "both configurations in the detached chart at 660 by 460" resized
 wait_for "both still in the main chart" two_curves
 cp "$dump" "$home/level.ppm"
 level_blue=$(plot "$blue") level_orange=$(plot "$orange")
@@ -205,9 +220,12 @@ click 260 136                                   # "Interface language"
 wait_for "the language list" pixel_is_not 100 600 "16 21 29"
 click 335 395                                   # "Русский"
 wait_for "ui_language ru" grep -q '"ui_language": "ru"' "$XDG_CONFIG_HOME/kelmor/project.json"
-# "Библиотека машин" reaches past the end of "Vehicle Library".
+# "Библиотека машин" reaches past the end of "Vehicle Library". The choice
+# is written before the frame without the list is drawn, and the list's shade
+# over the sidebar differs from its colour as well: the list must be gone.
 russian() { ink_in 132 152 94 108 "16 21 29"; }
-wait_for "the Russian sidebar" russian
+russian_shown() { prompt_closed && russian; }
+wait_for "the Russian sidebar" russian_shown
 shot 12-russian
 click 260 136
 wait_for "the language list" pixel_is_not 100 600 "16 21 29"
@@ -220,19 +238,17 @@ shot 13-english
 step "change the mass again, undo it, quit"
 tab 143                                         # "Vehicle Editor"
 click 300 393                                   # "Identity / mass"
-wait_for "the saved mass" test "$(mass)" = "$saved_mass"
+wait_for "the saved mass" mass_is = "$saved_mass"
 click 732 487
 wait_for "the mass dialog" prompt_open
 type_text "1100"
 click 936 460                                   # "Apply"
-wait_for "the changed mass" test "$(mass)" = "$stock_mass"
-marked() { pixel_is_not 395 95 "$save_off"; }
-unmarked() { ! marked; }
-wait_for "the slot marked changed" marked
+wait_for "the changed mass" mass_is = "$stock_mass"
+wait_for "the slot marked changed" save_lit
 shot 14-mass-changed
 click 878 31                                    # "Undo"
-wait_for "the mass back" test "$(mass)" = "$saved_mass"
-wait_for "the draft as saved" unmarked
+wait_for "the mass back" mass_is = "$saved_mass"
+wait_for "the draft as saved" save_dim
 shot 15-undone
 saved_archive=$(md5sum <"$archive")
 "$xwindow" close "$wid"
