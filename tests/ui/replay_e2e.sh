@@ -15,12 +15,14 @@ mkdir -p "$home/work"
 cd "$home/work"
 
 fail() { echo "$*"; cat "$home/stderr" 2>/dev/null || true; exit 1; }
+# Seconds for any one condition: generous, as the machine may be busy (a
+# sanitizer build on two cores); a wait ends as soon as its condition holds.
+limit=${KELMOR_WINDOW_DEADLINE:-120}
 
-# Waits (up to 30 s, the machine may be busy) until a pixel of the window
-# has the colour.
+# Waits until a pixel of the window has the colour.
 wait_pixel() {  # x y "r g b" what
-  local got=
-  for _ in $(seq 1 300); do
+  local got= end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
     got=$("$xwindow" pixel "$wid" "$1" "$2")
     [ "$got" = "$3" ] && { echo "$4"; return 0; }
     sleep 0.1
@@ -29,8 +31,8 @@ wait_pixel() {  # x y "r g b" what
 }
 # As wait_pixel, until the pixel no longer has the colour.
 wait_not_pixel() {  # x y "r g b" what
-  local got=
-  for _ in $(seq 1 300); do
+  local got= end=$((SECONDS + limit))
+  while [ $SECONDS -lt $end ]; do
     got=$("$xwindow" pixel "$wid" "$1" "$2")
     [ "$got" != "$3" ] && { echo "$4"; return 0; }
     sleep 0.1
@@ -49,7 +51,8 @@ ls "$home/config/kelmor/history/"*.json >/dev/null || fail "no history session"
 "$kelmor" >"$home/stdout" 2>"$home/stderr" &
 pid=$!
 wid=
-for _ in $(seq 1 300); do
+end=$((SECONDS + limit))
+while [ $SECONDS -lt $end ]; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended without opening the workshop"
   wid=$(xdotool search --onlyvisible --name "kelmor" 2>/dev/null | head -1 || true)
   [ -n "$wid" ] && break
@@ -80,7 +83,7 @@ if [ -n "${KELMOR_REPLAY_SHOT:-}" ]; then
 fi
 
 "$xwindow" close "$wid"
-timeout 20 tail --pid="$pid" -f /dev/null
+timeout "$limit" tail --pid="$pid" -f /dev/null
 rc=0; wait "$pid" || rc=$?
 [ $rc -eq 0 ] || fail "exit status $rc"
 echo "ok"
