@@ -191,17 +191,18 @@ TEST_F(BenchmarkQueue, ProgressCountsEachJobOnceWhileJobsEnd) {
 }
 
 TEST_F(BenchmarkQueue, EachPauseNeedsItsOwnResume) {
-  StandIn standIn([](const Context&, const simulation::Scenario& test, const simulation::TrackCourse*) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return simulation::RunResult{okRun(indexOf(test)), {}};
-  });
+  // The jobs wait at the gate until both pauses are in: however late the
+  // caller comes to them, no worker gets past its first job before.
+  Gate gate;
+  StandIn standIn(gated(gate));
   Queue q = Start(Context(), jobsOn(input, 40), 2, "", standIn.simulator());
   q.Pause();
   q.Resume();
   q.Pause();  // the workers now wait on a fresh wake channel
+  gate.open();
   ASSERT_TRUE(eventually([&] { return q.Progress().Active.empty(); }));
   const std::size_t done = q.Progress().Done;
-  EXPECT_LT(done, 40u);
+  EXPECT_LE(done, 2u);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(q.Progress().Done, done);
   q.Resume();

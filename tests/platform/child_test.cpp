@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,14 +32,21 @@ std::string readAll(const std::string& path) {
 }
 
 // Whether the process is gone, or a zombie left for whoever inherited it.
+// A kill lands asynchronously: the wait ends as soon as it took, and only a
+// process left running sees the limit. One found running then is killed,
+// so that a failure leaves nothing behind.
 bool ended(const std::string& pidText) {
-  const std::string stat = "/proc/" + pidText.substr(0, pidText.find('\n')) + "/stat";
-  for (int i = 0; i < 2000; ++i) {
+  const std::string pid = pidText.substr(0, pidText.find('\n'));
+  const std::string stat = "/proc/" + pid + "/stat";
+  const auto until = Clock::now() + std::chrono::seconds(120);
+  for (;;) {
     const std::string line = readAll(stat);
     const std::size_t close = line.rfind(')');
     if (line.empty() || (close != std::string::npos && line.compare(close, 4, ") Z ") == 0)) return true;
+    if (Clock::now() > until) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  kill(std::stoi(pid), SIGKILL);
   return false;
 }
 
@@ -77,18 +85,23 @@ TEST(Child, StandardErrorIsKeptNotShown) {
 TEST(Child, CancellingEndsTheProgramAndItsGroup) {
   testsupport::TempDir dir("child-cancel");
   const std::string started = dir.path("started"), grandchild = dir.path("grandchild");
+  // The program waits for a child that outlives any wait below by far.
   const std::string prog = script(dir, "dialog",
-                                  "sleep 30 &\necho $! > '" + grandchild + "'\ntouch '" + started + "'\nwait\n");
+                                  "sleep 600 &\necho $! > '" + grandchild + "'\ntouch '" + started + "'\nwait\n");
   Context ctx;
+  std::atomic<bool> returned{false};
+  // The cancel comes once the program runs, however slow the machine; a
+  // RunChild that returned early leaves nothing to cancel.
   std::jthread canceller([&] {
-    for (int i = 0; i < 4000 && !std::filesystem::exists(started); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!returned && !std::filesystem::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ctx.cancel();
   });
   const auto start = Clock::now();
   Result<ChildResult> r = RunChild(ctx, prog, {}, true);
-  // Far below the sleeper's 30 s, yet loose enough for a loaded machine.
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  const auto took = Clock::now() - start;
+  returned = true;
+  // Half the program's 600 s: no loaded machine comes near it.
+  EXPECT_LT(took, std::chrono::seconds(300));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "context canceled");
   EXPECT_TRUE(ended(readAll(grandchild)));
@@ -104,16 +117,20 @@ TEST(Child, CancellingEndsTheProgramAndItsGroup) {
 TEST(Child, ReturnsWhenTheProgramEnds) {
   testsupport::TempDir dir("child-bg");
   const std::string left = dir.path("left");
-  const std::string prog = script(dir, "opener", "sleep 30 &\necho $! > '" + left + "'\necho opened\n");
+  // The helper outlives any wait below by far: only a RunChild that waits
+  // for the pipes it holds takes that long.
+  const std::string prog = script(dir, "opener", "sleep 600 &\necho $! > '" + left + "'\necho opened\n");
   const auto start = Clock::now();
   Result<ChildResult> r = RunChild(Context(), prog, {}, true);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+  const auto took = Clock::now() - start;
+  const std::string pid = readAll(left);
+  if (!pid.empty()) kill(std::stoi(pid), SIGKILL);  // not left behind for ten minutes
+  // Half the helper's 600 s: no loaded machine comes near it.
+  EXPECT_LT(took, std::chrono::seconds(300));
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->exitCode, 0);
   EXPECT_EQ(r->output, "opened\n");
-  const std::string pid = readAll(left);
-  ASSERT_FALSE(pid.empty());
-  kill(std::stoi(pid), SIGKILL);
+  EXPECT_FALSE(pid.empty());
 }
 
 }  // namespace

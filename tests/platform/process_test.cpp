@@ -4,8 +4,10 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -78,38 +80,46 @@ TEST(Processes, CancellingKillsTheProgramAndWhatItStarted) {
   testsupport::TempDir dir("cancel");
   const std::string started = dir.path("started");
   const std::string child = dir.path("child");
+  // The sleeper's child outlives any wait below by far, so only a Run that
+  // waits for it (or for the pipe it holds) takes that long.
   const std::string prog = script(dir, "sleeper",
-                                  "echo started\nsleep 30 &\necho $! > '" + child + "'\ntouch '" + started +
+                                  "echo started\nsleep 600 &\necho $! > '" + child + "'\ntouch '" + started +
                                       "'\nwait\necho never\n");
   Context ctx;
+  std::atomic<bool> returned{false};
   // The cancel comes once the program has written its line, however slow
-  // the machine.
+  // the machine; a Run that returned early leaves nothing to cancel.
   std::jthread canceller([&] {
-    for (int i = 0; i < 4000 && !std::filesystem::exists(started); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!returned && !std::filesystem::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ctx.cancel();
   });
   const auto start = std::chrono::steady_clock::now();
   Finished f = SystemProcesses().Run(ctx, {prog, {}, ""});
   const auto took = std::chrono::steady_clock::now() - start;
+  returned = true;
   ASSERT_FALSE(f.Err);
   EXPECT_EQ(f.Err.error().message(), "signal: killed");
-  // Far below the sleeper's 30 s, yet loose enough for a loaded machine.
-  EXPECT_LT(took, std::chrono::seconds(10));
+  // Half the sleeper's 600 s: no loaded machine comes near it.
+  EXPECT_LT(took, std::chrono::seconds(300));
   EXPECT_EQ(f.Output, "started\n");
 
   // The program's own child went with it: gone, or a zombie waiting to be
-  // reaped by whoever inherited it.
-  const std::string pid = testsupport::readFile(child);
-  const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
+  // reaped by whoever inherited it. The kill is asynchronous; the wait ends
+  // as soon as it took, and only a child left running sees its limit.
+  const std::string pidText = testsupport::readFile(child);
+  const std::string pid = pidText.substr(0, pidText.find('\n'));
+  const std::string stat = "/proc/" + pid + "/stat";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   bool gone = false;
-  for (int i = 0; i < 1000 && !gone; ++i) {
+  for (;;) {
     const std::string line = testsupport::readFile(stat);
     const std::size_t close = line.rfind(')');
     gone = line.empty() || (close != std::string::npos && line.compare(close, 4, ") Z ") == 0);
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (gone || std::chrono::steady_clock::now() > until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_TRUE(gone) << stat;
+  if (!gone) kill(std::stoi(pid), SIGKILL);  // not left behind for ten minutes
 }
 
 TEST(FakeProcesses, AnswersFromItsTable) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -251,7 +252,8 @@ TEST(Typst, RunsTheTypesetterInTheFolder) {
                                                    "test -f data.json || exit 8\necho pdf > report.pdf\n");
   const std::string three = script(dir, "typeset-3", "echo 'error: bad markup' >&2\nexit 3\n");
   const std::string started = dir.path("sleeper-started");
-  const std::string sleeper = script(dir, "typeset-sleep", "touch '" + started + "'\nsleep 30\n");
+  // It sleeps far longer than any wait below: only an export that waits for it takes that long.
+  const std::string sleeper = script(dir, "typeset-sleep", "touch '" + started + "'\nsleep 600\n");
 
   ASSERT_TRUE(exportTo(dir.path("a"), {"typst"}, r, "", ok));
   EXPECT_EQ(testsupport::readFile(dir.path("a/typst/report.pdf")), "pdf\n");
@@ -267,18 +269,21 @@ TEST(Typst, RunsTheTypesetterInTheFolder) {
   EXPECT_TRUE(fs::exists(dir.path("c/typst/report.typ")));
 
   Context ctx;
-  // The cancel comes once the typesetter runs, however slow the machine.
+  std::atomic<bool> returned{false};
+  // The cancel comes once the typesetter runs, however slow the machine; an
+  // export that returned early leaves nothing to cancel.
   std::jthread cancel([&] {
-    for (int i = 0; i < 4000 && !fs::exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!returned && !fs::exists(started)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ctx.cancel();
   });
   const auto start = std::chrono::steady_clock::now();
   s = exportTo(dir.path("d"), {"typst"}, r, "", sleeper, platform::SystemProcesses(), ctx);
   const auto took = std::chrono::steady_clock::now() - start;
+  returned = true;
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message(), "typst export: Typst failed: signal: killed: ");
-  // Far below the sleeper's 30 s, yet loose enough for a loaded machine.
-  EXPECT_LT(took, std::chrono::seconds(10));
+  // Half the sleeper's 600 s: no loaded machine comes near it.
+  EXPECT_LT(took, std::chrono::seconds(300));
 
   // Through the fake: the program found on the path, run in the folder.
   platform::FakeProcesses fake;

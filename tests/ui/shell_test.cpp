@@ -63,9 +63,12 @@ struct Shell {
     ui = std::move(*made);
   }
   Status steps(int n) { return runner.Steps(*ui, n); }
-  // Steps until the background operation's outcome has been collected.
+  // Steps until the background operation's outcome has been collected, for
+  // as long as a loaded machine needs: the limit only ends an operation
+  // that never ends.
   void settle() {
-    for (int i = 0; i < 500 && ui->busy(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (ui->busy() && std::chrono::steady_clock::now() < until) {
       ASSERT_TRUE(runner.Step(*ui));
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -534,7 +537,10 @@ TEST(Shell, HistoryRunWithoutFolderReplacesResultsQuietly) {
   s.ui->scroll = 4;
   s.ui->message("keep me");
   s.ui->history.queue = std::make_shared<benchmark::Queue>(benchmark::Start(s.ctx, {}, 1, ""));
-  for (int i = 0; i < 200 && s.ui->history.queue; ++i) {
+  // The batch ends on its own thread: frames until it is collected, for as
+  // long as a loaded machine needs.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (s.ui->history.queue && std::chrono::steady_clock::now() < until) {
     ASSERT_TRUE(s.steps(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

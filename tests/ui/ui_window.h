@@ -33,9 +33,12 @@ struct Window {
     else ui = std::move(*made);
   }
   Status steps(int n) { return runner.Steps(*ui, n); }
-  // Steps until the background operation's outcome has been collected.
+  // Steps until the background operation's outcome has been collected, for
+  // as long as a loaded machine needs: the limit only ends an operation
+  // that never ends.
   void settle() {
-    for (int i = 0; i < 1000 && ui->busy(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (ui->busy() && std::chrono::steady_clock::now() < until) {
       ASSERT_TRUE(runner.Step(*ui));
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -85,10 +85,13 @@ TEST(UndoKeys, RefusedWhileBusy) {
   EXPECT_TRUE(w.ui->failed);
   EXPECT_EQ(w.ui->actions.size(), 1u);
   release.count_down();
-  for (int i = 0; i < 500 && w.ui->busy(); ++i) {
+  // The operation ends on its own thread, as soon as a loaded machine lets it.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (w.ui->busy() && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     w.ui->collectWork();
   }
+  ASSERT_FALSE(w.ui->busy());
   ASSERT_TRUE(w.steps(2));
   EXPECT_EQ(value, 0);
 }

@@ -103,9 +103,11 @@ struct Fixture {
     return false;
   }
   charts::Mapping mapping() const { return ui.chart.mapping(); }
-  // Steps until the background operations have run their course.
+  // Steps until the background operations have run their course, for as
+  // long as a loaded machine needs: the limit only ends one that never ends.
   void settle() {
-    for (int i = 0; i < 400 && ui.busy(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (ui.busy() && std::chrono::steady_clock::now() < until) {
       ASSERT_TRUE(runner.Step(ui));
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

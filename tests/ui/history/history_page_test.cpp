@@ -80,8 +80,11 @@ struct HistoryTab : Harness {
       if (a.r.x0 == kX && a.r.x1 == kX + kW - 269) out.push_back(a.r);
     return out;
   }
+  // Steps until the background work has been collected, for as long as a
+  // loaded machine needs: the limit only ends work that never ends.
   void settle() {
-    for (int i = 0; i < 2000 && (ui.busy() || ui.history.queue); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((ui.busy() || ui.history.queue) && std::chrono::steady_clock::now() < until) {
       steps(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -62,8 +62,11 @@ struct Page {
     ui = std::move(*made);
   }
   void step(int n = 1) { ASSERT_TRUE(runner.Steps(*ui, n)); }
+  // Steps until the background operation has been collected, for as long
+  // as a loaded machine needs: the limit only ends one that never ends.
   void settle() {
-    for (int i = 0; i < 2000 && ui->busy(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (ui->busy() && std::chrono::steady_clock::now() < until) {
       ASSERT_TRUE(runner.Step(*ui));
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -400,8 +403,11 @@ TEST(LibraryPage, PicturesReplaceTheSilhouetteAndTakeTheChosenPaint) {
   Page p;
   p.scan(game.root(), false, true);
   const library::Row hatch = p.ui->library.cat.Rows.front();
+  // The picture is rendered in the background: frames until it is there,
+  // for as long as a loaded machine needs.
   bool drawn = false;
-  for (int i = 0; i < 2000 && !drawn; ++i) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!drawn && std::chrono::steady_clock::now() < until) {
     p.step();
     engine::Canvas scratch(engine::Image(48, 24));
     drawn = p.ui->library.drawVehicleImage(*p.ui, scratch, 0, 0, 48, 24, false, hatch);
