@@ -92,23 +92,34 @@ class systemProcesses final : public ProcessRunner {
     std::optional<OnAbandon> abandon(std::in_place, [pid] { spawn_detail::killGroup(pid); });
     bool killed = false;
     char buf[16384];
+    // Reads once what the pipe holds; false at its end or on an error.
+    const auto readSome = [&]() -> bool {
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n > 0) {
+        const std::size_t keep = std::min<std::size_t>(std::size_t(n), MaxOutput - std::min(MaxOutput, out.Output.size()));
+        out.Output.append(buf, keep);
+        return true;
+      }
+      return n < 0 && errno == EINTR;
+    };
     for (;;) {
       if (!killed && ctx.cancelled()) {
         spawn_detail::killGroup(pid);
         killed = true;
-        break;  // what the group still holds open is not waited for
+        // What the program wrote before it was stopped is kept, however
+        // late this thread came to it; what the group still holds open is
+        // not waited for, nor read on for long from whoever escaped
+        // the group and writes on.
+        pollfd p{fds[0], POLLIN, 0};
+        for (int reads = 0; reads < 64 && poll(&p, 1, 0) > 0 && readSome(); ++reads) {
+        }
+        break;
       }
       pollfd p{fds[0], POLLIN, 0};
       const int ready = poll(&p, 1, 20);
       if (ready < 0 && errno != EINTR) break;
       if (ready <= 0) continue;
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n > 0) {
-        const std::size_t keep = std::min<std::size_t>(std::size_t(n), MaxOutput - std::min(MaxOutput, out.Output.size()));
-        out.Output.append(buf, keep);
-      } else if (n == 0 || errno != EINTR) {
-        break;
-      }
+      if (!readSome()) break;
     }
     close(fds[0]);
     const int status = spawn_detail::reap(pid);
