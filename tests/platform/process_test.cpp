@@ -4,7 +4,9 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -120,6 +122,61 @@ TEST(Processes, CancellingKillsTheProgramAndWhatItStarted) {
   }
   EXPECT_TRUE(gone) << stat;
   if (!gone) kill(std::stoi(pid), SIGKILL);  // not left behind for ten minutes
+}
+
+// Holds the thread that reads a program's output inside a signal handler,
+// so a test can make that thread as late as the busiest machine would.
+std::atomic<bool> readerHeld{false};
+std::atomic<bool> readerReleased{false};
+
+extern "C" void holdReader(int) {
+  readerHeld = true;
+  while (!readerReleased) {
+    timespec pause{0, 1'000'000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+TEST(Processes, OutputWrittenBeforeTheCancelIsKeptHoweverLateItIsRead) {
+  testsupport::TempDir dir("late");
+  const std::string started = dir.path("started");
+  const std::string go = dir.path("go");
+  const std::string written = dir.path("written");
+  const std::string prog = script(dir, "writer",
+                                  "touch '" + started + "'\nwhile [ ! -e '" + go + "' ]; do sleep 0.01; done\necho kept\ntouch '" +
+                                      written + "'\nexec sleep 600\n");
+  const auto waitFor = [](const std::string& path, std::atomic<bool>* flag = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!(flag ? flag->load() : std::filesystem::exists(path))) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  };
+  readerHeld = false;
+  readerReleased = false;
+  struct sigaction hold {}, old{};
+  hold.sa_handler = holdReader;
+  sigemptyset(&hold.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR2, &hold, &old), 0);
+
+  Context ctx;
+  Finished f;
+  std::jthread reader([&] { f = SystemProcesses().Run(ctx, {prog, {}, ""}); });
+  EXPECT_TRUE(waitFor(started)) << "the program never started";
+  pthread_kill(reader.native_handle(), SIGUSR2);
+  EXPECT_TRUE(waitFor("", &readerHeld)) << "the reading thread was never held";
+  // The line is in the pipe, unread, when the cancel comes.
+  std::ofstream(go).put('\n');
+  EXPECT_TRUE(waitFor(written)) << "the program never wrote its line";
+  ctx.cancel();
+  readerReleased = true;
+  reader.join();
+  sigaction(SIGUSR2, &old, nullptr);
+
+  ASSERT_FALSE(f.Err);
+  EXPECT_EQ(f.Err.error().message(), "signal: killed");
+  EXPECT_EQ(f.Output, "kept\n");
 }
 
 TEST(FakeProcesses, AnswersFromItsTable) {
