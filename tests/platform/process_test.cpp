@@ -145,9 +145,9 @@ TEST(Processes, OutputWrittenBeforeTheCancelIsKeptHoweverLateItIsRead) {
   const std::string prog = script(dir, "writer",
                                   "touch '" + started + "'\nwhile [ ! -e '" + go + "' ]; do sleep 0.01; done\necho kept\ntouch '" +
                                       written + "'\nexec sleep 600\n");
-  const auto waitFor = [](const std::string& path, std::atomic<bool>* flag = nullptr) {
+  const auto waitUntil = [](auto holds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!(flag ? flag->load() : std::filesystem::exists(path))) {
+    while (!holds()) {
       if (std::chrono::steady_clock::now() > until) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -163,12 +163,12 @@ TEST(Processes, OutputWrittenBeforeTheCancelIsKeptHoweverLateItIsRead) {
   Context ctx;
   Finished f;
   std::jthread reader([&] { f = SystemProcesses().Run(ctx, {prog, {}, ""}); });
-  EXPECT_TRUE(waitFor(started)) << "the program never started";
+  EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(started); })) << "the program never started";
   pthread_kill(reader.native_handle(), SIGUSR2);
-  EXPECT_TRUE(waitFor("", &readerHeld)) << "the reading thread was never held";
+  EXPECT_TRUE(waitUntil([] { return readerHeld.load(); })) << "the reading thread was never held";
   // The line is in the pipe, unread, when the cancel comes.
   std::ofstream(go).put('\n');
-  EXPECT_TRUE(waitFor(written)) << "the program never wrote its line";
+  EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(written); })) << "the program never wrote its line";
   ctx.cancel();
   readerReleased = true;
   reader.join();
