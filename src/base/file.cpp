@@ -19,6 +19,12 @@ Result<std::string> readFileLimited(const std::string& path, std::size_t limit, 
   return out;
 }
 
+Result<std::string> readDataFile(const std::string& path, std::size_t limit) {
+  Result<std::string> bytes = readFileLimited(path, limit, FileSource::Regular);
+  if (!bytes && bytes.error().is(ErrFileTooLarge())) return fail(bytes.error().wrap(path));
+  return bytes;
+}
+
 Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& out, FileSource source) {
   int fd = -1;
   if (source == FileSource::Regular) {
@@ -37,6 +43,13 @@ Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std
   std::size_t stated = 0;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
     stated = static_cast<std::size_t>(st.st_size);
+    // A file that says it is larger than the limit fails unread: reading
+    // the limit's worth first would make a huge sparse file cost as much
+    // memory as the largest file taken.
+    if (stated > limit) {
+      ::close(fd);
+      return fail(ErrFileTooLarge());
+    }
     want = stated + 1;  // + 1 to see the end in the same read
   }
   const std::size_t cap = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;  // bytes read at most

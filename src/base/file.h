@@ -18,12 +18,17 @@ enum class FileSource {
 };
 
 // The bytes of a file of at most `limit` bytes. A larger file fails with
-// "file exceeds size limit" (after reading at most limit + 1 bytes), the
-// sentinel ErrFileTooLarge; open and read errors read "open PATH: reason"
-// (kind NotExist for a missing file), and with FileSource::Regular what is
-// not a regular file gives "not a regular file: PATH" at once.
+// "file exceeds size limit", the sentinel ErrFileTooLarge: unread when the
+// size it states is over the limit, else after reading at most limit + 1
+// bytes. Open and read errors read "open PATH: reason" (kind NotExist for a
+// missing file), and with FileSource::Regular what is not a regular file
+// gives "not a regular file: PATH" at once.
 Result<std::string> readFileLimited(const std::string& path, std::size_t limit = kMaxFileSize,
                                     FileSource source = FileSource::Any);
+// A file found inside a game's or the user's folder, read as data: only a
+// regular file (readFileLimited with FileSource::Regular), and one over the
+// limit fails naming it, "PATH: file exceeds size limit" (ErrFileTooLarge).
+Result<std::string> readDataFile(const std::string& path, std::size_t limit);
 // The same into `buffer`, whose storage is reused and which may end up
 // longer than the file; the file's size, or the same errors.
 Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& buffer,

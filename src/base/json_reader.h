@@ -167,9 +167,11 @@ Status decodeJsonLenient(std::string_view text, T& out);
 // are. `source` as for readFileLimited.
 template <class T>
 Status readJsonFileStrict(const std::string& path, T& out, FileSource source = FileSource::Any);
-// A cache or history file of any size, read with decodeJsonLenient.
+// A cache or history file of at most `limit` bytes (the caller's bound for
+// its kind of file; "file exceeds size limit" beyond), read with
+// decodeJsonLenient; other errors as for readJsonFileStrict.
 template <class T>
-Status readJsonFileLenient(const std::string& path, T& out, FileSource source = FileSource::Any);
+Status readJsonFileLenient(const std::string& path, T& out, std::size_t limit, FileSource source = FileSource::Any);
 
 // ---------------------------------------------------------------------------
 
@@ -297,10 +299,9 @@ Status decodeThroughTree(std::string_view text, JsonMode mode, T& out) {
 // Reads a file straight into the scan's buffer and decodes it, through the
 // tree when the scan cannot.
 template <class T>
-Status readJsonFile(const std::string& path, JsonMode mode, T& out, FileSource source) {
-  const bool strict = mode == JsonMode::Strict;
+Status readJsonFile(const std::string& path, JsonMode mode, std::size_t limit, T& out, FileSource source) {
   JsonScanner scanner;
-  TRY(scanner.openFile(path, strict ? kMaxFileSize : std::numeric_limits<std::size_t>::max() / 2, strict, source));
+  TRY(scanner.openFile(path, limit, mode == JsonMode::Strict, source));
   {
     T direct = out;
     if (decodeDirectlyWith(scanner, mode, direct)) {
@@ -582,12 +583,12 @@ Status decodeJsonLenient(std::string_view text, T& out) {
 
 template <class T>
 Status readJsonFileStrict(const std::string& path, T& out, FileSource source) {
-  return json_detail::readJsonFile(path, JsonMode::Strict, out, source);
+  return json_detail::readJsonFile(path, JsonMode::Strict, kMaxFileSize, out, source);
 }
 
 template <class T>
-Status readJsonFileLenient(const std::string& path, T& out, FileSource source) {
-  return json_detail::readJsonFile(path, JsonMode::Lenient, out, source);
+Status readJsonFileLenient(const std::string& path, T& out, std::size_t limit, FileSource source) {
+  return json_detail::readJsonFile(path, JsonMode::Lenient, limit, out, source);
 }
 
 }  // namespace kelmor

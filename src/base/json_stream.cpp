@@ -1,9 +1,14 @@
 #include "base/json_stream.h"
 
+#include "base/file.h"
 #include "base/json_parse.h"
 #include "base/os_error.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 namespace kelmor {
@@ -154,9 +159,24 @@ const Error& ErrJsonNotObject() {
   return notObject;
 }
 
-Status streamJsonObjectFile(const std::string& path, const JsonMemberHandlers& handlers) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return fail(osError("open", path, errno));
+Status streamJsonObjectFile(const std::string& path, const JsonMemberHandlers& handlers, std::size_t limit) {
+  const int fd = TRY(openRegularFile(path));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(osError("stat", path, err));
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    return fail(ErrFileTooLarge());
+  }
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    return fail(osError("open", path, err));
+  }
   Status s = run(
       [f](MemberHandler& h) { nlohmann::json::sax_parse(f, &h, nlohmann::json::input_format_t::json, false); },
       handlers);

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/json_value.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,10 +30,12 @@ struct JsonMemberHandlers {
 const Error& ErrJsonNotObject();
 
 // Reads the members of the top-level object of a file in order, reading
-// from the disk only as far as needed. Returns success when the object ended
-// or a handler said Stop; otherwise the open error, a syntax error, the
-// error of onValue, or ErrJsonNotObject().
-Status streamJsonObjectFile(const std::string& path, const JsonMemberHandlers& handlers);
+// from the disk only as far as needed. The file must be a regular file of
+// at most `limit` bytes: "not a regular file: PATH" at once, and
+// ErrFileTooLarge unread. Returns success when the object ended or a
+// handler said Stop; otherwise those errors, the open error, a syntax
+// error, the error of onValue, or ErrJsonNotObject().
+Status streamJsonObjectFile(const std::string& path, const JsonMemberHandlers& handlers, std::size_t limit);
 // The same over text in memory.
 Status streamJsonObject(std::string_view text, const JsonMemberHandlers& handlers);
 

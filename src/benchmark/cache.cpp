@@ -45,7 +45,7 @@ std::optional<simulation::Run> Cache::get(std::string_view key) const { return g
 std::optional<simulation::Run> Cache::get(std::string_view key, std::string_view revision) const {
   if (Folder.empty()) return std::nullopt;
   cacheEntry entry;
-  if (!readJsonFileLenient(path(key), entry)) return std::nullopt;
+  if (!readJsonFileLenient(path(key), entry, MaxCacheFileSize, FileSource::Regular)) return std::nullopt;
   if (entry.BuildRevision.empty() || entry.BuildRevision != revision) return std::nullopt;
   if (entry.Model != ModelIdentifier) return std::nullopt;
   simulation::Run& r = entry.Result;

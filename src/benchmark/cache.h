@@ -15,11 +15,16 @@
 #include "simulation/strategy.h"
 #include "vehicle/kind.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kelmor::benchmark {
+
+// The largest cache file read: one run of at most 300 s, whose series
+// takes a few MB at most.
+inline constexpr std::size_t MaxCacheFileSize = std::size_t{64} << 20;
 
 struct Cache {
   std::string Folder;  // the cache folder; empty means no cache
@@ -29,7 +34,8 @@ struct Cache {
   // The stored run of a key when it is usable: written by this build
   // revision (never an empty one) and this model, with status "ok" and a
   // value, or "unreached". Anything else, a missing or unreadable file
-  // included, is a miss.
+  // included, is a miss, as is what is not a regular file or is larger than
+  // MaxCacheFileSize.
   std::optional<simulation::Run> get(std::string_view key) const;
   std::optional<simulation::Run> get(std::string_view key, std::string_view revision) const;  // against a given revision
 

@@ -120,7 +120,7 @@ Result<std::vector<std::string>> History::List() const {
 Result<Session> History::Load(std::string_view id) const {
   if (!ValidHistoryID(id)) return fail(invalidID());
   sessionFile f;
-  TRY(readJsonFileLenient(path(id), f));
+  TRY(readJsonFileLenient(path(id), f, MaxSessionFileSize, FileSource::Regular));
   Session& s = f.session;
   if (s.Schema != HistorySchema) return fail("unsupported history schema {}", s.Schema);
   if (!f.given.has("cars")) s.Cars = detail::historyCars(s.Results);

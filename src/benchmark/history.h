@@ -30,6 +30,11 @@ namespace kelmor::benchmark {
 inline constexpr int HistorySchema = 1;           // the one session schema
 inline constexpr std::size_t HistoryIDLength = 26;  // "20261213T164623.123456789Z"
 inline constexpr std::size_t MaxSessionName = 120;  // code points of a session name
+// The largest session file read. A result weighs about 140 KB with its
+// series, so a batch of every configuration of a large game folder stays
+// near a GiB; this leaves room over that and refuses, unread, what no batch
+// writes (a huge sparse file, say).
+inline constexpr std::size_t MaxSessionFileSize = std::size_t{4} << 30;
 
 // One distinct car of a session.
 struct HistoryCar {
@@ -87,7 +92,7 @@ struct History {
   Status Prune(int limit) const;                                         // deletes all but the `limit` newest; 0 or less keeps all
   Result<std::vector<std::string>> List() const;                          // valid IDs, newest first; none for a missing folder
   Result<std::vector<HistoryEntry>> Entries() const;                      // one entry per listed ID, damaged files included
-  Result<Session> Load(std::string_view id) const;                        // the whole session
+  Result<Session> Load(std::string_view id) const;                        // the whole session (a regular file of at most MaxSessionFileSize)
   Status Delete(std::string_view id) const;                               // removes the session's file
   Status Rename(std::string_view id, std::string_view name) const;        // stores a new name (trimmed; empty removes it)
   // The stored session when this build made it; otherwise its jobs run

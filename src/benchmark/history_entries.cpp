@@ -30,7 +30,7 @@ Summary summary(const History& h, std::string_view id) {
     return readSession(JsonIn(member, JsonMode::Lenient), s, given);
   };
 
-  if (Status read = streamJsonObjectFile(h.path(id), handlers); !read) {
+  if (Status read = streamJsonObjectFile(h.path(id), handlers, MaxSessionFileSize); !read) {
     // An open error comes before any field; other errors keep what was read.
     out.status = read.error().is(ErrJsonNotObject()) ? fail("invalid history snapshot") : read;
     return out;

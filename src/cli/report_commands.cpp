@@ -15,9 +15,13 @@
 #include "vehicle/document.h"
 #include "vehicle/library/slots.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <fstream>
+#include <istream>
 #include <optional>
+#include <streambuf>
 
 namespace kelmor::cli {
 
@@ -49,6 +53,40 @@ Result<output::Built> configurationReport(const output& out, const std::string& 
 struct Measured {
   std::optional<double> difference;  // null without a stored result to hold against
   std::vector<benchmark::Record> results;
+};
+
+// A recording read straight from its descriptor, keeping the error of a
+// failed read, which a stream would only call "bad", so that it can be said
+// in words ("read PATH: is a directory"). Pipes are read as files are: a
+// recording may come through "<(...)".
+class recordingInput : public std::streambuf {
+ public:
+  explicit recordingInput(int fd) : fd_(fd) {}
+  ~recordingInput() override { ::close(fd_); }
+  recordingInput(const recordingInput&) = delete;
+  recordingInput& operator=(const recordingInput&) = delete;
+
+  int error() const { return error_; }  // errno of the read that failed, 0 while none has
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+      if (n > 0) {
+        setg(buffer_, buffer_, buffer_ + n);
+        return traits_type::to_int_type(*gptr());
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error_ = errno;
+      return traits_type::eof();
+    }
+  }
+
+ private:
+  int fd_;
+  int error_ = 0;
+  char buffer_[64 << 10];
 };
 
 constexpr auto measuredFields = jsonFields(jsonField("recorded_minus_simulated", &Measured::difference),
@@ -112,10 +150,14 @@ Status telemetryCommand(const Call& call) {
     if (!found) return fail("unknown test {}", testID);
   }
 
-  errno = 0;
-  std::ifstream file(csv, std::ios::binary);
-  if (!file) return fail(osError("open", csv, errno == 0 ? ENOENT : errno));
-  const telemetry::Recording recording = TRY(telemetry::ReadStudio(call.ctx, file, slot, from, until));
+  const int fd = ::open(csv.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(osError("open", csv, errno));
+  recordingInput input(fd);
+  std::istream file(&input);
+  Result<telemetry::Recording> read = telemetry::ReadStudio(call.ctx, file, slot, from, until);
+  // A failed read ends the input early: what the reader made of that is no answer.
+  if (input.error() != 0) return fail(osError("read", csv, input.error()));
+  const telemetry::Recording recording = TRY(std::move(read));
   telemetry::Measurement measured = telemetry::Measure(recording.Points, test);
   TRY(measured.status);
   simulation::Run run = std::move(measured.run);

@@ -7,10 +7,12 @@
 #include "frd/mesh.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kelmor::frd {
@@ -34,6 +36,19 @@ struct VRoadBlock {
 static_assert(sizeof(VRoadBlock) == 84);
 
 class Track;
+
+// The largest track geometry file taken. The game's own tracks are a few
+// MiB: the virtual road of the most segments the header allows is 5.5 MB,
+// and the mesh of the at most 500 blocks around it had to fit, whole, in
+// the memory of the machines the game was made for. A larger file is no
+// track, and is refused before a byte of it is read.
+inline constexpr std::size_t MaxFileSize = std::size_t{256} << 20;
+
+// The bytes of a track geometry file, which must be a regular file of at
+// most MaxFileSize bytes: "not a regular file: PATH" at once (a device is
+// never opened), "PATH: file exceeds size limit" (ErrFileTooLarge) unread,
+// or the open or read error in words.
+Result<std::string> ReadFile(const std::string& path);
 
 // Checks and copies the file and decodes every virtual-road record; the
 // mesh is not touched.

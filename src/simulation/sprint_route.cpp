@@ -43,7 +43,7 @@ Result<SprintSpan> sprintLines(const std::string& folder, double routeLength) {
     if (path.error().is(ErrorKind::NotExist)) return defaults;
     return fail(path.error());
   }
-  const std::string text = TRY(readFileLimited(*path));
+  const std::string text = TRY(readDataFile(*path, kMaxFileSize));
   SprintSpan lines = defaults;
   bool inSprint = false;
   for (std::size_t pos = 0; pos <= text.size();) {

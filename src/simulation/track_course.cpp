@@ -1,6 +1,5 @@
 #include "simulation/track_course.h"
 
-#include "base/file.h"
 #include "base/os_error.h"
 #include "base/path.h"
 #include "base/sha256.h"
@@ -11,7 +10,6 @@
 #include <bit>
 #include <cerrno>
 #include <filesystem>
-#include <limits>
 #include <sys/stat.h>
 
 namespace kelmor::simulation {
@@ -41,8 +39,7 @@ Result<TrackCourse> LoadTrackCourse(const std::string& pathIn, bool reverse) {
   if (S_ISDIR(st.st_mode)) path = TRY(trackFile(path, {"TR0.FRD", "TR.FRD"}));
   if (!equalFold(pathExt(path), ".frd")) return fail("choose an FRD file or a folder containing TR0.FRD or TR.FRD");
 
-  // Track files are read whole, without the cap on documents.
-  const std::string bytes = TRY(readFileLimited(path, std::numeric_limits<std::size_t>::max() - 1));
+  const std::string bytes = TRY(frd::ReadFile(path));
   frd::Track track = TRY_WRAP(frd::Parse({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}), path);
   const std::shared_ptr<const frd::Mesh> mesh = TRY_WRAP(track.Mesh(), path);
 

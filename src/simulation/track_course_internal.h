@@ -41,7 +41,8 @@ Result<SprintSpan> sprintRoute(int segments, const std::vector<double>& distance
 
 // The start and finish offsets of "Sprint.ini" in the folder for a route of
 // the given length; 0 and the length when the file is missing or any value
-// in it is bad.
+// in it is bad. A file that cannot be read as data (readDataFile, at most
+// 16 MiB) fails with that error.
 Result<SprintSpan> sprintLines(const std::string& folder, double routeLength);
 
 // The grid setback behind position x: the distance to the nearest road
@@ -49,8 +50,9 @@ Result<SprintSpan> sprintLines(const std::string& folder, double routeLength);
 // inner points only.
 double gridOnSprintRoute(const std::vector<double>& distances, bool reverse, double x);
 
-// The first bytes of a file, at most `limit` of them, and the file's whole
-// length; "open PATH: reason" and "read PATH: reason" on failure.
+// The first bytes of a regular file, at most `limit` of them, and the
+// file's whole length; "not a regular file: PATH" at once for anything
+// else, "open PATH: reason" and "read PATH: reason" on failure.
 struct FileHead {
   std::string bytes;
   std::uint64_t size = 0;

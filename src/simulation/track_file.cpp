@@ -1,12 +1,13 @@
 #include "simulation/track_course_internal.h"
 
 #include "base/dir.h"
+#include "base/file.h"
 #include "base/os_error.h"
 #include "base/path.h"
 #include "base/text.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,23 +25,20 @@ Result<std::string> trackFile(const std::string& folder, std::initializer_list<s
 }
 
 Result<FileHead> readFileHead(const std::string& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(osError("open", path, errno));
+  // Track files are game data: a pipe or a device in their place is refused
+  // at once, so their length always comes from the file system.
+  const int fd = TRY(openRegularFile(path));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(osError("stat", path, errno));
-  const bool regular = S_ISREG(st.st_mode);
-  // Without a length from the file system, one byte beyond the limit tells
-  // that there is more.
-  const std::size_t want = regular ? limit : limit + 1;
   FileHead head;
-  head.bytes.resize(want);
+  head.bytes.resize(limit);
   std::size_t got = 0;
-  while (got < want) {
-    const ssize_t n = ::read(fd, head.bytes.data() + got, want - got);
+  while (got < limit) {
+    const ssize_t n = ::read(fd, head.bytes.data() + got, limit - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(osError("read", path, errno));
@@ -48,8 +46,8 @@ Result<FileHead> readFileHead(const std::string& path, std::size_t limit) {
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  head.size = regular ? std::max<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), got) : got;
-  head.bytes.resize(std::min(got, limit));
+  head.size = std::max<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), got);
+  head.bytes.resize(got);
   return head;
 }
 

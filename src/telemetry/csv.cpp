@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <ios>
+#include <streambuf>
 #include <string_view>
 
 namespace kelmor::telemetry {
@@ -20,17 +22,47 @@ bool atLineEnd(const std::string& line, std::size_t pos) {
 
 CsvReader::CsvReader(std::istream& in) : in_(in) {}
 
-bool CsvReader::readLine(std::string& out) {
+CsvReader::LineRead CsvReader::readLine(std::string& out, std::size_t& room) {
   out.clear();
-  std::getline(in_, out, '\n');
-  const bool newline = !in_.eof() && !in_.fail();
-  if (!newline && out.empty()) return false;
+  std::streambuf* buf = in_.rdbuf();
+  if (buf == nullptr) {
+    in_.setstate(std::ios::badbit);
+    return LineRead::End;
+  }
+  // Byte by byte from the buffer, so that a line without an end is never
+  // read further than the record may reach.
+  bool newline = false;
+  try {
+    for (;;) {
+      const int c = buf->sbumpc();
+      if (c == std::char_traits<char>::eof()) break;
+      if (room == 0) {
+        ++line_;
+        return LineRead::TooLong;
+      }
+      --room;
+      if (c == '\n') {
+        newline = true;
+        break;
+      }
+      out.push_back(static_cast<char>(c));
+    }
+  } catch (...) {
+    // A stream buffer reports a failed read by throwing, as a stream
+    // would take it: the stream is bad and the reading ends.
+    in_.setstate(std::ios::badbit);
+    return LineRead::End;
+  }
+  if (!newline) {
+    in_.setstate(std::ios::eofbit);
+    if (out.empty()) return LineRead::End;
+  }
   // A CR before the line feed, or before the end of the input, belongs to
   // the line end, not to the last field.
   if (!out.empty() && out.back() == '\r') out.pop_back();
   if (newline) out.push_back('\n');
   ++line_;
-  return true;
+  return LineRead::Line;
 }
 
 Error CsvReader::parseError(int startLine, int line, std::size_t column, std::string_view what) const {
@@ -42,12 +74,17 @@ Error CsvReader::parseError(int startLine, int line, std::size_t column, std::st
 Result<bool> CsvReader::next(std::vector<std::string>& record) {
   record.clear();
   std::string line;
+  std::size_t room = 0;  // the bytes of input the record may still take
+  const auto tooLong = [this] { return errorf("line {}: record too long", line_); };
   for (;;) {
-    if (!readLine(line)) {
+    room = MaxRecordBytes;  // blank lines carry no record and take none of its room
+    const LineRead read = readLine(line, room);
+    if (read == LineRead::TooLong) return fail(tooLong());
+    if (read == LineRead::End) {
       if (in_.bad()) return fail("read error");
       return false;
     }
-    if (!atLineEnd(line, 0)) break;  // blank lines carry no record
+    if (!atLineEnd(line, 0)) break;
   }
   const int startLine = line_;
   std::size_t pos = 0;
@@ -90,7 +127,9 @@ Result<bool> CsvReader::next(std::vector<std::string>& record) {
       if (line.empty()) return fail(parseError(startLine, line_, 1, kQuote));
       field.append(line, pos, std::string::npos);
       const std::size_t column = line.size() - (line.back() == '\n' ? 1 : 0) + 1;  // just past the line's text
-      if (!readLine(line)) {
+      const LineRead read = readLine(line, room);
+      if (read == LineRead::TooLong) return fail(tooLong());
+      if (read == LineRead::End) {
         if (in_.bad()) return fail("read error");
         return fail(parseError(startLine, line_, column, kQuote));  // the input ends inside the quotes
       }

@@ -74,7 +74,7 @@ std::vector<trackSpec> customTracks(const std::string& gameFolder) {
   if (!listing) return {};
   for (const DirEntry& e : *listing) {
     if (e.isDir() || !equalFold(e.name, "zktracklimit.ini")) continue;
-    Result<std::string> text = readFileLimited(joinPath(gameFolder, e.name));
+    Result<std::string> text = readDataFile(joinPath(gameFolder, e.name), kMaxFileSize);
     return text ? extraTracks(*text) : std::vector<trackSpec>{};
   }
   return {};

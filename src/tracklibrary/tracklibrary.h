@@ -29,12 +29,14 @@ struct Track {
 // folders without a geometry file are left out. A game folder without
 // DATA/TRACKS fails with "locate PATH: file does not exist" (kind
 // NotExist); a TRACKS folder that cannot be listed fails with that error.
-// Everything else (no pictures, an unreadable custom-track list, unreadable
-// track folders) only leaves things out.
+// Everything else (no pictures, an unreadable custom-track list or one
+// that is not a regular file, unreadable track folders) only leaves things
+// out.
 Result<std::vector<Track>> Scan(const std::string& gameFolder);
 
-// The picture of a track's archive: the file (at most 16 MiB, "vidwall
-// archive too large" beyond), unpacked when it is compressed, and its
+// The picture of a track's archive: the file (a regular file, "not a
+// regular file: PATH" at once otherwise; at most 16 MiB, "vidwall archive
+// too large" beyond), unpacked when it is compressed, and its
 // "shp1" entry or else its largest entry, as non-premultiplied RGBA.
 // Errors: "invalid vidwall RefPack stream", "not an SHPI archive", "invalid
 // SHPI directory", "no supported vidwall bitmap", file errors as they are.

@@ -11,7 +11,9 @@ constexpr std::size_t maxArchive = 16u << 20;  // the largest archive the game's
 }  // namespace
 
 Result<Image> LoadVidwall(const std::string& path) {
-  Result<std::string> file = readFileLimited(path, maxArchive);
+  // Pictures are drawn on the window's thread: a pipe or a device in an
+  // archive's place is refused at once rather than waited on.
+  Result<std::string> file = readFileLimited(path, maxArchive, FileSource::Regular);
   if (!file) {
     if (file.error().is(ErrFileTooLarge())) return fail("vidwall archive too large");
     return fail(file.error());

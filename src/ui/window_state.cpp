@@ -30,7 +30,7 @@ bool restorable(const windowRect& r, const platform::WindowPlacement& placement)
 
 Result<windowState> readWindowState(const std::string& path) {
   windowState read;
-  TRY(readJsonFileLenient(path, read, FileSource::Regular));
+  TRY(readJsonFileLenient(path, read, kMaxFileSize, FileSource::Regular));
   return read;
 }
 

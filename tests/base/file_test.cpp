@@ -1,6 +1,7 @@
 #include "base/file.h"
 
 #include "support/fifo_release.h"
+#include "support/stand_ins.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ namespace {
 
 using testsupport::FifoRelease;
 using testsupport::MakeFifo;
+using testsupport::MakeSparseFile;
 using testsupport::TempDir;
 
 // A listening Unix socket at `path`, closed with the record.
@@ -114,6 +116,18 @@ TEST(ReadFileLimited, ReadsAPipeUnlessOnlyFilesAreTaken) {
   Result<std::string> read = readFileLimited(fifo);
   ASSERT_TRUE(read) << read.error().message();
   EXPECT_EQ(*read, "{}\n");
+}
+
+// A file that states a size beyond the limit is refused before anything is
+// read or made room for: a huge sparse file costs nothing.
+TEST(ReadFileLimited, AFileStatingMoreThanTheLimitIsRefusedUnread) {
+  TempDir dir("read-sparse");
+  const std::string sparse = MakeSparseFile(dir.path("TR0.FRD"), std::uint64_t{1} << 40);
+  std::string buffer;
+  Result<std::size_t> read = readFileInto(sparse, std::size_t{64} << 20, buffer, FileSource::Regular);
+  ASSERT_FALSE(read);
+  EXPECT_TRUE(read.error().is(ErrFileTooLarge()));
+  EXPECT_EQ(buffer.capacity(), std::string().capacity()) << "room was made for the file";
 }
 
 // The watchdog lets a reader that waits on the pipe go and says so, and

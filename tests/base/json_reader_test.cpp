@@ -215,9 +215,14 @@ TEST_F(JsonFile, SettingsFilesAreReadStrictly) {
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().is(ErrorKind::NotExist));
 
-  // Cache and history files have no cap and take no notice of unknown keys.
-  ASSERT_TRUE(readJsonFileLenient(write("cache.json", "{\"unknown\": 1, \"workers\": 4}\n{"), p));
+  // Cache and history files take the caller's bound and no notice of
+  // unknown keys.
+  const std::string cache = write("cache.json", "{\"unknown\": 1, \"workers\": 4}\n{");
+  ASSERT_TRUE(readJsonFileLenient(cache, p, 30));
   EXPECT_EQ(p.Workers, 4);
+  Status over = readJsonFileLenient(cache, p, 29);
+  ASSERT_FALSE(over);
+  EXPECT_TRUE(over.error().is(ErrFileTooLarge()));
 }
 
 }  // namespace

@@ -86,11 +86,12 @@ TEST(JsonStream, ReadsFilesOnlyAsFarAsNeeded) {
                                                      [&](std::string_view, const JsonValue&) -> Status {
                                                        ++values;
                                                        return {};
-                                                     }});
+                                                     }},
+                                 std::size_t{64} << 20);
   std::filesystem::remove(path);
   ASSERT_TRUE(s) << s.error().message();
   EXPECT_EQ(values, 2);
-  Status missing = streamJsonObjectFile(path.string(), {});
+  Status missing = streamJsonObjectFile(path.string(), {}, std::size_t{64} << 20);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().is(ErrorKind::NotExist));
 }

@@ -5,11 +5,13 @@
 #include "benchmark/fixtures.h"
 #include "benchmark/record.h"
 #include "support/game_tree_builder.h"
+#include "support/stand_ins.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace kelmor::benchmark {
 namespace {
@@ -109,6 +111,15 @@ TEST(BenchmarkCache, StaleOrUnreadableEntriesAreMisses) {
   }
   EXPECT_TRUE(::remove(tree.path(file).c_str()) == 0);
   EXPECT_FALSE(cache.get(key, "rev")) << "missing file";
+
+  // What is not a file is a miss at once, a pipe never waited on.
+  for (testsupport::StandIn kind : testsupport::AllStandIns()) {
+    const std::string path = testsupport::PutStandIn(tree.path(file), kind);
+    std::optional<testsupport::FifoRelease> release;
+    if (kind == testsupport::StandIn::Pipe) release.emplace(path);
+    EXPECT_FALSE(cache.get(key, "rev")) << testsupport::StandInName(kind);
+    EXPECT_FALSE(release && release->fired()) << "the pipe was waited on";
+  }
 }
 
 TEST(BenchmarkCache, NothingIsStoredWithoutAFolderOrABuildRevision) {

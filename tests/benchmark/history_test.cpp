@@ -7,6 +7,7 @@
 #include "benchmark/simulate.h"
 #include "support/carp_car.h"
 #include "support/game_tree_builder.h"
+#include "support/stand_ins.h"
 #include "vehicle/library/scan.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <optional>
 
 namespace kelmor::benchmark {
 namespace {
@@ -250,6 +252,20 @@ TEST_F(HistoryTest, LoadRules) {
   unknown.replace(unknown.rfind(known), known.size(), R"("format":"pdf")");
   tree.file(rel(id), "{\"schema\":1,\"results\":" + unknown + "}");
   EXPECT_EQ(errorOf(history.Load(id)), R"(json: "results.1.job.input.configuration.format": unknown format "pdf")");
+}
+
+// A session file is user data: a pipe, a device or a folder in its place is
+// refused at once, by the listing's head reading and by a whole load.
+TEST_F(HistoryTest, ASessionThatIsNoFileIsRefusedAtOnce) {
+  const std::string id = "20261213T164623.123456789Z";
+  for (testsupport::StandIn kind : testsupport::AllStandIns()) {
+    const std::string path = testsupport::PutStandIn(tree.path(rel(id)), kind);
+    std::optional<testsupport::FifoRelease> release;
+    if (kind == testsupport::StandIn::Pipe) release.emplace(path);
+    EXPECT_EQ(errorOf(history.Load(id)), "not a regular file: " + path) << testsupport::StandInName(kind);
+    EXPECT_EQ(errorOf(detail::summary(history, id).status), "not a regular file: " + path);
+    EXPECT_FALSE(release && release->fired()) << "the pipe was waited on";
+  }
 }
 
 TEST_F(HistoryTest, DeleteRemovesOnlyTheSession) {

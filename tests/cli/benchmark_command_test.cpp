@@ -2,6 +2,8 @@
 // of the test's own.
 #include "cli/run_binary.h"
 #include "support/frd_builder.h"
+#include "support/sprint_builder.h"
+#include "support/stand_ins.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,43 @@ TEST_F(BenchmarkCommand, CombinationErrors) {
   auto none = run({"--folder", dir.path("empty")});
   EXPECT_EQ(none.err, "kelmor: no selected configurations\n");
   EXPECT_TRUE(filesIn(dir.path("config/kelmor/history")).empty());
+}
+
+// A Sprint track folder whose geometry or Sprint settings file is a pipe,
+// an endless device, a folder or a huge sparse file: --track and
+// --game-grid-track end at once with the file named, and stay small.
+TEST_F(BenchmarkCommand, TrackFilesThatAreNoFilesFailAtOnce) {
+  constexpr long kSmallKiB = 300 << 10;
+  enum { pipe, zeros, folder, sparse };
+  int n = 0;
+  for (const char* flag : {"--track", "--game-grid-track"}) {
+    for (const char* name : {"TR0.FRD", "Sprint.ini"}) {
+      for (int kind : {pipe, zeros, folder, sparse}) {
+        const std::string track = writeTrack(dir, "t" + std::to_string(++n));
+        dir.Write("t" + std::to_string(n) + "/Sprint.route", testsupport::SprintRouteBytes({"SPR1", 6, 1, 4}));
+        dir.Write("t" + std::to_string(n) + "/Sprint.ini", "[Sprint]\nstart=1\n");
+        const std::string file = track + "/" + name;
+        std::optional<testsupport::FifoRelease> release;
+        std::string want = "not a regular file: " + file;
+        if (kind == sparse) {
+          testsupport::MakeSparseFile(file, std::uint64_t{20} << 30);
+          want = file + ": file exceeds size limit";
+        } else {
+          const testsupport::StandIn in[] = {testsupport::StandIn::Pipe, testsupport::StandIn::Zeros,
+                                             testsupport::StandIn::Folder};
+          testsupport::PutStandIn(file, in[kind]);
+          if (kind == pipe) release.emplace(file);
+        }
+        const std::string what = std::string(flag) + " with " + name + " of kind " + std::to_string(kind);
+        auto o = run({"--no-history", "--source", txt(), "--tests", "0-100", flag, track});
+        EXPECT_EQ(o.code, 1) << what << "\n" << o.err;
+        EXPECT_EQ(o.out, "") << what;
+        EXPECT_NE(o.err.find(want), std::string::npos) << what << "\n" << o.err;
+        EXPECT_LT(o.peakKiB, kSmallKiB) << what;
+        EXPECT_FALSE(release && release->fired()) << what << ": the pipe was waited on";
+      }
+    }
+  }
 }
 
 TEST_F(BenchmarkCommand, TrackSetsMaterialAndTheSprintOffset) {

@@ -1,6 +1,7 @@
 // report and telemetry, with a data folder of the test's own.
 #include "cli/run_binary.h"
 #include "support/read_file.h"
+#include "support/stand_ins.h"
 #include "support/telemetry_builder.h"
 #include "support/viv_builder.h"
 #include "support/temp_dir.h"
@@ -8,10 +9,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelmor::cli {
@@ -75,6 +83,47 @@ TEST_F(ReportCommands, TelemetryAlone) {
   auto missing = kelmor({"telemetry", "--csv", dir.path("none.csv")});
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, "kelmor: open " + dir.path("none.csv") + ": no such file or directory\n");
+}
+
+// A recording without line ends (/dev/zero, a huge file of zeros) fails at
+// its first record and stays small; a folder is said to be one. A pipe
+// still brings a recording.
+TEST_F(ReportCommands, TelemetryRecordingsAreReadWithinABound) {
+  constexpr long kSmallKiB = 300 << 10;
+  const std::string sparse = testsupport::MakeSparseFile(dir.path("zeros.csv"), std::uint64_t{20} << 30);
+  for (const std::string& path : {std::string("/dev/zero"), sparse}) {
+    auto o = kelmor({"telemetry", "--csv", path, "--slot", "0", "--test", "0-100", "--output", dir.path("out")});
+    EXPECT_EQ(o.code, 1) << path;
+    EXPECT_EQ(o.err, "kelmor: line 1: record too long\n") << path;
+    EXPECT_LT(o.peakKiB, kSmallKiB) << path;
+  }
+  auto folder = kelmor({"telemetry", "--csv", dir.path("config")});
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_EQ(folder.err, "kelmor: read " + dir.path("config") + ": is a directory\n");
+  EXPECT_FALSE(fs::exists(dir.path("out")));
+
+  const std::string fifo = testsupport::MakeFifo(dir.path("studio.fifo"));
+  std::jthread writer([&] {
+    // Waits for the program to open the pipe, but not for ever: a program
+    // that never does fails the test instead of hanging it.
+    int fd = -1;
+    for (int i = 0; i < 12000 && fd < 0; ++i) {
+      fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);
+    sigset_t pipe;  // a reader that leaves early makes the write fail, not the test
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    const std::string bytes = testsupport::readFile(csv);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  });
+  auto piped = kelmor({"telemetry", "--csv", fifo, "--slot", "3"});
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(json::parse(piped.out)["results"].size(), 1u);
 }
 
 TEST_F(ReportCommands, TelemetryAgainstAHistoryResult) {

@@ -14,6 +14,7 @@ struct Outcome {
   std::string err;  // standard error
   int code = -1;    // exit code; -1 when it did not exit normally
   int signal = 0;   // the signal that ended it, when one did
+  long peakKiB = 0; // its largest resident size
 };
 
 struct Options {

@@ -1,11 +1,14 @@
 #include "simulation/track_course.h"
 
+#include "base/file.h"
 #include "base/sha256.h"
+#include "frd/track.h"
 #include "simulation/track_course_internal.h"
 #include "support/temp_dir.h"
 #include "support/frd_builder.h"
 #include "support/spd_builder.h"
 #include "support/sprint_builder.h"
+#include "support/stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +391,43 @@ TEST(SimulationTrackCourse, SprintGridCenterOfAFolder) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message(), "locate " + plain.path() + "/Sprint.route: file does not exist");
   EXPECT_TRUE(missing.error().is(ErrorKind::NotExist));
+}
+
+// Every file of a track folder is game data: a pipe, a device or a folder
+// in its place is refused at once by name, and never waited on.
+TEST(SimulationTrackCourse, TrackFilesThatAreNoFilesAreRefusedAtOnce) {
+  for (const char* name : {"TR0.FRD", "sprint.ROUTE", "SPRINT.INI", "SPDFA.BIN"}) {
+    for (StandIn kind : AllStandIns()) {
+      SprintFolder f(SprintIniText({{"Sprint", {{"start", "3"}}}}));
+      f.dir.write("SPDFA.BIN", SpdMinimal(12, {}));
+      const std::string path = PutStandIn(f.dir.path(name), kind);
+      FifoRelease release(path);
+      const std::string want = "not a regular file: " + path;
+      EXPECT_EQ(errorOf(LoadTrackCourse(f.dir.path(), false)), want) << name << ", " << StandInName(kind);
+      if (std::string_view(name) != "SPDFA.BIN") {  // the grid needs no speeds
+        auto grid = SprintGridCenter(f.dir.path(), false);
+        ASSERT_FALSE(grid) << name << ", " << StandInName(kind);
+        EXPECT_NE(grid.error().message().find(want), std::string::npos) << grid.error().message();
+      }
+      EXPECT_FALSE(release.fired()) << name << ": the pipe was waited on";
+    }
+  }
+}
+
+// A geometry file larger than any track is refused before it is read,
+// naming the file.
+TEST(SimulationTrackCourse, AGeometryFileBeyondTheBoundIsRefusedUnread) {
+  SprintFolder f;
+  const std::string path = MakeSparseFile(f.dir.path("TR0.FRD"), std::uint64_t{20} << 30);
+  auto course = LoadTrackCourse(f.dir.path(), false);
+  ASSERT_FALSE(course);
+  EXPECT_EQ(course.error().message(), path + ": file exceeds size limit");
+  EXPECT_TRUE(course.error().is(ErrFileTooLarge()));
+  auto grid = SprintGridCenter(f.dir.path(), false);
+  ASSERT_FALSE(grid);
+  EXPECT_TRUE(grid.error().is(ErrFileTooLarge())) << grid.error().message();
+  MakeSparseFile(path, frd::MaxFileSize + 1);
+  EXPECT_EQ(errorOf(LoadTrackCourse(path, false)), path + ": file exceeds size limit");
 }
 
 TEST(SimulationTrackCourse, GridSetbackLooksAtInnerPointsOnly) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <streambuf>
 
 namespace kelmor::telemetry {
 namespace {
@@ -82,6 +84,60 @@ TEST(TelemetryCsv, RefusesLooseQuotesAndRaggedRows) {
     ReadAll got = readAll(c.text, c.fields);
     EXPECT_EQ(got.error, c.error) << c.name;
   }
+}
+
+// Input that never ends a line, with a count of what was taken from it.
+class zeros : public std::streambuf {
+ public:
+  explicit zeros(std::size_t total) : left_(total) {}
+  std::size_t taken = 0;
+
+ protected:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const std::size_t n = std::min(left_, sizeof block_);
+    left_ -= n;
+    taken += n;
+    setg(block_, block_, block_ + n);
+    return 0;
+  }
+
+ private:
+  std::size_t left_;
+  char block_[4096] = {};
+};
+
+// A record may take MaxRecordBytes bytes of input, line ends included; the
+// reading stops one byte past that, naming the line it was on.
+TEST(TelemetryCsv, ARecordBeyondTheBoundFailsWithoutReadingOn) {
+  const std::string full = std::string(MaxRecordBytes - 2, 'x') + "\r\n";
+  ReadAll fits = readAll("a\n\n" + full + "b\n");
+  EXPECT_EQ(fits.error, "");
+  ASSERT_EQ(fits.records.size(), 3u);
+  EXPECT_EQ(fits.records[1][0].size(), MaxRecordBytes - 2);
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;
+  };
+  const std::string over(MaxRecordBytes, 'x');
+  const Case cases[] = {
+      {"one line", "a,b\n\n" + over + "\n", "line 3: record too long"},
+      {"at the end of the input", "a\n" + over + "y", "line 2: record too long"},
+      {"a quoted field over lines", "a\n\"" + std::string(MaxRecordBytes / 2, 'x') + "\n" + over + "\"\n",
+       "line 3: record too long"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readAll(c.text).error, c.error) << c.name;
+
+  zeros endless(std::size_t{64} << 20);
+  std::istream in(&endless);
+  CsvReader csv(in);
+  std::vector<std::string> record;
+  auto read = csv.next(record);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message(), "line 1: record too long");
+  EXPECT_LE(endless.taken, MaxRecordBytes + 4096);
 }
 
 TEST(TelemetryCsv, CountsPhysicalLinesAcrossBlankAndQuotedLines) {

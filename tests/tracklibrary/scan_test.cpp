@@ -1,4 +1,5 @@
 #include "support/game_tree_builder.h"
+#include "support/stand_ins.h"
 #include "tracklibrary/internal.h"
 #include "tracklibrary/tracklibrary.h"
 
@@ -6,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,15 +142,30 @@ TEST(TrackLibraryScan, UnnamedFoldersComeLastWithTheirOwnPicturesOnly) {
   EXPECT_EQ(byName(*got, "Custom Track 19")->Vidwall, "");
 }
 
+// A folder, a pipe, an endless device or a link to a folder in the list's
+// place: the list is left out at once, never waited on.
 TEST(TrackLibraryScan, AnUnreadableCustomListIsIgnored) {
-  GameTree tree;
-  tree.folder("zktracklimit.ini");  // a folder in its place
-  tree.file("DATA/TRACKS/CUSTOM19/TR0.FRD", "");
-  Result<std::vector<Track>> got = Scan(tree.root());
-  ASSERT_TRUE(got);
-  ASSERT_EQ(got->size(), 1u);
-  EXPECT_EQ((*got)[0].ID, -1);
-  EXPECT_EQ((*got)[0].Name, "CUSTOM19");
+  const std::string list = "[track19]\nname=Loop\n";
+  std::vector<std::optional<testsupport::StandIn>> kinds = {std::nullopt};  // a plain folder
+  for (testsupport::StandIn kind : testsupport::AllStandIns()) kinds.emplace_back(kind);
+  for (const auto& kind : kinds) {
+    GameTree tree;
+    tree.file("DATA/TRACKS/CUSTOM19/TR0.FRD", "");
+    std::optional<testsupport::FifoRelease> release;
+    if (!kind) {
+      tree.folder("zktracklimit.ini");
+    } else {
+      testsupport::PutStandIn(tree.path("zktracklimit.ini"), *kind);
+      if (*kind == testsupport::StandIn::Pipe) release.emplace(tree.path("zktracklimit.ini"));
+    }
+    const std::string what = kind ? testsupport::StandInName(*kind) : "a folder";
+    Result<std::vector<Track>> got = Scan(tree.root());
+    ASSERT_TRUE(got) << what;
+    ASSERT_EQ(got->size(), 1u) << what;
+    EXPECT_EQ((*got)[0].ID, -1) << what;
+    EXPECT_EQ((*got)[0].Name, "CUSTOM19") << what;
+    EXPECT_FALSE(release && release->fired()) << "the list's pipe was waited on";
+  }
 }
 
 TEST(TrackLibraryScan, AGameFolderWithoutTracksFailsToLocateThem) {

@@ -1,4 +1,5 @@
 #include "support/qfs_builder.h"
+#include "support/stand_ins.h"
 #include "support/temp_dir.h"
 #include "tracklibrary/internal.h"
 #include "tracklibrary/tracklibrary.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,18 @@ TEST(TrackLibraryVidwall, LoadErrors) {
   Result<Image> missing = LoadVidwall(dir.path("missing.qfs"));
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().is(ErrorKind::NotExist));
+
+  // Pictures are drawn on the window's thread: what is not a file is
+  // refused at once, a pipe never waited on.
+  for (testsupport::StandIn kind : testsupport::AllStandIns()) {
+    const std::string path = testsupport::PutStandIn(dir.path("T01.qfs"), kind);
+    std::optional<testsupport::FifoRelease> release;
+    if (kind == testsupport::StandIn::Pipe) release.emplace(path);
+    Result<Image> got = LoadVidwall(path);
+    ASSERT_FALSE(got) << testsupport::StandInName(kind);
+    EXPECT_EQ(got.error().message(), "not a regular file: " + path);
+    EXPECT_FALSE(release && release->fired()) << "the pipe was waited on";
+  }
 }
 
 }  // namespace

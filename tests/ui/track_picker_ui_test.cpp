@@ -3,6 +3,7 @@
 // refusal, and "Open FRD…" through the file dialog.
 #include "support/game_tree_builder.h"
 #include "support/qfs_builder.h"
+#include "support/stand_ins.h"
 #include "tracklibrary/internal.h"
 #include "ui/modal.h"
 #include "ui/ui.h"
@@ -10,6 +11,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace kelmor::ui {
 namespace {
@@ -84,6 +87,40 @@ TEST(TrackPickerUI, TracksFilesAndTheCallersAnswer) {
   w.ui->prompt = frds;  // Escape goes back to the track list, then to the caller
   ASSERT_TRUE(w.steps(3));
   EXPECT_EQ(w.ui->prompt, list);
+}
+
+// A game folder whose pictures and custom-track list are pipes, endless
+// devices or folders: the list comes up at once with the game's tracks,
+// drawn without those pictures, and its pipes are never waited on.
+TEST(TrackPickerUI, PicturesAndListsThatAreNoFilesAreLeftOut) {
+  for (testsupport::StandIn kind : testsupport::AllStandIns()) {
+    testsupport::GameTree game;
+    gameWithTracks(game, 3);
+    game.file("DATA/TRACKS/CUSTOM19/TR0.FRD", "");
+    const std::string customList = testsupport::PutStandIn(game.path("zktracklimit.ini"), kind);
+    const std::string picture = testsupport::PutStandIn(
+        game.path(fmt::format("DATA/FEART/VIDWALL/T{:02d}.qfs", tracklibrary::gameTracks()[0].res)), kind);
+    std::optional<testsupport::FifoRelease> listRelease, pictureRelease;
+    if (kind == testsupport::StandIn::Pipe) {
+      listRelease.emplace(customList);
+      pictureRelease.emplace(picture);
+    }
+    Window w;
+    w.ui->project.GameFolder = game.root();
+    w.ui->chooseTrackFRD(nullptr, "", [](std::string) -> Status { return {}; });
+    const std::shared_ptr<ui::prompt> list = w.ui->prompt;
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->pick()->items.size(), 4u) << testsupport::StandInName(kind);
+    EXPECT_EQ(list->pick()->items[3].title, "CUSTOM19");  // a folder nothing names
+    ASSERT_TRUE(w.steps(1));  // draws the pictures: the third's is red
+    bool red = false;
+    const engine::Image& f = w.runner.frame();
+    for (int y = 100; y < 500 && !red; ++y)
+      for (int x = 0; x < kWindowW && !red; ++x) red = f.colorAt(x, y) == engine::Color{200, 0, 0, 255};
+    EXPECT_TRUE(red) << testsupport::StandInName(kind);
+    EXPECT_FALSE(listRelease && listRelease->fired()) << "the custom-track list's pipe was waited on";
+    EXPECT_FALSE(pictureRelease && pictureRelease->fired()) << "the picture's pipe was waited on";
+  }
 }
 
 TEST(TrackPickerUI, OpenFRDAndNoTracks) {

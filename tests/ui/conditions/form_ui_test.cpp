@@ -1,13 +1,17 @@
 #include "support/frd_builder.h"
 #include "support/game_tree_builder.h"
 #include "support/sprint_builder.h"
+#include "support/stand_ins.h"
 #include "tracklibrary/internal.h"
 #include "ui/conditions/form.h"
 #include "ui/conditions/form_ui.h"
 #include "ui/ui_harness.h"
+#include "ui/ui_window.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace kelmor::ui {
 namespace {
@@ -203,6 +207,71 @@ TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
   EXPECT_EQ(form->detail, "Ideal conditions");
   EXPECT_EQ(form->input(fieldSurface)->value(), "9");
   EXPECT_EQ(form->form()->choices[fieldSurface].size(), 24u);
+}
+
+// A track whose geometry file is a pipe, an endless device, a folder or a
+// huge sparse file, met in the three ways a window meets a track: stored in
+// the form's conditions, chosen from the track list, opened by "Open FRD…".
+// Each shows the error at once and leaves the form usable with another road.
+TEST(ConditionsForm, ATrackFileThatIsNoFileLeavesTheFormUsable) {
+  enum { pipe, zeros, folder, sparse };
+  for (int kind : {pipe, zeros, folder, sparse}) {
+    gameTracks game;
+    std::optional<testsupport::FifoRelease> release;
+    std::string want = "not a regular file: " + game.plain;
+    if (kind == sparse) {
+      testsupport::MakeSparseFile(game.plain, std::uint64_t{20} << 30);
+      want = game.plain + ": file exceeds size limit";
+    } else {
+      const testsupport::StandIn in[] = {testsupport::StandIn::Pipe, testsupport::StandIn::Zeros,
+                                         testsupport::StandIn::Folder};
+      testsupport::PutStandIn(game.plain, in[kind]);
+      if (kind == pipe) release.emplace(game.plain);
+      // A folder given as the track is looked into for its geometry file.
+      if (kind == folder) want = "locate " + game.plain + "/TR0.FRD: file does not exist";
+    }
+    testing::Window w;
+    w.ui->project.GameFolder = game.tree.root();
+    applied got;
+    Conditions c = idealConditions(3);
+    c.TrackFRD = game.plain;
+    editConditions(*w.ui, 2, keep(got), c);
+    const auto form = w.ui->prompt;
+    ASSERT_TRUE(form && form->form()) << kind;
+    EXPECT_EQ(form->detail, game.plain);
+    EXPECT_EQ(form->err, want);
+    ASSERT_TRUE(w.steps(1));
+
+    // From the track list: the FRD list keeps the error.
+    form->auxAction();
+    w.ui->rowClick(w.ui->prompt, 1);
+    const auto tracks = w.ui->prompt;
+    ASSERT_EQ(tracks->title, "Choose track");
+    w.ui->rowClick(tracks, 1);
+    const auto frds = w.ui->prompt;
+    w.ui->rowClick(frds, 0);
+    EXPECT_EQ(w.ui->prompt, frds);
+    EXPECT_EQ(frds->err, want);
+    ASSERT_TRUE(w.steps(1));
+
+    // Through the open dialog: the track list shows it.
+    w.dialogs->answers = {game.plain};
+    tracks->auxAction();
+    w.settle();
+    EXPECT_EQ(w.ui->prompt, tracks);
+    EXPECT_EQ(tracks->err, want);
+    ASSERT_TRUE(w.steps(1));
+
+    // Another track still loads, and the form applies it.
+    w.ui->rowClick(tracks, 0);
+    w.ui->rowClick(w.ui->prompt, 0);
+    ASSERT_EQ(w.ui->prompt, form);
+    EXPECT_TRUE(form->detail.starts_with("Use track · ")) << form->detail;
+    w.ui->submit();
+    ASSERT_EQ(got.calls, 1);
+    EXPECT_EQ(got.conditions.TrackFRD, game.sprint);
+    EXPECT_FALSE(release && release->fired()) << "the pipe was waited on";
+  }
 }
 
 TEST(ConditionsForm, TheComparisonStoresConditionsAndWorkersAsOneUndoStep) {
