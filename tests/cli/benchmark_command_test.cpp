@@ -145,27 +145,20 @@ TEST_F(BenchmarkCommand, CombinationErrors) {
 // --game-grid-track end at once with the file named, and stay small.
 TEST_F(BenchmarkCommand, TrackFilesThatAreNoFilesFailAtOnce) {
   constexpr long kSmallKiB = 300 << 10;
-  enum { pipe, zeros, folder, sparse };
+  using testsupport::StandIn;
   int n = 0;
   for (const char* flag : {"--track", "--game-grid-track"}) {
     for (const char* name : {"TR0.FRD", "Sprint.ini"}) {
-      for (int kind : {pipe, zeros, folder, sparse}) {
+      for (StandIn kind : {StandIn::Pipe, StandIn::Zeros, StandIn::Folder, StandIn::Sparse}) {
         const std::string track = writeTrack(dir, "t" + std::to_string(++n));
         dir.Write("t" + std::to_string(n) + "/Sprint.route", testsupport::SprintRouteBytes({"SPR1", 6, 1, 4}));
         dir.Write("t" + std::to_string(n) + "/Sprint.ini", "[Sprint]\nstart=1\n");
-        const std::string file = track + "/" + name;
+        const std::string file = testsupport::PutStandIn(track + "/" + name, kind);
         std::optional<testsupport::FifoRelease> release;
-        std::string want = "not a regular file: " + file;
-        if (kind == sparse) {
-          testsupport::MakeSparseFile(file, std::uint64_t{20} << 30);
-          want = file + ": file exceeds size limit";
-        } else {
-          const testsupport::StandIn in[] = {testsupport::StandIn::Pipe, testsupport::StandIn::Zeros,
-                                             testsupport::StandIn::Folder};
-          testsupport::PutStandIn(file, in[kind]);
-          if (kind == pipe) release.emplace(file);
-        }
-        const std::string what = std::string(flag) + " with " + name + " of kind " + std::to_string(kind);
+        if (kind == StandIn::Pipe) release.emplace(file);
+        const std::string want =
+            kind == StandIn::Sparse ? file + ": file exceeds size limit" : "not a regular file: " + file;
+        const std::string what = std::string(flag) + " with " + name + " as " + testsupport::StandInName(kind);
         auto o = run({"--no-history", "--source", txt(), "--tests", "0-100", flag, track});
         EXPECT_EQ(o.code, 1) << what << "\n" << o.err;
         EXPECT_EQ(o.out, "") << what;

@@ -21,6 +21,7 @@ enum class StandIn {
   Pipe,    // a named pipe
   Zeros,   // a symbolic link to /dev/zero
   Folder,  // a symbolic link to a folder beside it
+  Sparse,  // a regular file of 20 GiB of zeros that takes no room on the disk
 };
 
 inline const char* StandInName(StandIn kind) {
@@ -28,13 +29,25 @@ inline const char* StandInName(StandIn kind) {
     case StandIn::Pipe: return "a named pipe";
     case StandIn::Zeros: return "a link to /dev/zero";
     case StandIn::Folder: return "a link to a folder";
+    case StandIn::Sparse: return "a 20 GiB sparse file";
   }
   return "";
 }
 
+// The stand-ins that are no regular file: all but Sparse.
 inline const std::vector<StandIn>& AllStandIns() {
   static const std::vector<StandIn> all = {StandIn::Pipe, StandIn::Zeros, StandIn::Folder};
   return all;
+}
+
+// A file of `size` zero bytes that takes no room on the disk.
+inline std::string MakeSparseFile(const std::string& path, std::uint64_t size) {
+  namespace fs = std::filesystem;
+  fs::remove(path);
+  fs::create_directories(fs::path(path).parent_path());
+  { std::ofstream create(path, std::ios::binary); }
+  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) std::abort();
+  return path;
 }
 
 // Replaces whatever is at `path` with the stand-in (its folders made) and
@@ -52,17 +65,8 @@ inline std::string PutStandIn(const std::string& path, StandIn kind) {
       fs::create_symlink(folder, path);
       break;
     }
+    case StandIn::Sparse: MakeSparseFile(path, std::uint64_t{20} << 30); break;
   }
-  return path;
-}
-
-// A file of `size` zero bytes that takes no room on the disk.
-inline std::string MakeSparseFile(const std::string& path, std::uint64_t size) {
-  namespace fs = std::filesystem;
-  fs::remove(path);
-  fs::create_directories(fs::path(path).parent_path());
-  { std::ofstream create(path, std::ios::binary); }
-  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) std::abort();
   return path;
 }
 

@@ -214,22 +214,16 @@ TEST(ConditionsForm, TracksTheirSharesTheSprintStartAndTheWayBack) {
 // the form's conditions, chosen from the track list, opened by "Open FRD…".
 // Each shows the error at once and leaves the form usable with another road.
 TEST(ConditionsForm, ATrackFileThatIsNoFileLeavesTheFormUsable) {
-  enum { pipe, zeros, folder, sparse };
-  for (int kind : {pipe, zeros, folder, sparse}) {
+  using testsupport::StandIn;
+  for (StandIn kind : {StandIn::Pipe, StandIn::Zeros, StandIn::Folder, StandIn::Sparse}) {
     gameTracks game;
+    testsupport::PutStandIn(game.plain, kind);
     std::optional<testsupport::FifoRelease> release;
+    if (kind == StandIn::Pipe) release.emplace(game.plain);
     std::string want = "not a regular file: " + game.plain;
-    if (kind == sparse) {
-      testsupport::MakeSparseFile(game.plain, std::uint64_t{20} << 30);
-      want = game.plain + ": file exceeds size limit";
-    } else {
-      const testsupport::StandIn in[] = {testsupport::StandIn::Pipe, testsupport::StandIn::Zeros,
-                                         testsupport::StandIn::Folder};
-      testsupport::PutStandIn(game.plain, in[kind]);
-      if (kind == pipe) release.emplace(game.plain);
-      // A folder given as the track is looked into for its geometry file.
-      if (kind == folder) want = "locate " + game.plain + "/TR0.FRD: file does not exist";
-    }
+    if (kind == StandIn::Sparse) want = game.plain + ": file exceeds size limit";
+    // A folder given as the track is looked into for its geometry file.
+    if (kind == StandIn::Folder) want = "locate " + game.plain + "/TR0.FRD: file does not exist";
     testing::Window w;
     w.ui->project.GameFolder = game.tree.root();
     applied got;
@@ -237,7 +231,7 @@ TEST(ConditionsForm, ATrackFileThatIsNoFileLeavesTheFormUsable) {
     c.TrackFRD = game.plain;
     editConditions(*w.ui, 2, keep(got), c);
     const auto form = w.ui->prompt;
-    ASSERT_TRUE(form && form->form()) << kind;
+    ASSERT_TRUE(form && form->form()) << testsupport::StandInName(kind);
     EXPECT_EQ(form->detail, game.plain);
     EXPECT_EQ(form->err, want);
     ASSERT_TRUE(w.steps(1));
