@@ -154,8 +154,13 @@ TEST(PlotWindow, FramesAreDrawnAtTheBoundedClientSizeOnlyOnceItIsKnown) {
   EXPECT_EQ(told.load(), 0u);  // no native window yet: nobody to tell
   w.hwnd.store(77);
   w.requestFrame();
-  ASSERT_TRUE(rec.waitFor([&] { return rec.drawn.size() >= 2; }));
+  // Waits for the window to be told, not for a count of frames: the task
+  // may have drawn twice before (woken once ahead of the new state), and a
+  // frame begun before the window was known tells nobody.
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (told.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
   w.stopRender();
+  EXPECT_GE(rec.drawn.size(), 2u);
   for (const plotSize& s : rec.sizes) EXPECT_EQ(s, (plotSize{1600, 180}));
   EXPECT_EQ(told.load(), 77u);
 }
