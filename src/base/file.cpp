@@ -20,9 +20,7 @@ Result<std::string> readFileLimited(const std::string& path, std::size_t limit, 
 }
 
 Result<std::string> readDataFile(const std::string& path, std::size_t limit) {
-  Result<std::string> bytes = readFileLimited(path, limit, FileSource::Regular);
-  if (!bytes && bytes.error().is(ErrFileTooLarge())) return fail(bytes.error().wrap(path));
-  return bytes;
+  return nameTooLarge(readFileLimited(path, limit, FileSource::Regular), path);
 }
 
 Result<std::size_t> readFileInto(const std::string& path, std::size_t limit, std::string& out, FileSource source) {

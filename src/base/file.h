@@ -46,4 +46,14 @@ Result<int> openRegularFile(const std::string& path);
 // The error of a file over its limit, for callers that word it their own way.
 const Error& ErrFileTooLarge();
 
+// A read of `path` whose error, when the file was over its limit, names the
+// file as its open and read errors already do: "PATH: file exceeds size
+// limit", still ErrFileTooLarge. The readers leave the path off so that a
+// caller with words of its own need not strip it.
+template <class T>
+Result<T> nameTooLarge(Result<T> result, const std::string& path) {
+  if (!result && result.error().is(ErrFileTooLarge())) return fail(result.error().wrap(path));
+  return result;
+}
+
 }  // namespace kelmor

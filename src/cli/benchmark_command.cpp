@@ -1,6 +1,7 @@
 // benchmark: a batch of standard tests on a set of configurations, kept as
 // a history session and printed as the report model or exported.
 #include "app/services.h"
+#include "base/file.h"
 #include "base/json_writer.h"
 #include "base/quote.h"
 #include "benchmark/history.h"
@@ -84,7 +85,7 @@ Result<std::int32_t> profileIndex(const std::string& item) {
 // matrix and test flags.
 Result<workspace::Preset> buildPreset(const FlagSet& given, const BenchmarkFlags& f) {
   workspace::Preset preset = workspace::DefaultPreset();
-  if (!f.presetFile.empty()) TRY(workspace::ReadJSON(f.presetFile, preset));
+  if (!f.presetFile.empty()) TRY(nameTooLarge(workspace::ReadJSON(f.presetFile, preset), f.presetFile));
   if (f.workers != 0) preset.Workers = f.workers;
 
   simulation::Conditions& c = preset.Conditions;

@@ -1,5 +1,6 @@
 // edit, convert and fit change one configuration and save the result;
 // preset prints the default benchmark preset.
+#include "base/file.h"
 #include "cli/command.h"
 #include "formats/carp/values.h"
 #include "optimization/fit.h"
@@ -50,7 +51,7 @@ Status applySets(vehicle::Document& doc, const many& sets) {
 
 Result<optimization::Options> readOptions(const std::string& path) {
   optimization::Options options;
-  TRY(workspace::ReadJSON(path, options));
+  TRY(nameTooLarge(workspace::ReadJSON(path, options), path));
   return options;
 }
 

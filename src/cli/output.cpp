@@ -74,14 +74,14 @@ void output::flags(FlagSet& set) {
 Result<output::Read> output::read() const {
   Read r;
   r.settings = reports::DefaultOptions();
-  if (!options.empty()) TRY(workspace::ReadJSON(options, r.settings));
+  if (!options.empty()) TRY(nameTooLarge(workspace::ReadJSON(options, r.settings), options));
   // The font serves the PDF alone: without a PDF it is neither read nor checked.
   const std::vector<std::string> chosen = list(formats);
   if (!font.empty() && std::find(chosen.begin(), chosen.end(), "pdf") != chosen.end())
-    r.font = TRY(readFileLimited(font, kMaxFontSize));
+    r.font = TRY(nameTooLarge(readFileLimited(font, kMaxFontSize), font));
   if (!reference.empty()) {
     reference::Profile profile;
-    TRY(workspace::ReadJSON(reference, profile));
+    TRY(nameTooLarge(workspace::ReadJSON(reference, profile), reference));
     r.reference = std::move(profile);
   }
   return r;
@@ -100,7 +100,7 @@ Status output::check() {
     for (const std::string& format : chosen) TRY(reports::CheckFormat(format));
     TRY(folderCanBeWritten(directory));
     if (std::find(chosen.begin(), chosen.end(), "typst") != chosen.end()) {
-      if (!templ.empty()) TRY(readFileLimited(templ));
+      if (!templ.empty()) TRY(nameTooLarge(readFileLimited(templ), templ));
       if (!compiler.empty()) TRY(platform::SystemProcesses().LookPath(compiler));
     }
   }

@@ -170,6 +170,41 @@ TEST_F(BenchmarkCommand, TrackFilesThatAreNoFilesFailAtOnce) {
   }
 }
 
+// An option file over its size bound is named like any other file that
+// fails, as the user gave it; the readers still take an endless device,
+// so a pipe or "<(...)" stays accepted.
+TEST_F(BenchmarkCommand, OptionFilesOverTheirBoundAreNamed) {
+  // The font's bound is four times the others': a file that states its
+  // size fails that unread, where /dev/zero would cost 64 MiB a run.
+  const std::string sparse = testsupport::MakeSparseFile(dir.path("huge.ttf"), std::uint64_t{20} << 30);
+  const std::string out = dir.path("report");
+  const std::vector<std::string> bench = {"benchmark", "--no-history", "--source", txt(), "--tests", "0-100"};
+  auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string path;
+  } cases[] = {
+      {{"fit", "--source", txt(), "--options", "/dev/zero"}, "/dev/zero"},
+      {{"convert", "--source", txt(), "--match", "/dev/zero"}, "/dev/zero"},
+      {with(bench, {"--preset", "/dev/zero"}), "/dev/zero"},
+      {with(bench, {"--report-options", "/dev/zero"}), "/dev/zero"},
+      {with(bench, {"--reference", "/dev/zero"}), "/dev/zero"},
+      {with(bench, {"--output", out, "--format", "pdf", "--pdf-font", sparse}), sparse},
+      {with(bench, {"--output", out, "--format", "typst", "--typst-template", "/dev/zero"}), "/dev/zero"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.args[0] + " " + c.args[c.args.size() - 2];
+    auto o = runKelmor(c.args, env());
+    EXPECT_EQ(o.code, 1) << what;
+    EXPECT_EQ(o.out, "") << what;
+    EXPECT_EQ(o.err, "kelmor: " + c.path + ": file exceeds size limit\n") << what;
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
 TEST_F(BenchmarkCommand, TrackSetsMaterialAndTheSprintOffset) {
   const std::string track = writeTrack(dir, "track");
   auto o = run({"--no-history", "--source", txt(), "--tests", "0-100", "--track", track, "--track-surface", "1",
