@@ -74,7 +74,7 @@ std::vector<std::string> ZenityArguments(const FileDialogRequest& r) {
   std::vector<std::string> args{"--file-selection"};
   if (r.save) {
     args.push_back("--save");
-    args.push_back("--confirm-overwrite");
+    if (!r.newOnly) args.push_back("--confirm-overwrite");
   }
   if (!r.title.empty()) args.push_back("--title=" + r.title);
   std::string start;
@@ -103,7 +103,7 @@ Result<std::string> ZenityFileDialogs::Choose(const Context& ctx, const FileDial
   // The name the user typed has no extension: the file to be written is the
   // one with it, and that one zenity did not ask about.
   std::string full = path + "." + ext;
-  if (exists(full)) {
+  if (exists(full) && !request.newOnly) {
     ChildResult q = TRY(RunChild(ctx, program,
                                  {"--question", "--title=" + request.title,
                                   "--text=" + std::string(pathBase(full)) + " already exists. Replace it?"},

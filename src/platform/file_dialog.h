@@ -12,11 +12,12 @@
 namespace kelmor::platform {
 
 struct FileDialogRequest {
-  bool save = false;        // save dialog (asks before replacing), else open (file must exist)
+  bool save = false;        // save dialog (asks before replacing, unless newOnly), else open (file must exist)
   std::string title;
   std::string folder;       // start folder; empty leaves it to the dialog
   std::string suggestion;   // save: the name offered; its extension is the default extension
   std::string filter;       // "Description|*.a;*.b|All files|*.*"; the first pair is selected
+  bool newOnly = false;     // save: never replaces a file, so asks nothing; the caller refuses one that exists
 };
 
 // The extension of a suggested name without its dot, as the save dialog
@@ -46,7 +47,7 @@ class ZenityFileDialogs : public FileDialogs {
   // N" with the last line zenity wrote on its standard error, which never
   // reaches the user's terminal. A save without an extension gets the
   // default one; if that names an existing file, zenity asks before it is
-  // chosen.
+  // chosen, unless the request is newOnly.
   Result<std::string> Choose(const Context& ctx, const FileDialogRequest& request) override;
   std::string program = "zenity";  // looked up in PATH
 };

@@ -195,8 +195,11 @@ browserStep browserSubmit(std::string_view typed, std::string_view dir, std::str
     path = joinPath(std::filesystem::current_path(ec).string(), path);
   }
 
+  // The default extension is settled before anything is said of the file,
+  // so that a question about replacing it names the file to be written.
+  // A folder of the typed name is still listed.
   pathStatus st = statusOf(path);
-  if (mode.save && !st.exists && !st.error && pathExt(path).empty() && !pathExt(suggestion).empty()) {
+  if (mode.save && !st.folder && pathExt(path).empty() && !pathExt(suggestion).empty()) {
     path += std::string(pathExt(suggestion));
     st = statusOf(path);
   }
@@ -218,6 +221,17 @@ browserStep browserSubmit(std::string_view typed, std::string_view dir, std::str
   if (mode.folder || !st.regular)
     return {browserStep::Fail, mode.folder ? "Select an existing folder." : "Select an existing file.", {}};
   return {browserStep::Choose, {}, path};
+}
+
+void fileBrowser::setPath(std::string bytes) {
+  path = newEdit(bytes);
+  pathBytes = std::move(bytes);
+}
+
+std::string fileBrowser::submitted() const {
+  if (!path) return {};
+  if (path->text == toRunes(pathBytes)) return pathBytes;
+  return path->value();
 }
 
 std::string chosenFolder(const std::string& path) {

@@ -80,10 +80,17 @@ struct fileBrowser {
   bool newOnly = false;                     // save mode: never replace a file
   std::vector<browserEntry> entries;        // the listing in display order
   std::shared_ptr<editBox> path;            // the path box; fresh whenever a folder is listed
+  std::string pathBytes;                    // what the browser last put in the path box, as the disk names it
   std::function<void(std::string)> accept;  // called once with the chosen path
 
   // Lists a folder; on error the listing stays as it was.
   Status enter(prompt& p, const std::string& folderPath);
+  // A fresh path box holding a path the browser found on disk.
+  void setPath(std::string bytes);
+  // The path box's text to submit. The box holds code points, so a name
+  // that is not UTF-8 cannot pass through it: while it shows what the
+  // browser put there, the bytes it was given are taken; typed text as typed.
+  std::string submitted() const;
   bool matches(std::string_view name) const { return namesMatch(patterns, name); }
 };
 

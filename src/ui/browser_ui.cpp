@@ -25,7 +25,7 @@ Status fileBrowser::enter(ui::prompt& p, const std::string& folderPath) {
   std::vector<browserEntry> listed = TRY(listBrowserFolder(abs, folder, patterns));
   dir = abs;
   entries = std::move(listed);
-  path = newEdit(save && !suggestion.empty() ? joinPath(dir, suggestion) : dir);
+  setPath(save && !suggestion.empty() ? joinPath(dir, suggestion) : dir);
   p.scroll = 0;
   p.err.clear();
   return {};
@@ -42,19 +42,22 @@ void UI::browse(std::string title, bool save, bool folder, std::string suggestio
   auto p = std::make_shared<ui::prompt>();
   p->title = std::move(title);
   p->mode = b;
+  // The prompt it was opened from, if any, is where the user's work is:
+  // the browser returns there, as it would after the dialog program.
+  p->parent = prompt;
   prompt = p;
 
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
   for (const std::string& start : {fileFolder, library.scanRoot, cwd, cwd.empty() ? std::string() : parentFolder(cwd)})
     if (!start.empty() && b->enter(*p, start)) return;
-  b->path = newEdit(b->suggestion);
+  b->setPath(b->suggestion);
 }
 
 void UI::browserSubmit(const std::shared_ptr<ui::prompt>& p, bool pick) {
   fileBrowser& b = *p->browser();
   const browserStep step =
-      ui::browserSubmit(b.path ? b.path->value() : std::string(), b.dir, b.suggestion,
+      ui::browserSubmit(b.submitted(), b.dir, b.suggestion,
                         browserMode{b.save, b.folder, b.allowFolder, b.newOnly}, pick);
   switch (step.kind) {
     case browserStep::Fail: p->err = tr(step.text); return;
@@ -63,11 +66,15 @@ void UI::browserSubmit(const std::shared_ptr<ui::prompt>& p, bool pick) {
       return;
     case browserStep::Choose: browserChoose(p, step.path); return;
     case browserStep::Replace: {
+      // Back shows the browser as it is now, not with an earlier complaint.
+      p->err.clear();
       const std::shared_ptr<ui::prompt> browserPrompt = p;
       confirm("Replace existing file?", step.path, "Replace", [this, browserPrompt, path = step.path]() -> Status {
         browserChoose(browserPrompt, path);
         return {};
       });
+      // Cancelling the question gives up the browser too.
+      prompt->parent = p->parent;
       prompt->aux = "Back";
       prompt->auxAction = [this, browserPrompt] { prompt = browserPrompt; };
       return;
@@ -78,8 +85,8 @@ void UI::browserSubmit(const std::shared_ptr<ui::prompt>& p, bool pick) {
 void UI::browserChoose(const std::shared_ptr<ui::prompt>& p, const std::string& path) {
   fileFolder = chosenFolder(path);
   const std::function<void(std::string)> accept = p->browser()->accept;
-  if (prompt == p) prompt = p->parent;
-  else prompt = nullptr;
+  // Also when chosen through the question about replacing a file.
+  prompt = p->parent;
   if (accept) accept(path);
 }
 
@@ -141,7 +148,7 @@ void UI::browserRow(const std::shared_ptr<ui::prompt>& p, const browserEntry& e)
     if (Status s = b.enter(*p, full); !s) p->err = s.error().message();
     return;
   }
-  b.path = newEdit(full);
+  b.setPath(full);
   if (!b.save) browserSubmit(p, false);
 }
 

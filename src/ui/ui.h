@@ -280,6 +280,7 @@ class UI : public engine::Game {
   // --- background operation (work.cpp) ----------------------------------------
   void start(job j);                            // runs j as the one background operation, or refuses
   bool busy() const { return work.has_value(); }  // a background operation runs
+  bool refusedWhileBusy();                      // busy: "another operation is active" said, as start says it
   void collectWork();                           // applies a finished operation's outcome
 
   // --- widgets, status line, translation (widgets.cpp) ------------------------
@@ -395,9 +396,19 @@ class UI : public engine::Game {
   // asked before it is replaced, and a refusal writes nothing.
   void chooseSaveFile(std::string suggestion, std::string filter, std::string extension,
                       std::function<void(std::string)> accept);
-  void nativeDialog(bool save, std::string suggestion, std::string filter, std::function<void(std::string)> accept);
+  // Save As, which never replaces a file: as chooseSaveFile, but nothing is
+  // asked, and a name of an existing file is refused in the chooser with
+  // "Choose a new filename; Save As does not replace files.", where
+  // another can be given at once.
+  void chooseNewFile(std::string suggestion, std::string filter, std::string extension,
+                     std::function<void(std::string)> accept);
+  void nativeDialog(bool save, bool newOnly, std::string suggestion, std::string filter,
+                    std::function<void(std::string)> accept);
+  // Opens the in-window browser over the open prompt, which its Cancel and
+  // its choice return to; from a page, with no prompt open, it closes to
+  // the page.
   void browse(std::string title, bool save, bool folder, std::string suggestion, std::string filter,
-              std::function<void(std::string)> accept);  // opens the in-window browser, replacing any prompt
+              std::function<void(std::string)> accept);
   void browserSubmit(const std::shared_ptr<ui::prompt>& p, bool pick);  // the path box: choose, list or complain
   void browserChoose(const std::shared_ptr<ui::prompt>& p, const std::string& path);  // closes it and accepts
   void browserRow(const std::shared_ptr<ui::prompt>& p, const browserEntry& e);  // a click on a listed entry

@@ -5,11 +5,14 @@
 
 namespace kelmor::ui {
 
+bool UI::refusedWhileBusy() {
+  if (!work) return false;
+  err(Error("another operation is active"));
+  return true;
+}
+
 void UI::start(job j) {
-  if (work) {
-    err(Error("another operation is active"));
-    return;
-  }
+  if (refusedWhileBusy()) return;
   Context child = ctx.child();
   stop = [child] { child.cancel(); };
   Channel<workResult> slot;

@@ -86,6 +86,16 @@ TEST(ZenityArguments, BuildsTheDialogFromTheRequest) {
                                        "--filename=/out/fit.json",
                                        "--file-filter=JSON document | *.[jJ][sS][oO][nN]",
                                    }));
+  // Save As never replaces: the program refuses an existing name itself.
+  FileDialogRequest newOnly = save;
+  newOnly.newOnly = true;
+  EXPECT_EQ(ZenityArguments(newOnly), (std::vector<std::string>{
+                                          "--file-selection",
+                                          "--save",
+                                          "--title=Save As",
+                                          "--filename=/out/fit.json",
+                                          "--file-filter=JSON document | *.[jJ][sS][oO][nN]",
+                                      }));
   FileDialogRequest bare{true, "", "", "report", "odd|"};
   EXPECT_EQ(ZenityArguments(bare), (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite",
                                                              "--filename=report"}));
@@ -170,6 +180,15 @@ TEST(ZenityFileDialogs, SaveAddsTheExtensionBeforeAskingToReplace) {
   EXPECT_NE(lines(dir.path("asked")).at(0).find("fit.json already exists"), std::string::npos);
   z.program = program(1);
   EXPECT_EQ(*z.Choose(Context(), save), "");  // a no is a cancel
+
+  // Save As asks nothing: the name with the extension comes back for the
+  // program to refuse.
+  FileDialogRequest newOnly = save;
+  newOnly.newOnly = true;
+  std::filesystem::remove(dir.path("asked"));
+  z.program = program(0);
+  EXPECT_EQ(*z.Choose(Context(), newOnly), typed + ".json");
+  EXPECT_FALSE(std::ifstream(dir.path("asked")));
 
   FileDialogRequest noExt = save;
   noExt.suggestion = "report";

@@ -62,6 +62,10 @@ TEST(Browser, SubmitRules) {
   s = browserSubmit("report", d, "report.json", save, false);  // the extension first, then the question
   EXPECT_EQ(s.kind, browserStep::Replace);
   EXPECT_EQ(s.path, d + "/report.json");
+  dir.Write("bare", "x");  // a file of the bare name is not the one written
+  s = browserSubmit("bare", d, "report.json", save, false);
+  EXPECT_EQ(s.kind, browserStep::Choose);
+  EXPECT_EQ(s.path, d + "/bare.json");
   EXPECT_EQ(browserSubmit("report.json", d, "", browserMode{true, false, false, true}, false).text,
             "Choose a new filename; Save As does not replace files.");
   EXPECT_EQ(browserSubmit("nowhere/x.json", d, "", save, false).text, "The destination folder does not exist.");

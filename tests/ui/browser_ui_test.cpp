@@ -1,6 +1,7 @@
 // The native dialogs as the background operation and the in-window
 // browser as a prompt, through the record with fake and blocking dialogs.
 #include "support/temp_dir.h"
+#include "ui/click_areas.h"
 #include "ui/modal.h"
 #include "ui/ui.h"
 #include "ui_window.h"
@@ -9,6 +10,8 @@
 
 #include <filesystem>
 #include <latch>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -199,6 +202,151 @@ TEST(BrowserUI, AnUnreadableFolderKeepsTheListing) {
   w.ui->browserSubmit(p, false);
   EXPECT_NE(p->err, "");  // no such file; the malformed name is only a name
   EXPECT_EQ(w.ui->prompt, p);
+}
+
+// A chooser opened from a prompt comes back to it: Cancel returns there, a
+// choice returns there before the caller's callback runs, and the
+// questions about replacing a file keep it as well (their Back returns to
+// the browser). The dialog program's path ends in the same place.
+TEST(BrowserUI, OpenedFromAPromptItAndItsQuestionsReturnThere) {
+  Window w;
+  w.dialogs->available = false;
+  TempDir dir("browser-parent");
+  dir.Write("report.json", "{}");
+  w.ui->fileFolder = dir.path();
+  w.ui->pick("List", "", {option{"a", ""}}, [](std::int64_t) { return Status{}; });
+  const std::shared_ptr<ui::prompt> list = w.ui->prompt;
+  std::vector<std::pair<std::string, std::shared_ptr<ui::prompt>>> got;  // each path, and what was open for it
+  const auto keep = [&](std::string p) { got.emplace_back(std::move(p), w.ui->prompt); };
+
+  w.ui->chooseOpenPath("JSON document|*.json", keep);
+  std::shared_ptr<ui::prompt> browser = w.ui->prompt;
+  ASSERT_TRUE(browser && browser->browser());
+  EXPECT_EQ(browser->parent, list);
+  ASSERT_TRUE(w.steps(1));
+  ASSERT_TRUE(testing::clickBrowserCancel(*w.ui));
+  EXPECT_EQ(w.ui->prompt, list);
+  EXPECT_TRUE(got.empty());
+
+  w.ui->chooseOpenPath("JSON document|*.json", keep);
+  browser = w.ui->prompt;
+  browser->browser()->path = newEdit("report.json");
+  w.ui->browserSubmit(browser, false);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], std::pair(dir.path("report.json"), list));
+  EXPECT_EQ(w.ui->prompt, list);
+
+  w.ui->chooseSaveFile("report.json", "JSON document|*.json", ".json", keep);
+  browser = w.ui->prompt;
+  w.ui->browserSubmit(browser, false);
+  std::shared_ptr<ui::prompt> question = w.ui->prompt;
+  ASSERT_EQ(question->title, "Replace existing file?");
+  EXPECT_EQ(question->parent, list);  // its Cancel gives the save up
+  question->auxAction();              // Back
+  EXPECT_EQ(w.ui->prompt, browser);
+  w.ui->browserSubmit(browser, false);
+  w.ui->submit();  // Replace
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1], std::pair(dir.path("report.json"), list));
+  EXPECT_EQ(w.ui->prompt, list);
+
+  // The dialog program hands back a bare name whose extended form exists.
+  w.dialogs->available = true;
+  w.dialogs->answers = {dir.path("report")};
+  w.ui->chooseSaveFile("report.json", "JSON document|*.json", ".json", keep);
+  w.settle();
+  question = w.ui->prompt;
+  ASSERT_TRUE(question);
+  ASSERT_EQ(question->title, "Replace existing file?");
+  EXPECT_EQ(question->detail, dir.path("report.json"));
+  EXPECT_EQ(question->parent, list);
+  w.ui->submit();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2], std::pair(dir.path("report.json"), list));
+  EXPECT_EQ(w.ui->prompt, list);
+}
+
+// Names that are not UTF-8 are listed as they can be drawn, but a click
+// hands on the entry's own bytes: a file chosen, a folder entered, a save
+// into that folder.
+TEST(BrowserUI, ClickedEntriesKeepTheirNamesAsOnDisk) {
+  Window w;
+  TempDir dir("browser-bytes");
+  const std::string folder = "bad\xff\xfe" "folder", file = "bad\xff" "name.viv";
+  dir.Write(file, "x");
+  dir.Write(folder + "/" + file, "y");
+  std::string got;
+  const auto click = [&](const std::shared_ptr<ui::prompt>& p, const std::string& name) {
+    for (const browserEntry& e : p->browser()->entries)
+      if (e.name == name) return w.ui->browserRow(p, e);
+    ADD_FAILURE() << "not listed: " << name;
+  };
+  const auto open = [&](bool save, std::string suggestion) {
+    got.clear();
+    w.ui->fileFolder = dir.path();
+    w.ui->browse(save ? "Save As" : "Open file…", save, false, std::move(suggestion), "", [&](std::string p) { got = p; });
+    return w.ui->prompt;
+  };
+
+  std::shared_ptr<ui::prompt> p = open(false, "");
+  click(p, file);
+  EXPECT_EQ(got, dir.path(file));
+
+  p = open(false, "");
+  click(p, folder);
+  EXPECT_EQ(p->err, "");
+  EXPECT_EQ(p->browser()->dir, dir.path(folder));
+  click(p, file);
+  EXPECT_EQ(got, dir.path(folder + "/" + file));
+
+  p = open(true, "out.json");
+  click(p, folder);
+  w.ui->browserSubmit(p, false);  // "Save" with the suggested name
+  EXPECT_EQ(got, dir.path(folder + "/out.json"));
+
+  p = open(true, "out.json");
+  click(p, file);  // in save mode a click only fills the path box
+  w.ui->browserSubmit(p, false);
+  ASSERT_TRUE(w.ui->prompt);
+  EXPECT_EQ(w.ui->prompt->title, "Replace existing file?");
+  EXPECT_EQ(w.ui->prompt->detail, dir.path(file));
+
+  // A typed path is taken as typed.
+  dir.Write("typed.viv", "z");
+  p = open(false, "");
+  click(p, folder);
+  p->browser()->path = newEdit(dir.path("typed.viv"));
+  w.ui->browserSubmit(p, false);
+  EXPECT_EQ(got, dir.path("typed.viv"));
+}
+
+// With the dialog program a file chooser is the background operation and
+// is refused while another runs; the browser standing in for it is
+// refused the same way, before the user picks a path nobody would take.
+// The folder choosers are the browser itself and open as before.
+TEST(BrowserUI, AFileChooserIsRefusedWhileAnOperationRuns) {
+  Window w;
+  w.dialogs->available = false;
+  std::latch release{1};
+  w.ui->start([&](const Context&) -> workResult {
+    release.wait();
+    return {};
+  });
+  ASSERT_TRUE(w.ui->busy());
+  bool called = false;
+  for (bool save : {false, true}) {
+    w.ui->message("");
+    w.ui->chooseFile(save, "report.json", "JSON document|*.json", [&](std::string) { called = true; });
+    EXPECT_FALSE(w.ui->prompt);
+    EXPECT_EQ(w.ui->status, "another operation is active");
+    EXPECT_TRUE(w.ui->failed);
+  }
+  w.ui->library.chooseFolder(*w.ui);
+  ASSERT_TRUE(w.ui->prompt && w.ui->prompt->browser());
+  EXPECT_TRUE(w.ui->prompt->browser()->folder);
+  release.count_down();
+  w.settle();
+  EXPECT_FALSE(called);
 }
 
 }  // namespace

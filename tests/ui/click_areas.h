@@ -4,6 +4,7 @@
 
 #include "ui/ui.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace kelmor::ui::testing {
@@ -23,6 +24,12 @@ inline bool click(UI& ui, int x, int y) {
     return true;
   }
   return false;
+}
+
+// The in-window browser's Cancel button, where the last frame drew it.
+inline bool clickBrowserCancel(UI& ui) {
+  const int width = std::min(ui.w - 104, 770), x = (ui.w - width) / 2;
+  return click(ui, x + width - 231 + 5, ui.h - 104 + 5);
 }
 
 }  // namespace kelmor::ui::testing

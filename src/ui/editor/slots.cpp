@@ -338,7 +338,7 @@ void editorPage::saveDraft(UI& ui, bool archive) {
       archive ? "QRX5 BIGF archive|*.viv|All files|*.*"
               : (kind == vehicle::Kind::ZRK ? "CARP ZRK|*.zrk|All files|*.*" : "CARP TXT|*.txt|All files|*.*");
   const std::string entry = archive ? name : "";
-  ui.chooseSaveFile(suggestion, filter, archive ? ".viv" : "." + std::string(vehicle::KindName(kind)),
+  ui.chooseNewFile(suggestion, filter, archive ? ".viv" : "." + std::string(vehicle::KindName(kind)),
                     [this, &ui, source, d = *copy, entry](std::string path) {
                       ui.message(fillFormat(ui.tr("Saving %s"), {path}));
                       ui.start([this, &ui, source, d, entry, path](const Context& ctx) -> workResult {

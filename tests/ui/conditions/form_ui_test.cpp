@@ -5,6 +5,7 @@
 #include "tracklibrary/internal.h"
 #include "ui/conditions/form.h"
 #include "ui/conditions/form_ui.h"
+#include "ui/click_areas.h"
 #include "ui/ui_harness.h"
 #include "ui/ui_window.h"
 
@@ -17,6 +18,7 @@ namespace kelmor::ui {
 namespace {
 
 using simulation::Conditions;
+using simulation::TrackCourse;
 using testsupport::FrdBytes;
 using testsupport::FrdRoad;
 using testsupport::FrdSquare;
@@ -266,6 +268,84 @@ TEST(ConditionsForm, ATrackFileThatIsNoFileLeavesTheFormUsable) {
     EXPECT_EQ(got.conditions.TrackFRD, game.sprint);
     EXPECT_FALSE(release && release->fired()) << "the pipe was waited on";
   }
+}
+
+// "Open FRD…" from the track list ends in the same place through the
+// dialog program and through the in-window browser standing in for it: a
+// cancel returns to the track list, a file that cannot be used shows its
+// error there, and a sound file is applied in the form, which keeps what
+// was typed in it.
+TEST(ConditionsForm, AnFRDOpenedFromTheTrackListComesBackToTheForm) {
+  gameTracks game;
+  testsupport::TempDir other("frd-other");
+  const std::string broken = other.Write("broken.frd", "not a road").string();
+  const Result<TrackCourse> refused = simulation::LoadTrackCourse(broken, false);
+  ASSERT_FALSE(refused);
+  const std::string pipe = testsupport::PutStandIn(other.path("pipe.frd"), testsupport::StandIn::Pipe);
+  testsupport::FifoRelease release(pipe);
+  for (bool dialogProgram : {true, false}) {
+    SCOPED_TRACE(dialogProgram ? "dialog program" : "in-window browser");
+    testing::Window w;
+    w.dialogs->available = dialogProgram;
+    w.ui->project.GameFolder = game.tree.root();
+    applied got;
+    editConditions(*w.ui, 2, keep(got), idealConditions(3));
+    const auto form = w.ui->prompt;
+    form->form()->inputs[fieldWorkers] = newEdit("6");  // typed before the road is chosen
+    form->auxAction();
+    w.ui->rowClick(w.ui->prompt, 1);
+    const auto tracks = w.ui->prompt;
+    ASSERT_EQ(tracks->title, "Choose track");
+
+    // "Open FRD…" answered with the path; an empty one cancels. Returns
+    // the browser's own complaint, if it kept the path from the caller.
+    const auto openFRD = [&](const std::string& path) -> std::string {
+      if (dialogProgram) {
+        w.dialogs->answers = {path};
+        tracks->auxAction();
+        w.settle();
+        return "";
+      }
+      tracks->auxAction();
+      const auto browser = w.ui->prompt;
+      if (!browser || !browser->browser()) {
+        ADD_FAILURE() << "no browser";
+        return "";
+      }
+      EXPECT_TRUE(browser->browser()->patterns == std::vector<std::string>{"*.frd"});
+      if (!path.empty()) {
+        browser->browser()->path = newEdit(path);
+        w.ui->browserSubmit(browser, false);
+        if (w.ui->prompt != browser) return "";
+      }
+      const std::string complaint = browser->err;
+      EXPECT_TRUE(w.steps(1));
+      EXPECT_TRUE(testing::clickBrowserCancel(*w.ui));
+      return complaint;
+    };
+    EXPECT_EQ(openFRD(""), "");
+    EXPECT_EQ(w.ui->prompt, tracks);
+    EXPECT_EQ(openFRD(broken), "");
+    EXPECT_EQ(w.ui->prompt, tracks);
+    EXPECT_EQ(tracks->err, refused.error().message());
+    // A pipe: the dialog program hands it on and the list says why it is
+    // refused; the browser refuses it itself.
+    tracks->err.clear();
+    const std::string complaint = openFRD(pipe);
+    EXPECT_EQ(w.ui->prompt, tracks);
+    EXPECT_EQ(dialogProgram ? tracks->err : complaint,
+              dialogProgram ? "not a regular file: " + pipe : "Select an existing file.");
+
+    EXPECT_EQ(openFRD(game.plain), "");
+    ASSERT_EQ(w.ui->prompt, form);
+    EXPECT_TRUE(form->detail.starts_with("Use track · ")) << form->detail;
+    EXPECT_EQ(form->input(fieldWorkers)->value(), "6");
+    w.ui->submit();
+    ASSERT_EQ(got.calls, 1);
+    EXPECT_EQ(got.conditions.TrackFRD, game.plain);
+    EXPECT_EQ(got.workers, 6);
+  }
+  EXPECT_FALSE(release.fired()) << "the pipe was waited on";
 }
 
 TEST(ConditionsForm, TheComparisonStoresConditionsAndWorkersAsOneUndoStep) {

@@ -113,22 +113,88 @@ TEST(EditorSaveDraft, SaveRefusalsWriteNothing) {
   EXPECT_EQ(ui.status, "destination must name a supported txt document");
   EXPECT_FALSE(std::filesystem::exists(out.path("car.bak.txt")));
 
-  save(out.path("carp.txt"));  // the dialog's own answer: never replaced
-  EXPECT_TRUE(ui.failed);
-  EXPECT_EQ(fileText(out.path("carp.txt")), existing);
-
-  // "carp" becomes carp.txt, which exists: asked, and a refusal writes nothing.
-  v.w.dialogs->answers = {out.path("carp")};
-  ui.editor.saveDraft(ui, false);
-  v.w.settle();
-  ASSERT_TRUE(ui.prompt);
-  EXPECT_EQ(ui.prompt->title, "Replace existing file?");
-  EXPECT_EQ(ui.prompt->detail, out.path("carp.txt"));
-  ui.prompt = nullptr;  // refused
-  v.w.settle();
+  // The dialog's own answer, and "carp", which becomes carp.txt: never
+  // replaced, and nothing asked.
+  for (const std::string& answer : {out.path("carp.txt"), out.path("carp")}) {
+    save(answer);
+    EXPECT_FALSE(ui.prompt);
+    EXPECT_TRUE(ui.failed);
+    EXPECT_EQ(ui.status, "Choose a new filename; Save As does not replace files.");
+    EXPECT_EQ(fileText(out.path("carp.txt")), existing);
+  }
   EXPECT_FALSE(ui.busy());
-  EXPECT_EQ(fileText(out.path("carp.txt")), existing);
   EXPECT_FALSE(temporaryFiles(out));
+}
+
+// Save As never replaces a file, and says so before anything is written,
+// in the chooser, where another name can be given at once: the browser
+// refuses the name in its error line, and the dialog program, which asks
+// nothing for Save As, opens again with the words in the status line.
+TEST(EditorSaveDraft, SaveAsRefusesAnExistingNameInTheChooser) {
+  const std::string words = "Choose a new filename; Save As does not replace files.";
+  TempDir dir("drafts-new-only");
+  dir.Write("CAR.VIV", testsupport::VivBytes(testsupport::VivLayout({{"car.fce", "body"}, {"carp.txt", CarpCar().text()}})));
+  auto rows = library::Inspect(dir.path("CAR.VIV"));
+  ASSERT_TRUE(rows && rows->size() == 1u);
+  for (bool dialogProgram : {true, false}) {
+    for (bool archive : {false, true}) {
+      SCOPED_TRACE(std::string(dialogProgram ? "dialog program" : "in-window browser") + (archive ? ", archive" : ""));
+      TempDir out("drafts-new-only-out");
+      std::filesystem::create_directory(out.path("fresh"));
+      const std::string name = archive ? "tuned-car.viv" : "carp.txt", bare = archive ? "tuned-car" : "carp";
+      out.Write(name, "kept");
+      Window w;
+      UI& ui = *w.ui;
+      w.dialogs->available = dialogProgram;
+      ui.fileFolder = out.path();
+      ui.library.insertRows(*rows);
+      vehicle::Document d = *vehicle::Parse(vehicle::Kind::TXT, CarpCar().set(10, kFlat).text());
+      ui.editor.setEditor(ui, *d.Clone(), *d.Clone(), rows->front().Hash, true, rows->front());
+      const auto saveAs = [&] {
+        ui.editor.saveAs(ui);
+        const std::shared_ptr<ui::prompt> choice = ui.prompt;
+        ui.rowClick(choice, archive ? 1 : 0);
+      };
+      if (dialogProgram) {
+        // The refused answer is said, and the dialog is there again (here
+        // cancelled); it put no overwrite question to the user.
+        w.dialogs->answers = {out.path(bare)};
+        saveAs();
+        w.settle();
+        w.settle();
+        EXPECT_EQ(ui.status, words);
+        EXPECT_TRUE(ui.failed);
+        EXPECT_EQ(fileText(out.path(name)), "kept");
+        ASSERT_EQ(w.dialogs->requests.size(), 2u);
+        for (const platform::FileDialogRequest& r : w.dialogs->requests) EXPECT_TRUE(r.newOnly);
+        w.dialogs->answers = {out.path("fresh/" + bare)};
+        saveAs();
+        w.settle();
+        w.settle();
+      } else {
+        saveAs();
+        const std::shared_ptr<ui::prompt> browser = ui.prompt;
+        ASSERT_TRUE(browser && browser->browser());
+        EXPECT_TRUE(browser->browser()->newOnly);
+        for (const std::string& typed : {out.path(name), out.path(bare)}) {
+          browser->browser()->path = newEdit(typed);
+          ui.browserSubmit(browser, false);
+          EXPECT_EQ(ui.prompt, browser);
+          EXPECT_EQ(browser->err, words);
+          EXPECT_FALSE(ui.busy());
+          EXPECT_EQ(fileText(out.path(name)), "kept");
+        }
+        browser->browser()->path = newEdit(out.path("fresh/" + bare));
+        ui.browserSubmit(browser, false);
+        w.settle();
+      }
+      EXPECT_FALSE(ui.failed) << ui.status;
+      EXPECT_EQ(ui.status, "Saved " + out.path("fresh/" + name));
+      EXPECT_TRUE(std::filesystem::exists(out.path("fresh/" + name)));
+      EXPECT_EQ(fileText(out.path(name)), "kept");
+      EXPECT_FALSE(ui.prompt);
+    }
+  }
 }
 
 TEST(EditorSaveDraft, AnArchiveCopyCarriesTheDraftAsItsEntry) {

@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 #include "support/viv_builder.h"
 #include "support/zrk_twin.h"
+#include "ui/click_areas.h"
 #include "ui/designers/goals.h"
 #include "ui/fitting/acc_fit.h"
 #include "ui/ui.h"
@@ -299,6 +300,68 @@ TEST(ACCFitScreen, AFitAppliesOnceUndoesAndExports) {
   EXPECT_EQ(s.prompt()->details()->message, accTestDetails(w.ui->speed(), f->report.Result.Tests[0]));
   w.ui->submit();
   EXPECT_EQ(s.prompt(), menu);
+}
+
+// The report list stays open through an export, whether the dialog program
+// or the in-window browser standing in for it chooses the file: after a
+// cancel, a save, and a save that replaces a file.
+TEST(ACCFitScreen, TheReportListStaysThroughAnExport) {
+  FitScreen s;
+  Window& w = s.w;
+  ASSERT_TRUE(chooseACCReference(*w.ui));
+  w.ui->rowClick(s.prompt(), 0);
+  s.calculate();
+  w.settle();
+  const std::shared_ptr<ui::prompt> menu = s.prompt();
+  ASSERT_TRUE(menu && w.ui->fitting.accFit) << w.ui->status;
+  ASSERT_EQ(menu->title, "AI fit report");
+  const std::string html = s.other.path("fit.html");
+  for (bool dialogProgram : {true, false}) {
+    SCOPED_TRACE(dialogProgram ? "dialog program" : "in-window browser");
+    w.dialogs->available = dialogProgram;
+    std::filesystem::remove(html);
+    w.ui->message("");
+    // "Export AI fit report…", HTML, answered with the path; empty cancels.
+    const auto exportHTML = [&](const std::string& path) {
+      w.dialogs->answers = {path};
+      w.ui->rowClick(menu, 1);
+      ASSERT_EQ(s.prompt()->title, "Export AI fit report…");
+      w.ui->rowClick(s.prompt(), 0);
+      if (!dialogProgram) {
+        const std::shared_ptr<ui::prompt> browser = s.prompt();
+        ASSERT_TRUE(browser && browser->browser());
+        EXPECT_EQ(browser->parent, menu);
+        if (path.empty()) {
+          ASSERT_TRUE(w.steps(1));
+          ASSERT_TRUE(testing::clickBrowserCancel(*w.ui));
+        } else {
+          browser->browser()->path = newEdit(path);
+          w.ui->browserSubmit(browser, false);
+          if (std::filesystem::exists(path)) {
+            ASSERT_TRUE(s.prompt());
+            ASSERT_EQ(s.prompt()->title, "Replace existing file?");
+            EXPECT_EQ(s.prompt()->parent, menu);
+            w.ui->submit();
+          }
+        }
+      }
+      w.settle();
+    };
+    exportHTML("");
+    EXPECT_EQ(s.prompt(), menu);
+    EXPECT_FALSE(std::filesystem::exists(html));
+    for (bool replace : {false, true}) {
+      if (replace) s.other.Write("fit.html", "old");
+      exportHTML(html);
+      EXPECT_EQ(s.prompt(), menu);
+      EXPECT_FALSE(w.ui->failed) << w.ui->status;
+      EXPECT_EQ(w.ui->status, "Exported to " + html);
+      std::ifstream in(html, std::ios::binary);
+      const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(written.find("<html"), std::string::npos);
+      w.ui->message("");
+    }
+  }
 }
 
 TEST(ACCFitScreen, AnEditBeforeCalculateStartsNothing) {

@@ -299,6 +299,43 @@ TEST(PlanFile, SavedWithTheExtensionAddedOnlyToABareName) {
   }
 }
 
+// In the browser, a bare save name gets the default extension before the
+// question whether to replace it: the one question names the file that is
+// written, and a file of the bare name is left alone. Back shows the
+// browser without an error of an earlier path.
+TEST(PlanFile, TheBrowserAsksOnceAboutTheFileItWrites) {
+  TunedCar car;
+  UI& ui = car.ui();
+  car.w.dialogs->available = false;
+  ui.fitting.plan = std::make_shared<optimization::Options>();
+  ui.fitting.plan->Iterations = 8;
+  car.dir.Write("plan2", "bare");
+  car.dir.Write("plan2.json", "old");
+  ui.fileFolder = car.dir.path();
+  saveFitPlan(ui);
+  const std::shared_ptr<ui::prompt> browser = ui.prompt;
+  ASSERT_TRUE(browser && browser->browser());
+  browser->browser()->path = newEdit(car.dir.path("nowhere/plan2"));
+  ui.browserSubmit(browser, false);
+  EXPECT_EQ(browser->err, "The destination folder does not exist.");
+
+  browser->browser()->path = newEdit(car.dir.path("plan2"));
+  ui.browserSubmit(browser, false);
+  ASSERT_TRUE(ui.prompt);
+  EXPECT_EQ(ui.prompt->title, "Replace existing file?");
+  EXPECT_EQ(ui.prompt->detail, car.dir.path("plan2.json"));
+  ui.prompt->auxAction();  // Back
+  ASSERT_EQ(ui.prompt, browser);
+  EXPECT_EQ(browser->err, "");
+  ui.browserSubmit(browser, false);
+  ui.submit();  // Replace
+  EXPECT_FALSE(ui.prompt);  // no second question
+  EXPECT_FALSE(ui.failed) << ui.status;
+  EXPECT_EQ(ui.status, "Saved " + car.dir.path("plan2.json"));
+  EXPECT_EQ(testsupport::readFile(car.dir.path("plan2")), "bare");
+  EXPECT_NE(testsupport::readFile(car.dir.path("plan2.json")).find("\"iterations\": 8"), std::string::npos);
+}
+
 TEST(PlanFile, AnUndeclaredKeyIsRefusedAndThePlanStays) {
   TunedCar car;
   UI& ui = car.ui();
