@@ -212,8 +212,14 @@ browserStep browserSubmit(std::string_view typed, std::string_view dir, std::str
     if (st.error) return {browserStep::Fail, *st.error, {}};
     if (st.exists && !st.regular) return {browserStep::Fail, "Select a regular file.", {}};
     if (!statusOf(pathDir(path)).folder) return {browserStep::Fail, "The destination folder does not exist.", {}};
+    if (mode.newOnly) {
+      // A dangling link by that name is no file to replace, but a new file
+      // cannot be made there either.
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        return {browserStep::Fail, std::string(kSaveAsDoesNotReplace), {}};
+    }
     if (!st.exists) return {browserStep::Choose, {}, path};
-    if (mode.newOnly) return {browserStep::Fail, "Choose a new filename; Save As does not replace files.", {}};
     return {browserStep::Replace, {}, path};
   }
   if (st.error) return {browserStep::Fail, *st.error, {}};

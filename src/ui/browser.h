@@ -45,6 +45,10 @@ std::string parentFolder(std::string_view dir);
 // "%d–%d / %d" of a page of a list.
 std::string browserRange(std::int64_t scroll, std::int64_t visible, std::int64_t total);
 
+// What a Save As that would replace a file says, in the browser's error
+// line or, after the dialog program, in the status line.
+inline constexpr std::string_view kSaveAsDoesNotReplace = "Choose a new filename; Save As does not replace files.";
+
 struct browserMode {
   bool save = false;         // save a file
   bool folder = false;       // choose a folder

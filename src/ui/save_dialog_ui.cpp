@@ -13,8 +13,6 @@
 namespace kelmor::ui {
 namespace {
 
-constexpr std::string_view kNotReplaced = "Choose a new filename; Save As does not replace files.";
-
 // The save chooser, then the default extension. A file that the extension
 // made the choice name was never shown by the chooser, so replacing it is
 // asked first, over whatever prompt was open, which the question returns
@@ -29,7 +27,7 @@ void chooseFileToWrite(UI& ui, bool newOnly, std::string suggestion, std::string
                     if (newOnly) {
                       // A dangling link or anything else by that name would make the write fail.
                       if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-                        ui.err(Error(std::string(kNotReplaced)));
+                        ui.err(Error(std::string(kSaveAsDoesNotReplace)));
                         chooseFileToWrite(ui, true, suggestion, filter, extension, accept);
                         return;
                       }

@@ -66,8 +66,13 @@ TEST(Browser, SubmitRules) {
   s = browserSubmit("bare", d, "report.json", save, false);
   EXPECT_EQ(s.kind, browserStep::Choose);
   EXPECT_EQ(s.path, d + "/bare.json");
-  EXPECT_EQ(browserSubmit("report.json", d, "", browserMode{true, false, false, true}, false).text,
+  const browserMode newOnly{true, false, false, true};
+  EXPECT_EQ(browserSubmit("report.json", d, "", newOnly, false).text,
             "Choose a new filename; Save As does not replace files.");
+  std::filesystem::create_symlink(dir.path("gone.json"), dir.path("dangling.json"));  // no file, yet no new one
+  EXPECT_EQ(browserSubmit("dangling.json", d, "", newOnly, false).text,
+            "Choose a new filename; Save As does not replace files.");
+  EXPECT_EQ(browserSubmit("dangling.json", d, "", save, false).kind, browserStep::Choose);
   EXPECT_EQ(browserSubmit("nowhere/x.json", d, "", save, false).text, "The destination folder does not exist.");
   EXPECT_EQ(browserSubmit("cars", d, "", save, false).kind, browserStep::Enter);
 
