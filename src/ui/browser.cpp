@@ -212,13 +212,7 @@ browserStep browserSubmit(std::string_view typed, std::string_view dir, std::str
     if (st.error) return {browserStep::Fail, *st.error, {}};
     if (st.exists && !st.regular) return {browserStep::Fail, "Select a regular file.", {}};
     if (!statusOf(pathDir(path)).folder) return {browserStep::Fail, "The destination folder does not exist.", {}};
-    if (mode.newOnly) {
-      // A dangling link by that name is no file to replace, but a new file
-      // cannot be made there either.
-      std::error_code ec;
-      if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
-        return {browserStep::Fail, std::string(kSaveAsDoesNotReplace), {}};
-    }
+    if (mode.newOnly && nameTaken(path)) return {browserStep::Fail, std::string(kSaveAsDoesNotReplace), {}};
     if (!st.exists) return {browserStep::Choose, {}, path};
     return {browserStep::Replace, {}, path};
   }
@@ -238,6 +232,11 @@ std::string fileBrowser::submitted() const {
   if (!path) return {};
   if (path->text == toRunes(pathBytes)) return pathBytes;
   return path->value();
+}
+
+bool nameTaken(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 std::string chosenFolder(const std::string& path) {

@@ -98,6 +98,10 @@ struct fileBrowser {
   bool matches(std::string_view name) const { return namesMatch(patterns, name); }
 };
 
+// Whether anything is at the path, a dangling link too: a name Save As
+// cannot create a file at, though there may be no file to replace.
+bool nameTaken(const std::string& path);
+
 // The folder `fileFolder` becomes once a path is chosen: the path itself
 // for a folder, else its folder part.
 std::string chosenFolder(const std::string& path);

@@ -23,18 +23,13 @@ void chooseFileToWrite(UI& ui, bool newOnly, std::string suggestion, std::string
   ui.nativeDialog(true, newOnly, suggestion, filter,
                   [&ui, newOnly, suggestion, filter, extension, accept](std::string chosen) {
                     std::string path = withDefaultExtension(chosen, extension);
-                    std::error_code ec;
-                    if (newOnly) {
-                      // A dangling link or anything else by that name would make the write fail.
-                      if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-                        ui.err(Error(std::string(kSaveAsDoesNotReplace)));
-                        chooseFileToWrite(ui, true, suggestion, filter, extension, accept);
-                        return;
-                      }
-                      if (accept) accept(std::move(path));
+                    if (newOnly && nameTaken(path)) {
+                      ui.err(Error(std::string(kSaveAsDoesNotReplace)));
+                      chooseFileToWrite(ui, true, suggestion, filter, extension, accept);
                       return;
                     }
-                    if (path == chosen || !std::filesystem::exists(path, ec)) {
+                    std::error_code ec;
+                    if (newOnly || path == chosen || !std::filesystem::exists(path, ec)) {
                       if (accept) accept(std::move(path));
                       return;
                     }
